@@ -1,0 +1,68 @@
+// The message-box service: a modal box answered by a replaceable answer
+// source, and the beep. Tests script the answers; an interactive run asks
+// on the terminal.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace platform::win {
+
+struct MessageBoxRequest {
+  HWND owner = 0;
+  std::string caption;  // Shift-JIS
+  std::string text;     // Shift-JIS
+  UINT style = 0;
+};
+
+class AnswerSource {
+ public:
+  virtual ~AnswerSource() = default;
+  // Returns the button id (IDOK, IDCANCEL, ...) that closes the box.
+  virtual int answer(const MessageBoxRequest& box) = 0;
+};
+
+// Answers from a queue given in advance and records every box shown. A box
+// with no answer left is a test failure: it reports the box and aborts the
+// process at once rather than wait for input that never comes.
+class ScriptedAnswers : public AnswerSource {
+ public:
+  explicit ScriptedAnswers(std::deque<int> answers = {}) : m_answers(std::move(answers)) {}
+  int answer(const MessageBoxRequest& box) override;
+  void push(int answer) { m_answers.push_back(answer); }
+  const std::vector<MessageBoxRequest>& shown() const { return m_shown; }
+  size_t left() const { return m_answers.size(); }
+
+ private:
+  std::deque<int> m_answers;
+  std::vector<MessageBoxRequest> m_shown;
+};
+
+// Prints the box on the terminal (UTF-8) and reads the choice. Without a
+// terminal it takes the box's default button.
+class TerminalAnswers : public AnswerSource {
+ public:
+  int answer(const MessageBoxRequest& box) override;
+};
+
+// The source in use; the terminal one until replaced. Returns the previous.
+std::shared_ptr<AnswerSource> set_answer_source(std::shared_ptr<AnswerSource> source);
+std::shared_ptr<AnswerSource> answer_source();
+
+// Shows a modal box (the platform's argument order: text, then caption) and
+// returns the button that closed it. A closing without a button (Esc,
+// system menu) counts as Cancel where the box has one.
+int message_box(HWND owner, const char* text, const char* caption, UINT style);
+
+// The default button a box with this style has.
+int default_button(UINT style);
+
+// Sounds a beep; the recorder lets tests see that one sounded.
+void message_beep(UINT type);
+const std::vector<UINT>& beeps();
+void reset_beeps();
+
+}  // namespace platform::win

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# A private PostgreSQL 15 cluster for the suite: the run command's embedded
+# database and the tests' throwaway server.
+#
+#   pg-cluster.sh start ROOT [PORT]   initdb (first time), start, create "r77140"
+#   pg-cluster.sh stop ROOT           stop the server
+#   pg-cluster.sh destroy ROOT        stop and remove ROOT
+#
+# ROOT holds data/, the socket folder sock/ and env, a shell-style file with
+# PGHOST, PGPORT, PGUSER, PGDATABASE, YORB_PG_PASSWORD and YORB_PG_ROOT that
+# tests and the run command read. ROOT must be traversable by the postgres
+# user: as root the server runs as postgres, never as root.
+# PORT 0 or missing picks a free port.
+set -euo pipefail
+
+cmd=${1:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
+root=${2:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
+want_port=${3:-0}
+bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)}
+[ -x "$bindir/pg_ctl" ] || { echo "pg-cluster: PostgreSQL 15 server binaries not found" >&2; exit 1; }
+
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+port_free() {
+  ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+start() {
+  mkdir -p "$root"
+  root=$(cd "$root" && pwd)
+  chmod 755 "$root"
+  local data=$root/data
+  sock=$root/sock
+  if [ "$(id -u)" -eq 0 ]; then
+    install -d -m 700 -o postgres -g postgres "$data"
+    install -d -m 755 -o postgres -g postgres "$sock"
+    if ! runuser -u postgres -- test -x "$root"; then
+      echo "pg-cluster: the postgres user cannot reach $root" >&2; exit 1
+    fi
+  else
+    mkdir -p "$data" "$sock"; chmod 700 "$data"
+  fi
+
+  local password
+  if [ -f "$root/env" ] && grep -q '^YORB_PG_PASSWORD=' "$root/env"; then
+    password=$(sed -n 's/^YORB_PG_PASSWORD=//p' "$root/env")
+  else
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  fi
+
+  if [ ! -f "$data/PG_VERSION" ]; then
+    local pwfile; pwfile=$(mktemp "$root/.pw.XXXXXX")
+    printf '%s\n' "$password" > "$pwfile"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$pwfile"
+    as_pg "$bindir/initdb" -D "$data" -U postgres --pwfile="$pwfile" \
+      --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C >/dev/null
+    rm -f "$pwfile"
+  fi
+
+  if as_pg "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+    echo "pg-cluster: already running in $root"
+    return 0
+  fi
+
+  local port=$want_port tries=0
+  while :; do
+    if [ "$port" = 0 ] || [ "$want_port" = 0 ]; then
+      port=$(( 20000 + RANDOM % 30000 ))
+    fi
+    if port_free "$port" && as_pg "$bindir/pg_ctl" -D "$data" -l "$sock/server.log" -w -t 60 \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=off" start >/dev/null; then
+      break
+    fi
+    tries=$((tries + 1))
+    if [ "$want_port" != 0 ] || [ $tries -ge 10 ]; then
+      echo "pg-cluster: could not start the server (see $sock/server.log)" >&2
+      tail -n 20 "$sock/server.log" >&2 || true
+      exit 1
+    fi
+  done
+
+  umask 077
+  cat > "$root/env" <<ENV
+YORB_PG_ROOT=$root
+PGHOST=$sock
+PGPORT=$port
+PGUSER=postgres
+PGDATABASE=r77140
+YORB_PG_PASSWORD=$password
+ENV
+
+  # The product's database: EUC_JP is the one server encoding under which
+  # every Shift-JIS byte pair, scrambled text included, survives the trip
+  # through client encoding SJIS.
+  local exists
+  exists=$(PGHOST=$sock PGPORT=$port "$bindir/psql" -U postgres -d postgres -Atqc \
+    "SELECT 1 FROM pg_database WHERE datname = 'r77140'")
+  if [ "$exists" != 1 ]; then
+    PGHOST=$sock PGPORT=$port "$bindir/psql" -U postgres -d postgres -qc \
+      "CREATE DATABASE r77140 ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
+    echo "pg-cluster: created database r77140 (EUC_JP) on port $port"
+  else
+    echo "pg-cluster: reusing database r77140 on port $port"
+  fi
+}
+
+stop() {
+  [ -d "$root/data" ] || return 0
+  as_pg "$bindir/pg_ctl" -D "$root/data" -m fast -w stop >/dev/null 2>&1 || true
+}
+
+case "$cmd" in
+  start) start ;;
+  stop) stop ;;
+  destroy) stop; rm -rf "$root" ;;
+  *) echo "pg-cluster: unknown command $cmd" >&2; exit 2 ;;
+esac
