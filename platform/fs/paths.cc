@@ -167,6 +167,11 @@ UINT drive_type(std::string_view root) {
 
 char drive_letter(UINT type) { return drives().first_of_type(type); }
 
+std::string windows_directory() {
+  char c = drives().first_fixed();
+  return c ? std::string(1, c) + ":\\WINDOWS" : std::string();
+}
+
 std::string join(std::string_view folder, std::string_view name) {
   std::string out(folder);
   bool ends_with_sep = false;

@@ -50,6 +50,10 @@ UINT drive_type(std::string_view root);
 // The first letter A-Z whose drive has this type, else 0.
 char drive_letter(UINT type);
 
+// The platform's own folder, "X:\WINDOWS" on the first fixed drive X
+// (empty when there is none): where profiles named without a folder live.
+std::string windows_directory();
+
 // Joins a folder and a name with one "\" between them.
 std::string join(std::string_view folder, std::string_view name);
 
