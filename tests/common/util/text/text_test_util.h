@@ -1,6 +1,7 @@
 // Helpers of the text kernel's tests: calling the in-place exports the way a
 // caller does, with a buffer of the documented size.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
