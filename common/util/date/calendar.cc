@@ -11,15 +11,22 @@ uint32_t year_length(uint32_t year) { return is_leap_year(year) ? 366 : 365; }
 
 }  // namespace
 
-bool is_leap_year(uint32_t year) {
-  return year % 4 == 0 && (year % 400 == 0 || year % 100 != 0);
-}
+bool is_leap_year(uint32_t year) { return year % 4 == 0 && (year % 400 == 0 || year % 100 != 0); }
 
 uint32_t month_length(uint32_t year, uint32_t month) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
       return 30;
     case 2:
       return is_leap_year(year) ? 29 : 28;

@@ -30,7 +30,8 @@ bool zone_file_exists(const char* zone) {
 // data its fixed offset gives the same local time.
 void use_suite_zone() {
   const char* tz = std::getenv("TZ");
-  if (!tz || !*tz) ::setenv("TZ", zone_file_exists(kDefaultTimeZone) ? kDefaultTimeZone : "JST-9", 1);
+  if (!tz || !*tz)
+    ::setenv("TZ", zone_file_exists(kDefaultTimeZone) ? kDefaultTimeZone : "JST-9", 1);
   ::tzset();
 }
 

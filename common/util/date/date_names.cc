@@ -15,7 +15,7 @@ struct WeekdayNames {
 };
 
 const WeekdayNames kWeekdays[7] = {
-    {"日", "Sunday", "Sun"},   {"月", "Monday", "Mon"}, {"火", "Tuesday", "Tue"},
+    {"日", "Sunday", "Sun"},    {"月", "Monday", "Mon"},   {"火", "Tuesday", "Tue"},
     {"水", "Wednesday", "Wed"}, {"木", "Thursday", "Thu"}, {"金", "Friday", "Fri"},
     {"土", "Saturday", "Sat"},
 };
@@ -27,10 +27,10 @@ struct MonthNames {
 };
 
 const MonthNames kMonths[12] = {
-    {"January", "Jan", "JAN"},  {"February", "Feb", "FEB"}, {"March", "Mar", "MAR"},
-    {"April", "Apr", "APR"},    {"May", "May", "MAY"},      {"June", "Jun", "JUN"},
-    {"July", "Jul", "JUL"},     {"August", "Aug", "AUG"},   {"September", "Sept", "SEP"},
-    {"October", "Oct", "OCT"},  {"November", "Nov", "NOV"}, {"December", "Dec", "DEC"},
+    {"January", "Jan", "JAN"}, {"February", "Feb", "FEB"}, {"March", "Mar", "MAR"},
+    {"April", "Apr", "APR"},   {"May", "May", "MAY"},      {"June", "Jun", "JUN"},
+    {"July", "Jul", "JUL"},    {"August", "Aug", "AUG"},   {"September", "Sept", "SEP"},
+    {"October", "Oct", "OCT"}, {"November", "Nov", "NOV"}, {"December", "Dec", "DEC"},
 };
 
 void put_text(char* field, const char* text) { std::memcpy(field, text, std::strlen(text) + 1); }

@@ -11,7 +11,9 @@ YORB_EXPORT int8_t MonthSUB(uint32_t date, uint8_t closing_month) {
   return static_cast<int8_t>(month > c ? month - c - 1 : month - c + 11);
 }
 
-YORB_EXPORT int8_t MonthToSub(uint8_t closing_month, uint32_t date) { return MonthSUB(date, closing_month); }
+YORB_EXPORT int8_t MonthToSub(uint8_t closing_month, uint32_t date) {
+  return MonthSUB(date, closing_month);
+}
 
 YORB_EXPORT int8_t SubToMonth(uint8_t index, uint8_t closing_month) {
   const int next = index + closing_month + 1;

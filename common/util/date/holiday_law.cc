@@ -78,8 +78,8 @@ struct RestDay {
 
 // Days off by special acts that are not national holidays.
 const RestDay kRestDays[] = {
-    {19590410, "結婚の儀"},   {19890224, "大喪の礼"},   {19901112, "即位の礼"},
-    {19930609, "結婚の儀"},   {20190430, "即位記念日"}, {20190502, "即位記念日"},
+    {19590410, "結婚の儀"}, {19890224, "大喪の礼"},   {19901112, "即位の礼"},
+    {19930609, "結婚の儀"}, {20190430, "即位記念日"}, {20190502, "即位記念日"},
 };
 
 bool falls_on(const NationalHoliday& h, const Ymd& date, uint8_t weekday) {

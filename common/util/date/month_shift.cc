@@ -27,6 +27,10 @@ uint32_t shift_months(uint32_t yyyymmdd, int64_t months) {
 
 }  // namespace
 
-YORB_EXPORT uint32_t MonthLater(uint32_t date, uint8_t months) { return shift_months(date, months); }
+YORB_EXPORT uint32_t MonthLater(uint32_t date, uint8_t months) {
+  return shift_months(date, months);
+}
 
-YORB_EXPORT uint32_t MonthBefore(uint32_t date, uint8_t months) { return shift_months(date, -static_cast<int64_t>(months)); }
+YORB_EXPORT uint32_t MonthBefore(uint32_t date, uint8_t months) {
+  return shift_months(date, -static_cast<int64_t>(months));
+}

@@ -79,7 +79,8 @@ class CommaFreeReader {
 
 }  // namespace
 
-YORB_EXPORT void DblToStr(uint8_t mode_byte, double value, char* out, uint8_t width, uint8_t decimals) {
+YORB_EXPORT void DblToStr(uint8_t mode_byte, double value, char* out, uint8_t width,
+                          uint8_t decimals) {
   const Mode mode = mode_of(mode_byte);
   const unsigned field = width + (decimals ? 1u + decimals : 0u);
   if (!std::isfinite(value)) return fill(out, '*', field);
@@ -88,7 +89,8 @@ YORB_EXPORT void DblToStr(uint8_t mode_byte, double value, char* out, uint8_t wi
   num::round_half_away(d, decimals);
   if (d.is_zero() && mode.blank_zero) return fill(out, ' ', field);
 
-  const bool grouped = (mode.style == Style::kGrouped || mode.style == Style::kGroupedTrimmed) && width != 0;
+  const bool grouped =
+      (mode.style == Style::kGrouped || mode.style == Style::kGroupedTrimmed) && width != 0;
   char integer[kMaxIntegerText];
   int integer_length = integer_text(d, grouped, integer);
   const int sign = d.negative ? 1 : 0;

@@ -10,9 +10,10 @@ namespace {
 
 using datetest::record_filled_with;
 
-const char* const kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                "July",    "August",   "September", "October", "November", "December"};
-const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+const char* const kNames[12] = {"January",   "February", "March",    "April",
+                                "May",       "June",     "July",     "August",
+                                "September", "October",  "November", "December"};
+const char* const kShort[12] = {"Jan", "Feb", "Mar",  "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
 const char* const kLetters[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

@@ -19,8 +19,11 @@ TEST(SepaDate, SplitsTheDateGroup) {
 }
 
 TEST(ChrToChr, TwoDigitYearWindow) {
-  const std::pair<uint32_t, uint32_t> cases[] = {
-      {391231, 20391231}, {400101, 19400101}, {101, 20000101}, {991231, 19991231}, {240229, 20240229}};
+  const std::pair<uint32_t, uint32_t> cases[] = {{391231, 20391231},
+                                                 {400101, 19400101},
+                                                 {101, 20000101},
+                                                 {991231, 19991231},
+                                                 {240229, 20240229}};
   for (const auto& [in, out] : cases) {
     DateRecord rec = record_filled_with(0);
     rec.Date = in;

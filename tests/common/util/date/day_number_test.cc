@@ -139,7 +139,8 @@ TEST(TrueDate, MovesBackToTheLargestValidDate) {
     EXPECT_EQ(rec.Date, c.out) << c.in;
     // The In group describes the result.
     EXPECT_EQ(rec.InDate, c.out) << c.in;
-    EXPECT_EQ(rec.Serial, yorb::date::day_number(c.out / 10000, c.out / 100 % 100, c.out % 100)) << c.in;
+    EXPECT_EQ(rec.Serial, yorb::date::day_number(c.out / 10000, c.out / 100 % 100, c.out % 100))
+        << c.in;
     EXPECT_EQ(rec.InDay, c.out % 100) << c.in;
   }
 }
@@ -169,8 +170,9 @@ TEST(TrueDate, NumberBelowTheFirstDayBecomesNoDate) {
 }
 
 TEST(LeapYear, GregorianRule) {
-  const std::pair<uint16_t, BOOL> cases[] = {{1900, FALSE}, {2000, TRUE}, {2024, TRUE}, {2023, FALSE},
-                                             {1600, TRUE},  {2100, FALSE}, {4, TRUE},    {1, FALSE}};
+  const std::pair<uint16_t, BOOL> cases[] = {{1900, FALSE}, {2000, TRUE}, {2024, TRUE},
+                                             {2023, FALSE}, {1600, TRUE}, {2100, FALSE},
+                                             {4, TRUE},     {1, FALSE}};
   for (const auto& [year, leap] : cases) {
     DateRecord rec = record_filled_with(0);
     rec.InYear = year;

@@ -139,7 +139,8 @@ TEST(Holiday, EveryDayOfTheChosenYears) {
       const auto legal = date::legal_holiday(d);
       ASSERT_EQ(legal.has_value(), listed) << ymd;
       if (listed) {
-        EXPECT_EQ(std::strncmp(legal->name, found->second.c_str(), std::strlen(legal->name)), 0) << ymd;
+        const std::string name = found->second;
+        EXPECT_EQ(name.substr(0, std::strlen(legal->name)), legal->name) << ymd;
       }
     }
     EXPECT_GE(holidays, 14) << year;

@@ -13,10 +13,11 @@ TEST(YearRateToAddonRate, InterestOverTheTermInPercent) {
   const struct {
     float rate, term, addon;
   } cases[] = {
-      {12, 12, 6.6189f}, {18, 36, 30.1528f}, {15, 24, 16.3714f}, {9.9f, 10, 4.5935f},
+      {12, 12, 6.6189f}, {18, 36, 30.1528f}, {15, 24, 16.3714f},    {9.9f, 10, 4.5935f},
       {6, 60, 16.0029f}, {12, 1, 1.0f},      {12.04f, 12, 6.6189f},
   };
-  for (const auto& c : cases) EXPECT_EQ(YearRateToAddonRate(c.rate, c.term), c.addon) << c.rate << "/" << c.term;
+  for (const auto& c : cases)
+    EXPECT_EQ(YearRateToAddonRate(c.rate, c.term), c.addon) << c.rate << "/" << c.term;
 }
 
 TEST(YearRateToAddonRate, NoRateOrNoWholeMonthGivesZero) {
@@ -40,15 +41,17 @@ TEST(CreditFee, PrincipalTimesTheRoundedAddonRate) {
       {6, 60, 1000000, 160000},  // 16.0029 -> 16.00 %
       {0, 12, 100000, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(CreditFee(c.rate, c.term, c.principal), c.fee) << c.rate << "/" << c.term;
+  for (const auto& c : cases)
+    EXPECT_EQ(CreditFee(c.rate, c.term, c.principal), c.fee) << c.rate << "/" << c.term;
 }
 
 TEST(CreditMonthPay, MonthlyAmountInHundredsCutTowardZero) {
   const struct {
     float amount, count, part_amount, part_count, month;
   } cases[] = {
-      {500000, 10, 20000, 2, 46000}, {106618, 12, 0, 0, 8800}, {100000, 3, 0, 0, 33300},
-      {99, 1, 0, 0, 0},              {-1234, 1, 0, 0, -1200},  {1000, 7, 50, 3, 100},
+      {500000, 10, 20000, 2, 46000}, {106618, 12, 0, 0, 8800},
+      {100000, 3, 0, 0, 33300},      {99, 1, 0, 0, 0},
+      {-1234, 1, 0, 0, -1200},       {1000, 7, 50, 3, 100},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CreditMonthPay(c.amount, c.count, c.part_amount, c.part_count), c.month) << c.amount;
