@@ -29,6 +29,9 @@ Ymd date_of_day_number(uint32_t serial);
 // 0 Sunday ... 6 Saturday; day 1 is a Monday.
 uint8_t weekday_of_day_number(uint32_t serial);
 
+// Division rounding toward minus infinity (b > 0).
+inline int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
 // The largest valid yyyymmdd number not above `yyyymmdd`, or 0 when there
 // is none (numbers below 00010101).
 uint32_t last_valid_date_at_or_before(uint32_t yyyymmdd);

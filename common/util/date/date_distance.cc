@@ -3,19 +3,21 @@
 
 #include <algorithm>
 
+#include "common/util/date/calendar.h"
 #include "common/util/date/day_number.h"
+
+using yorb::date::floor_div;
 
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // Days since 1970-01-01 of any year, month and day, the month and day
 // counting on past their ends (so every field of a broken-down time counts).
 int64_t days_since_epoch(int64_t year, int64_t month, int64_t day) {
-  year += floor_div(month - 1, 12);
-  month -= floor_div(month - 1, 12) * 12;
+  const int64_t carry = floor_div(month - 1, 12);
+  year += carry;
+  month -= carry * 12;
   // Years that start in March put the leap day at the end.
   year -= month <= 2;
   const int64_t era = floor_div(year, 400);

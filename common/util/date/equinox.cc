@@ -2,6 +2,8 @@
 // worked in millionths of a day so that no binary fraction decides a date.
 #include "common/util/date/equinox.h"
 
+#include "common/util/date/calendar.h"
+
 namespace yorb::date {
 
 namespace {
@@ -17,8 +19,6 @@ struct EquinoxConstants {
 
 constexpr EquinoxConstants kVernal{20835700, 20843100, 21851000};
 constexpr EquinoxConstants kAutumnal{23258800, 23248800, 24248800};
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 uint32_t equinox_day(const EquinoxConstants& c, uint32_t year) {
   const int64_t since = static_cast<int64_t>(year) - 1980;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/util/date/date_split.h"
+
 namespace {
 
 struct Era {
@@ -41,9 +43,7 @@ const Era* era_of_code(uint16_t code) {
 
 YORB_EXPORT void ChrToJpn(HWND owner, const char* caption, DateRecord* rec) {
   const Era& era = era_of_date(rec->Date);
-  rec->Year = static_cast<uint16_t>(rec->Date / 10000);
-  rec->Month = static_cast<uint16_t>(rec->Date % 10000 / 100);
-  rec->Day = static_cast<uint16_t>(rec->Date % 100);
+  SepaDate(owner, caption, rec);
   rec->EraDate = rec->Date - era.base_year * 10000u;
   rec->EraCode = era.code;
   rec->EraYear = static_cast<uint16_t>(rec->Year - era.base_year);
