@@ -1,0 +1,408 @@
+// The fourteen tables on the real server: created by a role that owns
+// them, filled from record images by INSERT and by COPY, read back by every
+// key into images that match what was written.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "product/tables/key_clauses.h"
+#include "product/tables/keyed_statements.h"
+#include "product/tables/rec_to_row.h"
+#include "product/tables/row_to_rec.h"
+#include "product/tables/schema.h"
+#include "product/tables/sjis.h"
+#include "tests/product/tables/tables_support.h"
+
+namespace {
+
+using tables::Column;
+using tables::Field;
+using tables::Role;
+using tables::SqlType;
+using tablestest::OwnedSchema;
+using tablestest::put_row_text;
+using tablestest::set_text;
+using tablestest::Work;
+
+// Texts of every kind: ASCII with quote, backslash (yen) and tilde,
+// half-width kana with voiced marks, kanji, NEC special characters, IBM
+// extensions, characters whose second byte is 0x5C or 0x7C, hiragana.
+const char* const kSamples[] = {
+    "A'B\\C~\"{},",
+    "\xB6\xDE\xB7\xDE\xCE\xDF\xB0\xC4",          // ｶﾞｷﾞﾎﾟｰﾄ
+    "\x8A\xBF\x8E\x9A\x83\x5C\x95\x5C\x83\x7C",  // 漢字ソ表ポ
+    "\x87\x40\x87\x41\x87\x8A\xFA\x40\xED\x40",  // ①②㈱ⅰ and the NEC copy
+    "x\x82\xA0y\x81\x5Fz",                      // xあy＼z
+    "\x83\x5C",                                  // ソ alone
+};
+
+// The longest run of `text` that fits n bytes without splitting a
+// character.
+std::string fitted(const std::string& text, size_t n) {
+  size_t end = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t w = tables::is_lead_byte(text[i]) ? 2 : 1;
+    if (i + w > n) break;
+    i += w;
+    end = i;
+  }
+  return text.substr(0, end);
+}
+
+void put(uint8_t* p, Field f, double v) {
+  switch (f) {
+    case Field::U8: *p = static_cast<uint8_t>(v); break;
+    case Field::U16: { uint16_t x = static_cast<uint16_t>(v); std::memcpy(p, &x, 2); break; }
+    case Field::U32: { uint32_t x = static_cast<uint32_t>(v); std::memcpy(p, &x, 4); break; }
+    case Field::I32: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
+    case Field::F64: std::memcpy(p, &v, 8); break;
+    default: break;
+  }
+}
+
+// A value for element e of column c that fits both the field and the SQL
+// type, different for every column.
+double sample_number(const Column& c, size_t ci, size_t e) {
+  double base = static_cast<double>(ci * 37 + e * 3 + 1);
+  switch (c.field) {
+    case Field::U8: return std::fmod(base, 250) + 1;
+    case Field::U16: return 30000 + std::fmod(base, 2700);
+    case Field::U32: return c.type == SqlType::Int4 ? 2000000000 + base : 4000000000.0 + base;
+    case Field::I32: return e % 2 ? -2000000000 - base : base;
+    case Field::F64: return base + 0.25;
+    default: return 0;
+  }
+}
+
+// Fills every column of table `file` that the image holds.
+void fill(RecordArea& area, unsigned file, size_t variant = 0) {
+  FileSlot slot = file_slot(area, file);
+  const auto& table = *tables::table_schema(file);
+  for (size_t ci = 0; ci < table.columns.size(); ++ci) {
+    const Column& c = table.columns[ci];
+    if (c.field == Field::None || c.role == Role::Serial) continue;
+    if (c.role == Role::Tempry) {
+      slot.record[c.offset] = 0;  // rows the cursors see
+      continue;
+    }
+    size_t count = c.is_array() ? c.elements() : 1;
+    for (size_t e = 0; e < count; ++e) {
+      uint8_t* p = slot.record + c.offset + e * c.stride();
+      if (c.field == Field::Text) {
+        std::string text = fitted(kSamples[(ci + e + variant) % std::size(kSamples)], c.length);
+        std::memset(p, 0, c.stride());
+        std::memcpy(p, text.data(), text.size());
+      } else {
+        put(p, c.field, sample_number(c, ci + variant, e));
+      }
+    }
+  }
+}
+
+bool only_blanks(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ' ') continue;
+    if (s.compare(i, 2, "\x81\x40") == 0) {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// Every column the image holds reads back as written; texts come back
+// at their full width, padded with blanks.
+void expect_same_columns(unsigned file, const uint8_t* written, const uint8_t* read) {
+  const auto& table = *tables::table_schema(file);
+  for (const Column& c : table.columns) {
+    if (c.field == Field::None) continue;
+    SCOPED_TRACE(c.name);
+    if (c.role == Role::Serial) {
+      int32_t serial;
+      std::memcpy(&serial, read + c.offset, 4);
+      EXPECT_GT(serial, 0);
+      continue;
+    }
+    size_t count = c.is_array() ? c.elements() : 1;
+    for (size_t e = 0; e < count; ++e) {
+      const uint8_t* a = written + c.offset + e * c.stride();
+      const uint8_t* b = read + c.offset + e * c.stride();
+      if (c.field != Field::Text) {
+        EXPECT_EQ(std::memcmp(a, b, c.stride()), 0) << "element " << e;
+        continue;
+      }
+      std::string original(reinterpret_cast<const char*>(a));
+      std::string back(reinterpret_cast<const char*>(b));
+      if (!c.is_array()) EXPECT_EQ(back.size(), c.length) << "element " << e;
+      EXPECT_EQ(back.substr(0, original.size()), original) << "element " << e;
+      EXPECT_TRUE(only_blanks(back.substr(std::min(original.size(), back.size())))) << "element " << e;
+    }
+  }
+}
+
+// Sets the key buffer of every key from the record `r`.
+using KeySetter = std::function<void(RecordArea& keys, const RecordArea& r)>;
+
+#define COPY_TEXT(dst, src) std::memcpy(dst, src, sizeof(dst) - 1)
+
+struct TableCase {
+  unsigned file;
+  std::vector<KeySetter> keys;  // one per key number, from 1
+};
+
+const TableCase kCases[] = {
+    {1, {[](RecordArea& k, const RecordArea& r) { k.File01.Key.f01001 = r.File01.Record.f01001; }}},
+    {2,
+     {[](RecordArea& k, const RecordArea& r) { k.File02.Key.f02001 = r.File02.Record.f02001; },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File02.Key.f02003, r.File02.Record.f02003); },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File02.Key.f02010, r.File02.Record.f02010); },
+      [](RecordArea& k, const RecordArea& r) {
+        COPY_TEXT(k.File02.Key.f02020, r.File02.Record.f02020);
+        COPY_TEXT(k.File02.Key.f02007, r.File02.Record.f02007);
+      }}},
+    {3,
+     {[](RecordArea& k, const RecordArea& r) { k.File03.Key.f03001 = r.File03.Record.f03001; },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File03.Key.f03003, r.File03.Record.f03003); },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File03.Key.f03004, r.File03.Record.f03004); }}},
+    {4,
+     {[](RecordArea& k, const RecordArea& r) { k.File04.Key.f04001 = r.File04.Record.f04001; },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File04.Key.f04003, r.File04.Record.f04003); },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File04.Key.f04004, r.File04.Record.f04004); }}},
+    {5,
+     {[](RecordArea& k, const RecordArea& r) { k.File05.Key.f05000 = r.File05.Record.f05000; },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File05.Key.f05002, r.File05.Record.f05002); },
+      [](RecordArea& k, const RecordArea& r) { COPY_TEXT(k.File05.Key.f05006, r.File05.Record.f05006); }}},
+    {6,
+     {[](RecordArea& k, const RecordArea& r) {
+        k.File06.Key.Key1 = {r.File06.Record.f06001, r.File06.Record.f06002};
+      },
+      [](RecordArea& k, const RecordArea& r) {
+        k.File06.Key.Key2 = {r.File06.Record.f06002, r.File06.Record.f06001};
+      }}},
+    {7,
+     {[](RecordArea& k, const RecordArea& r) { k.File07.Key.f07000 = r.File07.Record.f07000; },
+      [](RecordArea& k, const RecordArea& r) {
+        k.File07.Key.f07001 = r.File07.Record.f07001;
+        k.File07.Key.f07002 = r.File07.Record.f07002;
+        k.File07.Key.f07003 = r.File07.Record.f07003;
+      }}},
+    {8,
+     {[](RecordArea& k, const RecordArea& r) {
+       k.File08.Key.f08001 = r.File08.Record.f08001;
+       k.File08.Key.f08002 = r.File08.Record.f08002;
+     }}},
+    {9,
+     {[](RecordArea& k, const RecordArea& r) {
+       k.File09.Key.f09000 = r.File09.Record.f09000;
+       COPY_TEXT(k.File09.Key.f09001, r.File09.Record.f09001);
+     }}},
+    {10,
+     {[](RecordArea& k, const RecordArea& r) {
+        k.File10.Key.f10001 = r.File10.Record.f10001;
+        COPY_TEXT(k.File10.Key.f10003, r.File10.Record.f10003);
+        k.File10.Key.f10004 = r.File10.Record.f10004;
+        COPY_TEXT(k.File10.Key.f10006, r.File10.Record.f10006);
+      },
+      // Key 2 reads the key-1 fields.
+      [](RecordArea& k, const RecordArea& r) {
+        k.File10.Key.f10001 = r.File10.Record.f10001;
+        COPY_TEXT(k.File10.Key.f10003, r.File10.Record.f10003);
+        k.File10.Key.f10004 = r.File10.Record.f10004;
+        COPY_TEXT(k.File10.Key.f10006, r.File10.Record.f10006);
+      }}},
+    // Table 11's keys have no WHERE clause: it is read in key order.
+    {11, {nullptr, nullptr, nullptr}},
+    {12, {[](RecordArea& k, const RecordArea& r) { k.File12.Key.f12001 = r.File12.Record.f12001; }}},
+    {13, {[](RecordArea& k, const RecordArea& r) { k.File13.Key.f13001 = r.File13.Record.f13001; }}},
+    {14, {[](RecordArea& k, const RecordArea& r) { k.File14.Key.f14001 = r.File14.Record.f14001; }}},
+};
+
+class TablesOnServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (unsigned file = 1; file <= 14; ++file) {
+      int32_t status = tables::create_table(*w.block, file, [&] {
+        std::string error = db.command(w.sql());
+        EXPECT_EQ(error, "") << w.sql();
+        return error.empty() ? 0 : 2;
+      });
+      ASSERT_EQ(status, 0) << file;
+    }
+  }
+
+  // Reads the one row that key `key` of `file` selects into `into`'s area;
+  // key 0 reads the table's only row. False when no single row comes.
+  bool read(Work& into, unsigned file, int key) {
+    std::string sql = std::string("SELECT * FROM ") + into.block->TableName[file];
+    if (auto where = tables::where_clause(*into.area, file, key)) {
+      sql += *where;
+    } else {
+      sql += tables::order_clause(file, key, 0) + ";";
+    }
+    PGresult* r = db.query(sql);
+    bool found = PQntuples(r) == 1;
+    if (found) {
+      put_row_text(*into.block, r, 0);
+      tables::row_to_record(into.connection(), file);
+    }
+    PQclear(r);
+    return found;
+  }
+
+  // Reads by every key of the case and checks each image against `written`.
+  void read_by_every_key(const TableCase& c, RecordArea& written) {
+    // The server numbered the serial tables' rows: the newest is ours.
+    if (c.file == 5) written.File05.Record.f05000 = std::stoi(db.value("SELECT max(f05000) FROM f050"));
+    if (c.file == 7) written.File07.Record.f07000 = std::stoi(db.value("SELECT max(f07000) FROM f070"));
+    for (size_t k = 0; k < c.keys.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "key " << k + 1);
+      Work back;
+      if (c.keys[k]) c.keys[k](*back.area, written);
+      ASSERT_TRUE(read(back, c.file, static_cast<int>(k + 1)));
+      FileSlot a = file_slot(written, c.file), b = file_slot(*back.area, c.file);
+      expect_same_columns(c.file, a.record, b.record);
+    }
+  }
+
+  OwnedSchema db;
+  Work w;
+};
+
+TEST_F(TablesOnServer, TheCreatingRoleOwnsTablesIndexesAndSequences) {
+  std::string owner = db.value("SELECT string_agg(DISTINCT r.rolname, ',') FROM pg_class c JOIN pg_namespace n "
+                               "ON n.oid = c.relnamespace JOIN pg_roles r ON r.oid = c.relowner WHERE n.nspname = '" +
+                               db.schema() + "'");
+  EXPECT_EQ(owner, OwnedSchema::kRole);
+  EXPECT_EQ(db.value("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"), "f");
+  EXPECT_EQ(db.value("SELECT count(*) FROM pg_tables WHERE schemaname = '" + db.schema() + "'"), "14");
+  EXPECT_EQ(db.value("SELECT count(*) FROM pg_indexes WHERE schemaname = '" + db.schema() + "'"), "28");
+  EXPECT_EQ(db.value("SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class c JOIN pg_namespace n ON "
+                     "n.oid = c.relnamespace WHERE relkind = 'S' AND n.nspname = '" +
+                     db.schema() + "'"),
+            "f050_f05000_seq,f070_f07000_seq");
+  // Creating a table that exists fails at the server.
+  EXPECT_NE(db.command(tables::create_statements(*w.block, 3)[0]), "");
+}
+
+TEST_F(TablesOnServer, EveryTableByInsertReadBackByEveryKey) {
+  for (const TableCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "table " << c.file);
+    fill(*w.area, c.file);
+    ASSERT_TRUE(tables::render_record(w.connection(), 2, c.file, tables::kRenderInsert));
+    ASSERT_EQ(db.command(w.sql()), "") << w.sql();
+    read_by_every_key(c, *w.area);
+
+    // From the second read on a round trip is exact to the byte.
+    Work first;
+    if (c.keys[0]) c.keys[0](*first.area, *w.area);
+    ASSERT_TRUE(read(first, c.file, 1));
+    ASSERT_EQ(db.command(std::string("DELETE FROM ") + w.block->TableName[c.file]), "");
+    ASSERT_TRUE(tables::render_record(first.connection(), 2, c.file, tables::kRenderInsert));
+    ASSERT_EQ(db.command(first.sql()), "");
+    Work second;
+    ASSERT_TRUE(read(second, c.file, 0));
+    FileSlot a = file_slot(*first.area, c.file), b = file_slot(*second.area, c.file);
+    if (c.file == 5) second.area->File05.Record.f05000 = first.area->File05.Record.f05000;
+    if (c.file == 7) second.area->File07.Record.f07000 = first.area->File07.Record.f07000;
+    EXPECT_EQ(std::memcmp(a.record, b.record, a.record_size), 0);
+  }
+}
+
+TEST_F(TablesOnServer, EveryTableByCopyLines) {
+  for (const TableCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "table " << c.file);
+    const char* name = w.block->TableName[c.file];
+    const auto& table = *tables::table_schema(c.file);
+    std::string copy = std::string("COPY ") + name;
+    if (table.insert_columns) copy += std::string("(") + table.insert_columns + ")";
+    PGresult* r = PQexec(db.conn(), (copy + " FROM STDIN").c_str());
+    ASSERT_EQ(PQresultStatus(r), PGRES_COPY_IN) << PQresultErrorMessage(r);
+    PQclear(r);
+    for (size_t variant = 0; variant < 2; ++variant) {
+      fill(*w.area, c.file, variant);
+      ASSERT_TRUE(tables::render_record(w.connection(), 147, c.file, tables::kRenderCopy));
+      std::string line = w.sql();
+      ASSERT_EQ(PQputCopyData(db.conn(), line.data(), static_cast<int>(line.size())), 1);
+    }
+    ASSERT_EQ(PQputCopyEnd(db.conn(), nullptr), 1);
+    r = PQgetResult(db.conn());
+    ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+    PQclear(r);
+    while ((r = PQgetResult(db.conn()))) PQclear(r);
+    EXPECT_EQ(db.value(std::string("SELECT count(*) FROM ") + name + " WHERE exflag = 0"), "2");
+    // The second line's record is the one still in the image.
+    if (c.file != 11) read_by_every_key(c, *w.area);
+  }
+}
+
+TEST_F(TablesOnServer, UpdateWritesTheRecordAndItsLock) {
+  auto& r = w.area->File03.Record;
+  r.f03001 = 7;
+  set_text(r.f03002, "OLD");
+  ASSERT_TRUE(tables::render_record(w.connection(), 2, 3, tables::kRenderInsert));
+  ASSERT_EQ(db.command(w.sql()), "");
+
+  w.block->SessionId = 4242;
+  w.area->File03.Key.f03001 = 7;
+  set_text(r.f03002, "\x90\x56\x82\xB5\x82\xA2 NEW");  // 新しい NEW
+  ASSERT_EQ(tables::keyed_update(w.connection(), 103, 3, 1), 0);
+  ASSERT_EQ(db.command(w.sql()), "") << w.sql();
+  Work back;
+  back.area->File03.Key.f03001 = 7;
+  ASSERT_TRUE(read(back, 3, 1));
+  EXPECT_EQ(back.block->RowExflag, 4242u);
+  EXPECT_EQ(std::string(back.area->File03.Record.f03002).rfind("\x90\x56\x82\xB5\x82\xA2 NEW", 0), 0u);
+
+  // Without a lock bias the update releases the row.
+  ASSERT_EQ(tables::keyed_update(w.connection(), 3, 3, 1), 0);
+  ASSERT_EQ(db.command(w.sql()), "");
+  ASSERT_TRUE(read(back, 3, 1));
+  EXPECT_EQ(back.block->RowExflag, 0u);
+}
+
+TEST_F(TablesOnServer, AKeyWithEveryKindOfCharacterFindsItsRow) {
+  for (const char* sample : kSamples) {
+    SCOPED_TRACE(sample);
+    auto& r = w.area->File02.Record;
+    r.f02001 = static_cast<uint16_t>(r.f02001 + 1);
+    set_text(r.f02003, fitted(sample, 15).c_str());
+    set_text(r.f02010, std::to_string(r.f02001).c_str());
+    set_text(r.f02006, (std::string(sample) + sample).c_str());
+    set_text(r.f02023[7], sample);
+    ASSERT_TRUE(tables::render_record(w.connection(), 2, 2, tables::kRenderInsert));
+    ASSERT_EQ(db.command(w.sql()), "");
+
+    Work back;
+    set_text(back.area->File02.Key.f02003, r.f02003);
+    set_text(back.area->File02.Key.f02010, r.f02010);
+    ASSERT_TRUE(read(back, 2, 3));
+    ASSERT_TRUE(read(back, 2, 2)) << "the text key finds its row";
+    auto& b = back.area->File02.Record;
+    EXPECT_EQ(b.f02001, r.f02001);
+    EXPECT_EQ(std::string(b.f02006).substr(0, std::strlen(r.f02006)), r.f02006);
+    EXPECT_EQ(std::string(b.f02023[7]).substr(0, std::strlen(sample)), sample);
+  }
+}
+
+TEST_F(TablesOnServer, AnUnanalysedTableCountsItsRows) {
+  for (int i = 1; i <= 3; ++i) {
+    w.area->File06.Record = {static_cast<uint16_t>(i), 1, 0, 0};
+    ASSERT_TRUE(tables::render_record(w.connection(), 2, 6, tables::kRenderInsert));
+    ASSERT_EQ(db.command(w.sql()), "");
+  }
+  // The server has no estimate yet (-1), which must not read as four
+  // billion rows.
+  EXPECT_EQ(db.value("SELECT reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                     "WHERE relname = 'f060' AND nspname = '" + db.schema() + "'"),
+            "-1");
+  tables::row_estimate_statement(*w.block, 6);
+  std::string sql = w.sql();
+  sql.insert(sql.find(" WHERE relname"), " JOIN pg_namespace n ON n.oid = relnamespace");
+  sql.insert(sql.size() - 1, " AND nspname = '" + db.schema() + "'");
+  EXPECT_EQ(db.value(sql), "3");
+  ASSERT_EQ(db.command("ANALYZE f060"), "");
+  EXPECT_EQ(db.value(sql), "3");
+}
+
+}  // namespace
