@@ -69,6 +69,15 @@ std::string create_table_text(const TableSchema& table, const char* table_name) 
     if (!first) sql += ',';
     sql += column_definition(c);
     first = false;
+    if (c.paired) {
+      // The a-column follows its text with the same type.
+      Column partner = c;
+      char name[7];
+      partner_name(c.name, name);
+      partner.name = name;
+      sql += ',';
+      sql += column_definition(partner);
+    }
   }
   sql += ");";
   return sql;

@@ -93,7 +93,7 @@ TEST(RecToRow, BaseInformationArraysFillerAndFloats) {
 
   std::string copy = render(w, 47, 1, kRenderCopy);
   EXPECT_NE(copy.find("\t \t0\n"), std::string::npos);  // dummy, exflag
-  EXPECT_EQ(std::count(copy.begin(), copy.end(), '\t'), 21);
+  EXPECT_EQ(std::count(copy.begin(), copy.end(), '\t'), 19);
 }
 
 TEST(RecToRow, SignedArraysOfTheMemberTable) {

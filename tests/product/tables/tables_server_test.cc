@@ -3,6 +3,7 @@
 // key into images that match what was written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "product/tables/key_clauses.h"
@@ -134,7 +135,9 @@ void expect_same_columns(unsigned file, const uint8_t* written, const uint8_t* r
       }
       std::string original(reinterpret_cast<const char*>(a));
       std::string back(reinterpret_cast<const char*>(b));
-      if (!c.is_array()) EXPECT_EQ(back.size(), c.length) << "element " << e;
+      if (!c.is_array()) {
+        EXPECT_EQ(back.size(), c.length) << "element " << e;
+      }
       EXPECT_EQ(back.substr(0, original.size()), original) << "element " << e;
       EXPECT_TRUE(only_blanks(back.substr(std::min(original.size(), back.size())))) << "element " << e;
     }

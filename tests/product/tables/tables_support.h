@@ -32,7 +32,7 @@ struct Work {
 template <size_t N>
 void set_text(char (&field)[N], const char* text) {
   std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
+  std::memcpy(field, text, strnlen(text, N - 1));
 }
 
 // The scrambled form of a plain text.
