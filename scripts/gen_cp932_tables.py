@@ -29,10 +29,11 @@ def encode(ch):
     return b[0] if len(b) == 1 else (b[0] << 8) | b[1]
 
 
-def iconv_each(items, src, dst):
-    """Converts each byte string on its own, in one run of iconv."""
-    r = subprocess.run(["iconv", "-f", src, "-t", dst], input=b"\n".join(items),
-                       capture_output=True, check=True)
+def iconv_each(items, src, dst, skip_unmapped=False):
+    """Converts each byte string on its own, in one run of iconv; with
+    skip_unmapped, one that has no form comes back empty."""
+    r = subprocess.run(["iconv"] + (["-c"] if skip_unmapped else []) + ["-f", src, "-t", dst],
+                       input=b"\n".join(items), capture_output=True, check=not skip_unmapped)
     out = r.stdout.split(b"\n")
     assert len(out) == len(items)
     return out
@@ -76,9 +77,11 @@ assert len({w for w in WIDE if w}) == 95 + 63
 # Bytes with no full-width character (controls, DEL and the unassigned single
 # bytes) widen, for the stored form only, into the empty row 0x85 so that a
 # stored text keeps them: two bytes each, narrowed back by the same pairs.
+# Control bytes b take 0x85 (0x40 + b); DEL, 0x80, 0xA0 and 0xFD-0xFF follow
+# from 0x85 0x60.
 SPARE_BYTES = [b for b in range(1, 256) if WIDE[b] is None and not LEAD[b]]
-SPARE = {b: 0x8540 + i for i, b in enumerate(SPARE_BYTES)}
 assert len(SPARE_BYTES) == 37
+SPARE = {b: 0x8540 + b if b < 0x20 else 0x8560 + SPARE_BYTES.index(b) - 31 for b in SPARE_BYTES}
 for code in SPARE.values():
     try:
         sjis(code).decode("cp932")
@@ -148,11 +151,17 @@ ibm_to_euc = {}
 for code, e in zip(ibm, iconv_each([sjis(c) for c in ibm], "CP932", "EUC-JP-MS")):
     assert len(e) in (2, 3), hex(code)
     ibm_to_euc[code] = int.from_bytes(e, "big")
-euc3 = sorted({e for e in ibm_to_euc.values() if e > 0xFFFF})
+# Back: every three-byte code (below the user area) that has a Shift-JIS
+# form: the IBM rows, and JIS X 0212 spellings of a few JIS X 0208 signs.
+euc3 = [0x8F0000 | a << 8 | b for a in range(0xA1, 0xF5) for b in range(0xA1, 0xFF)]
 euc3_to_sjis = {}
-for e, back in zip(euc3, iconv_each([e.to_bytes(3, "big") for e in euc3], "EUC-JP-MS", "CP932")):
-    assert back[0] >= 0xFA, hex(e)
-    euc3_to_sjis[e & 0xFFFF] = int.from_bytes(back, "big")
+for e, back in zip(euc3, iconv_each([e.to_bytes(3, "big") for e in euc3], "EUC-JP-MS", "CP932", True)):
+    if back:
+        assert len(back) == 2, hex(e)
+        euc3_to_sjis[e & 0xFFFF] = int.from_bytes(back, "big")
+for code, e in ibm_to_euc.items():
+    if e > 0xFFFF:
+        assert euc3_to_sjis[e & 0xFFFF] >> 8 >= 0xFA, hex(e)
 
 
 # --- output -----------------------------------------------------------------

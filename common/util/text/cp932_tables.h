@@ -45,7 +45,8 @@ extern const size_t kFromUnicodeCount;
 // Microsoft's EUC-JP: two bytes, or three behind 0x8F (value 0x8Fxxyy).
 extern const CodePair32 kIbmToEuc[];
 extern const size_t kIbmToEucCount;
-// The three-byte codes back to the IBM rows: key = the two bytes after 0x8F.
+// Three-byte codes with a Shift-JIS form (the IBM rows and a few JIS X 0212
+// spellings of JIS X 0208 signs): key = the two bytes after 0x8F.
 extern const CodePair kEuc3ToSjis[];
 extern const size_t kEuc3ToSjisCount;
 

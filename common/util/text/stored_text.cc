@@ -78,19 +78,17 @@ void rebuild(const char* full, char* map) {
 }
 
 void arrange_row(char* text) {
-  std::string_view in(text);
-  size_t out = 0;
-  for (SjisScanner s(in); !s.done(); s.next()) {
+  std::string out;
+  for (SjisScanner s(text); !s.done(); s.next()) {
     if (s.is_double()) {
-      text[out++] = static_cast<char>(s.first());
-      text[out++] = static_cast<char>(s.second());
+      out += s.current();
     } else if (s.first() == '}') {
-      text[out++] = ',';
+      out += ',';
     } else if (s.first() != '{' && s.first() != '"') {
-      text[out++] = static_cast<char>(s.first());
+      out += static_cast<char>(s.first());
     }
   }
-  text[out] = '\0';
+  copy_out(out, text);
 }
 
 }  // namespace
