@@ -15,7 +15,7 @@ std::string create_table_text(const TableSchema& table, const char* table_name);
 std::string create_index_text(const Index& index, const char* table_name);
 
 // One column's definition without its leading comma, e.g.
-// "f010lv int2  [ 30][2]NOT NULL".
+// "f010lv int2  [ 30][2] NOT NULL".
 std::string column_definition(const Column& column);
 
 }  // namespace tables

@@ -50,19 +50,19 @@ TEST(CreateStatements, ColumnTextsKeepTheirFixedLayout) {
   Work w;
   std::string f010 = tables::create_statements(*w.block, 1)[0];
   EXPECT_EQ(f010.rfind("CREATE TABLE f010 (f01001 int2           NOT NULL UNIQUE PRIMARY KEY,", 0), 0u);
-  for (const char* part : {",f01004 float8         NOT NULL", ",f010id char( 19)[ 30]NOT NULL",
-                           ",a010id char( 19)[ 30]NOT NULL", ",f010lv int2  [ 30][2]NOT NULL",
-                           ",f010sn int8     [ 30]NOT NULL", ",dummy  char(430)      ,exflag"})
+  for (const char* part : {",f01004 float8         NOT NULL", ",f010id char( 19)[ 30] NOT NULL",
+                           ",a010id char( 19)[ 30] NOT NULL", ",f010lv int2  [ 30][2] NOT NULL",
+                           ",f010sn int8     [ 30] NOT NULL", ",dummy  char(430)      ,exflag"})
     EXPECT_NE(f010.find(part), std::string::npos) << part;
   EXPECT_EQ(f010.find("tempry"), std::string::npos);
 
   std::string f020 = tables::create_statements(*w.block, 2)[0];
   for (const char* part : {",f02002 char( 20)      NOT NULL,a02002 char( 20)      NOT NULL",
-                           ",f02026 int4     [ 50]NOT NULL", ",tempry int2           NOT NULL,exflag"})
+                           ",f02026 int4     [ 50] NOT NULL", ",tempry int2           NOT NULL,exflag"})
     EXPECT_NE(f020.find(part), std::string::npos) << part;
   for (const char* missing : {"f02017", "f02018", "f02019"}) EXPECT_EQ(f020.find(missing), std::string::npos);
   EXPECT_NE(tables::create_statements(*w.block, 5)[0].find("(f05000 serial         NOT NULL,"), std::string::npos);
-  EXPECT_NE(tables::create_statements(*w.block, 11)[0].find(",f11006 float8   [  4]NOT NULL"), std::string::npos);
+  EXPECT_NE(tables::create_statements(*w.block, 11)[0].find(",f11006 float8   [  4] NOT NULL"), std::string::npos);
 }
 
 TEST(CreateStatements, IndexTextsAndCounts) {

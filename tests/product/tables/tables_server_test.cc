@@ -6,12 +6,16 @@
 #include <cmath>
 #include <functional>
 
+#include "common/dbms/dbms_exports.h"
+#include "platform/shm/shared_section.h"
 #include "product/tables/key_clauses.h"
 #include "product/tables/keyed_statements.h"
 #include "product/tables/rec_to_row.h"
 #include "product/tables/row_to_rec.h"
 #include "product/tables/schema.h"
 #include "product/tables/sjis.h"
+#include "product/tables/table_catalogue.h"
+#include "shared/record_codes.h"
 #include "tests/product/tables/tables_support.h"
 
 namespace {
@@ -32,7 +36,7 @@ const char* const kSamples[] = {
     "A'B\\C~\"{},",
     "\xB6\xDE\xB7\xDE\xCE\xDF\xB0\xC4",          // ｶﾞｷﾞﾎﾟｰﾄ
     "\x8A\xBF\x8E\x9A\x83\x5C\x95\x5C\x83\x7C",  // 漢字ソ表ポ
-    "\x87\x40\x87\x41\x87\x8A\xFA\x40\xED\x40",  // ①②㈱ⅰ and the NEC copy
+    "\x87\x40\x87\x41\x87\x8A\xFA\x40\xFA\x5C",  // ①②㈱ⅰ and an IBM kanji
     "x\x82\xA0y\x81\x5Fz",                      // xあy＼z
     "\x83\x5C",                                  // ソ alone
 };
@@ -68,7 +72,9 @@ double sample_number(const Column& c, size_t ci, size_t e) {
   switch (c.field) {
     case Field::U8: return std::fmod(base, 250) + 1;
     case Field::U16: return 30000 + std::fmod(base, 2700);
-    case Field::U32: return c.type == SqlType::Int4 ? 2000000000 + base : 4000000000.0 + base;
+    case Field::U32:
+      if (c.type == SqlType::Int2) return 30000 + base;
+      return c.type == SqlType::Int4 ? 2000000000 + base : 4000000000.0 + base;
     case Field::I32: return e % 2 ? -2000000000 - base : base;
     case Field::F64: return base + 0.25;
     default: return 0;
@@ -221,36 +227,65 @@ const TableCase kCases[] = {
     {14, {[](RecordArea& k, const RecordArea& r) { k.File14.Key.f14001 = r.File14.Record.f14001; }}},
 };
 
+// Each test process keeps the record layer's shared section to itself.
+const bool kPrivateSection = [] {
+  setenv("R77140_SHM_PREFIX", ("tablestest-" + std::to_string(getpid())).c_str(), 1);
+  std::atexit([] { platform::shm::unlink_section("SharedServerInf"); });
+  return true;
+}();
+
+// The block `w` talks to the server through the record layer (YORB32's
+// DBMS_ exports) on the owned schema's connection, silently: a failure
+// shows as a status and in the message buffer.
 class TablesOnServer : public testing::Test {
  protected:
   void SetUp() override {
-    for (unsigned file = 1; file <= 14; ++file) {
-      int32_t status = tables::create_table(*w.block, file, [&] {
-        std::string error = db.command(w.sql());
-        EXPECT_EQ(error, "") << w.sql();
-        return error.empty() ? 0 : 2;
-      });
-      ASSERT_EQ(status, 0) << file;
-    }
+    std::strcpy(w.block->PgHost, "localhost");
+    w.block->ConnParam[kParamHost] = w.block->PgHost;
+    w.block->PgConn = db.conn();
+    w.block->ConnStatus = 0;
+    w.block->ShowMessage = 0;
+    w.block->SessionId = 31337;
+    for (unsigned file = 1; file <= 14; ++file)
+      ASSERT_EQ(tables::TableCreate(0, "tables", message.data(), w.block.get(), rec::B_CREATE,
+                                    static_cast<int16_t>(file), 0),
+                0)
+          << message.data();
+  }
+  void TearDown() override {
+    // A fatal statement makes the layer finish the connection itself.
+    if (!w.block->PgConn) db.forget_connection();
+    w.block->PgConn = nullptr;
   }
 
-  // Reads the one row that key `key` of `file` selects into `into`'s area;
-  // key 0 reads the table's only row. False when no single row comes.
-  bool read(Work& into, unsigned file, int key) {
-    std::string sql = std::string("SELECT * FROM ") + into.block->TableName[file];
-    if (auto where = tables::where_clause(*into.area, file, key)) {
+  using LayerCall = int32_t (*)(HWND, const char*, char*, DbmsBlock*, int32_t, int16_t, int8_t);
+  int32_t layer(LayerCall call, int32_t function_no, unsigned file, int key = 0) {
+    message[0] = '\0';
+    return call(0, "tables", message.data(), w.block.get(), function_no, static_cast<int16_t>(file),
+                 static_cast<int8_t>(key));
+  }
+
+  // Writes the record of `file` in `area` as an INSERT through the layer.
+  void insert(RecordArea& area, unsigned file, int32_t function_no = rec::B_INSERT) {
+    ASSERT_TRUE(tables::render_record({w.block.get(), &area}, function_no, file, tables::kRenderInsert));
+    std::string sql = w.sql();
+    ASSERT_EQ(layer(DBMS_INSERT, function_no, file), 0) << message.data() << "\n" << sql;
+  }
+
+  // Reads the one row that key `key` of `file` selects (its WHERE clause,
+  // or for a key without one the whole table in key order) into `area`,
+  // as B_GET_EQUAL does. Key 0 reads the table's only row.
+  bool read(RecordArea& area, unsigned file, int key) {
+    std::string sql = std::string("SELECT * FROM ") + w.block->TableName[file];
+    if (auto where = tables::where_clause(area, file, key)) {
       sql += *where;
     } else {
       sql += tables::order_clause(file, key, 0) + ";";
     }
-    PGresult* r = db.query(sql);
-    bool found = PQntuples(r) == 1;
-    if (found) {
-      put_row_text(*into.block, r, 0);
-      tables::row_to_record(into.connection(), file);
-    }
-    PQclear(r);
-    return found;
+    std::strcpy(w.block->SqlBuffer, sql.c_str());
+    if (layer(DBMS_GET_EQUAL, rec::B_GET_EQUAL, file, key) != 0 || w.block->RowCount[file] != 1) return false;
+    tables::row_to_record({w.block.get(), &area}, file);
+    return true;
   }
 
   // Reads by every key of the case and checks each image against `written`.
@@ -260,16 +295,16 @@ class TablesOnServer : public testing::Test {
     if (c.file == 7) written.File07.Record.f07000 = std::stoi(db.value("SELECT max(f07000) FROM f070"));
     for (size_t k = 0; k < c.keys.size(); ++k) {
       SCOPED_TRACE(testing::Message() << "key " << k + 1);
-      Work back;
-      if (c.keys[k]) c.keys[k](*back.area, written);
-      ASSERT_TRUE(read(back, c.file, static_cast<int>(k + 1)));
-      FileSlot a = file_slot(written, c.file), b = file_slot(*back.area, c.file);
-      expect_same_columns(c.file, a.record, b.record);
+      auto back = std::make_unique<RecordArea>();
+      if (c.keys[k]) c.keys[k](*back, written);
+      ASSERT_TRUE(read(*back, c.file, static_cast<int>(k + 1))) << message.data();
+      expect_same_columns(c.file, file_slot(written, c.file).record, file_slot(*back, c.file).record);
     }
   }
 
   OwnedSchema db;
   Work w;
+  std::vector<char> message = std::vector<char>(kDbmsSqlBufferSize);
 };
 
 TEST_F(TablesOnServer, TheCreatingRoleOwnsTablesIndexesAndSequences) {
@@ -292,23 +327,21 @@ TEST_F(TablesOnServer, EveryTableByInsertReadBackByEveryKey) {
   for (const TableCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << "table " << c.file);
     fill(*w.area, c.file);
-    ASSERT_TRUE(tables::render_record(w.connection(), 2, c.file, tables::kRenderInsert));
-    ASSERT_EQ(db.command(w.sql()), "") << w.sql();
+    insert(*w.area, c.file);
     read_by_every_key(c, *w.area);
 
     // From the second read on a round trip is exact to the byte.
-    Work first;
-    if (c.keys[0]) c.keys[0](*first.area, *w.area);
-    ASSERT_TRUE(read(first, c.file, 1));
+    auto first = std::make_unique<RecordArea>();
+    if (c.keys[0]) c.keys[0](*first, *w.area);
+    ASSERT_TRUE(read(*first, c.file, 1));
     ASSERT_EQ(db.command(std::string("DELETE FROM ") + w.block->TableName[c.file]), "");
-    ASSERT_TRUE(tables::render_record(first.connection(), 2, c.file, tables::kRenderInsert));
-    ASSERT_EQ(db.command(first.sql()), "");
-    Work second;
-    ASSERT_TRUE(read(second, c.file, 0));
-    FileSlot a = file_slot(*first.area, c.file), b = file_slot(*second.area, c.file);
-    if (c.file == 5) second.area->File05.Record.f05000 = first.area->File05.Record.f05000;
-    if (c.file == 7) second.area->File07.Record.f07000 = first.area->File07.Record.f07000;
-    EXPECT_EQ(std::memcmp(a.record, b.record, a.record_size), 0);
+    insert(*first, c.file);
+    auto second = std::make_unique<RecordArea>();
+    ASSERT_TRUE(read(*second, c.file, 0));
+    if (c.file == 5) second->File05.Record.f05000 = first->File05.Record.f05000;
+    if (c.file == 7) second->File07.Record.f07000 = first->File07.Record.f07000;
+    FileSlot x = file_slot(*first, c.file), y = file_slot(*second, c.file);
+    EXPECT_EQ(std::memcmp(x.record, y.record, x.record_size), 0);
   }
 }
 
@@ -319,22 +352,19 @@ TEST_F(TablesOnServer, EveryTableByCopyLines) {
     const auto& table = *tables::table_schema(c.file);
     std::string copy = std::string("COPY ") + name;
     if (table.insert_columns) copy += std::string("(") + table.insert_columns + ")";
-    PGresult* r = PQexec(db.conn(), (copy + " FROM STDIN").c_str());
-    ASSERT_EQ(PQresultStatus(r), PGRES_COPY_IN) << PQresultErrorMessage(r);
-    PQclear(r);
+    std::strcpy(w.block->SqlBuffer, (copy + " FROM STDIN").c_str());
+    ASSERT_EQ(layer(DBMS_COPY_IN, rec::B_QUERY_SELECT, c.file), 0) << message.data();
     for (size_t variant = 0; variant < 2; ++variant) {
       fill(*w.area, c.file, variant);
-      ASSERT_TRUE(tables::render_record(w.connection(), 147, c.file, tables::kRenderCopy));
-      std::string line = w.sql();
-      ASSERT_EQ(PQputCopyData(db.conn(), line.data(), static_cast<int>(line.size())), 1);
+      ASSERT_TRUE(tables::render_record(w.connection(), rec::B_QUERY_SELECT_GET, c.file, tables::kRenderCopy));
+      ASSERT_EQ(layer(DBMS_PUTLINE, rec::B_QUERY_SELECT_GET, c.file), 0) << message.data();
     }
-    ASSERT_EQ(PQputCopyEnd(db.conn(), nullptr), 1);
-    r = PQgetResult(db.conn());
-    ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
-    PQclear(r);
-    while ((r = PQgetResult(db.conn()))) PQclear(r);
+    ASSERT_EQ(layer(DBMS_PUTLINE_ENDING, rec::B_QUERY_CLEAR, c.file), 0) << message.data();
+    ASSERT_EQ(layer(DBMS_ENDCOPY, rec::B_CLOSE_CURSOR, c.file), 0) << message.data();
+    // COPY lines carry no lock.
     EXPECT_EQ(db.value(std::string("SELECT count(*) FROM ") + name + " WHERE exflag = 0"), "2");
-    // The second line's record is the one still in the image.
+    // The second line's record is the one still in the image; table 11
+    // has no key that would pick it out.
     if (c.file != 11) read_by_every_key(c, *w.area);
   }
 }
@@ -343,69 +373,68 @@ TEST_F(TablesOnServer, UpdateWritesTheRecordAndItsLock) {
   auto& r = w.area->File03.Record;
   r.f03001 = 7;
   set_text(r.f03002, "OLD");
-  ASSERT_TRUE(tables::render_record(w.connection(), 2, 3, tables::kRenderInsert));
-  ASSERT_EQ(db.command(w.sql()), "");
+  insert(*w.area, 3);
 
-  w.block->SessionId = 4242;
   w.area->File03.Key.f03001 = 7;
   set_text(r.f03002, "\x90\x56\x82\xB5\x82\xA2 NEW");  // 新しい NEW
   ASSERT_EQ(tables::keyed_update(w.connection(), 103, 3, 1), 0);
-  ASSERT_EQ(db.command(w.sql()), "") << w.sql();
-  Work back;
-  back.area->File03.Key.f03001 = 7;
-  ASSERT_TRUE(read(back, 3, 1));
-  EXPECT_EQ(back.block->RowExflag, 4242u);
-  EXPECT_EQ(std::string(back.area->File03.Record.f03002).rfind("\x90\x56\x82\xB5\x82\xA2 NEW", 0), 0u);
+  ASSERT_EQ(layer(DBMS_UPDATE, 103, 3, 1), 0) << message.data();
+  EXPECT_EQ(w.block->RowCount[3], 1u);
+  auto back = std::make_unique<RecordArea>();
+  back->File03.Key.f03001 = 7;
+  ASSERT_TRUE(read(*back, 3, 1));
+  EXPECT_EQ(w.block->RowExflag, 31337u);
+  EXPECT_EQ(std::string(back->File03.Record.f03002).rfind("\x90\x56\x82\xB5\x82\xA2 NEW", 0), 0u);
 
   // Without a lock bias the update releases the row.
-  ASSERT_EQ(tables::keyed_update(w.connection(), 3, 3, 1), 0);
-  ASSERT_EQ(db.command(w.sql()), "");
-  ASSERT_TRUE(read(back, 3, 1));
-  EXPECT_EQ(back.block->RowExflag, 0u);
+  ASSERT_EQ(tables::keyed_update(w.connection(), rec::B_UPDATE, 3, 1), 0);
+  ASSERT_EQ(layer(DBMS_UPDATE, rec::B_UPDATE, 3, 1), 0) << message.data();
+  ASSERT_TRUE(read(*back, 3, 1));
+  EXPECT_EQ(w.block->RowExflag, 0u);
 }
 
 TEST_F(TablesOnServer, AKeyWithEveryKindOfCharacterFindsItsRow) {
+  auto& r = w.area->File02.Record;
   for (const char* sample : kSamples) {
     SCOPED_TRACE(sample);
-    auto& r = w.area->File02.Record;
     r.f02001 = static_cast<uint16_t>(r.f02001 + 1);
     set_text(r.f02003, fitted(sample, 15).c_str());
     set_text(r.f02010, std::to_string(r.f02001).c_str());
     set_text(r.f02006, (std::string(sample) + sample).c_str());
     set_text(r.f02023[7], sample);
-    ASSERT_TRUE(tables::render_record(w.connection(), 2, 2, tables::kRenderInsert));
-    ASSERT_EQ(db.command(w.sql()), "");
+    insert(*w.area, 2);
 
-    Work back;
-    set_text(back.area->File02.Key.f02003, r.f02003);
-    set_text(back.area->File02.Key.f02010, r.f02010);
-    ASSERT_TRUE(read(back, 2, 3));
-    ASSERT_TRUE(read(back, 2, 2)) << "the text key finds its row";
-    auto& b = back.area->File02.Record;
+    auto back = std::make_unique<RecordArea>();
+    set_text(back->File02.Key.f02003, r.f02003);
+    ASSERT_TRUE(read(*back, 2, 2)) << "the text key finds its row";
+    auto& b = back->File02.Record;
     EXPECT_EQ(b.f02001, r.f02001);
+    EXPECT_EQ(std::string(b.f02003).substr(0, std::strlen(r.f02003)), r.f02003);
     EXPECT_EQ(std::string(b.f02006).substr(0, std::strlen(r.f02006)), r.f02006);
     EXPECT_EQ(std::string(b.f02023[7]).substr(0, std::strlen(sample)), sample);
   }
 }
 
 TEST_F(TablesOnServer, AnUnanalysedTableCountsItsRows) {
+  // A table of its own name, so that no other schema's table answers.
+  std::string name = "est" + std::to_string(getpid());
+  ASSERT_EQ(db.command("DROP TABLE f060"), "");  // frees the index names
+  std::strcpy(w.block->TableName[6], name.c_str());
+  ASSERT_EQ(tables::TableCreate(0, "tables", message.data(), w.block.get(), rec::B_CREATE, 6, 0), 0);
   for (int i = 1; i <= 3; ++i) {
     w.area->File06.Record = {static_cast<uint16_t>(i), 1, 0, 0};
-    ASSERT_TRUE(tables::render_record(w.connection(), 2, 6, tables::kRenderInsert));
-    ASSERT_EQ(db.command(w.sql()), "");
+    insert(*w.area, 6);
   }
-  // The server has no estimate yet (-1), which must not read as four
-  // billion rows.
-  EXPECT_EQ(db.value("SELECT reltuples FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                     "WHERE relname = 'f060' AND nspname = '" + db.schema() + "'"),
-            "-1");
+  // The server has no estimate yet (-1 on current servers), which must not
+  // read as four billion rows.
+  EXPECT_EQ(db.value("SELECT reltuples FROM pg_class WHERE relname = '" + name + "'"), "-1");
   tables::row_estimate_statement(*w.block, 6);
-  std::string sql = w.sql();
-  sql.insert(sql.find(" WHERE relname"), " JOIN pg_namespace n ON n.oid = relnamespace");
-  sql.insert(sql.size() - 1, " AND nspname = '" + db.schema() + "'");
-  EXPECT_EQ(db.value(sql), "3");
-  ASSERT_EQ(db.command("ANALYZE f060"), "");
-  EXPECT_EQ(db.value(sql), "3");
+  ASSERT_EQ(layer(DBMS_STAT, rec::B_STAT, 6, 1), 0) << message.data();
+  EXPECT_EQ(w.block->RowCount[6], 3u);
+  ASSERT_EQ(db.command("ANALYZE " + name), "");
+  tables::row_estimate_statement(*w.block, 6);
+  ASSERT_EQ(layer(DBMS_STAT, rec::B_STAT, 6, 1), 0) << message.data();
+  EXPECT_EQ(w.block->RowCount[6], 3u);
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ class OwnedSchema {
   OwnedSchema& operator=(const OwnedSchema&) = delete;
 
   PGconn* conn() const { return m_conn; }
+  // The connection was finished by someone else.
+  void forget_connection() { m_conn = nullptr; }
   const std::string& schema() const { return m_schema; }
 
   // Runs a command; returns "" or the server's error text.
