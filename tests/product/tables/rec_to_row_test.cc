@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
 #include "product/tables/sjis.h"
@@ -37,6 +38,87 @@ TEST(RecToRow, TableSixInEveryMode) {
   EXPECT_EQ(render(w, 202, 6, kRenderInsert), "INSERT INTO f060 VALUES( '5', '7', '1', '0', '123456');");
   EXPECT_EQ(render(w, 47, 6, kRenderCopy), "5\t7\t1\t0\t0\n");
   EXPECT_EQ(render(w, 103, 6, kRenderSetList), " f06001 = '5', f06002 = '7', f06003 = '1', tempry = '0', exflag = '0'");
+}
+
+// Expands the shorthand of the expected statements: "~n" the stored form of
+// an empty char(n) text; "{k~n}" an array of k of them; "{k\"}" an array of
+// k empty maps; "{k#}" k zeros; "{k%}" k zeros with two decimals.
+std::string expand(const std::string& pattern) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size();) {
+    auto number = [&](size_t& at) {
+      size_t end = pattern.find_first_not_of("0123456789", at);
+      int n = std::stoi(pattern.substr(at, end - at));
+      at = end;
+      return n;
+    };
+    if (pattern[i] == '~') {
+      ++i;
+      out += scramble(wide_blanks(number(i)));
+    } else if (pattern[i] == '{' && std::isdigit(static_cast<unsigned char>(pattern[i + 1]))) {
+      ++i;
+      int k = number(i);
+      char kind = pattern[i++];
+      int n = kind == '~' ? number(i) : 0;
+      ++i;  // the closing brace
+      out += '{';
+      for (int e = 0; e < k; ++e) {
+        if (e) out += ',';
+        out += kind == '~' ? scramble(wide_blanks(n)) : kind == '"' ? "\"\"" : kind == '#' ? "0" : "0.00";
+      }
+      out += '}';
+    } else {
+      out += pattern[i++];
+    }
+  }
+  return out;
+}
+
+// The SET list of an empty record of every table, column by column.
+TEST(RecToRow, UpdateOfAnEmptyRecordOfEveryTable) {
+  const char* const expected[] = {
+      "UPDATE f010 SET f01001 = '0', f01002 = '0', f01003 = '0', f01004 = '0.00', f01005 = '0.00', f01006 = '0', "
+      "f01007 = '0', f01008 = '0', f01009 = '0', f01010 = '0', f01011 = '0', f01012 = '0', f010id = '{30~19}', "
+      "a010id = '{30\"}', f010pw = '{30~19}', a010pw = '{30\"}', f010lv = '{60#}', f010sn = '{30#}', dummy = ' ', "
+      "exflag = '0'",
+      "UPDATE f020 SET f02001 = '0', f02002 = '~20', a02002 = '', f02003 = '~15', a02003 = '', f02004 = '~6', "
+      "a02004 = '', f02005 = '~20', a02005 = '', f02006 = '~50', a02006 = '', f02007 = '~12', a02007 = '', "
+      "f02008 = '~12', a02008 = '', f02009 = '~13', a02009 = '', f02010 = '~19', a02010 = '', f02011 = '~19', "
+      "a02011 = '', f02012 = '0', f02013 = '~20', a02013 = '', f02014 = '~6', a02014 = '', f02015 = '0', "
+      "f02016 = '0', f02020 = '~12', a02020 = '', f02021 = '{6#}', f02022 = '{6#}', f02023 = '{50~64}', "
+      "a02023 = '{50\"}', f02024 = '{50~110}', a02024 = '{50\"}', f02025 = '{50~36}', a02025 = '{50\"}', "
+      "f02026 = '{50#}', f02027 = '{50#}', tempry = '0', exflag = '0'",
+      "UPDATE f030 SET f03001 = '0', f03002 = '~20', a03002 = '', f03003 = '~15', a03003 = '', f03004 = '~10', "
+      "a03004 = '', tempry = '0', exflag = '0'",
+      "UPDATE f040 SET f04001 = '0', f04002 = '~20', a04002 = '', f04003 = '~15', a04003 = '', f04004 = '~10', "
+      "a04004 = '', tempry = '0', exflag = '0'",
+      "UPDATE f050 SET f05001 = '0', f05002 = '~26', a05002 = '', f05003 = '~20', a05003 = '', f05004 = '0', "
+      "f05005 = '0', f05006 = '~26', a05006 = '', f05007 = '0', f05008 = '0', f05009 = '~19', a05009 = '', "
+      "f05010 = '~10', a05010 = '', f05011 = '{4~50}', a05011 = '{4\"}', f05012 = '~28', a05012 = '', "
+      "f05013 = '~28', a05013 = '', f05014 = '0', tempry = '0', exflag = '0'",
+      "UPDATE f060 SET f06001 = '0', f06002 = '0', f06003 = '0', tempry = '0', exflag = '0'",
+      "UPDATE f070 SET f07001 = '0', f07002 = '0', f07003 = '0', f07004 = '~7', a07004 = '', f07005 = '~19', "
+      "a07005 = '', f07006 = '~30', a07006 = '', f07007 = '~18', a07007 = '', f07008 = '~18', a07008 = '', "
+      "f07009 = '~10', a07009 = '', f07010 = '~10', a07010 = '', f07011 = '~3', a07011 = '', f07012 = '~3', "
+      "a07012 = '', f07013 = '~3', a07013 = '', tempry = '0', exflag = '0'",
+      "UPDATE f080 SET f08001 = '0', f08002 = '0', f08003 = '0', f08004 = '0', f08005 = '~26', a08005 = '', "
+      "f08006 = '0', f08007 = '0', f08008 = '0', f08009 = '0', f08010 = '~26', a08010 = '', f08011 = '0', "
+      "f08012 = '~19', a08012 = '', f08013 = '~10', a08013 = '', f08014 = '{4~50}', a08014 = '{4\"}', "
+      "f08015 = '~28', a08015 = '', tempry = '0', exflag = '0'",
+      "UPDATE f090 SET f09000 = '0', f09001 = '~26', a09001 = '', f09002 = '0', f09003 = '0', tempry = '0', "
+      "exflag = '0'",
+      "UPDATE f100 SET f10001 = '0', f10002 = '~20', a10002 = '', f10003 = '~10', a10003 = '', f10004 = '0', "
+      "f10005 = '~20', a10005 = '', f10006 = '~10', a10006 = '', f10007 = '0', f10008 = '~20', a10008 = '', "
+      "tempry = '0', exflag = '0'",
+      "UPDATE f110 SET f11001 = '0', f11002 = '0', f11003 = '0', f11004 = '~12', a11004 = '', f11005 = '~24', "
+      "a11005 = '', f11006 = '{4%}', f11007 = '0', tempry = '0', exflag = '0'",
+      "UPDATE f120 SET f12001 = '0', f12002 = '~10', a12002 = '', tempry = '0', exflag = '0'",
+      "UPDATE f130 SET f13001 = '0', tempry = '0', exflag = '0'",
+      "UPDATE f140 SET f14001 = '0', tempry = '0', exflag = '0'",
+  };
+  Work w;
+  for (unsigned file = 1; file <= 14; ++file)
+    EXPECT_EQ(render(w, 3, file, kRenderUpdate), expand(expected[file - 1])) << "table " << file;
 }
 
 TEST(RecToRow, TextsGoOutInTheirStoredForm) {
