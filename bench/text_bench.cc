@@ -24,8 +24,13 @@ constexpr size_t kFieldChars = 40;  // a char(40) column
 // numbers, kanji, full-width letters.
 const std::vector<std::string>& lines() {
   static const std::vector<std::string> all = [] {
-    const char* samples[] = {"ﾌﾞﾚｰｷﾊﾟｯﾄﾞ ﾌﾛﾝﾄ", "04465-33450", "トヨタ純正　ブレーキパッド", "株式会社山田自動車商会",
-                             "ｶﾌﾞｼｷｶﾞｲｼｬ ﾔﾏﾀﾞｼﾞﾄﾞｳｼｬ", "ＯＩＬ　ＦＩＬＴＥＲ 90915-YZZD2", "東京都千代田区丸の内1-1"};
+    const char* samples[] = {"ﾌﾞﾚｰｷﾊﾟｯﾄﾞ ﾌﾛﾝﾄ",
+                             "04465-33450",
+                             "トヨタ純正　ブレーキパッド",
+                             "株式会社山田自動車商会",
+                             "ｶﾌﾞｼｷｶﾞｲｼｬ ﾔﾏﾀﾞｼﾞﾄﾞｳｼｬ",
+                             "ＯＩＬ　ＦＩＬＴＥＲ 90915-YZZD2",
+                             "東京都千代田区丸の内1-1"};
     std::vector<std::string> v;
     size_t total = 0;
     for (size_t i = 0; total < kTextBytes; ++i) {

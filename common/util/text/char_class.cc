@@ -76,7 +76,9 @@ bool is_bad(const char* text, const char* further, WORD n, const ByteSet& accept
 
 namespace yt = yorb::text;
 
-BOOL NumCheck(const char* text, const char* further, WORD n) { return yt::is_bad(text, further, n, yt::kDigits, false); }
+BOOL NumCheck(const char* text, const char* further, WORD n) {
+  return yt::is_bad(text, further, n, yt::kDigits, false);
+}
 BOOL AlpUpperCheck(const char* text, const char* further, WORD n) {
   return yt::is_bad(text, further, n, yt::kUpper, false);
 }

@@ -1,21 +1,22 @@
 // Shift-JIS to and from JIS X 0208 codes and EUC-JP. The JIS X 0208 rows go
 // by the standard arithmetic; half-width katakana, the user-defined area and
 // the IBM rows take the forms of Microsoft's EUC-JP (the generated table).
+#include "common/util/text/code_convert.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "common/util/text/code_convert.h"
 #include "common/util/text/code_convert_ops.h"
 #include "common/util/text/sjis_scan.h"
 
 namespace yorb::text {
 namespace {
 
-constexpr unsigned char kSs2 = 0x8E;  // EUC-JP: a half-width katakana follows
-constexpr unsigned char kSs3 = 0x8F;  // EUC-JP: a JIS X 0212 (or its user area) code follows
+constexpr unsigned char kSs2 = 0x8E;     // EUC-JP: a half-width katakana follows
+constexpr unsigned char kSs3 = 0x8F;     // EUC-JP: a JIS X 0212 (or its user area) code follows
 constexpr char kEucGeta[] = "\xA2\xAE";  // 〓, for a character without a form
 constexpr char kSjisGeta[] = "\x81\xAC";
-constexpr int kUserRowsInEuc2 = 10;       // user-defined rows 1-10 in EUC rows 85-94, the rest behind 0x8F
+constexpr int kUserRowsInEuc2 = 10;  // user-defined rows 1-10 in EUC rows 85-94, the rest behind 0x8F
 constexpr unsigned char kEucUserRow = 0xF5;
 
 bool is_euc_byte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
@@ -34,7 +35,8 @@ void jis0208_to_euc(std::string& out, unsigned char s1, unsigned char s2) {
     put2(out, static_cast<unsigned char>(s1 < 0xA0 ? 2 * s1 - 0x61 : 2 * s1 + 0x1F),
          static_cast<unsigned char>(s2 + 0x61 - (s2 > 0x7F ? 1 : 0)));
   } else {
-    put2(out, static_cast<unsigned char>(s1 <= 0x9F ? 2 * s1 - 0x60 : 2 * (s1 + 0x10)), static_cast<unsigned char>(s2 + 2));
+    put2(out, static_cast<unsigned char>(s1 <= 0x9F ? 2 * s1 - 0x60 : 2 * (s1 + 0x10)),
+         static_cast<unsigned char>(s2 + 2));
   }
 }
 

@@ -18,9 +18,8 @@ struct Spelling {
 };
 
 // Loan words written with large or small kana; applied in this order.
-constexpr Spelling KanaSpellingTable[8] = {
-    {"ﾊﾟﾂﾄ", "ﾊﾟｯﾄ"}, {"ｷﾂﾄ", "ｷｯﾄ"}, {"ﾃﾞｲｽｸ", "ﾃﾞｨｽｸ"}, {"ﾌｱ", "ﾌｧ"},
-    {"ﾌﾕ", "ﾌｭ"},     {"ﾛﾂﾄ", "ﾛｯﾄ"}, {"ﾄﾞﾗﾂｸ", "ﾄﾞﾗｯｸ"}, {"ｱﾂｼｰ", "ｱｯｼｰ"}};
+constexpr Spelling KanaSpellingTable[8] = {{"ﾊﾟﾂﾄ", "ﾊﾟｯﾄ"}, {"ｷﾂﾄ", "ｷｯﾄ"}, {"ﾃﾞｲｽｸ", "ﾃﾞｨｽｸ"}, {"ﾌｱ", "ﾌｧ"},
+                                           {"ﾌﾕ", "ﾌｭ"},     {"ﾛﾂﾄ", "ﾛｯﾄ"}, {"ﾄﾞﾗﾂｸ", "ﾄﾞﾗｯｸ"}, {"ｱﾂｼｰ", "ｱｯｼｰ"}};
 
 constexpr char kHyphen = '-';
 constexpr char kLongVowel = '\xB0';  // ｰ
@@ -59,11 +58,20 @@ void append_like_literal(std::string& out, std::string_view pattern) {
       continue;
     }
     switch (s.first()) {
-      case '\'': out += "''"; break;
-      case '\\': out += "\\\\"; break;
-      case '%': out += "\\%"; break;
-      case '_': out += "\\_"; break;
-      default: out += static_cast<char>(s.first());
+      case '\'':
+        out += "''";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '%':
+        out += "\\%";
+        break;
+      case '_':
+        out += "\\_";
+        break;
+      default:
+        out += static_cast<char>(s.first());
     }
   }
 }

@@ -50,7 +50,8 @@ int sjis_of(char32_t cp) {
   if (cp > 0xFFFF) return -1;
   const auto* end = cp932::kFromUnicode + cp932::kFromUnicodeCount;
   auto key = static_cast<uint16_t>(cp);
-  const auto* it = std::lower_bound(cp932::kFromUnicode, end, key, [](const auto& p, uint16_t v) { return p.from < v; });
+  const auto* it =
+      std::lower_bound(cp932::kFromUnicode, end, key, [](const auto& p, uint16_t v) { return p.from < v; });
   return it != end && it->from == key ? it->to : -1;
 }
 

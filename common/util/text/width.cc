@@ -18,14 +18,13 @@ struct VoicedKana {
 // The voiced and semi-voiced kana with a two-character half-width form; the
 // first 25 (katakana) are the ones that half-width pairs join into.
 constexpr VoicedKana VoicedKanaTable[50] = {
-    {"ポ", "ﾎﾟ"}, {"ペ", "ﾍﾟ"}, {"プ", "ﾌﾟ"}, {"ピ", "ﾋﾟ"}, {"パ", "ﾊﾟ"}, {"ボ", "ﾎﾞ"}, {"ベ", "ﾍﾞ"},
-    {"ブ", "ﾌﾞ"}, {"ビ", "ﾋﾞ"}, {"バ", "ﾊﾞ"}, {"ド", "ﾄﾞ"}, {"デ", "ﾃﾞ"}, {"ヅ", "ﾂﾞ"}, {"ヂ", "ﾁﾞ"},
-    {"ダ", "ﾀﾞ"}, {"ゾ", "ｿﾞ"}, {"ゼ", "ｾﾞ"}, {"ズ", "ｽﾞ"}, {"ジ", "ｼﾞ"}, {"ザ", "ｻﾞ"}, {"ゴ", "ｺﾞ"},
-    {"ゲ", "ｹﾞ"}, {"グ", "ｸﾞ"}, {"ギ", "ｷﾞ"}, {"ガ", "ｶﾞ"}, {"ぽ", "ﾎﾟ"}, {"ぺ", "ﾍﾟ"}, {"ぷ", "ﾌﾟ"},
-    {"ぴ", "ﾋﾟ"}, {"ぱ", "ﾊﾟ"}, {"ぼ", "ﾎﾞ"}, {"べ", "ﾍﾞ"}, {"ぶ", "ﾌﾞ"}, {"び", "ﾋﾞ"}, {"ば", "ﾊﾞ"},
-    {"ど", "ﾄﾞ"}, {"で", "ﾃﾞ"}, {"づ", "ﾂﾞ"}, {"ぢ", "ﾁﾞ"}, {"だ", "ﾀﾞ"}, {"ぞ", "ｿﾞ"}, {"ぜ", "ｾﾞ"},
-    {"ず", "ｽﾞ"}, {"じ", "ｼﾞ"}, {"ざ", "ｻﾞ"}, {"ご", "ｺﾞ"}, {"げ", "ｹﾞ"}, {"ぐ", "ｸﾞ"}, {"ぎ", "ｷﾞ"},
-    {"が", "ｶﾞ"}};
+    {"ポ", "ﾎﾟ"}, {"ペ", "ﾍﾟ"}, {"プ", "ﾌﾟ"}, {"ピ", "ﾋﾟ"}, {"パ", "ﾊﾟ"}, {"ボ", "ﾎﾞ"}, {"ベ", "ﾍﾞ"}, {"ブ", "ﾌﾞ"},
+    {"ビ", "ﾋﾞ"}, {"バ", "ﾊﾞ"}, {"ド", "ﾄﾞ"}, {"デ", "ﾃﾞ"}, {"ヅ", "ﾂﾞ"}, {"ヂ", "ﾁﾞ"}, {"ダ", "ﾀﾞ"}, {"ゾ", "ｿﾞ"},
+    {"ゼ", "ｾﾞ"}, {"ズ", "ｽﾞ"}, {"ジ", "ｼﾞ"}, {"ザ", "ｻﾞ"}, {"ゴ", "ｺﾞ"}, {"ゲ", "ｹﾞ"}, {"グ", "ｸﾞ"}, {"ギ", "ｷﾞ"},
+    {"ガ", "ｶﾞ"}, {"ぽ", "ﾎﾟ"}, {"ぺ", "ﾍﾟ"}, {"ぷ", "ﾌﾟ"}, {"ぴ", "ﾋﾟ"}, {"ぱ", "ﾊﾟ"}, {"ぼ", "ﾎﾞ"}, {"べ", "ﾍﾞ"},
+    {"ぶ", "ﾌﾞ"}, {"び", "ﾋﾞ"}, {"ば", "ﾊﾞ"}, {"ど", "ﾄﾞ"}, {"で", "ﾃﾞ"}, {"づ", "ﾂﾞ"}, {"ぢ", "ﾁﾞ"}, {"だ", "ﾀﾞ"},
+    {"ぞ", "ｿﾞ"}, {"ぜ", "ｾﾞ"}, {"ず", "ｽﾞ"}, {"じ", "ｼﾞ"}, {"ざ", "ｻﾞ"}, {"ご", "ｺﾞ"}, {"げ", "ｹﾞ"}, {"ぐ", "ｸﾞ"},
+    {"ぎ", "ｷﾞ"}, {"が", "ｶﾞ"}};
 constexpr int kJoinableVoicedKana = 25;
 
 constexpr unsigned char kVoicedMark = 0xDE;      // ﾞ
@@ -177,10 +176,9 @@ void SMKALAKA(char* text) {
   static constexpr unsigned char kLarge[9] = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xD4, 0xD5, 0xD6, 0xC2};
   std::string_view view(text);
   for (yt::SjisScanner s(view); !s.done(); s.next()) {
-    if (s.width() == 1 && s.first() >= 0xA7 && s.first() <= 0xAF) text[s.pos()] = static_cast<char>(kLarge[s.first() - 0xA7]);
+    if (s.width() == 1 && s.first() >= 0xA7 && s.first() <= 0xAF)
+      text[s.pos()] = static_cast<char>(kLarge[s.first() - 0xA7]);
   }
 }
 
-short Marumoji(const char* text) {
-  return text ? yt::circled_number(reinterpret_cast<const unsigned char*>(text)) : 0;
-}
+short Marumoji(const char* text) { return text ? yt::circled_number(reinterpret_cast<const unsigned char*>(text)) : 0; }

@@ -93,10 +93,10 @@ TEST(Euc, ConvertsKanaThroughSingleShiftBothWays) {
   EXPECT_EQ(to_euc("aｱ漢ﾞ"), "a" + hex("8EB1") + hex("B4C1") + hex("8EDE"));
   EXPECT_EQ(from_euc("a" + hex("8EB1") + hex("B4C1") + hex("8EDE")), "aｱ漢ﾞ");
   EXPECT_EQ(to_euc(""), "");
-  EXPECT_EQ(to_euc("a\x88"), "a\x88");          // a lead byte without its trail byte stays
+  EXPECT_EQ(to_euc("a\x88"), "a\x88");  // a lead byte without its trail byte stays
   EXPECT_EQ(from_euc("a\xB4"), "a\xB4");
   EXPECT_EQ(from_euc(hex("B461") + "b"), hex("B461") + "b");  // no NUL out of a broken pair
-  EXPECT_EQ(to_euc(hex("EB40")), hex("A2AE"));  // unassigned row: 〓
+  EXPECT_EQ(to_euc(hex("EB40")), hex("A2AE"));                // unassigned row: 〓
 }
 
 // Every mapped character: our EUC-JP reads as the same character as the
@@ -165,21 +165,27 @@ TEST(Utf8, ReportsTheSizeThenConverts) {
 // dash is 0x81 0x60, the NEC and IBM rows and the user area are mapped.
 TEST(Utf8, UsesCodePage932) {
   EXPECT_EQ(from_utf8("\\~"), "\\~");
-  EXPECT_EQ(from_utf8("\xEF\xBD\x9E"), hex("8160"));   // U+FF5E
-  EXPECT_EQ(from_utf8("\xE3\x80\x9C"), hex("8160"));   // U+301C, the JIS spelling
-  EXPECT_EQ(from_utf8("\xE2\x91\xA0"), hex("8740"));   // ①
-  EXPECT_EQ(from_utf8("\xE9\xAB\x99"), hex("FBFC"));   // 髙
-  EXPECT_EQ(from_utf8("\xEE\x80\x80"), hex("F040"));   // U+E000
+  EXPECT_EQ(from_utf8("\xEF\xBD\x9E"), hex("8160"));  // U+FF5E
+  EXPECT_EQ(from_utf8("\xE3\x80\x9C"), hex("8160"));  // U+301C, the JIS spelling
+  EXPECT_EQ(from_utf8("\xE2\x91\xA0"), hex("8740"));  // ①
+  EXPECT_EQ(from_utf8("\xE9\xAB\x99"), hex("FBFC"));  // 髙
+  EXPECT_EQ(from_utf8("\xEE\x80\x80"), hex("F040"));  // U+E000
   EXPECT_EQ(from_utf8("\xC2\xA5"), "\\");             // yen sign
 }
 
 TEST(Utf8, UnmappedAndMalformedInputBecomesQuestionMarks) {
-  EXPECT_EQ(from_utf8("a\xF0\x9F\x98\x80" "b"), "a?b");  // outside the BMP
-  EXPECT_EQ(from_utf8("a\xC3\xA9" "b"), "a?b");          // é has no Shift-JIS form
-  EXPECT_EQ(from_utf8("a\xFF" "b"), "a?b");
-  EXPECT_EQ(from_utf8("a\xE6\xBC"), "a?");               // cut short
-  EXPECT_EQ(from_utf8("\xED\xA0\x80"), "???");          // a surrogate
-  EXPECT_EQ(from_utf8("\xC0\xAF"), "??");               // overlong
+  EXPECT_EQ(from_utf8("a\xF0\x9F\x98\x80"
+                      "b"),
+            "a?b");  // outside the BMP
+  EXPECT_EQ(from_utf8("a\xC3\xA9"
+                      "b"),
+            "a?b");  // é has no Shift-JIS form
+  EXPECT_EQ(from_utf8("a\xFF"
+                      "b"),
+            "a?b");
+  EXPECT_EQ(from_utf8("a\xE6\xBC"), "a?");      // cut short
+  EXPECT_EQ(from_utf8("\xED\xA0\x80"), "???");  // a surrogate
+  EXPECT_EQ(from_utf8("\xC0\xAF"), "??");       // overlong
 }
 
 TEST(Utf8, MatchesIconvOnEveryMappedCharacter) {
@@ -203,7 +209,9 @@ TEST(Hex, BytesToDigitsAndBack) {
   EXPECT_STREQ(empty, "");
   char lower[8] = "0aff1";  // lower case is read; a last odd digit is ignored
   StrToHex(lower, 5);
-  EXPECT_EQ(std::string(lower, 3), "\x0A\xFF" "f");
+  EXPECT_EQ(std::string(lower, 3),
+            "\x0A\xFF"
+            "f");
 }
 
 TEST(Hex, AllByteValuesRoundTrip) {

@@ -59,7 +59,7 @@ TEST(SearchKanaEditTrans, LoanWordsWithLargeKanaAreNormalised) {
 }
 
 TEST(SearchKanaEditTrans, HyphensAfterLettersOrAtTheStartStay) {
-  EXPECT_EQ(variants({"-ｱ-"})[0], "-ｱ-");     // the first stops the exchange
+  EXPECT_EQ(variants({"-ｱ-"})[0], "-ｱ-");  // the first stops the exchange
   EXPECT_EQ(variants({"A-ｱ-"})[0], "A-ｱ-");
   EXPECT_EQ(variants({"ｱ--"})[0], "ｱｰｰ");
 }
@@ -78,9 +78,9 @@ TEST(SearchKanaEdit, BuildsOneGroupPerWord) {
   EXPECT_EQ(condition("ABC"), " AND ( (f02003 LIKE '%" + a + "%' OR f02003 LIKE '%" + b + "%'))");
   // One variant: a blank before the term.
   EXPECT_EQ(yorb::text::search_condition("ABC", "col", 1).substr(0, 12), " AND ( (col ");
-  EXPECT_EQ(condition("ABC , ﾌﾞﾚｷ", 2),
-            " AND ( (f02003 LIKE '%" + a + "%' OR f02003 LIKE '%" + b + "%')  OR  (f02003 LIKE '%" +
-                pattern("ﾌﾞﾚｷ") + "%' OR f02003 LIKE '%" + pattern("ブレキ") + "%'))");
+  EXPECT_EQ(condition("ABC , ﾌﾞﾚｷ", 2), " AND ( (f02003 LIKE '%" + a + "%' OR f02003 LIKE '%" + b +
+                                            "%')  OR  (f02003 LIKE '%" + pattern("ﾌﾞﾚｷ") + "%' OR f02003 LIKE '%" +
+                                            pattern("ブレキ") + "%'))");
   // Blanks are removed: two words with only a blank between are one word.
   EXPECT_EQ(condition("AB C"), condition("ABC"));
   EXPECT_EQ(condition("ABC､ﾌﾞﾚｷ"), condition("ABC,ﾌﾞﾚｷ"));

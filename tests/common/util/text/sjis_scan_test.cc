@@ -11,7 +11,8 @@ namespace {
 
 TEST(SjisScan, LeadBytesAreExactlyTheCodePageRanges) {
   for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(yt::is_lead_byte(static_cast<unsigned char>(b)), (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) << b;
+    EXPECT_EQ(yt::is_lead_byte(static_cast<unsigned char>(b)), (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
+        << b;
 }
 
 // ソ 0x835C, 表 0x955C and ポ 0x837C hide "\" and "|" in their trail bytes.
@@ -21,9 +22,10 @@ TEST(SjisScan, DelimitersInsideDoubleByteCharactersAreNotFound) {
     char c;
     size_t expected;
   } cases[] = {
-      {"ソ\\", '\\', 2},     {"表示\\a", '\\', 4}, {"ポ|", '|', 2},         {"ソ表ポ", '\\', std::string::npos},
-      {"ｱ\\", '\\', 1},      {"ソ", '\\', std::string::npos},            {"a,b", ',', 1},
-      {"\x83", '\x83', 0},  // a lead byte that ends the text is a character of its own
+      {"ソ\\", '\\', 2}, {"表示\\a", '\\', 4},
+      {"ポ|", '|', 2},   {"ソ表ポ", '\\', std::string::npos},
+      {"ｱ\\", '\\', 1},  {"ソ", '\\', std::string::npos},
+      {"a,b", ',', 1},   {"\x83", '\x83', 0},  // a lead byte that ends the text is a character of its own
   };
   for (const auto& c : cases) EXPECT_EQ(yt::find_single_byte(c.text, c.c), c.expected) << texttest::to_hex(c.text);
 }

@@ -3,6 +3,7 @@
 // contract names, so any read or write outside it stops the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>

@@ -22,7 +22,8 @@ std::string in_place(Fn fn, std::string_view text, size_t room = 0) {
 // Shorthand for byte strings written as hexadecimal: hex("8140") == "\x81\x40".
 inline std::string hex(std::string_view digits) {
   std::string out;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) out += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    out += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
   return out;
 }
 

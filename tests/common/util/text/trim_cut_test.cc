@@ -172,10 +172,8 @@ TEST(DbcsRangeCheck, ReplacesMalformedPairs) {
     std::string expected;
     int result;
   } cases[] = {
-      {"漢字abc", "漢字abc", 0},
-      {hex("8820") + "x", "？x", 1},
-      {hex("887F") + hex("88FD"), "？？", 1},
-      {"ab" + hex("88"), "ab?", 1},  // the lone lead byte: no room for two bytes
+      {"漢字abc", "漢字abc", 0},     {hex("8820") + "x", "？x", 1}, {hex("887F") + hex("88FD"), "？？", 1},
+      {"ab" + hex("88"), "ab?", 1},   // the lone lead byte: no room for two bytes
       {hex("A1B1"), hex("A1B1"), 0},  // single bytes are not examined
   };
   for (const auto& c : cases) {

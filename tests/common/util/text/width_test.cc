@@ -114,9 +114,9 @@ TEST(Marumoji, GivesTheNumberOfACircledCharacter) {
     std::string text;
     short expected;
   } cases[] = {
-      {"①", 1},         {"⑳", 20},         {hex("F068"), 1},  {hex("F07B"), 20}, {hex("F07C"), 21},
+      {"①", 1},          {"⑳", 20},         {hex("F068"), 1},  {hex("F07B"), 20}, {hex("F07C"), 21},
       {hex("F07E"), 23}, {hex("F080"), 24}, {hex("F09D"), 53}, {hex("F07F"), 0},  {hex("F09E"), 0},
-      {"a①", 0},        {"⑤abc", 5},        {hex("87"), 0},    {"漢", 0},
+      {"a①", 0},         {"⑤abc", 5},       {hex("87"), 0},    {"漢", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Marumoji(c.text.c_str()), c.expected) << texttest::to_hex(c.text);
 }
