@@ -3,12 +3,13 @@
 // takes the value.
 #include "product/tables/row_to_rec.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <strings.h>
 #include <vector>
 
 #include "common/util/number/number_text.h"
@@ -52,13 +53,24 @@ void put(uint8_t* p, T value) {
 
 void store_number(Field field, uint8_t* p, double value) {
   switch (field) {
-    case Field::U8: put(p, saturate<uint8_t>(value)); break;
-    case Field::U16: put(p, saturate<uint16_t>(value)); break;
-    case Field::U32: put(p, saturate<uint32_t>(value)); break;
-    case Field::I32: put(p, saturate<int32_t>(value)); break;
-    case Field::F64: put(p, value); break;
+    case Field::U8:
+      put(p, saturate<uint8_t>(value));
+      break;
+    case Field::U16:
+      put(p, saturate<uint16_t>(value));
+      break;
+    case Field::U32:
+      put(p, saturate<uint32_t>(value));
+      break;
+    case Field::I32:
+      put(p, saturate<int32_t>(value));
+      break;
+    case Field::F64:
+      put(p, value);
+      break;
     case Field::Text:
-    case Field::None: break;
+    case Field::None:
+      break;
   }
 }
 
@@ -84,8 +96,7 @@ struct Target {
   uint8_t* base;         // record image of the column, or the amount field
 };
 
-void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record,
-                 bool with_exflag = true) {
+void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record, bool with_exflag = true) {
   for (const Column& c : table.columns) {
     if (c.role == Role::Exflag) {
       if (with_exflag) targets.push_back({c.name, TargetKind::Exflag, &c, nullptr});
@@ -112,7 +123,8 @@ std::vector<Target> targets_of(unsigned file_no, RecordArea& area) {
   const TableSchema* table = table_schema(file_no);
   add_columns(t, *table, file_slot(area, file_no).record);
   switch (file_no) {
-    case 1: break;
+    case 1:
+      break;
     case 4:
       add_amount(t, "wAmt01", TargetKind::WAmt, &area.wAmt01);
       add_column(t, 6, "f06003", area);
@@ -131,7 +143,9 @@ std::vector<Target> targets_of(unsigned file_no, RecordArea& area) {
       add_amount(t, "dAmt01", TargetKind::DAmt, &area.dAmt01);
       add_amount(t, "dAmt02", TargetKind::DAmt, &area.dAmt02);
       break;
-    default: add_amount(t, "wAmt01", TargetKind::WAmt, &area.wAmt01); break;
+    default:
+      add_amount(t, "wAmt01", TargetKind::WAmt, &area.wAmt01);
+      break;
   }
   return t;
 }
@@ -223,10 +237,18 @@ void row_to_record(const Connection& connection, unsigned file_no) {
       }
       if (!match) continue;
       switch (t.kind) {
-        case TargetKind::Column: convert(block, t, value); break;
-        case TargetKind::Exflag: block.RowExflag = lock_word(StrToDbl(value)); break;
-        case TargetKind::WAmt: put(t.base, saturate<uint16_t>(StrToDbl(value))); break;
-        case TargetKind::DAmt: put(t.base, StrToDbl(value)); break;
+        case TargetKind::Column:
+          convert(block, t, value);
+          break;
+        case TargetKind::Exflag:
+          block.RowExflag = lock_word(StrToDbl(value));
+          break;
+        case TargetKind::WAmt:
+          put(t.base, saturate<uint16_t>(StrToDbl(value)));
+          break;
+        case TargetKind::DAmt:
+          put(t.base, StrToDbl(value));
+          break;
       }
       break;
     }

@@ -125,17 +125,19 @@ TEST(RecToRow, TextsGoOutInTheirStoredForm) {
   Work w;
   auto& r = w.area->File03.Record;
   r.f03001 = 12;
-  set_text(r.f03002, "");            // empty: n blanks, an empty map
+  set_text(r.f03002, "");                 // empty: n blanks, an empty map
   set_text(r.f03003, "ABCDEFGHIJKLMNO");  // n single bytes: exactly 2n, no padding
-  set_text(r.f03004, "\x8A\xBF" "A");     // 漢A
+  set_text(r.f03004,
+           "\x8A\xBF"
+           "A");  // 漢A
   std::string a_wide = "\x82\x60";
-  std::string expected = "UPDATE f030 SET f03001 = '12', f03002 = '" + scramble(wide_blanks(20)) + "', a03002 = ''" +
-                         ", f03003 = '" +
-                         scramble("\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69"
-                                  "\x82\x6A\x82\x6B\x82\x6C\x82\x6D\x82\x6E") +
-                         "', a03003 = '" + scramble("111111111111111") + "', f03004 = '" +
-                         scramble("\x8A\xBF" + a_wide + wide_blanks(8)) + "', a03004 = '" + scramble("001") +
-                         "', tempry = '0', exflag = '0'";
+  std::string expected =
+      "UPDATE f030 SET f03001 = '12', f03002 = '" + scramble(wide_blanks(20)) + "', a03002 = ''" + ", f03003 = '" +
+      scramble(
+          "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69"
+          "\x82\x6A\x82\x6B\x82\x6C\x82\x6D\x82\x6E") +
+      "', a03003 = '" + scramble("111111111111111") + "', f03004 = '" + scramble("\x8A\xBF" + a_wide + wide_blanks(8)) +
+      "', a03004 = '" + scramble("001") + "', tempry = '0', exflag = '0'";
   EXPECT_EQ(render(w, 3, 3, kRenderUpdate), expected);
 }
 
@@ -262,7 +264,8 @@ std::vector<std::string> literals(const std::string& sql, bool* closed) {
 // statement has exactly one literal per value, each well-formed.
 TEST(RecToRow, NoRecordCanEndALiteralEarly) {
   std::mt19937 rng(20240601);
-  const char tricky[] = {'\'', '\x81', '\x9F', '\xE0', '\xFC', '\\', '\t', '\n', '"', '{', '}', ',', '\x7F', '\xA0', '\xFD'};
+  const char tricky[] = {'\'', '\x81', '\x9F', '\xE0', '\xFC', '\\',   '\t',  '\n',
+                         '"',  '{',    '}',    ',',    '\x7F', '\xA0', '\xFD'};
   Work w;
   for (int round = 0; round < 40; ++round) {
     for (unsigned file = 1; file <= 14; ++file) {

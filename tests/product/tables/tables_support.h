@@ -79,8 +79,8 @@ class OwnedSchema {
                    " LOGIN NOSUPERUSER; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;");
     superuser_exec("DROP SCHEMA IF EXISTS " + m_schema + " CASCADE;");
     superuser_exec("CREATE SCHEMA " + m_schema + " AUTHORIZATION " + kRole + ";");
-    std::string conninfo = testsupport::pg_conninfo() + " user='" + kRole + "' options='-c search_path=" +
-                           m_schema + "' client_encoding='SJIS'";
+    std::string conninfo = testsupport::pg_conninfo() + " user='" + kRole + "' options='-c search_path=" + m_schema +
+                           "' client_encoding='SJIS'";
     m_conn = PQconnectdb(conninfo.c_str());
     if (PQstatus(m_conn) != CONNECTION_OK) ADD_FAILURE() << "connect: " << PQerrorMessage(m_conn);
   }
@@ -100,8 +100,7 @@ class OwnedSchema {
   std::string command(const std::string& sql) const {
     PGresult* r = PQexec(m_conn, sql.c_str());
     std::string error;
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-      error = PQresultErrorMessage(r);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) error = PQresultErrorMessage(r);
     PQclear(r);
     return error;
   }
