@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "product/tables/field_io.h"
 #include "product/tables/schema.h"
 #include "product/tables/sql_buffer.h"
 #include "product/tables/stored_text.h"
@@ -92,23 +93,16 @@ constexpr WhereKey kWhere[] = {
 
 #undef K
 
-template <class T>
-T read_field(const uint8_t* key, uint16_t offset) {
-  T value;
-  std::memcpy(&value, key + offset, sizeof value);
-  return value;
-}
-
 std::string part_value(const uint8_t* key, const KeyPart& part) {
   switch (part.kind) {
     case KeyKind::U8:
-      return std::to_string(read_field<uint8_t>(key, part.offset));
+      return std::to_string(load<uint8_t>(key + part.offset));
     case KeyKind::U16:
-      return std::to_string(read_field<uint16_t>(key, part.offset));
+      return std::to_string(load<uint16_t>(key + part.offset));
     case KeyKind::U32:
-      return std::to_string(read_field<uint32_t>(key, part.offset));
+      return std::to_string(load<uint32_t>(key + part.offset));
     case KeyKind::I32:
-      return std::to_string(read_field<int32_t>(key, part.offset));
+      return std::to_string(load<int32_t>(key + part.offset));
     case KeyKind::Text:
       // The key text is compared in its stored form; a longer text is not
       // cut (it then matches no row).

@@ -4,19 +4,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "product/tables/field_io.h"
 #include "product/tables/sjis.h"
 #include "product/tables/sql_buffer.h"
 #include "product/tables/stored_text.h"
 
 namespace tables {
 namespace {
-
-template <class T>
-T read_field(const uint8_t* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
 
 // Floating-point columns are written with two decimals, whatever the
 // process's locale says about the decimal point.
@@ -27,20 +21,20 @@ std::string two_decimals(double value) {
 }
 
 std::string number_text(const Column& c, const uint8_t* p) {
-  if (c.field == Field::F64) return two_decimals(read_field<double>(p));
+  if (c.field == Field::F64) return two_decimals(load<double>(p));
   uint64_t value = 0;
   switch (c.field) {
     case Field::U8:
-      value = read_field<uint8_t>(p);
+      value = load<uint8_t>(p);
       break;
     case Field::U16:
-      value = read_field<uint16_t>(p);
+      value = load<uint16_t>(p);
       break;
     case Field::U32:
-      value = read_field<uint32_t>(p);
+      value = load<uint32_t>(p);
       break;
     case Field::I32:
-      return std::to_string(read_field<int32_t>(p));
+      return std::to_string(load<int32_t>(p));
     default:
       break;
   }

@@ -15,6 +15,7 @@
 #include "common/util/number/number_text.h"
 #include "common/util/text/stored_text.h"
 #include "common/util/text/trim_cut.h"
+#include "product/tables/field_io.h"
 #include "product/tables/schema.h"
 #include "product/tables/sjis.h"
 #include "product/tables/stored_text.h"
@@ -46,27 +47,22 @@ T saturate(double value) {
   return static_cast<T>(value);
 }
 
-template <class T>
-void put(uint8_t* p, T value) {
-  std::memcpy(p, &value, sizeof value);
-}
-
 void store_number(Field field, uint8_t* p, double value) {
   switch (field) {
     case Field::U8:
-      put(p, saturate<uint8_t>(value));
+      store(p, saturate<uint8_t>(value));
       break;
     case Field::U16:
-      put(p, saturate<uint16_t>(value));
+      store(p, saturate<uint16_t>(value));
       break;
     case Field::U32:
-      put(p, saturate<uint32_t>(value));
+      store(p, saturate<uint32_t>(value));
       break;
     case Field::I32:
-      put(p, saturate<int32_t>(value));
+      store(p, saturate<int32_t>(value));
       break;
     case Field::F64:
-      put(p, value);
+      store(p, value);
       break;
     case Field::Text:
     case Field::None:
@@ -244,10 +240,10 @@ void row_to_record(const Connection& connection, unsigned file_no) {
           block.RowExflag = lock_word(StrToDbl(value));
           break;
         case TargetKind::WAmt:
-          put(t.base, saturate<uint16_t>(StrToDbl(value)));
+          store(t.base, saturate<uint16_t>(StrToDbl(value)));
           break;
         case TargetKind::DAmt:
-          put(t.base, StrToDbl(value));
+          store(t.base, StrToDbl(value));
           break;
       }
       break;

@@ -8,6 +8,7 @@
 
 #include "common/dbms/dbms_exports.h"
 #include "platform/shm/shared_section.h"
+#include "product/tables/field_io.h"
 #include "product/tables/key_clauses.h"
 #include "product/tables/keyed_statements.h"
 #include "product/tables/rec_to_row.h"
@@ -57,25 +58,19 @@ std::string fitted(const std::string& text, size_t n) {
 void put(uint8_t* p, Field f, double v) {
   switch (f) {
     case Field::U8:
-      *p = static_cast<uint8_t>(v);
+      tables::store(p, static_cast<uint8_t>(v));
       break;
-    case Field::U16: {
-      uint16_t x = static_cast<uint16_t>(v);
-      std::memcpy(p, &x, 2);
+    case Field::U16:
+      tables::store(p, static_cast<uint16_t>(v));
       break;
-    }
-    case Field::U32: {
-      uint32_t x = static_cast<uint32_t>(v);
-      std::memcpy(p, &x, 4);
+    case Field::U32:
+      tables::store(p, static_cast<uint32_t>(v));
       break;
-    }
-    case Field::I32: {
-      int32_t x = static_cast<int32_t>(v);
-      std::memcpy(p, &x, 4);
+    case Field::I32:
+      tables::store(p, static_cast<int32_t>(v));
       break;
-    }
     case Field::F64:
-      std::memcpy(p, &v, 8);
+      tables::store(p, v);
       break;
     default:
       break;
