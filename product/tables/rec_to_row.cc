@@ -132,6 +132,7 @@ uint32_t lock_value_for(const DbmsBlock& block, int32_t function_no, int mode) {
 bool render_record(const Connection& connection, int32_t function_no, unsigned file_no, int mode) {
   DbmsBlock& block = *connection.block;
   if (mode != kRenderUpdate && mode != kRenderInsert && mode != kRenderSetList && mode != kRenderCopy) return false;
+  if (file_no >= kDbmsFileSlots) return false;  // no catalogue slot
   const TableSchema* table = table_schema(file_no);
   if (mode == kRenderCopy && !table) {
     block.SqlBuffer[0] = '\0';
