@@ -229,36 +229,6 @@ TEST(RecToRow, TablesElevenToFourteenRenderWholeRows) {
   EXPECT_EQ(render(w, 3, 13, kRenderUpdate), "UPDATE f130 SET f13001 = '9', tempry = '0', exflag = '0'");
 }
 
-// Walks a statement by characters and returns its literals; a literal is
-// closed by a single-byte quote that is not doubled.
-std::vector<std::string> literals(const std::string& sql, bool* closed) {
-  std::vector<std::string> out;
-  bool inside = false;
-  std::string cur;
-  for (size_t i = 0; i < sql.size(); ++i) {
-    char c = sql[i];
-    if (inside && tables::is_lead_byte(c) && i + 1 < sql.size()) {
-      cur += c;
-      cur += sql[++i];
-    } else if (c == '\'') {
-      if (inside && i + 1 < sql.size() && sql[i + 1] == '\'') {
-        cur += c;
-        ++i;
-      } else if (inside) {
-        out.push_back(cur);
-        cur.clear();
-        inside = false;
-      } else {
-        inside = true;
-      }
-    } else if (inside) {
-      cur += c;
-    }
-  }
-  *closed = !inside;
-  return out;
-}
-
 // Whatever bytes a record holds (malformed double-byte characters, lone
 // lead bytes, quotes, controls), every value stays inside its literal: the
 // statement has exactly one literal per value, each well-formed.
@@ -277,7 +247,7 @@ TEST(RecToRow, NoRecordCanEndALiteralEarly) {
       for (int mode : {kRenderUpdate, kRenderInsert}) {
         ASSERT_TRUE(tables::render_record(w.connection(), 2, file, mode));
         bool closed = false;
-        auto lits = literals(w.sql(), &closed);
+        auto lits = tablestest::literals(w.sql(), &closed);
         ASSERT_TRUE(closed) << "file " << file;
         size_t expected = mode == kRenderInsert ? values : tables::row_items(table, slot.record, 0, false).size();
         ASSERT_EQ(lits.size(), expected) << "file " << file;

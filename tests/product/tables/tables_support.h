@@ -13,6 +13,7 @@
 
 #include "common/util/text/stored_text.h"
 #include "product/tables/connection.h"
+#include "product/tables/sjis.h"
 #include "product/tables/table_catalogue.h"
 #include "tests/support/pg_env.h"
 
@@ -47,6 +48,36 @@ inline std::string wide_blanks(size_t count) {
   std::string s;
   for (size_t i = 0; i < count; ++i) s += "\x81\x40";
   return s;
+}
+
+// Walks a statement by characters and returns its literals; a literal is
+// closed by a single-byte quote that is not doubled.
+inline std::vector<std::string> literals(const std::string& sql, bool* closed) {
+  std::vector<std::string> out;
+  bool inside = false;
+  std::string cur;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (inside && tables::is_lead_byte(c) && i + 1 < sql.size()) {
+      cur += c;
+      cur += sql[++i];
+    } else if (c == '\'') {
+      if (inside && i + 1 < sql.size() && sql[i + 1] == '\'') {
+        cur += c;
+        ++i;
+      } else if (inside) {
+        out.push_back(cur);
+        cur.clear();
+        inside = false;
+      } else {
+        inside = true;
+      }
+    } else if (inside) {
+      cur += c;
+    }
+  }
+  *closed = !inside;
+  return out;
 }
 
 // One RowText: "name=value" strings (the value alone for a column whose
