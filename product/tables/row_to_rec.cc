@@ -92,10 +92,10 @@ struct Target {
   uint8_t* base;         // record image of the column, or the amount field
 };
 
-void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record, bool with_exflag = true) {
+void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record) {
   for (const Column& c : table.columns) {
     if (c.role == Role::Exflag) {
-      if (with_exflag) targets.push_back({c.name, TargetKind::Exflag, &c, nullptr});
+      targets.push_back({c.name, TargetKind::Exflag, &c, nullptr});
     } else if (c.role != Role::Dummy && c.field != Field::None) {
       targets.push_back({c.name, TargetKind::Column, &c, record});
     }
@@ -175,12 +175,7 @@ void convert_number_array(const Column& c, uint8_t* record, const char* value) {
     if (ch == '{' || ch == '}' || ch == '"') ch = ' ';
   const char* p = list.c_str();
   for (uint16_t i = 0; i < c.elements(); ++i) {
-    double number = leading_number(p);
-    uint8_t* field = record + c.offset + i * c.stride();
-    if (c.field == Field::F64)
-      store_number(c.field, field, number);
-    else
-      store_number(c.field, field, std::trunc(number));
+    store_number(c.field, record + c.offset + i * c.stride(), leading_number(p));
     const char* comma = std::strchr(p, ',');
     if (!comma) break;
     p = comma + 1;
