@@ -32,9 +32,14 @@ std::optional<std::string> param(const DbmsBlock* b, int index) {
                                              offsetof(DbmsBlock, PgOptions), offsetof(DbmsBlock, PgTty),
                                              offsetof(DbmsBlock, DbName), offsetof(DbmsBlock, DbUser),
                                              offsetof(DbmsBlock, DbPassword)};
-  if (const char* p = b->ConnParam[index]) return std::string(p);
+  const char* base = reinterpret_cast<const char*>(b);
+  if (const char* p = b->ConnParam[index]) {
+    // A pointer into the block is read no further than the block.
+    if (p >= base && p < base + sizeof(DbmsBlock)) return std::string(slot_text(p, base + sizeof(DbmsBlock) - p));
+    return std::string(p);
+  }
   if (index == kParamOptions || index == kParamTty) return std::nullopt;
-  const char* own = reinterpret_cast<const char*>(b) + kOffsets[index];
+  const char* own = base + kOffsets[index];
   return std::string(slot_text(own, kDbmsTextSize));
 }
 
