@@ -29,6 +29,23 @@ using UINT_PTR = uintptr_t;
 using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
 
+// Geometry shared by windows and drawing, in the platform's layout.
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+static_assert(sizeof(RECT) == 16);
+
 #ifndef TRUE
 #define TRUE 1
 #endif
