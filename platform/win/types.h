@@ -44,6 +44,8 @@ struct RECT {
   LONG right;
   LONG bottom;
 };
+static_assert(sizeof(POINT) == 8);
+static_assert(sizeof(SIZE) == 8);
 static_assert(sizeof(RECT) == 16);
 
 #ifndef TRUE
@@ -52,26 +54,6 @@ static_assert(sizeof(RECT) == 16);
 #ifndef FALSE
 #define FALSE 0
 #endif
-
-struct POINT {
-  LONG x;
-  LONG y;
-};
-static_assert(sizeof(POINT) == 8);
-
-struct SIZE {
-  LONG cx;
-  LONG cy;
-};
-static_assert(sizeof(SIZE) == 8);
-
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
-static_assert(sizeof(RECT) == 16);
 
 // The word-packing helpers of the platform, as functions.
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
