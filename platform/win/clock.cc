@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/win/internal.h"
+
 namespace platform::win {
 namespace {
 
@@ -38,9 +40,15 @@ void VirtualClock::advance(uint64_t ms) {
 }
 
 std::shared_ptr<Clock> set_clock(std::shared_ptr<Clock> clock) {
-  std::lock_guard lock(g_mutex);
-  auto old = slot();
-  slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+  std::shared_ptr<Clock> old, now;
+  {
+    std::lock_guard lock(g_mutex);
+    old = slot();
+    slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+    now = slot();
+  }
+  // Running timers keep the time they had left.
+  if (now != old) detail::rebase_timers(old->now_ms(), now->now_ms());
   return old;
 }
 

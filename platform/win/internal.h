@@ -18,6 +18,7 @@ void note_key_message(UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace platform::win::detail
 
+#include <cstdint>
 #include <optional>
 
 namespace platform::win {
@@ -47,6 +48,8 @@ bool take_due_timer(ThreadState& ts, const MessageFilter& filter, bool remove, M
 bool run_timer_callback(ThreadState& ts, const MSG& msg);
 size_t timer_count();
 void reset_timers();
+// Moves every thread's timers from one clock's time to another's.
+void rebase_timers(uint64_t old_now, uint64_t new_now);
 
 }  // namespace platform::win::detail
 

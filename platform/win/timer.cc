@@ -80,6 +80,11 @@ bool run_timer_callback(ThreadState& ts, const MSG& msg) {
   return true;
 }
 
+void rebase_timers(uint64_t old_now, uint64_t new_now) {
+  for (auto& s : all_threads())
+    for (auto& [key, t] : s->timers) t.due = new_now + (t.due > old_now ? t.due - old_now : 0);
+}
+
 size_t timer_count() { return g_count.load(); }
 
 void reset_timers() {

@@ -1,7 +1,8 @@
 // Timers: by id on a window, or with a callback, delivered as WM_TIMER
 // through the owning thread's queue against the current clock (clock.h).
 //
-// A timer is due `elapse` ms after it was set or last delivered; a due timer
+// A timer is due `elapse` ms after it was set or last delivered (a change
+// of clock keeps the time it has left); a due timer
 // yields one WM_TIMER however long it was overdue, after the posted messages
 // and paints of the queue. A message taken with a callback runs the callback
 // in dispatch_message instead of the window procedure.

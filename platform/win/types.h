@@ -29,32 +29,31 @@ using UINT_PTR = uintptr_t;
 using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
 
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-
+// Geometry shared by windows and drawing, in the platform's layout.
 struct POINT {
   LONG x;
   LONG y;
 };
-static_assert(sizeof(POINT) == 8);
-
 struct SIZE {
   LONG cx;
   LONG cy;
 };
-static_assert(sizeof(SIZE) == 8);
-
 struct RECT {
   LONG left;
   LONG top;
   LONG right;
   LONG bottom;
 };
+static_assert(sizeof(POINT) == 8);
+static_assert(sizeof(SIZE) == 8);
 static_assert(sizeof(RECT) == 16);
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
 
 // The word-packing helpers of the platform, as functions.
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }

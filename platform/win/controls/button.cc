@@ -41,14 +41,12 @@ void click(HWND wnd, ButtonState& st) {
 }  // namespace
 
 LRESULT button_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    set_window_data(wnd, WindowSlot::Class, std::make_shared<ButtonState>());
-    return 0;
-  }
-  auto st = window_data<ButtonState>(wnd, WindowSlot::Class);
+  auto st = control_state<ButtonState>(wnd, msg);
   if (!st) return def_window_proc(wnd, msg, wp, lp);
   DWORD k = kind(wnd);
   switch (msg) {
+    case WM_CREATE:
+      return 0;
     case WM_GETDLGCODE:
       if (k == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

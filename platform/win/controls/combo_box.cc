@@ -18,6 +18,9 @@
 namespace platform::win::detail {
 namespace {
 
+constexpr ItemMessages kComboItemMessages{CB_GETCOUNT, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_GETITEMDATA,
+                                          CB_SETITEMDATA, CB_FINDSTRING, CB_FINDSTRINGEXACT};
+
 struct ComboState {
   ItemList items;
   int current = -1;
@@ -87,18 +90,16 @@ void on_key(HWND wnd, ComboState& st, WPARAM vk) {
       return;
     case VK_HOME:
     case VK_END:
-      if (has_edit(wnd)) {
-        bool shift = get_key_state(VK_SHIFT) < 0;
-        vk == VK_HOME ? st.edit.home(shift) : st.edit.end(shift);
-      } else if (n) {
-        select_by_user(wnd, st, vk == VK_HOME ? 0 : n - 1);
-      }
-      return;
+      if (!has_edit(wnd) && n) select_by_user(wnd, st, vk == VK_HOME ? 0 : n - 1);
+      [[fallthrough]];
     case VK_LEFT:
     case VK_RIGHT:
       if (has_edit(wnd)) {
         bool shift = get_key_state(VK_SHIFT) < 0;
-        vk == VK_LEFT ? st.edit.left(shift) : st.edit.right(shift);
+        if (vk == VK_HOME) st.edit.home(shift);
+        if (vk == VK_END) st.edit.end(shift);
+        if (vk == VK_LEFT) st.edit.left(shift);
+        if (vk == VK_RIGHT) st.edit.right(shift);
       }
       return;
     case VK_DELETE:
@@ -134,19 +135,18 @@ void on_char(HWND wnd, ComboState& st, WPARAM ch) {
 }  // namespace
 
 LRESULT combo_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    auto st = std::make_shared<ComboState>();
-    st->item_height = HIWORD(static_cast<uintptr_t>(dialog_base_units(get_parent(wnd))));
-    st->edit.set_text(get_window_text(wnd));
-    set_window_data(wnd, WindowSlot::Class, st);
-    return 0;
-  }
-  auto st = window_data<ComboState>(wnd, WindowSlot::Class);
+  auto st = control_state<ComboState>(wnd, msg);
   if (!st) return def_window_proc(wnd, msg, wp, lp);
   auto& items = st->items;
+  LRESULT answer;
+  if (answer_item_message(items, kComboItemMessages, msg, wp, lp, &answer)) return answer;
   const char* text = reinterpret_cast<const char*>(lp);
   int index = static_cast<int>(static_cast<intptr_t>(wp));
   switch (msg) {
+    case WM_CREATE:
+      st->item_height = HIWORD(static_cast<uintptr_t>(dialog_base_units(get_parent(wnd))));
+      st->edit.set_text(get_window_text(wnd));
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (has_edit(wnd) ? DLGC_HASSETSEL : 0) |
              (st->dropped ? DLGC_WANTALLKEYS : 0);
@@ -176,27 +176,12 @@ LRESULT combo_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       st->current = -1;
       show_current(wnd, *st);
       return CB_OKAY;
-    case CB_GETCOUNT:
-      return items.count();
     case CB_GETCURSEL:
       return st->current;
     case CB_SETCURSEL:
       st->current = items.valid(index) ? index : -1;
       show_current(wnd, *st);
       return st->current >= 0 ? index : CB_ERR;
-    case CB_GETLBTEXT:
-      return items.copy_text(index, reinterpret_cast<char*>(lp));
-    case CB_GETLBTEXTLEN:
-      return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : CB_ERR;
-    case CB_GETITEMDATA:
-      return items.valid(index) ? items.at(index).data : CB_ERR;
-    case CB_SETITEMDATA:
-      if (!items.valid(index)) return CB_ERR;
-      items.at(index).data = lp;
-      return CB_OKAY;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-      return items.find(index, text ? text : "", msg == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
       int found = items.find(index, text ? text : "", false);
       if (found < 0) return CB_ERR;

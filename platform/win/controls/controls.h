@@ -3,9 +3,12 @@
 // usual messages and notifications (messages.h). Each keeps its state in its
 // window's class slot; a dialog template names them by these class names.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/win/types.h"
+#include "platform/win/messages.h"
+#include "platform/win/window.h"
 #include "platform/win/window_class.h"
 
 namespace platform::win {
@@ -40,6 +43,16 @@ LRESULT progress_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // WM_COMMAND with the control's id and `code` to its parent.
 void notify_parent(HWND ctl, WORD code);
+
+// A control's state: made and kept on WM_CREATE, found afterwards; null for
+// messages that come before WM_CREATE.
+template <class State>
+std::shared_ptr<State> control_state(HWND wnd, UINT msg) {
+  if (msg != WM_CREATE) return window_data<State>(wnd, WindowSlot::Class);
+  auto state = std::make_shared<State>();
+  set_window_data(wnd, WindowSlot::Class, state);
+  return state;
+}
 
 }  // namespace detail
 }  // namespace platform::win

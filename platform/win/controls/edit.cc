@@ -122,18 +122,15 @@ LRESULT on_char(HWND wnd, EditState& st, WPARAM ch) {
 }  // namespace
 
 LRESULT edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    auto st = std::make_shared<EditState>();
-    st->edit.set_text(get_window_text(wnd));
-    if (style_of(wnd) & ES_PASSWORD) st->password_char = '*';
-    set_window_data(wnd, WindowSlot::Class, st);
-    return 0;
-  }
-  auto st = window_data<EditState>(wnd, WindowSlot::Class);
+  auto st = control_state<EditState>(wnd, msg);
   if (!st) return def_window_proc(wnd, msg, wp, lp);
   auto& e = st->edit;
   DWORD style = style_of(wnd);
   switch (msg) {
+    case WM_CREATE:
+      e.set_text(get_window_text(wnd));
+      if (style & ES_PASSWORD) st->password_char = '*';
+      return 0;
     case WM_SETTEXT: {
       def_window_proc(wnd, msg, wp, lp);
       e.set_text(get_window_text(wnd));

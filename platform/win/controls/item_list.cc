@@ -62,4 +62,26 @@ LRESULT ItemList::copy_text(int index, char* out) const {
   return static_cast<LRESULT>(t.size());
 }
 
+bool answer_item_message(ItemList& items, const ItemMessages& n, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  int index = static_cast<int>(static_cast<intptr_t>(wp));
+  const char* text = reinterpret_cast<const char*>(lp);
+  if (msg == n.count) {
+    *result = items.count();
+  } else if (msg == n.get_text) {
+    *result = items.copy_text(index, reinterpret_cast<char*>(lp));
+  } else if (msg == n.get_text_len) {
+    *result = items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : -1;
+  } else if (msg == n.get_data) {
+    *result = items.valid(index) ? items.at(index).data : -1;
+  } else if (msg == n.set_data) {
+    if (items.valid(index)) items.at(index).data = lp;
+    *result = items.valid(index) ? 0 : -1;
+  } else if (msg == n.find || msg == n.find_exact) {
+    *result = items.find(index, text ? text : "", msg == n.find_exact);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace platform::win::detail

@@ -36,4 +36,14 @@ class ItemList {
   std::vector<ListItem> m_items;
 };
 
+// The numbers a list box or a combo box gives the item messages they share.
+struct ItemMessages {
+  UINT count, get_text, get_text_len, get_data, set_data, find, find_exact;
+};
+
+// Answers those shared messages (both controls answer -1 for an error and 0
+// for success); false for any other message.
+bool answer_item_message(ItemList& items, const ItemMessages& numbers, UINT msg, WPARAM wp, LPARAM lp,
+                         LRESULT* result);
+
 }  // namespace platform::win::detail

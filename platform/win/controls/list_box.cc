@@ -14,6 +14,9 @@
 namespace platform::win::detail {
 namespace {
 
+constexpr ItemMessages kListBoxItemMessages{LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA,
+                                            LB_SETITEMDATA, LB_FINDSTRING, LB_FINDSTRINGEXACT};
+
 struct ListBoxState {
   ItemList items;
   int current = -1;  // single selection
@@ -100,18 +103,17 @@ int index_at(const ListBoxState& st, LPARAM lp) { return st.top + GET_Y_LPARAM(l
 }  // namespace
 
 LRESULT list_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    auto st = std::make_shared<ListBoxState>();
-    st->item_height = HIWORD(static_cast<uintptr_t>(dialog_base_units(get_parent(wnd))));
-    set_window_data(wnd, WindowSlot::Class, st);
-    return 0;
-  }
-  auto st = window_data<ListBoxState>(wnd, WindowSlot::Class);
+  auto st = control_state<ListBoxState>(wnd, msg);
   if (!st) return def_window_proc(wnd, msg, wp, lp);
   auto& items = st->items;
+  LRESULT answer;
+  if (answer_item_message(items, kListBoxItemMessages, msg, wp, lp, &answer)) return answer;
   const char* text = reinterpret_cast<const char*>(lp);
   int index = static_cast<int>(static_cast<intptr_t>(wp));
   switch (msg) {
+    case WM_CREATE:
+      st->item_height = HIWORD(static_cast<uintptr_t>(dialog_base_units(get_parent(wnd))));
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
@@ -136,8 +138,6 @@ LRESULT list_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       st->caret = st->top = 0;
       invalidate(wnd);
       return 0;
-    case LB_GETCOUNT:
-      return items.count();
     case LB_GETCURSEL:
       return multiple(wnd) ? st->caret : st->current;
     case LB_SETCURSEL:
@@ -149,19 +149,6 @@ LRESULT list_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       invalidate(wnd);
       return st->current >= 0 ? index : LB_ERR;
-    case LB_GETTEXT:
-      return items.copy_text(index, reinterpret_cast<char*>(lp));
-    case LB_GETTEXTLEN:
-      return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : LB_ERR;
-    case LB_GETITEMDATA:
-      return items.valid(index) ? items.at(index).data : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!items.valid(index)) return LB_ERR;
-      items.at(index).data = lp;
-      return LB_OKAY;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-      return items.find(index, text ? text : "", msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
       int found = items.find(index, text ? text : "", false);
       if (found < 0 || multiple(wnd)) return LB_ERR;

@@ -23,12 +23,9 @@ LRESULT packed_range(const ProgressState& s) {
 }  // namespace
 
 LRESULT progress_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    set_window_data(wnd, WindowSlot::Class, std::make_shared<ProgressState>());
-    return 0;
-  }
-  auto s = window_data<ProgressState>(wnd, WindowSlot::Class);
+  auto s = control_state<ProgressState>(wnd, msg);
   if (!s) return def_window_proc(wnd, msg, wp, lp);
+  if (msg == WM_CREATE) return 0;
   int old = s->pos;
   auto clamp = [&](long v) { return static_cast<int>(std::clamp<long>(v, s->low, std::max(s->low, s->high))); };
   switch (msg) {

@@ -5,6 +5,7 @@
 #include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/input.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/timer.h"
@@ -173,6 +174,57 @@ TEST_F(DialogTest, ControlAskingForAllKeysGetsEnterAndEscape) {
   ScriptedInput input(InputScript().key(pw::VK_RETURN).key(pw::VK_ESCAPE).key(pw::VK_TAB).click(pw::IDOK));
   EXPECT_EQ(pw::dialog_box(t, 0, {}), pw::IDOK);
   EXPECT_EQ(keys, (std::vector<WPARAM>{pw::VK_RETURN, pw::VK_ESCAPE, pw::VK_TAB}));
+}
+
+}  // namespace
+
+namespace {
+
+// The progress-and-cancel box as its owners drive it: modeless, advanced
+// and pumped by the owner between units of work, cancelled by a click.
+TEST_F(DialogTest, ModelessProgressBoxCancelledBetweenSteps) {
+  pw::DialogTemplate t;
+  t.caption = "処理中";
+  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::DS_MODALFRAME | pw::DS_CENTER;
+  t.cx = 216;
+  t.cy = 40;
+  t.font_face = "ＭＳ Ｐゴシック";
+  t.font_points = 9;
+  t.items = {
+      {.class_name = pw::kStaticClass, .id = -1, .x = 2, .y = 2, .cx = 212, .cy = 8,
+       .text = "中断する場合は、下記のキャンセルをマウスでクリックして下さい。", .style = pw::SS_CENTER},
+      {.class_name = pw::kProgressClass, .id = 9001, .x = 2, .y = 12, .cx = 212, .cy = 10, .text = "Progress1",
+       .style = pw::WS_BORDER},
+      {.class_name = pw::kButtonClass, .id = 1010, .x = 83, .y = 24, .cx = 50, .cy = 14, .text = "ｷｬﾝｾﾙ",
+       .style = pw::WS_TABSTOP},
+  };
+  HWND owner = pw::create_window({.class_name = "Frame", .style = pw::WS_VISIBLE, .cx = 800, .cy = 600});
+  bool interrupted = false;
+  HWND box = pw::create_dialog(t, owner, [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (msg == pw::WM_INITDIALOG) {
+      pw::send_dlg_item_message(dlg, 9001, pw::PBM_SETRANGE32, 0, 10);
+      pw::send_dlg_item_message(dlg, 9001, pw::PBM_SETSTEP, 1, 0);
+    }
+    if (msg == pw::WM_COMMAND && LOWORD(wp) == 1010) {
+      interrupted = true;
+      pw::destroy_window(dlg);
+      return 0;
+    }
+    return std::nullopt;
+  });
+  ASSERT_NE(box, 0u);
+  HWND bar = pw::get_dlg_item(box, 9001);
+  int done = 0;
+  for (int unit = 0; unit < 10; ++unit) {
+    pw::pump_messages();
+    if (interrupted) break;
+    ++done;
+    pw::send_message(bar, pw::PBM_STEPIT, 0, 0);
+    if (unit == 3) pw::inject_click(pw::get_dlg_item(box, 1010), {10, 10});  // the user presses Cancel
+  }
+  EXPECT_EQ(done, 4);
+  EXPECT_FALSE(pw::is_window(box));
+  EXPECT_EQ(pw::get_active_window(), owner);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/reset.h"
 #include "tests/platform/win/win_test_support.h"
 
 namespace pw = platform::win;
@@ -103,6 +104,24 @@ TEST_F(TimerTest, AWaitUnderTheVirtualClockJumpsToTheNextTimer) {
   EXPECT_EQ(m_clock->now_ms() - start, 2000u);
   EXPECT_EQ(pw::wait_for_input(500), pw::WaitResult::Timeout);
   EXPECT_EQ(m_clock->now_ms() - start, 2500u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimerClock, AChangeOfClockKeepsTheTimeLeft) {
+  HWND w = pw::create_window({});
+  pw::set_timer(w, 1, 300);
+  auto clock = std::make_shared<pw::VirtualClock>(50);
+  pw::set_clock(clock);
+  pw::MSG m;
+  clock->advance(290);  // a few real milliseconds may have gone by before the change
+  EXPECT_FALSE(pw::peek_message(&m));
+  clock->advance(10);
+  EXPECT_TRUE(pw::peek_message(&m));
+  EXPECT_EQ(m.message, pw::WM_TIMER);
+  pw::reset_window_system();
 }
 
 }  // namespace
