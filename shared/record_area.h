@@ -117,61 +117,101 @@ inline F080Record& m080(RecordArea& area) { return area.File08.After; }
 struct FileSlot {
   uint8_t* record = nullptr;  // the file's record image
   uint32_t record_size = 0;
-  uint8_t* key = nullptr;     // the file's key values
+  uint8_t* key = nullptr;  // the file's key values
   uint32_t key_size = 0;
 };
 
 namespace record_area_detail {
 template <class F>
 inline FileSlot slot(F& f) {
-  return {reinterpret_cast<uint8_t*>(&f.Record), sizeof(f.Record), reinterpret_cast<uint8_t*>(&f.Key),
-          sizeof(f.Key)};
+  return {reinterpret_cast<uint8_t*>(&f.Record), sizeof(f.Record), reinterpret_cast<uint8_t*>(&f.Key), sizeof(f.Key)};
 }
 }  // namespace record_area_detail
 
 inline FileSlot file_slot(RecordArea& a, unsigned file_no) {
   using record_area_detail::slot;
   switch (file_no) {
-    case 1: return slot(a.File01);
-    case 2: return slot(a.File02);
-    case 3: return slot(a.File03);
-    case 4: return slot(a.File04);
-    case 5: return slot(a.File05);
-    case 6: return slot(a.File06);
-    case 7: return slot(a.File07);
-    case 8: return slot(a.File08);
-    case 9: return slot(a.File09);
-    case 10: return slot(a.File10);
-    case 11: return slot(a.File11);
-    case 12: return slot(a.File12);
-    case 13: return slot(a.File13);
-    case 14: return slot(a.File14);
-    case 15: return slot(a.File15);
-    case 16: return slot(a.File16);
-    case 17: return slot(a.File17);
-    case 18: return slot(a.File18);
-    case 19: return slot(a.File19);
-    case 20: return slot(a.File20);
-    case 51: return slot(a.File51);
-    case 52: return slot(a.File52);
-    case 53: return slot(a.File53);
-    case 54: return slot(a.File54);
-    case 55: return slot(a.File55);
-    case 56: return slot(a.File56);
-    case 57: return slot(a.File57);
-    case 58: return slot(a.File58);
-    case 59: return slot(a.File59);
-    case 60: return slot(a.File60);
-    case 61: return slot(a.File61);
-    case 62: return slot(a.File62);
-    case 63: return slot(a.File63);
-    case 64: return slot(a.File64);
-    case 65: return slot(a.File65);
-    case 66: return slot(a.File66);
-    case 67: return slot(a.File67);
-    case 68: return slot(a.File68);
-    case 69: return slot(a.File69);
-    case 70: return slot(a.File70);
-    default: return {};
+    case 1:
+      return slot(a.File01);
+    case 2:
+      return slot(a.File02);
+    case 3:
+      return slot(a.File03);
+    case 4:
+      return slot(a.File04);
+    case 5:
+      return slot(a.File05);
+    case 6:
+      return slot(a.File06);
+    case 7:
+      return slot(a.File07);
+    case 8:
+      return slot(a.File08);
+    case 9:
+      return slot(a.File09);
+    case 10:
+      return slot(a.File10);
+    case 11:
+      return slot(a.File11);
+    case 12:
+      return slot(a.File12);
+    case 13:
+      return slot(a.File13);
+    case 14:
+      return slot(a.File14);
+    case 15:
+      return slot(a.File15);
+    case 16:
+      return slot(a.File16);
+    case 17:
+      return slot(a.File17);
+    case 18:
+      return slot(a.File18);
+    case 19:
+      return slot(a.File19);
+    case 20:
+      return slot(a.File20);
+    case 51:
+      return slot(a.File51);
+    case 52:
+      return slot(a.File52);
+    case 53:
+      return slot(a.File53);
+    case 54:
+      return slot(a.File54);
+    case 55:
+      return slot(a.File55);
+    case 56:
+      return slot(a.File56);
+    case 57:
+      return slot(a.File57);
+    case 58:
+      return slot(a.File58);
+    case 59:
+      return slot(a.File59);
+    case 60:
+      return slot(a.File60);
+    case 61:
+      return slot(a.File61);
+    case 62:
+      return slot(a.File62);
+    case 63:
+      return slot(a.File63);
+    case 64:
+      return slot(a.File64);
+    case 65:
+      return slot(a.File65);
+    case 66:
+      return slot(a.File66);
+    case 67:
+      return slot(a.File67);
+    case 68:
+      return slot(a.File68);
+    case 69:
+      return slot(a.File69);
+    case 70:
+      return slot(a.File70);
+    default:
+      return {};
   }
 }

@@ -223,29 +223,26 @@ BOOL set_viewport_org(HDC hdc, int x, int y, POINT* previous) {
   });
 }
 
-BOOL set_window_ext(HDC hdc, int cx, int cy, SIZE* previous) {
+// One of the two extents; only the scalable modes take them from the caller.
+static BOOL set_extent(HDC hdc, SIZE DcState::*which, int cx, int cy, SIZE* previous,
+                       BOOL (*same_call)(HDC, int, int, SIZE*)) {
   return with_dc(hdc, FALSE, [&](Dc& dc) {
-    record_if_metafile(dc, [cx, cy](HDC t) { set_window_ext(t, cx, cy); });
-    if (previous) *previous = dc.state.window_ext;
-    // Only the two scalable modes take extents from the caller.
+    record_if_metafile(dc, [=](HDC t) { same_call(t, cx, cy, nullptr); });
+    if (previous) *previous = dc.state.*which;
     if (dc.state.map_mode != MM_ISOTROPIC && dc.state.map_mode != MM_ANISOTROPIC) return TRUE;
     if (cx == 0 || cy == 0) return FALSE;
-    dc.state.window_ext = {cx, cy};
+    dc.state.*which = {cx, cy};
     if (dc.state.map_mode == MM_ISOTROPIC) fit_isotropic(dc.state);
     return TRUE;
   });
 }
 
+BOOL set_window_ext(HDC hdc, int cx, int cy, SIZE* previous) {
+  return set_extent(hdc, &DcState::window_ext, cx, cy, previous, &set_window_ext);
+}
+
 BOOL set_viewport_ext(HDC hdc, int cx, int cy, SIZE* previous) {
-  return with_dc(hdc, FALSE, [&](Dc& dc) {
-    record_if_metafile(dc, [cx, cy](HDC t) { set_viewport_ext(t, cx, cy); });
-    if (previous) *previous = dc.state.viewport_ext;
-    if (dc.state.map_mode != MM_ISOTROPIC && dc.state.map_mode != MM_ANISOTROPIC) return TRUE;
-    if (cx == 0 || cy == 0) return FALSE;
-    dc.state.viewport_ext = {cx, cy};
-    if (dc.state.map_mode == MM_ISOTROPIC) fit_isotropic(dc.state);
-    return TRUE;
-  });
+  return set_extent(hdc, &DcState::viewport_ext, cx, cy, previous, &set_viewport_ext);
 }
 
 BOOL dp_to_lp(HDC hdc, POINT* points, int count) {

@@ -157,6 +157,20 @@ void rounded_path(cairo_t* cr, const DevRect& p, double rx, double ry) {
   cairo_close_path(cr);
 }
 
+// On a metafile DC, keeps a call that takes a brush not selected: the
+// brush is recorded as it is now and made again for the replay.
+template <typename Call>
+bool record_brush_call(Dc& dc, HBRUSH brush, Call call) {
+  if (dc.kind != DcKind::Metafile) return false;
+  BrushDesc desc = find(brush, ObjectKind::Brush)->brush;
+  dc.records->push_back([desc, call](HDC t) {
+    HBRUSH b = make_brush(desc);
+    call(t, b);
+    delete_object(b);
+  });
+  return true;
+}
+
 // The pixel at device (x, y) of an image surface, or null.
 uint32_t* pixel_at(cairo_surface_t* s, int x, int y) {
   if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
@@ -278,20 +292,7 @@ int fill_rect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Lock lock(table().mutex);
   Dc* dc = find_dc(hdc);
   if (!dc || !find(brush, ObjectKind::Brush)) return 0;
-  if (dc->kind == DcKind::Metafile) {
-    // The brush is recorded as it is now.
-    Object* o = find(brush, ObjectKind::Brush);
-    BrushDesc desc = o->brush;
-    RECT r = *rect;
-    dc->records->push_back([desc, r](HDC t) {
-      HBRUSH b = desc.null ? get_stock_object(NULL_BRUSH)
-                 : desc.hatch >= 0 ? create_hatch_brush(desc.hatch, desc.color)
-                                   : create_solid_brush(desc.color);
-      fill_rect(t, &r, b);
-      delete_object(b);
-    });
-    return 1;
-  }
+  if (record_brush_call(*dc, brush, [r = *rect](HDC t, HBRUSH b) { fill_rect(t, &r, b); })) return 1;
   cairo_t* cr = begin_shapes(*dc);
   if (!cr) return 0;
   DevRect r = map_rect(*dc, rect->left, rect->top, rect->right, rect->bottom);
@@ -309,17 +310,7 @@ int frame_rect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Dc* dc = find_dc(hdc);
   Object* o = find(brush, ObjectKind::Brush);
   if (!dc || !o) return 0;
-  if (dc->kind == DcKind::Metafile) {
-    RECT r = *rect;
-    COLORREF c = o->brush.color;
-    bool null = o->brush.null;
-    dc->records->push_back([r, c, null](HDC t) {
-      HBRUSH b = null ? get_stock_object(NULL_BRUSH) : create_solid_brush(c);
-      frame_rect(t, &r, b);
-      delete_object(b);
-    });
-    return 1;
-  }
+  if (record_brush_call(*dc, brush, [r = *rect](HDC t, HBRUSH b) { frame_rect(t, &r, b); })) return 1;
   cairo_t* cr = begin_shapes(*dc);
   if (!cr) return 0;
   DevRect r = map_rect(*dc, rect->left, rect->top, rect->right, rect->bottom);

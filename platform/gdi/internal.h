@@ -116,6 +116,10 @@ Object* find(uint32_t handle, ObjectKind kind);
 Dc* find_dc(HDC hdc);
 uint32_t add(Object obj);
 
+// A new brush like the description (the stock null brush for a null one);
+// how recordings bring their brushes back.
+HBRUSH make_brush(const BrushDesc& desc);
+
 // Resolves palette forms to a plain 0x00BBGGRR colour.
 COLORREF resolve_color(COLORREF c);
 void set_source(cairo_t* cr, COLORREF c);

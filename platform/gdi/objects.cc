@@ -114,6 +114,11 @@ uint32_t add(Object obj) {
   return h;
 }
 
+HBRUSH make_brush(const BrushDesc& desc) {
+  if (desc.null) return get_stock_object(NULL_BRUSH);
+  return desc.hatch >= 0 ? create_hatch_brush(desc.hatch, desc.color) : create_solid_brush(desc.color);
+}
+
 COLORREF resolve_color(COLORREF c) {
   switch (c >> 24) {
     case 0x01:
@@ -244,9 +249,7 @@ HGDIOBJ select_object(HDC hdc, HGDIOBJ object) {
           made = create_pen(copy.pen.style, copy.pen.width, copy.pen.color);
           break;
         case ObjectKind::Brush:
-          made = copy.brush.null ? get_stock_object(NULL_BRUSH)
-                 : copy.brush.hatch >= 0 ? create_hatch_brush(copy.brush.hatch, copy.brush.color)
-                                         : create_solid_brush(copy.brush.color);
+          made = make_brush(copy.brush);
           break;
         default:
           made = create_font_indirect(copy.font);

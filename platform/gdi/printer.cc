@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/internal.h"
 
@@ -22,8 +23,12 @@ PrintJob* job_of(HDC hdc) {
 }
 
 bool render_pdf(const PrintJob& job, const std::string& path) {
-  double pt = 72.0 / job.setup.dpi;
-  cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), job.width_px * pt, job.height_px * pt);
+  // The page is the paper's exact size; the pixels are scaled onto it.
+  int w = job.setup.paper_width, h = job.setup.paper_length;
+  if (job.setup.orientation == 2) std::swap(w, h);
+  double w_pt = w / 254.0 * 72, h_pt = h / 254.0 * 72;
+  double sx = w_pt / job.width_px, sy = h_pt / job.height_px;
+  cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), w_pt, h_pt);
   if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(pdf);
     return false;
@@ -31,7 +36,7 @@ bool render_pdf(const PrintJob& job, const std::string& path) {
   cairo_t* cr = cairo_create(pdf);
   for (const auto& page : job.pages) {
     cairo_save(cr);
-    cairo_scale(cr, pt, pt);
+    cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, page.recording->surface, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);

@@ -9,12 +9,18 @@ namespace {
 
 const char* type_word(SqlType type) {
   switch (type) {
-    case SqlType::Int2: return "int2";
-    case SqlType::Int4: return "int4";
-    case SqlType::Int8: return "int8";
-    case SqlType::Float8: return "float8";
-    case SqlType::Serial: return "serial";
-    case SqlType::Char: return "char";
+    case SqlType::Int2:
+      return "int2";
+    case SqlType::Int4:
+      return "int4";
+    case SqlType::Int8:
+      return "int8";
+    case SqlType::Float8:
+      return "float8";
+    case SqlType::Serial:
+      return "serial";
+    case SqlType::Char:
+      return "char";
   }
   return "";
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "product/tables/field_io.h"
 #include "product/tables/schema.h"
 #include "product/tables/sql_buffer.h"
 #include "product/tables/stored_text.h"
@@ -34,7 +35,9 @@ constexpr WhereKey kWhere[] = {
     {2, 1, " WHERE f02001 = '%u';", {{{KeyKind::U16, K(F020Key, f02001), 0}}}},
     {2, 2, " WHERE f02003 = '%s';", {{{KeyKind::Text, K(F020Key, f02003), 15}}}},
     {2, 3, " WHERE f02010 = '%s';", {{{KeyKind::Text, K(F020Key, f02010), 19}}}},
-    {2, 4, " WHERE f02020 = '%s' AND f02007 = '%s';",
+    {2,
+     4,
+     " WHERE f02020 = '%s' AND f02007 = '%s';",
      {{{KeyKind::Text, K(F020Key, f02020), 12}, {KeyKind::Text, K(F020Key, f02007), 12}}}},
     {3, 1, " WHERE f03001 = '%u';", {{{KeyKind::U16, K(F030Key, f03001), 0}}}},
     {3, 2, " WHERE f03003 = '%s';", {{{KeyKind::Text, K(F030Key, f03003), 15}}}},
@@ -45,26 +48,40 @@ constexpr WhereKey kWhere[] = {
     {5, 1, " WHERE F05000 = '%i';", {{{KeyKind::I32, K(F050Key, f05000), 0}}}},
     {5, 2, " WHERE F05002 = '%s';", {{{KeyKind::Text, K(F050Key, f05002), 26}}}},
     {5, 3, " WHERE F05006 = '%s';", {{{KeyKind::Text, K(F050Key, f05006), 26}}}},
-    {6, 1, " WHERE f06001 = '%u' AND f06002 = '%u';",
+    {6,
+     1,
+     " WHERE f06001 = '%u' AND f06002 = '%u';",
      {{{KeyKind::U16, K(F060Key, Key1.f06001), 0}, {KeyKind::U16, K(F060Key, Key1.f06002), 0}}}},
-    {6, 2, " WHERE f06002 = '%u' AND f06001 = '%u';",
+    {6,
+     2,
+     " WHERE f06002 = '%u' AND f06001 = '%u';",
      {{{KeyKind::U16, K(F060Key, Key2.f06002), 0}, {KeyKind::U16, K(F060Key, Key2.f06001), 0}}}},
     {7, 1, " WHERE F07000 = '%i';", {{{KeyKind::I32, K(F070Key, f07000), 0}}}},
-    {7, 2, " WHERE f07001 = '%lu' AND f07002 = '%lu' AND f07003 = '%lu';",
+    {7,
+     2,
+     " WHERE f07001 = '%lu' AND f07002 = '%lu' AND f07003 = '%lu';",
      {{{KeyKind::U32, K(F070Key, f07001), 0},
        {KeyKind::U32, K(F070Key, f07002), 0},
        {KeyKind::U32, K(F070Key, f07003), 0}}}},
-    {8, 1, " WHERE f08001 = '%lu' AND f08002 = '%u';",
+    {8,
+     1,
+     " WHERE f08001 = '%lu' AND f08002 = '%u';",
      {{{KeyKind::U32, K(F080Key, f08001), 0}, {KeyKind::U8, K(F080Key, f08002), 0}}}},
-    {9, 1, " WHERE f09000 = '%u' AND f09001 = '%s';",
+    {9,
+     1,
+     " WHERE f09000 = '%u' AND f09001 = '%s';",
      {{{KeyKind::U8, K(F090Key, f09000), 0}, {KeyKind::Text, K(F090Key, f09001), 26}}}},
-    {10, 1, " WHERE f10001 = '%u' AND f10003 = '%s' AND f10004 = '%u' AND f10006 = '%s';",
+    {10,
+     1,
+     " WHERE f10001 = '%u' AND f10003 = '%s' AND f10004 = '%u' AND f10006 = '%s';",
      {{{KeyKind::U16, K(F100Key, f10001), 0},
        {KeyKind::Text, K(F100Key, f10003), 10},
        {KeyKind::U16, K(F100Key, f10004), 0},
        {KeyKind::Text, K(F100Key, f10006), 10}}}},
     // Key 2 of table 10 is built from the key-1 fields.
-    {10, 2, " WHERE f10004 = '%u' AND f10006 = '%s' AND f10001 = '%u' AND f10003 = '%s';",
+    {10,
+     2,
+     " WHERE f10004 = '%u' AND f10006 = '%s' AND f10001 = '%u' AND f10003 = '%s';",
      {{{KeyKind::U16, K(F100Key, f10004), 0},
        {KeyKind::Text, K(F100Key, f10006), 10},
        {KeyKind::U16, K(F100Key, f10001), 0},
@@ -76,19 +93,16 @@ constexpr WhereKey kWhere[] = {
 
 #undef K
 
-template <class T>
-T read_field(const uint8_t* key, uint16_t offset) {
-  T value;
-  std::memcpy(&value, key + offset, sizeof value);
-  return value;
-}
-
 std::string part_value(const uint8_t* key, const KeyPart& part) {
   switch (part.kind) {
-    case KeyKind::U8: return std::to_string(read_field<uint8_t>(key, part.offset));
-    case KeyKind::U16: return std::to_string(read_field<uint16_t>(key, part.offset));
-    case KeyKind::U32: return std::to_string(read_field<uint32_t>(key, part.offset));
-    case KeyKind::I32: return std::to_string(read_field<int32_t>(key, part.offset));
+    case KeyKind::U8:
+      return std::to_string(load<uint8_t>(key + part.offset));
+    case KeyKind::U16:
+      return std::to_string(load<uint16_t>(key + part.offset));
+    case KeyKind::U32:
+      return std::to_string(load<uint32_t>(key + part.offset));
+    case KeyKind::I32:
+      return std::to_string(load<int32_t>(key + part.offset));
     case KeyKind::Text:
       // The key text is compared in its stored form; a longer text is not
       // cut (it then matches no row).

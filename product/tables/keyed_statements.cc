@@ -24,8 +24,7 @@ int16_t keyed_statement(const Connection& connection, const std::string& head, u
 
 int16_t keyed_update(const Connection& connection, int32_t function_no, unsigned file_no, int key_no) {
   if (!where_clause(*connection.area, file_no, key_no)) return refuse(*connection.block);
-  if (!render_record(connection, function_no, file_no, kRenderUpdate) ||
-      !where_by_key(connection, file_no, key_no))
+  if (!render_record(connection, function_no, file_no, kRenderUpdate) || !where_by_key(connection, file_no, key_no))
     return refuse(*connection.block);
   return rec::B_NO_ERROR;
 }
@@ -33,8 +32,8 @@ int16_t keyed_update(const Connection& connection, int32_t function_no, unsigned
 void row_estimate_statement(DbmsBlock& block, unsigned file_no) {
   std::string name = block.TableName[file_no & 0xFF];
   sql_assign(block, "SELECT CASE WHEN reltuples < 0 THEN (SELECT count(*) FROM " + name +
-                        ")::float8 ELSE reltuples::float8 END AS reltuples FROM pg_class WHERE relname = '" +
-                        name + "';");
+                        ")::float8 ELSE reltuples::float8 END AS reltuples FROM pg_class WHERE relname = '" + name +
+                        "';");
 }
 
 }  // namespace tables

@@ -4,19 +4,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "product/tables/field_io.h"
 #include "product/tables/sjis.h"
 #include "product/tables/sql_buffer.h"
 #include "product/tables/stored_text.h"
 
 namespace tables {
 namespace {
-
-template <class T>
-T read_field(const uint8_t* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
 
 // Floating-point columns are written with two decimals, whatever the
 // process's locale says about the decimal point.
@@ -27,14 +21,22 @@ std::string two_decimals(double value) {
 }
 
 std::string number_text(const Column& c, const uint8_t* p) {
-  if (c.field == Field::F64) return two_decimals(read_field<double>(p));
+  if (c.field == Field::F64) return two_decimals(load<double>(p));
   uint64_t value = 0;
   switch (c.field) {
-    case Field::U8: value = read_field<uint8_t>(p); break;
-    case Field::U16: value = read_field<uint16_t>(p); break;
-    case Field::U32: value = read_field<uint32_t>(p); break;
-    case Field::I32: return std::to_string(read_field<int32_t>(p));
-    default: break;
+    case Field::U8:
+      value = load<uint8_t>(p);
+      break;
+    case Field::U16:
+      value = load<uint16_t>(p);
+      break;
+    case Field::U32:
+      value = load<uint32_t>(p);
+      break;
+    case Field::I32:
+      return std::to_string(load<int32_t>(p));
+    default:
+      break;
   }
   if (c.type == SqlType::Float8) return two_decimals(static_cast<double>(value));
   return std::to_string(value);
@@ -92,15 +94,21 @@ std::string quoted(const std::string& value) {
 
 }  // namespace
 
-std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value,
-                               bool full_row) {
+std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row) {
   std::vector<RowItem> items;
   for (const Column& c : table.columns) {
     switch (c.role) {
-      case Role::Serial: break;  // numbered by the server
-      case Role::Dummy: items.push_back({c.name, " "}); break;
-      case Role::Tempry: items.push_back({c.name, std::to_string(record[c.offset])}); break;
-      case Role::Exflag: items.push_back({c.name, std::to_string(lock_value)}); break;
+      case Role::Serial:
+        break;  // numbered by the server
+      case Role::Dummy:
+        items.push_back({c.name, " "});
+        break;
+      case Role::Tempry:
+        items.push_back({c.name, std::to_string(record[c.offset])});
+        break;
+      case Role::Exflag:
+        items.push_back({c.name, std::to_string(lock_value)});
+        break;
       case Role::Data:
         if (c.field == Field::None && !full_row) break;
         if (c.type == SqlType::Char) {
@@ -123,8 +131,8 @@ uint32_t lock_value_for(const DbmsBlock& block, int32_t function_no, int mode) {
 
 bool render_record(const Connection& connection, int32_t function_no, unsigned file_no, int mode) {
   DbmsBlock& block = *connection.block;
-  if (mode != kRenderUpdate && mode != kRenderInsert && mode != kRenderSetList && mode != kRenderCopy)
-    return false;
+  if (mode != kRenderUpdate && mode != kRenderInsert && mode != kRenderSetList && mode != kRenderCopy) return false;
+  if (file_no >= kDbmsFileSlots) return false;  // no catalogue slot
   const TableSchema* table = table_schema(file_no);
   if (mode == kRenderCopy && !table) {
     block.SqlBuffer[0] = '\0';
@@ -134,7 +142,8 @@ bool render_record(const Connection& connection, int32_t function_no, unsigned f
   std::vector<RowItem> items;
   if (table) {
     FileSlot slot = file_slot(*connection.area, file_no);
-    items = row_items(*table, slot.record, lock_value_for(block, function_no, mode), mode != kRenderUpdate && mode != kRenderSetList);
+    items = row_items(*table, slot.record, lock_value_for(block, function_no, mode),
+                      mode != kRenderUpdate && mode != kRenderSetList);
   }
 
   std::string sql;

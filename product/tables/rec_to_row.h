@@ -28,8 +28,7 @@ struct RowItem {
 // column left out and the lock value last. `full_row` also renders the
 // columns the image has no room for (as empty texts), which an INSERT or a
 // COPY line needs and an UPDATE must leave alone.
-std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value,
-                               bool full_row);
+std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row);
 
 // The lock value a write stores in exflag: the block's SessionId when
 // `function_no` carries a bias (is above 50), else 0.

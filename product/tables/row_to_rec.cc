@@ -3,17 +3,19 @@
 // takes the value.
 #include "product/tables/row_to_rec.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <strings.h>
 #include <vector>
 
 #include "common/util/number/number_text.h"
 #include "common/util/text/stored_text.h"
 #include "common/util/text/trim_cut.h"
+#include "product/tables/field_io.h"
 #include "product/tables/schema.h"
 #include "product/tables/sjis.h"
 #include "product/tables/stored_text.h"
@@ -45,20 +47,26 @@ T saturate(double value) {
   return static_cast<T>(value);
 }
 
-template <class T>
-void put(uint8_t* p, T value) {
-  std::memcpy(p, &value, sizeof value);
-}
-
 void store_number(Field field, uint8_t* p, double value) {
   switch (field) {
-    case Field::U8: put(p, saturate<uint8_t>(value)); break;
-    case Field::U16: put(p, saturate<uint16_t>(value)); break;
-    case Field::U32: put(p, saturate<uint32_t>(value)); break;
-    case Field::I32: put(p, saturate<int32_t>(value)); break;
-    case Field::F64: put(p, value); break;
+    case Field::U8:
+      store(p, saturate<uint8_t>(value));
+      break;
+    case Field::U16:
+      store(p, saturate<uint16_t>(value));
+      break;
+    case Field::U32:
+      store(p, saturate<uint32_t>(value));
+      break;
+    case Field::I32:
+      store(p, saturate<int32_t>(value));
+      break;
+    case Field::F64:
+      store(p, value);
+      break;
     case Field::Text:
-    case Field::None: break;
+    case Field::None:
+      break;
   }
 }
 
@@ -84,11 +92,10 @@ struct Target {
   uint8_t* base;         // record image of the column, or the amount field
 };
 
-void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record,
-                 bool with_exflag = true) {
+void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record) {
   for (const Column& c : table.columns) {
     if (c.role == Role::Exflag) {
-      if (with_exflag) targets.push_back({c.name, TargetKind::Exflag, &c, nullptr});
+      targets.push_back({c.name, TargetKind::Exflag, &c, nullptr});
     } else if (c.role != Role::Dummy && c.field != Field::None) {
       targets.push_back({c.name, TargetKind::Column, &c, record});
     }
@@ -112,7 +119,8 @@ std::vector<Target> targets_of(unsigned file_no, RecordArea& area) {
   const TableSchema* table = table_schema(file_no);
   add_columns(t, *table, file_slot(area, file_no).record);
   switch (file_no) {
-    case 1: break;
+    case 1:
+      break;
     case 4:
       add_amount(t, "wAmt01", TargetKind::WAmt, &area.wAmt01);
       add_column(t, 6, "f06003", area);
@@ -131,7 +139,9 @@ std::vector<Target> targets_of(unsigned file_no, RecordArea& area) {
       add_amount(t, "dAmt01", TargetKind::DAmt, &area.dAmt01);
       add_amount(t, "dAmt02", TargetKind::DAmt, &area.dAmt02);
       break;
-    default: add_amount(t, "wAmt01", TargetKind::WAmt, &area.wAmt01); break;
+    default:
+      add_amount(t, "wAmt01", TargetKind::WAmt, &area.wAmt01);
+      break;
   }
   return t;
 }
@@ -165,12 +175,7 @@ void convert_number_array(const Column& c, uint8_t* record, const char* value) {
     if (ch == '{' || ch == '}' || ch == '"') ch = ' ';
   const char* p = list.c_str();
   for (uint16_t i = 0; i < c.elements(); ++i) {
-    double number = leading_number(p);
-    uint8_t* field = record + c.offset + i * c.stride();
-    if (c.field == Field::F64)
-      store_number(c.field, field, number);
-    else
-      store_number(c.field, field, std::trunc(number));
+    store_number(c.field, record + c.offset + i * c.stride(), leading_number(p));
     const char* comma = std::strchr(p, ',');
     if (!comma) break;
     p = comma + 1;
@@ -223,10 +228,18 @@ void row_to_record(const Connection& connection, unsigned file_no) {
       }
       if (!match) continue;
       switch (t.kind) {
-        case TargetKind::Column: convert(block, t, value); break;
-        case TargetKind::Exflag: block.RowExflag = lock_word(StrToDbl(value)); break;
-        case TargetKind::WAmt: put(t.base, saturate<uint16_t>(StrToDbl(value))); break;
-        case TargetKind::DAmt: put(t.base, StrToDbl(value)); break;
+        case TargetKind::Column:
+          convert(block, t, value);
+          break;
+        case TargetKind::Exflag:
+          block.RowExflag = lock_word(StrToDbl(value));
+          break;
+        case TargetKind::WAmt:
+          store(t.base, saturate<uint16_t>(StrToDbl(value)));
+          break;
+        case TargetKind::DAmt:
+          store(t.base, StrToDbl(value));
+          break;
       }
       break;
     }

@@ -309,13 +309,19 @@ const TableSchema kTables[] = {
 
 uint32_t Column::stride() const {
   switch (field) {
-    case Field::U8: return 1;
-    case Field::U16: return 2;
+    case Field::U8:
+      return 1;
+    case Field::U16:
+      return 2;
     case Field::U32:
-    case Field::I32: return 4;
-    case Field::F64: return 8;
-    case Field::Text: return length + 1u;
-    case Field::None: return 0;
+    case Field::I32:
+      return 4;
+    case Field::F64:
+      return 8;
+    case Field::Text:
+      return length + 1u;
+    case Field::None:
+      return 0;
   }
   return 0;
 }

@@ -35,12 +35,12 @@ struct Column {
   SqlType type;
   Role role;
   Field field;
-  uint16_t length;   // n of char(n)
-  uint16_t count;    // elements of an array column, 0 for a scalar
-  uint8_t dim2;      // second dimension of a two-dimensional array, else 0
-  bool paired;       // a text with its a-column partner
-  bool primary;      // NOT NULL UNIQUE PRIMARY KEY
-  uint32_t offset;   // place in the record image
+  uint16_t length;  // n of char(n)
+  uint16_t count;   // elements of an array column, 0 for a scalar
+  uint8_t dim2;     // second dimension of a two-dimensional array, else 0
+  bool paired;      // a text with its a-column partner
+  bool primary;     // NOT NULL UNIQUE PRIMARY KEY
+  uint32_t offset;  // place in the record image
 
   bool is_array() const { return count != 0; }
   // Elements of the array as stored in the image (rows times columns).
@@ -50,7 +50,7 @@ struct Column {
 };
 
 struct Index {
-  const char* name;     // "F020_key1"
+  const char* name;  // "F020_key1"
   bool unique;
   const char* columns;  // "f02020,f02007"
 };

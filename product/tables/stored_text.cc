@@ -12,18 +12,24 @@
 namespace tables {
 namespace {
 
+// Replaces every first byte of a double-byte character that has no valid
+// second byte behind it (within `len`) by `with`.
+void replace_broken_leads(char* text, size_t len, char with) {
+  for (size_t i = 0; i < len; ++i) {
+    if (!is_lead_byte(text[i])) continue;
+    if (i + 1 < len && is_trail_byte(text[i + 1])) {
+      ++i;
+    } else {
+      text[i] = with;
+    }
+  }
+}
+
 // The text as the field holds it, read up to its NUL or `limit` bytes, with
 // every malformed double-byte character replaced by "?".
 std::string well_formed(const char* text, size_t limit) {
   std::string raw(text, strnlen(text, limit));
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (!is_lead_byte(raw[i])) continue;
-    if (i + 1 < raw.size() && is_trail_byte(raw[i + 1])) {
-      ++i;
-    } else {
-      raw[i] = '?';
-    }
-  }
+  replace_broken_leads(raw.data(), raw.size(), '?');
   return raw;
 }
 
@@ -72,15 +78,7 @@ bool restore_text(const char* value, const char* partner, char* field, unsigned 
   KanaDecoding(full.data(), field);
   // Where the field's room ran out in the middle of a character, the lone
   // first byte becomes a blank, so that a text read back is well-formed.
-  size_t len = std::strlen(field);
-  for (size_t i = 0; i < len; ++i) {
-    if (!is_lead_byte(field[i])) continue;
-    if (i + 1 < len) {
-      ++i;
-    } else {
-      field[i] = ' ';
-    }
-  }
+  replace_broken_leads(field, std::strlen(field), ' ');
   return true;
 }
 

@@ -46,9 +46,8 @@ int32_t create_table(DbmsBlock& block, unsigned file_no, const std::function<int
 
 int32_t TableCreate(HWND owner, const char* caption, char* message, DbmsBlock* block, int32_t FunctionNo,
                     int16_t FileNo, int8_t KeyNo) {
-  return create_table(*block, static_cast<uint8_t>(FileNo), [&] {
-    return DBMS_CREATE(owner, caption, message, block, FunctionNo, FileNo, KeyNo);
-  });
+  return create_table(*block, static_cast<uint8_t>(FileNo),
+                      [&] { return DBMS_CREATE(owner, caption, message, block, FunctionNo, FileNo, KeyNo); });
 }
 
 }  // namespace tables

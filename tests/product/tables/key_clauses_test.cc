@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "product/tables/keyed_statements.h"
 #include "shared/record_codes.h"
 #include "tests/product/tables/tables_support.h"
@@ -121,6 +123,29 @@ TEST(WhereByKey, TextKeyIsComparedInItsStoredForm) {
   std::string stored = clause->substr(std::strlen(" WHERE f02003 = '"), 30);
   EXPECT_EQ(stored, scramble(kAbcWide + wide_blanks(12)));
   EXPECT_EQ(clause->size(), std::strlen(" WHERE f02003 = '") + 30 + 2);
+}
+
+// Key buffers of any bytes give clauses whose values stay inside their
+// literals: one literal per placeholder, none cut short.
+TEST(WhereByKey, NoKeyCanEndALiteralEarly) {
+  std::mt19937 rng(7);
+  const char tricky[] = {'\'', '\x81', '\xE0', '\xFC', '\\', '"', '\x7F', '\xFD', ' '};
+  Work w;
+  for (int round = 0; round < 200; ++round) {
+    for (unsigned file = 1; file <= 14; ++file) {
+      FileSlot slot = file_slot(*w.area, file);
+      for (uint32_t i = 0; i < slot.key_size; ++i)
+        slot.key[i] = rng() % 2 ? static_cast<uint8_t>(tricky[rng() % sizeof tricky]) : static_cast<uint8_t>(rng());
+      for (int key = 1; key <= 4; ++key) {
+        auto clause = tables::where_clause(*w.area, file, key);
+        if (!clause) continue;
+        bool closed = false;
+        auto lits = tablestest::literals(*clause, &closed);
+        ASSERT_TRUE(closed) << file << "/" << key;
+        ASSERT_EQ(lits.size(), static_cast<size_t>(std::count(clause->begin(), clause->end(), '=')));
+      }
+    }
+  }
 }
 
 TEST(WhereByKey, PairsWithoutAClauseAppendNothing) {

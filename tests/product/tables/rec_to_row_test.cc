@@ -125,17 +125,19 @@ TEST(RecToRow, TextsGoOutInTheirStoredForm) {
   Work w;
   auto& r = w.area->File03.Record;
   r.f03001 = 12;
-  set_text(r.f03002, "");            // empty: n blanks, an empty map
+  set_text(r.f03002, "");                 // empty: n blanks, an empty map
   set_text(r.f03003, "ABCDEFGHIJKLMNO");  // n single bytes: exactly 2n, no padding
-  set_text(r.f03004, "\x8A\xBF" "A");     // 漢A
+  set_text(r.f03004,
+           "\x8A\xBF"
+           "A");  // 漢A
   std::string a_wide = "\x82\x60";
-  std::string expected = "UPDATE f030 SET f03001 = '12', f03002 = '" + scramble(wide_blanks(20)) + "', a03002 = ''" +
-                         ", f03003 = '" +
-                         scramble("\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69"
-                                  "\x82\x6A\x82\x6B\x82\x6C\x82\x6D\x82\x6E") +
-                         "', a03003 = '" + scramble("111111111111111") + "', f03004 = '" +
-                         scramble("\x8A\xBF" + a_wide + wide_blanks(8)) + "', a03004 = '" + scramble("001") +
-                         "', tempry = '0', exflag = '0'";
+  std::string expected =
+      "UPDATE f030 SET f03001 = '12', f03002 = '" + scramble(wide_blanks(20)) + "', a03002 = ''" + ", f03003 = '" +
+      scramble(
+          "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69"
+          "\x82\x6A\x82\x6B\x82\x6C\x82\x6D\x82\x6E") +
+      "', a03003 = '" + scramble("111111111111111") + "', f03004 = '" + scramble("\x8A\xBF" + a_wide + wide_blanks(8)) +
+      "', a03004 = '" + scramble("001") + "', tempry = '0', exflag = '0'";
   EXPECT_EQ(render(w, 3, 3, kRenderUpdate), expected);
 }
 
@@ -227,42 +229,13 @@ TEST(RecToRow, TablesElevenToFourteenRenderWholeRows) {
   EXPECT_EQ(render(w, 3, 13, kRenderUpdate), "UPDATE f130 SET f13001 = '9', tempry = '0', exflag = '0'");
 }
 
-// Walks a statement by characters and returns its literals; a literal is
-// closed by a single-byte quote that is not doubled.
-std::vector<std::string> literals(const std::string& sql, bool* closed) {
-  std::vector<std::string> out;
-  bool inside = false;
-  std::string cur;
-  for (size_t i = 0; i < sql.size(); ++i) {
-    char c = sql[i];
-    if (inside && tables::is_lead_byte(c) && i + 1 < sql.size()) {
-      cur += c;
-      cur += sql[++i];
-    } else if (c == '\'') {
-      if (inside && i + 1 < sql.size() && sql[i + 1] == '\'') {
-        cur += c;
-        ++i;
-      } else if (inside) {
-        out.push_back(cur);
-        cur.clear();
-        inside = false;
-      } else {
-        inside = true;
-      }
-    } else if (inside) {
-      cur += c;
-    }
-  }
-  *closed = !inside;
-  return out;
-}
-
 // Whatever bytes a record holds (malformed double-byte characters, lone
 // lead bytes, quotes, controls), every value stays inside its literal: the
 // statement has exactly one literal per value, each well-formed.
 TEST(RecToRow, NoRecordCanEndALiteralEarly) {
   std::mt19937 rng(20240601);
-  const char tricky[] = {'\'', '\x81', '\x9F', '\xE0', '\xFC', '\\', '\t', '\n', '"', '{', '}', ',', '\x7F', '\xA0', '\xFD'};
+  const char tricky[] = {'\'', '\x81', '\x9F', '\xE0', '\xFC', '\\',   '\t',  '\n',
+                         '"',  '{',    '}',    ',',    '\x7F', '\xA0', '\xFD'};
   Work w;
   for (int round = 0; round < 40; ++round) {
     for (unsigned file = 1; file <= 14; ++file) {
@@ -274,7 +247,7 @@ TEST(RecToRow, NoRecordCanEndALiteralEarly) {
       for (int mode : {kRenderUpdate, kRenderInsert}) {
         ASSERT_TRUE(tables::render_record(w.connection(), 2, file, mode));
         bool closed = false;
-        auto lits = literals(w.sql(), &closed);
+        auto lits = tablestest::literals(w.sql(), &closed);
         ASSERT_TRUE(closed) << "file " << file;
         size_t expected = mode == kRenderInsert ? values : tables::row_items(table, slot.record, 0, false).size();
         ASSERT_EQ(lits.size(), expected) << "file " << file;

@@ -84,8 +84,12 @@ TEST(RowToRec, TextsAreRebuiltAndBroughtToTheirWidth) {
           {{"f03001", "12"},
            {"f03002", value_of("ABC", 20)},
            {"a03002", map_of("ABC", 20)},
-           {"f03003", value_of("\x8A\xBF" "A", 15)},
-           {"a03003", map_of("\x8A\xBF" "A", 15)},
+           {"f03003", value_of("\x8A\xBF"
+                               "A",
+                               15)},
+           {"a03003", map_of("\x8A\xBF"
+                             "A",
+                             15)},
            {"f03004", value_of("", 10)},
            {"a03004", map_of("", 10)},
            {"tempry", "3"},
@@ -94,7 +98,10 @@ TEST(RowToRec, TextsAreRebuiltAndBroughtToTheirWidth) {
   EXPECT_EQ(std::strlen(r.f03002), 20u);
   EXPECT_EQ(std::string(r.f03002).rfind("ABC", 0), 0u);
   EXPECT_EQ(std::strlen(r.f03003), 15u);
-  EXPECT_EQ(std::string(r.f03003).rfind("\x8A\xBF" "A", 0), 0u);
+  EXPECT_EQ(std::string(r.f03003).rfind("\x8A\xBF"
+                                        "A",
+                                        0),
+            0u);
   EXPECT_EQ(std::strlen(r.f03004), 10u);
   EXPECT_EQ(r.tempry, 3);
   const uint8_t head[] = {0x0C, 0x00};
@@ -139,8 +146,8 @@ TEST(RowToRec, LockWordAndAggregates) {
   w.block->RowExflag = 77;
   convert(w, 6, {{"f06001", "1"}});
   EXPECT_EQ(w.block->RowExflag, 77u);
-  for (auto [text, expected] : {std::pair{"123456", 123456u}, {"0", 0u}, {"4294967296", 0xFFFFFFFFu},
-                                {"-1", 0xFFFFFFFFu}}) {
+  for (auto [text, expected] :
+       {std::pair{"123456", 123456u}, {"0", 0u}, {"4294967296", 0xFFFFFFFFu}, {"-1", 0xFFFFFFFFu}}) {
     convert(w, 6, {{"exflag", text}});
     EXPECT_EQ(w.block->RowExflag, expected) << text;
   }

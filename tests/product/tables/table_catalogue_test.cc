@@ -50,9 +50,9 @@ TEST(CreateStatements, ColumnTextsKeepTheirFixedLayout) {
   Work w;
   std::string f010 = tables::create_statements(*w.block, 1)[0];
   EXPECT_EQ(f010.rfind("CREATE TABLE f010 (f01001 int2           NOT NULL UNIQUE PRIMARY KEY,", 0), 0u);
-  for (const char* part : {",f01004 float8         NOT NULL", ",f010id char( 19)[ 30] NOT NULL",
-                           ",a010id char( 19)[ 30] NOT NULL", ",f010lv int2  [ 30][2] NOT NULL",
-                           ",f010sn int8     [ 30] NOT NULL", ",dummy  char(430)      ,exflag"})
+  for (const char* part :
+       {",f01004 float8         NOT NULL", ",f010id char( 19)[ 30] NOT NULL", ",a010id char( 19)[ 30] NOT NULL",
+        ",f010lv int2  [ 30][2] NOT NULL", ",f010sn int8     [ 30] NOT NULL", ",dummy  char(430)      ,exflag"})
     EXPECT_NE(f010.find(part), std::string::npos) << part;
   EXPECT_EQ(f010.find("tempry"), std::string::npos);
 

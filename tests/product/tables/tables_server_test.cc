@@ -8,6 +8,7 @@
 
 #include "common/dbms/dbms_exports.h"
 #include "platform/shm/shared_section.h"
+#include "product/tables/field_io.h"
 #include "product/tables/key_clauses.h"
 #include "product/tables/keyed_statements.h"
 #include "product/tables/rec_to_row.h"
@@ -37,7 +38,7 @@ const char* const kSamples[] = {
     "\xB6\xDE\xB7\xDE\xCE\xDF\xB0\xC4",          // ｶﾞｷﾞﾎﾟｰﾄ
     "\x8A\xBF\x8E\x9A\x83\x5C\x95\x5C\x83\x7C",  // 漢字ソ表ポ
     "\x87\x40\x87\x41\x87\x8A\xFA\x40\xFA\x5C",  // ①②㈱ⅰ and an IBM kanji
-    "x\x82\xA0y\x81\x5Fz",                      // xあy＼z
+    "x\x82\xA0y\x81\x5Fz",                       // xあy＼z
     "\x83\x5C",                                  // ソ alone
 };
 
@@ -56,12 +57,23 @@ std::string fitted(const std::string& text, size_t n) {
 
 void put(uint8_t* p, Field f, double v) {
   switch (f) {
-    case Field::U8: *p = static_cast<uint8_t>(v); break;
-    case Field::U16: { uint16_t x = static_cast<uint16_t>(v); std::memcpy(p, &x, 2); break; }
-    case Field::U32: { uint32_t x = static_cast<uint32_t>(v); std::memcpy(p, &x, 4); break; }
-    case Field::I32: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
-    case Field::F64: std::memcpy(p, &v, 8); break;
-    default: break;
+    case Field::U8:
+      tables::store(p, static_cast<uint8_t>(v));
+      break;
+    case Field::U16:
+      tables::store(p, static_cast<uint16_t>(v));
+      break;
+    case Field::U32:
+      tables::store(p, static_cast<uint32_t>(v));
+      break;
+    case Field::I32:
+      tables::store(p, static_cast<int32_t>(v));
+      break;
+    case Field::F64:
+      tables::store(p, v);
+      break;
+    default:
+      break;
   }
 }
 
@@ -70,14 +82,19 @@ void put(uint8_t* p, Field f, double v) {
 double sample_number(const Column& c, size_t ci, size_t e) {
   double base = static_cast<double>(ci * 37 + e * 3 + 1);
   switch (c.field) {
-    case Field::U8: return std::fmod(base, 250) + 1;
-    case Field::U16: return 30000 + std::fmod(base, 2700);
+    case Field::U8:
+      return std::fmod(base, 250) + 1;
+    case Field::U16:
+      return 30000 + std::fmod(base, 2700);
     case Field::U32:
       if (c.type == SqlType::Int2) return 30000 + base;
       return c.type == SqlType::Int4 ? 2000000000 + base : 4000000000.0 + base;
-    case Field::I32: return e % 2 ? -2000000000 - base : base;
-    case Field::F64: return base + 0.25;
-    default: return 0;
+    case Field::I32:
+      return e % 2 ? -2000000000 - base : base;
+    case Field::F64:
+      return base + 0.25;
+    default:
+      return 0;
   }
 }
 
@@ -196,13 +213,11 @@ const TableCase kCases[] = {
         k.File07.Key.f07002 = r.File07.Record.f07002;
         k.File07.Key.f07003 = r.File07.Record.f07003;
       }}},
-    {8,
-     {[](RecordArea& k, const RecordArea& r) {
+    {8, {[](RecordArea& k, const RecordArea& r) {
        k.File08.Key.f08001 = r.File08.Record.f08001;
        k.File08.Key.f08002 = r.File08.Record.f08002;
      }}},
-    {9,
-     {[](RecordArea& k, const RecordArea& r) {
+    {9, {[](RecordArea& k, const RecordArea& r) {
        k.File09.Key.f09000 = r.File09.Record.f09000;
        COPY_TEXT(k.File09.Key.f09001, r.File09.Record.f09001);
      }}},
@@ -247,9 +262,9 @@ class TablesOnServer : public testing::Test {
     w.block->ShowMessage = 0;
     w.block->SessionId = 31337;
     for (unsigned file = 1; file <= 14; ++file)
-      ASSERT_EQ(tables::TableCreate(0, "tables", message.data(), w.block.get(), rec::B_CREATE,
-                                    static_cast<int16_t>(file), 0),
-                0)
+      ASSERT_EQ(
+          tables::TableCreate(0, "tables", message.data(), w.block.get(), rec::B_CREATE, static_cast<int16_t>(file), 0),
+          0)
           << message.data();
   }
   void TearDown() override {
@@ -262,7 +277,7 @@ class TablesOnServer : public testing::Test {
   int32_t layer(LayerCall call, int32_t function_no, unsigned file, int key = 0) {
     message[0] = '\0';
     return call(0, "tables", message.data(), w.block.get(), function_no, static_cast<int16_t>(file),
-                 static_cast<int8_t>(key));
+                static_cast<int8_t>(key));
   }
 
   // Writes the record of `file` in `area` as an INSERT through the layer.
@@ -308,9 +323,10 @@ class TablesOnServer : public testing::Test {
 };
 
 TEST_F(TablesOnServer, TheCreatingRoleOwnsTablesIndexesAndSequences) {
-  std::string owner = db.value("SELECT string_agg(DISTINCT r.rolname, ',') FROM pg_class c JOIN pg_namespace n "
-                               "ON n.oid = c.relnamespace JOIN pg_roles r ON r.oid = c.relowner WHERE n.nspname = '" +
-                               db.schema() + "'");
+  std::string owner = db.value(
+      "SELECT string_agg(DISTINCT r.rolname, ',') FROM pg_class c JOIN pg_namespace n "
+      "ON n.oid = c.relnamespace JOIN pg_roles r ON r.oid = c.relowner WHERE n.nspname = '" +
+      db.schema() + "'");
   EXPECT_EQ(owner, OwnedSchema::kRole);
   EXPECT_EQ(db.value("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"), "f");
   EXPECT_EQ(db.value("SELECT count(*) FROM pg_tables WHERE schemaname = '" + db.schema() + "'"), "14");

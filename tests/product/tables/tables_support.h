@@ -13,6 +13,7 @@
 
 #include "common/util/text/stored_text.h"
 #include "product/tables/connection.h"
+#include "product/tables/sjis.h"
 #include "product/tables/table_catalogue.h"
 #include "tests/support/pg_env.h"
 
@@ -49,6 +50,36 @@ inline std::string wide_blanks(size_t count) {
   return s;
 }
 
+// Walks a statement by characters and returns its literals; a literal is
+// closed by a single-byte quote that is not doubled.
+inline std::vector<std::string> literals(const std::string& sql, bool* closed) {
+  std::vector<std::string> out;
+  bool inside = false;
+  std::string cur;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (inside && tables::is_lead_byte(c) && i + 1 < sql.size()) {
+      cur += c;
+      cur += sql[++i];
+    } else if (c == '\'') {
+      if (inside && i + 1 < sql.size() && sql[i + 1] == '\'') {
+        cur += c;
+        ++i;
+      } else if (inside) {
+        out.push_back(cur);
+        cur.clear();
+        inside = false;
+      } else {
+        inside = true;
+      }
+    } else if (inside) {
+      cur += c;
+    }
+  }
+  *closed = !inside;
+  return out;
+}
+
 // One RowText: "name=value" strings (the value alone for a column whose
 // name contains "convert") and an empty string.
 inline void put_row_text(DbmsBlock& block, const std::vector<std::pair<std::string, std::string>>& row) {
@@ -79,8 +110,8 @@ class OwnedSchema {
                    " LOGIN NOSUPERUSER; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;");
     superuser_exec("DROP SCHEMA IF EXISTS " + m_schema + " CASCADE;");
     superuser_exec("CREATE SCHEMA " + m_schema + " AUTHORIZATION " + kRole + ";");
-    std::string conninfo = testsupport::pg_conninfo() + " user='" + kRole + "' options='-c search_path=" +
-                           m_schema + "' client_encoding='SJIS'";
+    std::string conninfo = testsupport::pg_conninfo() + " user='" + kRole + "' options='-c search_path=" + m_schema +
+                           "' client_encoding='SJIS'";
     m_conn = PQconnectdb(conninfo.c_str());
     if (PQstatus(m_conn) != CONNECTION_OK) ADD_FAILURE() << "connect: " << PQerrorMessage(m_conn);
   }
@@ -100,8 +131,7 @@ class OwnedSchema {
   std::string command(const std::string& sql) const {
     PGresult* r = PQexec(m_conn, sql.c_str());
     std::string error;
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-      error = PQresultErrorMessage(r);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) error = PQresultErrorMessage(r);
     PQclear(r);
     return error;
   }
