@@ -233,6 +233,11 @@ int16_t Engine::create(Call& call) {
     ::unlink((tmp + "-shm").c_str());
     return s == kFileNotFound ? kCreateIoError : s;
   }
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) {
+    fsync(tfd);
+    ::close(tfd);
+  }
   // A log left by the old file would be replayed into the new one.
   ::unlink((path + "-wal").c_str());
   ::unlink((path + "-shm").c_str());

@@ -104,7 +104,9 @@ int16_t Store::create(const std::string& path, const FileDef& def) {
     sqlite3_close(db);
     return rc == SQLITE_CANTOPEN ? kCreateIoError : status_from_sqlite(rc);
   }
-  std::string sql = "PRAGMA journal_mode=WAL; PRAGMA application_id=" + std::to_string(kApplicationId) +
+  // One sync of the finished file (by the caller) instead of one per step.
+  std::string sql = "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; PRAGMA application_id=" +
+                    std::to_string(kApplicationId) +
                     "; PRAGMA user_version=" + std::to_string(kLayoutVersion) + "; BEGIN;\n" + schema_sql(def);
   rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
