@@ -3,20 +3,18 @@
 
 #include <string_view>
 
-#include "common/util/text/sjis_scan.h"
+#include "product/setup/sjis_text.h"
 
 namespace setup {
 
 std::optional<DataPaths> data_paths(const char* data_folder, char fixed_drive) {
-  std::string_view folder = yorb::text::view_of(data_folder);
+  std::string_view folder = data_folder ? std::string_view(data_folder) : std::string_view();
   std::string base;
   if (!folder.empty() && (folder[0] == 'C' || folder[0] == 'c')) {
     base = folder;
   } else {
     // The search starts at the third character: past "X:" or "\\".
-    yorb::text::SjisScanner s(folder);
-    for (int i = 0; i < 2 && !s.done(); ++i) s.next();
-    std::size_t at = yorb::text::find_chars(folder, "R77140", s.pos());
+    std::size_t at = find_text(folder, "R77140", 2);
     if (at == std::string_view::npos) return std::nullopt;
     base = std::string(1, fixed_drive) + ":\\" + std::string(folder.substr(at));
   }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/util/message_box.h"
-#include "common/util/text/sjis_scan.h"
+#include "product/setup/sjis_text.h"
 #include "platform/fs/paths.h"
 #include "platform/settings/settings.h"
 #include "shared/dbms_block.h"
@@ -18,17 +18,9 @@ namespace {
   AbnormalEndMessageBox(owner, caption, message);
 }
 
-// Upper case of the single-byte letters only: a trail byte is no letter.
-std::string upper_case(std::string_view text) {
-  std::string out(text);
-  for (yorb::text::SjisScanner s(text); !s.done(); s.next())
-    if (!s.is_double() && out[s.pos()] >= 'a' && out[s.pos()] <= 'z') out[s.pos()] = static_cast<char>(out[s.pos()] - 32);
-  return out;
-}
-
 }  // namespace
 
-std::string palette_path(const char* data_dir) { return std::string(yorb::text::view_of(data_dir)) + "\\PALETTE"; }
+std::string palette_path(const char* data_dir) { return std::string(data_dir ? data_dir : "") + "\\PALETTE"; }
 
 std::size_t read_palette(HWND owner, const char* caption, char* message, const char* data_dir, uint8_t* out,
                          std::size_t room) {
@@ -44,8 +36,8 @@ std::size_t read_palette(HWND owner, const char* caption, char* message, const c
 bool is_file_server(const char* computer_name) {
   std::string server = platform::settings::get_or_empty("FileServerName");
   if (server.empty()) return false;
-  std::string_view name = yorb::text::view_of(computer_name);
-  return yorb::text::find_chars(name, upper_case(server)) != std::string_view::npos;
+  std::string_view name = computer_name ? std::string_view(computer_name) : std::string_view();
+  return find_text(name, upper_ascii(server)) != std::string_view::npos;
 }
 
 }  // namespace setup

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/util/text/sjis_scan.h"
+#include "product/setup/sjis_text.h"
 #include "platform/shm/shared_section.h"
 
 namespace setup {
@@ -25,8 +25,8 @@ SharedSession& shared_session() {
 
 void copy_bounded(char* field, std::size_t size, const char* text) {
   if (size == 0) return;
-  std::string_view view = yorb::text::view_of(text);
-  std::size_t n = view.size() < size ? view.size() : yorb::text::boundary_at_or_before(view, size - 1);
+  std::string_view view = text ? std::string_view(text) : std::string_view();
+  std::size_t n = fit_chars(view, size - 1);
   // Another process may read while this runs; the field's last byte stays
   // NUL throughout, so a reader never runs past the field.
   std::memcpy(field, view.data(), n);
