@@ -1,0 +1,64 @@
+// Shared set-up of the dispatcher and set-up tests that meet the server: a
+// private shared section and drive table per test process, a role with a
+// schema of its own on the test cluster, the shared state aimed at it, and
+// scripted message boxes.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/fs/temp_drives.h"
+#include "platform/settings/settings.h"
+#include "platform/shm/shared_section.h"
+#include "product/setup/session_state.h"
+#include "tests/product/dispatch/product_server.h"
+#include "tests/support/pg_env.h"
+#include "tests/support/scripted_boxes.h"
+
+namespace dispatchtest {
+
+// Each test process gets its own SharedSession, removed again at exit.
+inline const bool kPrivateSection = [] {
+  setenv("R77140_SHM_PREFIX", ("setuptest-" + std::to_string(getpid())).c_str(), 1);
+  std::atexit([] { platform::shm::unlink_section(setup::kSharedSessionSection); });
+  return true;
+}();
+
+inline productdb::Server test_server() {
+  const auto& env = testsupport::pg_env();
+  return {env.host, env.port};
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::settings::clear_overrides();
+    platform::settings::set_override("ComputerName", "T05");
+    drives = std::make_unique<platform::fs::TempDrives>("A:removable;C:fixed");
+    role = std::make_unique<productdb::OwnRole>(test_server(), "r77140_setup");
+    productdb::aim_session(*role, 0);
+    boxes = std::make_unique<testsupport::ScriptedBoxes>();
+  }
+  void TearDown() override {
+    boxes.reset();
+    role.reset();
+    drives.reset();
+    platform::settings::clear_overrides();
+  }
+
+  // The first value of a query in the role's schema.
+  std::string value(const std::string& sql) const { return role->value(sql); }
+  // Creates table `file` through the dispatcher on a work area's connection.
+  static void create_table(const productdb::WorkArea& work, int file) {
+    ASSERT_EQ(work.call(rec::B_CREATE, file), 0) << "table " << file;
+  }
+
+  std::unique_ptr<platform::fs::TempDrives> drives;
+  std::unique_ptr<productdb::OwnRole> role;
+  std::unique_ptr<testsupport::ScriptedBoxes> boxes;
+};
+
+}  // namespace dispatchtest
