@@ -15,6 +15,7 @@
 namespace {
 
 using DbmsCalls = dispatchtest::ServerTest;
+using dispatchtest::trimmed;
 using productdb::WorkArea;
 namespace pw = platform::win;
 
@@ -34,21 +35,6 @@ void set_vehicle_maker(RecordArea& area, uint16_t code, const char* name, const 
   std::snprintf(area.File03.Record.f03002, sizeof area.File03.Record.f03002, "%s", name);
   std::snprintf(area.File03.Record.f03003, sizeof area.File03.Record.f03003, "%s", kana);
   area.File03.Key.f03001 = code;
-}
-
-// A text field as read back: texts come back at their full width, padded
-// with blanks (ASCII or full-width), as the stored form keeps them.
-std::string trimmed(const char* field) {
-  std::string s(field);
-  for (;;) {
-    if (!s.empty() && s.back() == ' ') {
-      s.pop_back();
-    } else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\x81\x40") == 0) {
-      s.resize(s.size() - 2);
-    } else {
-      return s;
-    }
-  }
 }
 
 struct FatalCase {

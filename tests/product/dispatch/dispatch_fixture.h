@@ -27,6 +27,21 @@ inline const bool kPrivateSection = [] {
   return true;
 }();
 
+// A text field as read back: texts come back at their full width, padded
+// with blanks (ASCII or full-width), as their stored form keeps them.
+inline std::string trimmed(const char* field) {
+  std::string s(field);
+  for (;;) {
+    if (!s.empty() && s.back() == ' ') {
+      s.pop_back();
+    } else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\x81\x40") == 0) {
+      s.resize(s.size() - 2);
+    } else {
+      return s;
+    }
+  }
+}
+
 inline productdb::Server test_server() {
   const auto& env = testsupport::pg_env();
   return {env.host, env.port};
