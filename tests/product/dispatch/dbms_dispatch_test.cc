@@ -47,19 +47,19 @@ class FatalCalls : public ::testing::TestWithParam<FatalCase> {};
 
 // The FileNo check comes before the operation check, and only the low 8
 // bits of FileNo count.
-INSTANTIATE_TEST_SUITE_P(
-    Dispatcher, FatalCalls,
-    ::testing::Values(FatalCase{5, 50, "FileNo .*\\[50\\] in DBMS\\(\\)"},
-                      FatalCase{5, 306, "FileNo .*\\[50\\] in DBMS\\(\\)"},
-                      FatalCase{205, 100, "FileNo .*\\[100\\] in DBMS\\(\\)"},
-                      FatalCase{16, 1, "DBMS FunctionNo Error\\[016\\]"},
-                      FatalCase{227, 1, "DBMS FunctionNo Error\\[227\\]"},
-                      FatalCase{44, 3, "DBMS FunctionNo Error\\[044\\]"},
-                      FatalCase{16, 0, "FileNo .*\\[0\\] in DBMS\\(\\)"},
-                      FatalCase{227, 0, "FileNo .*\\[0\\] in DBMS\\(\\)"}),
-    [](const ::testing::TestParamInfo<FatalCase>& info) {
-      return "Function" + std::to_string(info.param.function_no) + "File" + std::to_string(info.param.file_no);
-    });
+INSTANTIATE_TEST_SUITE_P(Dispatcher, FatalCalls,
+                         ::testing::Values(FatalCase{5, 50, "FileNo .*\\[50\\] in DBMS\\(\\)"},
+                                           FatalCase{5, 306, "FileNo .*\\[50\\] in DBMS\\(\\)"},
+                                           FatalCase{205, 100, "FileNo .*\\[100\\] in DBMS\\(\\)"},
+                                           FatalCase{16, 1, "DBMS FunctionNo Error\\[016\\]"},
+                                           FatalCase{227, 1, "DBMS FunctionNo Error\\[227\\]"},
+                                           FatalCase{44, 3, "DBMS FunctionNo Error\\[044\\]"},
+                                           FatalCase{16, 0, "FileNo .*\\[0\\] in DBMS\\(\\)"},
+                                           FatalCase{227, 0, "FileNo .*\\[0\\] in DBMS\\(\\)"}),
+                         [](const ::testing::TestParamInfo<FatalCase>& info) {
+                           return "Function" + std::to_string(info.param.function_no) + "File" +
+                                  std::to_string(info.param.file_no);
+                         });
 
 TEST_P(FatalCalls, EndTheProgramWithTheirMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -77,8 +77,7 @@ TEST_P(FatalCalls, EndTheProgramWithTheirMessage) {
 TEST(DispatcherChecks, OperationsThatNameNoTablePassWithFileZero) {
   for (int32_t fn : {0, -5, 1, 19, 20, 23, 24, 25, 26, 36, 39, 40, 41, 42, 48, 49})
     EXPECT_TRUE(dispatch::file_number_allowed(fn, 0)) << fn;
-  for (int32_t fn : {2, 5, 205, 219, 15, 37, 46})
-    EXPECT_FALSE(dispatch::file_number_allowed(fn, 0)) << fn;
+  for (int32_t fn : {2, 5, 205, 219, 15, 37, 46}) EXPECT_FALSE(dispatch::file_number_allowed(fn, 0)) << fn;
   EXPECT_TRUE(dispatch::file_number_allowed(5, 99));
   EXPECT_TRUE(dispatch::file_number_allowed(5, 51));
   EXPECT_FALSE(dispatch::file_number_allowed(5, 50));
@@ -189,7 +188,8 @@ TEST_F(DbmsCalls, ARowHeldElsewhereIsRefusedWithItsMessageOverAnOwner) {
   b.area(1).File03.Key.f03001 = 8;
   const HWND owner = 0x4070;  // the box only needs a handle to hang on
   boxes->script().push(pw::IDOK);
-  EXPECT_EQ(b.call(productdb::biased(rec::B_GET_EQUAL, rec::B_SINGLE_NOWAIT_LOCK), 3, 1, 0, 1, owner), rec::B_RECORD_IN_USE);
+  EXPECT_EQ(b.call(productdb::biased(rec::B_GET_EQUAL, rec::B_SINGLE_NOWAIT_LOCK), 3, 1, 0, 1, owner),
+            rec::B_RECORD_IN_USE);
   ASSERT_EQ(boxes->shown().size(), 1u);
   EXPECT_EQ(boxes->shown()[0].text, "ファイル(03)使用中です。");
   EXPECT_EQ(boxes->shown()[0].caption, "カデナ共通検索32");

@@ -11,10 +11,10 @@
 #pragma once
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <time.h>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -37,13 +37,13 @@ struct RaceOptions {
 };
 
 struct RaceResult {
-  uint64_t cycles = 0;        // updates the processes made under a lock
-  uint64_t counted = 0;       // the sum of the rows' counters afterwards
-  uint64_t lost = 0;          // cycles that left no trace in the counters
-  uint64_t doubled = 0;       // counts beyond the cycles made
-  uint64_t both_held = 0;     // times a process took a row another held
-  uint64_t busy = 0;          // refusals (84) before a row was had
-  uint64_t failures = 0;      // other statuses, or a process that failed
+  uint64_t cycles = 0;     // updates the processes made under a lock
+  uint64_t counted = 0;    // the sum of the rows' counters afterwards
+  uint64_t lost = 0;       // cycles that left no trace in the counters
+  uint64_t doubled = 0;    // counts beyond the cycles made
+  uint64_t both_held = 0;  // times a process took a row another held
+  uint64_t busy = 0;       // refusals (84) before a row was had
+  uint64_t failures = 0;   // other statuses, or a process that failed
   double seconds = 0;
   double cycles_per_second() const { return seconds > 0 ? cycles / seconds : 0; }
 };

@@ -136,7 +136,9 @@ class WorkArea {
 
   PCC* pcc() const { return m_pcc; }
   DbmsBlock* block(int n) const { return n == 1 ? m_pcc->lpDbms1 : n == 2 ? m_pcc->lpDbms2 : m_pcc->lpDbms3; }
-  RecordArea& area(int n) const { return n == 1 ? m_pcc->RecordArea1 : n == 2 ? m_pcc->RecordArea2 : m_pcc->RecordArea3; }
+  RecordArea& area(int n) const {
+    return n == 1 ? m_pcc->RecordArea1 : n == 2 ? m_pcc->RecordArea2 : m_pcc->RecordArea3;
+  }
   uint32_t session_id() const { return m_pcc->Dbms1.SessionId; }
 
   // One record operation on connection n.
@@ -145,8 +147,8 @@ class WorkArea {
     return DBMS(m_pcc, owner, block(n), function_no, file_no, key_no, extra);
   }
   // A caller-written statement for the operations that take one.
-  int32_t call_text(const std::string& sql, int32_t function_no, int32_t file_no, int32_t key_no = 1,
-                    int32_t extra = 0, int n = 1) const {
+  int32_t call_text(const std::string& sql, int32_t function_no, int32_t file_no, int32_t key_no = 1, int32_t extra = 0,
+                    int n = 1) const {
     DbmsBlock* b = block(n);
     std::snprintf(b->SqlBuffer, sizeof b->SqlBuffer, "%s", sql.c_str());
     return call(function_no, file_no, key_no, extra, n);

@@ -24,9 +24,9 @@ struct Command {
 
 struct Reply {
   int32_t status = -1;
-  uint32_t exflag = 0;    // RowExflag after the operation
-  uint32_t counter = 0;   // f05008 of the record image
-  uint32_t session = 0;   // the peer's SessionId
+  uint32_t exflag = 0;   // RowExflag after the operation
+  uint32_t counter = 0;  // f05008 of the record image
+  uint32_t session = 0;  // the peer's SessionId
 };
 
 // The peer: forked before this process opens any connection, so the two

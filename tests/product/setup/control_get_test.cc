@@ -132,8 +132,8 @@ TEST(TerminalNumber, ComesFromTheComputerNameAfterItsFirstCharacter) {
     const char* name;
     uint8_t terminal;
   };
-  const Case cases[] = {{"T05", 4}, {"T20", 19}, {"T21", 0}, {"T-3", 2}, {"PC05", 0}, {"T257", 0},
-                        {"T1,2", 11}, {"T", 0},  {"", 0},    {"T99999999999", 0}};
+  const Case cases[] = {{"T05", 4},  {"T20", 19},  {"T21", 0}, {"T-3", 2}, {"PC05", 0},
+                        {"T257", 0}, {"T1,2", 11}, {"T", 0},   {"", 0},    {"T99999999999", 0}};
   for (const Case& c : cases) EXPECT_EQ(setup::terminal_number(c.name), c.terminal) << c.name;
 }
 

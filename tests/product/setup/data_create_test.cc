@@ -185,7 +185,7 @@ TEST_F(DataCreateTest, AMissingPrinterTypeBecomesOneInTheProgramsSection) {
 
 TEST_F(DataCreateTest, TheFileServerReadsNoPalette) {
   platform::settings::set_override("FileServerName", "t0");  // in upper case, part of "T05"
-  R771DataCreate(pcc, 0);  // no PALETTE file: it is not looked for
+  R771DataCreate(pcc, 0);                                    // no PALETTE file: it is not looked for
   EXPECT_EQ(pcc->ColorTable[0], 0u);
   EXPECT_EQ(pcc->Brush[16] != 0, true);
   R771DataDelete(pcc);
