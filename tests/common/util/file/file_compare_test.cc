@@ -76,22 +76,23 @@ std::string changed_in_second_chunk() {
   return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileCompDifferences,
-    ::testing::Values(
-        DifferenceCase{"longer", "C:\\TWO\\A.TXT", "alpha+", "ファイル[C:\\ONE\\A.TXT] 長さ違い\n続行しますか？"},
-        DifferenceCase{"emptied", "C:\\TWO\\A.TXT", "", "ファイル[C:\\ONE\\A.TXT] 長さ違い\n続行しますか？"},
-        DifferenceCase{"one chunk more", "C:\\TWO\\CHUNK.BIN", pattern_bytes(32768),
-                       "ファイル[C:\\ONE\\CHUNK.BIN] 長さ違い\n続行しますか？"},
-        DifferenceCase{"second chunk", "C:\\TWO\\TWO.BIN", changed_in_second_chunk(),
-                       "ファイル[C:\\ONE\\TWO.BIN] 内容違い\n続行しますか？"},
-        DifferenceCase{"in a sub-folder", "C:\\TWO\\SUB\\DEEP\\B.TXT", "bets",
-                       "ファイル[C:\\ONE\\SUB\\DEEP\\B.TXT] 内容違い\n続行しますか？"}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FileCompDifferences,
+                         ::testing::Values(DifferenceCase{"longer", "C:\\TWO\\A.TXT", "alpha+",
+                                                          "ファイル[C:\\ONE\\A.TXT] 長さ違い\n続行しますか？"},
+                                           DifferenceCase{"emptied", "C:\\TWO\\A.TXT", "",
+                                                          "ファイル[C:\\ONE\\A.TXT] 長さ違い\n続行しますか？"},
+                                           DifferenceCase{"one chunk more", "C:\\TWO\\CHUNK.BIN", pattern_bytes(32768),
+                                                          "ファイル[C:\\ONE\\CHUNK.BIN] 長さ違い\n続行しますか？"},
+                                           DifferenceCase{"second chunk", "C:\\TWO\\TWO.BIN", changed_in_second_chunk(),
+                                                          "ファイル[C:\\ONE\\TWO.BIN] 内容違い\n続行しますか？"},
+                                           DifferenceCase{
+                                               "in a sub-folder", "C:\\TWO\\SUB\\DEEP\\B.TXT", "bets",
+                                               "ファイル[C:\\ONE\\SUB\\DEEP\\B.TXT] 内容違い\n続行しますか？"}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 TEST_F(FileCompTest, MissingFileIsAskedAboutAndReadsAsEmpty) {
   make_equal_trees();

@@ -57,10 +57,9 @@ TEST_F(FileEraseTest, FailureIsReportedAndFalse) {
 class WildFileEraseTest : public filetest::DriveTest {
  protected:
   void SetUp() override {
-    for (const char* f : {"C:\\D\\PM407001.00001", "C:\\D\\pm407001.00002", "C:\\D\\PM407002.00001",
-                          "C:\\D\\KEEP.TXT", "C:\\D\\PM407001", "C:\\D\\SUB\\PM407001.00003",
-                          "C:\\D\\SUB\\DEEPER\\PM407001.00004", "C:\\D\\.dot\\PM407001.00005",
-                          "C:\\OUT\\PM407001.00006", "C:\\PM407001.00007"}) {
+    for (const char* f : {"C:\\D\\PM407001.00001", "C:\\D\\pm407001.00002", "C:\\D\\PM407002.00001", "C:\\D\\KEEP.TXT",
+                          "C:\\D\\PM407001", "C:\\D\\SUB\\PM407001.00003", "C:\\D\\SUB\\DEEPER\\PM407001.00004",
+                          "C:\\D\\.dot\\PM407001.00005", "C:\\OUT\\PM407001.00006", "C:\\PM407001.00007"}) {
       write(f, "spool");
     }
     make_folder("C:\\D\\PM407001.DIR");
@@ -95,9 +94,9 @@ TEST_P(WildFileEraseCases, ErasesMatchingFilesWithinTheTree) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-const std::vector<std::string> kAll = {"D/.dot/PM407001.00005", "D/KEEP.TXT", "D/PM407001", "D/PM407001.00001",
-                                       "D/PM407002.00001", "D/SUB/DEEPER/PM407001.00004", "D/SUB/PM407001.00003",
-                                       "D/pm407001.00002", "OUT/PM407001.00006", "PM407001.00007"};
+const std::vector<std::string> kAll = {
+    "D/.dot/PM407001.00005",       "D/KEEP.TXT",           "D/PM407001",       "D/PM407001.00001",   "D/PM407002.00001",
+    "D/SUB/DEEPER/PM407001.00004", "D/SUB/PM407001.00003", "D/pm407001.00002", "OUT/PM407001.00006", "PM407001.00007"};
 
 std::vector<std::string> without(std::vector<std::string> all, const std::vector<std::string>& gone) {
   for (const auto& g : gone) all.erase(std::remove(all.begin(), all.end(), g), all.end());
@@ -106,18 +105,17 @@ std::vector<std::string> without(std::vector<std::string> all, const std::vector
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WildFileEraseCases,
-    ::testing::Values(
-        WildCase{"spool_files_of_one_program", "PM407001.*", 1,
-                 without(kAll, {"D/PM407001", "D/PM407001.00001", "D/pm407001.00002"})},
-        WildCase{"recursive_stays_inside_and_skips_links", "PM407001.*", 2,
-                 without(kAll, {"D/PM407001", "D/PM407001.00001", "D/pm407001.00002", "D/SUB/PM407001.00003",
-                                "D/SUB/DEEPER/PM407001.00004"})},
-        WildCase{"every_name", "*.*", 1,
-                 without(kAll, {"D/KEEP.TXT", "D/PM407001", "D/PM407001.00001", "D/PM407002.00001",
-                                "D/pm407001.00002"})},
-        WildCase{"parent_pattern_reaches_nothing", "..\\PM407001.*", 2, kAll},
-        WildCase{"rooted_pattern_reaches_nothing", "\\*.*", 2, kAll},
-        WildCase{"drive_pattern_reaches_nothing", "C:*.*", 1, kAll}),
+    ::testing::Values(WildCase{"spool_files_of_one_program", "PM407001.*", 1,
+                               without(kAll, {"D/PM407001", "D/PM407001.00001", "D/pm407001.00002"})},
+                      WildCase{"recursive_stays_inside_and_skips_links", "PM407001.*", 2,
+                               without(kAll, {"D/PM407001", "D/PM407001.00001", "D/pm407001.00002",
+                                              "D/SUB/PM407001.00003", "D/SUB/DEEPER/PM407001.00004"})},
+                      WildCase{"every_name", "*.*", 1,
+                               without(kAll, {"D/KEEP.TXT", "D/PM407001", "D/PM407001.00001", "D/PM407002.00001",
+                                              "D/pm407001.00002"})},
+                      WildCase{"parent_pattern_reaches_nothing", "..\\PM407001.*", 2, kAll},
+                      WildCase{"rooted_pattern_reaches_nothing", "\\*.*", 2, kAll},
+                      WildCase{"drive_pattern_reaches_nothing", "C:*.*", 1, kAll}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

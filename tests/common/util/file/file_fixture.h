@@ -6,12 +6,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "common/util/file/file_handle.h"
 #include "platform/fs/temp_drives.h"

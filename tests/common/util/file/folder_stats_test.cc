@@ -10,13 +10,13 @@ namespace {
 class FolderStatsTest : public filetest::DriveTest {
  protected:
   void SetUp() override {
-    write("C:\\T\\A.TXT", "12345");           // counted, 5 bytes
-    write("C:\\T\\EMPTY.TXT", "");            // not counted
-    write("C:\\T\\.hidden", "123");           // not counted, 3 bytes
-    write("C:\\T\\SUB\\B.TXT", "1234567");    // counted, 7 bytes
-    write("C:\\T\\SUB\\C\\D.TXT", "12");      // counted, 2 bytes
-    write("C:\\T\\.git\\E.TXT", "1");         // not counted, 1 byte
-    write("C:\\T\\LOCKED\\F.TXT", "1234");    // folder not entered for the count, 4 bytes
+    write("C:\\T\\A.TXT", "12345");         // counted, 5 bytes
+    write("C:\\T\\EMPTY.TXT", "");          // not counted
+    write("C:\\T\\.hidden", "123");         // not counted, 3 bytes
+    write("C:\\T\\SUB\\B.TXT", "1234567");  // counted, 7 bytes
+    write("C:\\T\\SUB\\C\\D.TXT", "12");    // counted, 2 bytes
+    write("C:\\T\\.git\\E.TXT", "1");       // not counted, 1 byte
+    write("C:\\T\\LOCKED\\F.TXT", "1234");  // folder not entered for the count, 4 bytes
     chmod(native("C:\\T\\LOCKED").c_str(), 0555);
     write("C:\\OUTSIDE\\G.TXT", "outside, never reached");
     std::filesystem::create_directory_symlink(native("C:\\OUTSIDE"), native("C:\\T") / "LINK");

@@ -40,30 +40,28 @@ TEST_P(TextReadLines, ReturnsEachLine) { EXPECT_EQ(lines(GetParam().bytes, GetPa
 
 using namespace std::string_literals;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextReadLines,
-    ::testing::Values(
-        LineCase{"crlf_bytes", "A\r\nB\r\n", 2, {{"A", 3}, {"B", 6}}},
-        LineCase{"crlf_text", "A\r\nB\r\n", 1, {{"A", 3}, {"B", 6}}},
-        LineCase{"empty_lines", "\r\n\r\nX\r\n", 1, {{"", 2}, {"", 4}, {"X", 7}}},
-        // A bare LF or CR ends no line.
-        LineCase{"lf_only", "one\ntwo\n", 1, {{"one\ntwo\n", 8}}},
-        LineCase{"cr_only", "one\rtwo", 2, {{"one\rtwo", 7}}},
-        // The last line without CR LF is kept.
-        LineCase{"no_end_at_the_end", "A\r\nlast", 2, {{"A", 3}, {"last", 7}}},
-        LineCase{"no_end_text", "A\r\nlast", 1, {{"A", 3}, {"last", 7}}},
-        LineCase{"end_of_text_mark", "A\r\n\x1A", 2, {{"A", 3}}},
-        LineCase{"mark_after_last_line", "A\r\nB\x1A", 1, {{"A", 3}, {"B", 4}}},
-        LineCase{"empty_file", "", 1, {}},
-        // Bytes mode is not stopped by NUL bytes.
-        LineCase{"nul_in_bytes", "a\0b\r\nc\r\n"s, 2, {{"a", 5}, {"c", 8}}},
-        // In text mode a CR that is the second byte of a character ends no
-        // line; in bytes mode it does.
-        LineCase{"trail_cr_text", "\x81\r\nX\r\n", 1, {{"\x81\r\nX", 6}}},
-        LineCase{"trail_cr_bytes", "\x81\r\nX\r\n", 2, {{"\x81", 3}, {"X", 6}}},
-        LineCase{"kanji", "漢字\r\nソ表\r\n", 1, {{"漢字", 6}, {"ソ表", 12}}},
-        LineCase{"other_mode", "A\r\n", 3, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextReadLines,
+                         ::testing::Values(LineCase{"crlf_bytes", "A\r\nB\r\n", 2, {{"A", 3}, {"B", 6}}},
+                                           LineCase{"crlf_text", "A\r\nB\r\n", 1, {{"A", 3}, {"B", 6}}},
+                                           LineCase{"empty_lines", "\r\n\r\nX\r\n", 1, {{"", 2}, {"", 4}, {"X", 7}}},
+                                           // A bare LF or CR ends no line.
+                                           LineCase{"lf_only", "one\ntwo\n", 1, {{"one\ntwo\n", 8}}},
+                                           LineCase{"cr_only", "one\rtwo", 2, {{"one\rtwo", 7}}},
+                                           // The last line without CR LF is kept.
+                                           LineCase{"no_end_at_the_end", "A\r\nlast", 2, {{"A", 3}, {"last", 7}}},
+                                           LineCase{"no_end_text", "A\r\nlast", 1, {{"A", 3}, {"last", 7}}},
+                                           LineCase{"end_of_text_mark", "A\r\n\x1A", 2, {{"A", 3}}},
+                                           LineCase{"mark_after_last_line", "A\r\nB\x1A", 1, {{"A", 3}, {"B", 4}}},
+                                           LineCase{"empty_file", "", 1, {}},
+                                           // Bytes mode is not stopped by NUL bytes.
+                                           LineCase{"nul_in_bytes", "a\0b\r\nc\r\n"s, 2, {{"a", 5}, {"c", 8}}},
+                                           // In text mode a CR that is the second byte of a character ends no
+                                           // line; in bytes mode it does.
+                                           LineCase{"trail_cr_text", "\x81\r\nX\r\n", 1, {{"\x81\r\nX", 6}}},
+                                           LineCase{"trail_cr_bytes", "\x81\r\nX\r\n", 2, {{"\x81", 3}, {"X", 6}}},
+                                           LineCase{"kanji", "漢字\r\nソ表\r\n", 1, {{"漢字", 6}, {"ソ表", 12}}},
+                                           LineCase{"other_mode", "A\r\n", 3, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextReadTest, LineEndAcrossTwoBlocks) {
   std::string first(yorb::file::kTextReadBlock - 1, 'a');
