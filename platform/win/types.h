@@ -24,6 +24,23 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+// Geometry shared by windows and drawing, in the platform's layout.
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+static_assert(sizeof(RECT) == 16);
+
 #ifndef TRUE
 #define TRUE 1
 #endif
