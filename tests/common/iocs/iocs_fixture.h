@@ -22,6 +22,7 @@
 #include "platform/btrieve/btrieve.h"
 #include "platform/btrieve/layouts.h"
 #include "platform/settings/settings.h"
+#include "tests/support/scripted_boxes.h"
 
 namespace iocstest {
 
@@ -166,6 +167,8 @@ class IocsFixture : public ::testing::Test {
     std::memcpy(d + 2, "EG", 2);
   }
 
+  // A box no test scripted fails the test at once instead of waiting.
+  testsupport::ScriptedBoxes no_boxes;
   std::string folder;
   std::shared_ptr<ScriptedEnv> env;
   std::shared_ptr<iocs::Env> previous;
