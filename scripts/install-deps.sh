@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libcurl4-openssl-dev libssl-dev
-  python3 locales
+  python3 locales tzdata
 )
 
 missing=()

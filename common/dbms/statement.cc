@@ -1,0 +1,67 @@
+// Statement execution, judging and the message forms.
+#include "common/dbms/statement.h"
+
+#include <cstring>
+
+#include "common/dbms/failure_status.h"
+#include "shared/record_codes.h"
+
+namespace dbms {
+
+Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
+  Outcome o;
+  o.result = pq::exec(b->PgConn, sql);
+  pq::State st = pq::state(o.result.get());
+  for (pq::State a : accept) o.ok = o.ok || st == a;
+  o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);
+  if (!o.ok) {
+    o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
+    o.status = failure_status(b->PgConn, o.result.get());
+  }
+  return o;
+}
+
+const char* statement_text(const Call& c) {
+  if (memchr(c.block->SqlBuffer, '\0', sizeof c.block->SqlBuffer)) return c.block->SqlBuffer;
+  compose(c, "ErrorMSG=%s\nPQexec(\"%.200s\")", "statement does not end inside SqlBuffer (163840 bytes)",
+          c.block->SqlBuffer);
+  show_box(c);
+  c.block->Status = rec::B_DATA_BUFFER_ERROR;
+  return nullptr;
+}
+
+int16_t row_text_overflow(const Call& c) {
+  compose(c, "ErrorMSG=%s", "row text does not fit in SqlBuffer (163840 bytes)");
+  show_box(c);
+  return rec::B_DATA_BUFFER_ERROR;
+}
+
+int16_t fatal_failure(const Call& c, Outcome& o, const char* sql, bool may_end) {
+  compose(c, "ErrorMSG=%s\nStatus=%d\nPQexec(\"%s\")", o.error.c_str(), o.state_number, sql);
+  o.result.reset();
+  drop_connection(c.block);
+  if (may_end) end_if_shown(c);
+  return o.status;
+}
+
+void form_a(const Call& c, const std::string& error, const char* sql) {
+  compose(c, "ErrorMSG=%s\nPQexec(\"%s\")", error.c_str(), sql);
+}
+
+void form_c(const Call& c, const char* sql, const std::string& error) {
+  compose(c, "PQexec(\"%s\")\n%s", sql, error.c_str());
+}
+
+void form_d(const Call& c, const char* sql, const std::string& error) {
+  compose(c, "error\nPQexec(\"%s\")\n%s", sql, error.c_str());
+}
+
+void form_e(const Call& c, const char* sql, const std::string& error) {
+  compose(c, "error\nPQexec(\"%s\")\n[%s]", sql, error.c_str());
+}
+
+void form_f(const Call& c, const std::string& error, int state) {
+  compose(c, "ErrorMSG=%s\nStatus=%d", error.c_str(), state);
+}
+
+}  // namespace dbms

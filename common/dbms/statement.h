@@ -1,0 +1,47 @@
+// Running one statement on a block's connection and judging its result,
+// and the message forms the statement functions report failures in.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+#include "common/dbms/call.h"
+#include "common/dbms/pq.h"
+
+namespace dbms {
+
+struct Outcome {
+  pq::Result result;
+  bool ok = false;
+  int16_t status = 0;     // the failure's status; 0 when ok
+  std::string error;      // the result's error text, else the connection's
+  int state_number = 0;   // the result state as libpq numbers it (7 for no result)
+};
+
+// Runs `sql`; ok when the result state is one of `accept`.
+Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept);
+
+// The caller's statement in SqlBuffer, or null when it has no end inside
+// the buffer: then Status 22 (B_DATA_BUFFER_ERROR) and a form A message.
+const char* statement_text(const Call& c);
+
+// Status 22 and a message when a RowText did not fit in SqlBuffer.
+int16_t row_text_overflow(const Call& c);
+
+// The fatal form B: message, result released, connection finished, and the
+// program ended when ShowMessage is 1 and `may_end`. Returns the status.
+int16_t fatal_failure(const Call& c, Outcome& o, const char* sql, bool may_end = true);
+
+// Message forms (composed into the buffer; the caller decides on showing).
+void form_a(const Call& c, const std::string& error, const char* sql);
+void form_c(const Call& c, const char* sql, const std::string& error);
+void form_d(const Call& c, const char* sql, const std::string& error);
+void form_e(const Call& c, const char* sql, const std::string& error);
+void form_f(const Call& c, const std::string& error, int state);
+
+// Sets the block's Status and returns it widened.
+inline int32_t finish_with(const Call& c, int16_t status) {
+  c.block->Status = status;
+  return status;
+}
+
+}  // namespace dbms

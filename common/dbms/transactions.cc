@@ -1,0 +1,44 @@
+// Transactions: BEGIN, and END; or ABORT; with the server's answer read.
+#include <cstring>
+
+#include "common/dbms/failure_status.h"
+#include "common/dbms/layer.h"
+#include "common/dbms/statement.h"
+#include "common/dbms/text_util.h"
+
+namespace dbms {
+
+int32_t begin_transaction(const Call& c) {
+  check_host(c);
+  DbmsBlock* b = c.block;
+  copy_text(b->SqlBuffer, sizeof b->SqlBuffer, "BEGIN");
+  Outcome o = run_sql(b, b->SqlBuffer, {pq::State::CommandOk});
+  b->TranError = 0;
+  if (o.ok) return finish_with(c, 0);
+  form_c(c, b->SqlBuffer, o.error);
+  show_box(c);
+  return finish_with(c, o.status);
+}
+
+int32_t end_transaction(const Call& c) {
+  check_host(c);
+  DbmsBlock* b = c.block;
+  const bool abort = b->TranError != 0;
+  const char* sql = abort ? "ABORT;" : "END;";
+  Outcome o = run_sql(b, sql, {pq::State::CommandOk});
+  if (!o.ok) {
+    form_c(c, sql, o.error);
+    show_box(c);
+    return finish_with(c, o.status);
+  }
+  // The server answers END; with ROLLBACK when the transaction had failed:
+  // nothing was committed.
+  if (!abort && std::strcmp(pq::command_status(o.result.get()), "ROLLBACK") == 0) {
+    form_c(c, sql, "ROLLBACK");
+    show_box(c);
+    return finish_with(c, kStatusTransactionAborted);
+  }
+  return finish_with(c, 0);
+}
+
+}  // namespace dbms

@@ -1,0 +1,51 @@
+// Printer DCs: a document of pages drawn in device pixels at the
+// printer's resolution. Each page is kept as a vector recording, so that
+// it can be written to PDF at its paper size or to PNG at any scale; the
+// pass-through escape (PASSTHROUGH, a 16-bit byte count and the bytes)
+// hands raw printer bytes to the job's sink and keeps them in the job.
+//
+// Which printers exist, and where their output goes, is the print
+// family's business: it makes the DC from a PrinterSetup.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/gdi/types.h"
+
+namespace platform::gdi {
+
+struct PrinterSetup {
+  std::string device;             // device name (Shift-JIS)
+  int paper_width = 2100;         // tenths of a millimetre, portrait
+  int paper_length = 2970;
+  int orientation = 1;            // 1 portrait, 2 landscape (width and length swap)
+  int dpi = 300;
+  std::string pdf_path;           // end_doc writes the pages here; empty: nowhere
+  // Receives the bytes of each pass-through block; answers > 0 when taken.
+  // Null: the bytes are only kept in the job.
+  std::function<int(const std::string& bytes)> raw_sink;
+};
+
+HDC create_printer_dc(const PrinterSetup& setup);
+
+// The document and page brackets: > 0 on success, <= 0 on failure
+// (a page outside a document, a second document, ...).
+int start_doc(HDC hdc, const char* doc_name);
+int start_page(HDC hdc);
+int end_page(HDC hdc);
+int end_doc(HDC hdc);
+int abort_doc(HDC hdc);
+
+// The platform's escape call: QUERYESCSUPPORT (the input is the escape
+// number asked about) and PASSTHROUGH on printer DCs; 0 for anything else.
+int escape(HDC hdc, int code, int in_size, const void* in, void* out);
+
+// The pages of the printer's last (or current) document.
+int printer_page_count(HDC hdc);
+// Page `index` (from 0) as a PNG, `scale` times its pixel size, on white.
+bool write_printer_page_png(HDC hdc, int index, const std::string& path, double scale = 1.0);
+bool write_printer_pdf(HDC hdc, const std::string& path);
+// Every pass-through byte sent in the last (or current) document.
+std::string printer_raw_bytes(HDC hdc);
+
+}  // namespace platform::gdi

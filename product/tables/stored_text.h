@@ -1,0 +1,25 @@
+// The stored form of the product's texts: the value column holds the text
+// widened, padded with full-width blanks to 2n bytes and scrambled; the
+// a-column holds the scrambled width map of the text as typed.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace tables {
+
+// The value-column form of a text of at most `limit` bytes (the field's
+// room, its NUL excluded) for a char(n) column. A malformed double-byte
+// character (a lead byte without a valid second byte) is replaced by "?"
+// first, so the stored text is always well-formed and no byte of it can end
+// an SQL literal or a COPY field.
+std::string stored_value(const char* text, size_t limit, unsigned n);
+
+// The a-column form of the same text: its width map, scrambled, unpadded.
+std::string stored_map(const char* text, size_t limit);
+
+// Rebuilds a text field of n characters (room n + 1) from a fetched value
+// column and its partner, both as fetched (scrambled). With no partner the
+// field keeps its content and the result is false.
+bool restore_text(const char* value, const char* partner, char* field, unsigned n);
+
+}  // namespace tables

@@ -1,0 +1,167 @@
+// COPY ... FROM STDIN, transactions and two connections on the same data.
+#include "common/dbms/failure_status.h"
+#include "platform/win/messages.h"
+#include "shared/record_codes.h"
+#include "tests/common/dbms/dbms_fixture.h"
+#include "tests/support/scripted_boxes.h"
+
+namespace pw = platform::win;
+using testsupport::ScriptedBoxes;
+
+namespace {
+
+class DataTest : public dbmstest::DbmsTest {
+ protected:
+  void SetUp() override {
+    DbmsTest::SetUp();
+    ASSERT_EQ(open(), 0) << message();
+    testsupport::pg_exec("DROP TABLE IF EXISTS " + table);
+    testsupport::pg_exec("CREATE TABLE " + table + " (k integer PRIMARY KEY, t text)");
+  }
+  void TearDown() override {
+    block.reset();  // its locks go before the table does
+    testsupport::pg_exec("DROP TABLE IF EXISTS " + table);
+    DbmsTest::TearDown();
+  }
+  std::string count() { return testsupport::pg_exec("SELECT count(*) FROM " + table); }
+  int32_t copy_rows(int first, int n) {
+    int32_t s = call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, 46);
+    if (s) return s;
+    for (int k = first; k < first + n; ++k) {
+      s = call(DBMS_PUTLINE, std::to_string(k) + "\t\x83\x5C" + std::to_string(k) + "\n", 5, 47);
+      if (s) return s;
+    }
+    if ((s = call(DBMS_PUTLINE_ENDING, "", 5, 48))) return s;
+    return call(DBMS_ENDCOPY, "", 5, 49);
+  }
+};
+
+TEST_F(DataTest, CopyOfThreeThousandRows) {
+  EXPECT_EQ(copy_rows(1, 3000), 0) << message();
+  EXPECT_EQ(count(), "3000");
+  // Stored as the character ソ in the database's own encoding.
+  EXPECT_EQ(testsupport::pg_exec("SELECT t = convert_from('\\x835c'::bytea, 'SJIS') || '2999' FROM " + table +
+                                 " WHERE k = 2999"),
+            "t");
+  EXPECT_EQ(call(DBMS_GET_EQUAL, "SELECT t FROM " + table + " WHERE k = '2999'"), 0);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"t=\x83\x5C" "2999"}));
+  // The connection is ready for statements again.
+  EXPECT_EQ(block->Status, 0);
+}
+
+TEST_F(DataTest, CopyWithADuplicateKeyGivesFiveAndNothingGoesIn) {
+  ASSERT_EQ(copy_rows(1, 10), 0);
+  block->ShowMessage = 1;
+  ScriptedBoxes boxes({pw::IDOK});
+  EXPECT_EQ(copy_rows(5, 10), rec::B_DUPLICATES_ERROR);
+  EXPECT_EQ(count(), "10");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(message().rfind("ErrorMSG=ERROR:  duplicate key value", 0), 0u) << message();
+  EXPECT_NE(message().find("\nPQendcopy()"), std::string::npos);
+  block->ShowMessage = 0;
+  EXPECT_EQ(call(DBMS_GET_EQUAL, "SELECT count(*) AS n FROM " + table), 0);
+}
+
+TEST_F(DataTest, CopyStartAndLineFailuresReportTheirForms) {
+  block->ShowMessage = 1;
+  ScriptedBoxes boxes({pw::IDOK, pw::IDOK, pw::IDOK});
+  EXPECT_EQ(call(DBMS_COPY_IN, "COPY dbms_missing FROM STDIN", 5, 46), rec::B_FILE_NOT_FOUND);
+  EXPECT_EQ(message().rfind("ErrorMSG=ERROR:  relation \"dbms_missing\" does not exist", 0), 0u) << message();
+  // A line outside a copy.
+  EXPECT_EQ(call(DBMS_PUTLINE, "1\tx\n", 5, 47), rec::B_IO_ERROR);
+  EXPECT_EQ(message().rfind("ErrorMSG=", 0), 0u);
+  EXPECT_NE(message().find("\nPQputline(\"1\tx\n\")"), std::string::npos) << message();
+  // A line the client library cannot send (injected: the server cannot be
+  // made to refuse a buffered line).
+  ASSERT_EQ(call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, 46), 0);
+  dbms::pq::inject_fault(dbms::pq::Call::PutCopyData, 1);
+  EXPECT_NE(call(DBMS_PUTLINE, "1\tx\n", 5, 47), 0);
+  EXPECT_EQ(boxes.shown().size(), 3u);
+  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, 49), 0);
+}
+
+TEST_F(DataTest, EndCopyWhoseEndCannotBeSentFails) {
+  ASSERT_EQ(call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, 46), 0);
+  ASSERT_EQ(call(DBMS_PUTLINE, "1\tx\n", 5, 47), 0);
+  dbms::pq::inject_fault(dbms::pq::Call::PutCopyEnd, 1);
+  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, 49), rec::B_IO_ERROR);
+  EXPECT_EQ(message().rfind("ErrorMSG=", 0), 0u);
+  EXPECT_NE(message().find("\nPQendcopy()"), std::string::npos);
+  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, 49), 0);
+  EXPECT_EQ(count(), "1");
+}
+
+TEST_F(DataTest, CommitAndRollback) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('1', 'a')"), 0);
+  EXPECT_EQ(count(), "0");  // not yet visible to others
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, "left alone"), 0);
+  EXPECT_STREQ(block->SqlBuffer, "left alone");
+  EXPECT_EQ(count(), "1");
+
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), 0);
+  block->TranError = 1;
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 0);
+  EXPECT_EQ(count(), "1");
+  // The next BEGIN clears the flag, so this one commits.
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  EXPECT_EQ(block->TranError, 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('3', 'c')"), 0);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 0);
+  EXPECT_EQ(count(), "2");
+}
+
+TEST_F(DataTest, FailedStatementInsideATransactionMakesTheCommitFail) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('1', 'a')"), 0);
+  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('1', 'again')"), rec::B_DUPLICATES_ERROR);
+  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), dbms::kStatusTransactionAborted);
+  block->ShowMessage = 1;
+  ScriptedBoxes boxes({pw::IDOK});
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusTransactionAborted);
+  EXPECT_EQ(message(), "PQexec(\"END;\")\nROLLBACK");
+  EXPECT_EQ(count(), "0");
+  // The block is usable again.
+  block->ShowMessage = 0;
+  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), 0);
+}
+
+TEST_F(DataTest, FailedBeginReturnsAStatus) {
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  block->TranError = 1;
+  EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), dbms::kStatusSessionLost);
+  EXPECT_EQ(block->TranError, 0);
+  EXPECT_EQ(message().rfind("PQexec(\"BEGIN\")\n", 0), 0u) << message();
+}
+
+TEST_F(DataTest, TwoConnectionsSeeEachOthersCommittedRows) {
+  auto other = dbmstest::make_block(testsupport::pg_env().host);
+  ASSERT_EQ(open(other.get()), 0);
+  auto run = [&](DbmsBlock* b, auto fn, const std::string& text) {
+    sql(text, b);
+    return fn(0, "c", msg.data(), b, 0, 1, 1);
+  };
+  ASSERT_EQ(run(block.get(), DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(run(block.get(), DBMS_INSERT, "INSERT INTO " + table + " VALUES ('1', 'one')"), 0);
+  EXPECT_EQ(run(other.get(), DBMS_GET_EQUAL, "SELECT t FROM " + table + " WHERE k = '1'"), rec::B_KEY_NOT_FOUND);
+  ASSERT_EQ(run(block.get(), DBMS_END_TRANSACTION, ""), 0);
+  EXPECT_EQ(run(other.get(), DBMS_GET_EQUAL, "SELECT t FROM " + table + " WHERE k = '1'"), 0);
+  EXPECT_EQ(dbmstest::row_strings(other->SqlBuffer), (std::vector<std::string>{"t=one"}));
+  ASSERT_EQ(run(other.get(), DBMS_UPDATE, "UPDATE " + table + " SET t = 'uno'"), 0);
+  EXPECT_EQ(run(block.get(), DBMS_GET_EQUAL, "SELECT t FROM " + table + " WHERE k = '1'"), 0);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"t=uno"}));
+}
+
+TEST_F(DataTest, TableLockOfAnotherConnectionIsBusy) {
+  auto other = dbmstest::make_block(testsupport::pg_env().host);
+  ASSERT_EQ(open(other.get()), 0);
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_QUERY_LOCK_TABLE, "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE;"), 0);
+  sql("", other.get());
+  ASSERT_EQ(DBMS_BEGIN_TRANSACTION(0, "c", msg.data(), other.get(), 19, 0, 0), 0);
+  sql("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE NOWAIT;", other.get());
+  EXPECT_EQ(DBMS_QUERY_LOCK_TABLE(0, "c", msg.data(), other.get(), 38, 5, 1), rec::B_FILE_IN_USE);
+}
+
+}  // namespace
