@@ -15,6 +15,7 @@
 #include "platform/profile/profile.h"
 #include "platform/settings/settings.h"
 #include "platform/win/messages.h"
+#include "platform/win/system_metrics.h"
 #include "product/setup/data_paths.h"
 #include "product/setup/session_exports.h"
 #include "product/setup/setup_exports.h"
@@ -87,7 +88,7 @@ TEST_F(DataCreateTest, SetsUpTheWorkAreaAndReleasesEveryDrawingObject) {
   EXPECT_EQ(std::memcmp(pcc->ColorTable, bytes.data(), 84), 0);
   const uint16_t indexes[] = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   EXPECT_EQ(std::memcmp(pcc->ColorIndex, indexes, sizeof indexes), 0);
-  EXPECT_NE(pcc->WaitCursor, 0u);
+  EXPECT_EQ(pcc->WaitCursor, pw::load_standard_cursor(pw::IDC_WAIT));
   EXPECT_STREQ(pcc->Blank10, "          ");
   EXPECT_STREQ(pcc->Blank20, "                    ");
   EXPECT_EQ(pcc->CharSpaceX, 1);
