@@ -37,6 +37,12 @@ void set_vehicle_maker(RecordArea& area, uint16_t code, const char* name, const 
   area.File03.Key.f03001 = code;
 }
 
+// Inserts one vehicle maker through connection 1 of `work`.
+int32_t insert_maker(const WorkArea& work, uint16_t code, const char* name, const char* kana) {
+  set_vehicle_maker(work.area(1), code, name, kana);
+  return work.call(rec::B_INSERT, 3);
+}
+
 struct FatalCase {
   int32_t function_no;
   int32_t file_no;
@@ -108,10 +114,8 @@ TEST_F(DbmsCalls, KeyedRecordsGoInComeBackChangeAndGo) {
   ASSERT_EQ(work.connect(), 0);
   create_table(work, 3);
   RecordArea& area = work.area(1);
-  set_vehicle_maker(area, 12, "トヨタ", "ﾄﾖﾀ");
-  ASSERT_EQ(work.call(rec::B_INSERT, 3), 0);
-  set_vehicle_maker(area, 13, "日産", "ﾆｯｻﾝ");
-  ASSERT_EQ(work.call(rec::B_INSERT, 3), 0);
+  ASSERT_EQ(insert_maker(work, 12, "トヨタ", "ﾄﾖﾀ"), 0);
+  ASSERT_EQ(insert_maker(work, 13, "日産", "ﾆｯｻﾝ"), 0);
 
   area.File03.Record = F030Record{};
   area.File03.Key.f03001 = 12;
@@ -156,8 +160,7 @@ TEST_F(DbmsCalls, BiasedReadClaimsAFreeRowAndKeepsIt) {
   WorkArea work;
   ASSERT_EQ(work.connect(), 0);
   create_table(work, 3);
-  set_vehicle_maker(work.area(1), 4, "マツダ", "ﾏﾂﾀﾞ");
-  ASSERT_EQ(work.call(rec::B_INSERT, 3), 0);
+  ASSERT_EQ(insert_maker(work, 4, "マツダ", "ﾏﾂﾀﾞ"), 0);
 
   ASSERT_EQ(work.call(productdb::biased(rec::B_GET_EQUAL, rec::B_SINGLE_NOWAIT_LOCK), 3), 0);
   EXPECT_EQ(value("SELECT exflag FROM f030 WHERE f03001 = 4;"), std::to_string(work.session_id()));
@@ -181,8 +184,7 @@ TEST_F(DbmsCalls, ARowHeldElsewhereIsRefusedWithItsMessageOverAnOwner) {
   ASSERT_EQ(a.connect(), 0);
   ASSERT_EQ(b.connect(), 0);
   create_table(a, 3);
-  set_vehicle_maker(a.area(1), 8, "スバル", "ｽﾊﾞﾙ");
-  ASSERT_EQ(a.call(rec::B_INSERT, 3), 0);
+  ASSERT_EQ(insert_maker(a, 8, "スバル", "ｽﾊﾞﾙ"), 0);
   ASSERT_EQ(a.call(productdb::biased(rec::B_GET_EQUAL, rec::B_SINGLE_NOWAIT_LOCK), 3), 0);
 
   b.area(1).File03.Key.f03001 = 8;
@@ -206,8 +208,7 @@ TEST_F(DbmsCalls, ExclusiveRowsGive46UnlessExtraOrTheExclusiveWorkArea) {
   WorkArea work;
   ASSERT_EQ(work.connect(), 0);
   create_table(work, 3);
-  set_vehicle_maker(work.area(1), 5, "ホンダ", "ﾎﾝﾀﾞ");
-  ASSERT_EQ(work.call(rec::B_INSERT, 3), 0);
+  ASSERT_EQ(insert_maker(work, 5, "ホンダ", "ﾎﾝﾀﾞ"), 0);
   value("UPDATE f030 SET exflag = 1 WHERE f03001 = 5;");
 
   boxes->script().push(pw::IDOK);
@@ -235,8 +236,7 @@ TEST_F(DbmsCalls, ReleasingOneRowOrEveryRowOfTheWorkArea) {
   ASSERT_EQ(b.connect(), 0);
   create_table(a, 3);
   for (uint16_t code : {1, 2, 3}) {
-    set_vehicle_maker(a.area(1), code, "x", "x");
-    ASSERT_EQ(a.call(rec::B_INSERT, 3), 0);
+    ASSERT_EQ(insert_maker(a, code, "x", "x"), 0);
   }
   for (uint16_t code : {1, 2}) {
     a.area(1).File03.Key.f03001 = code;

@@ -47,12 +47,33 @@ inline productdb::Server test_server() {
   return {env.host, env.port};
 }
 
-class ServerTest : public ::testing::Test {
+// A machine of the test's own: no setting overrides but the computer name
+// "T05", and a temporary drive table.
+class MachineTest : public ::testing::Test {
  protected:
+  explicit MachineTest(std::string drive_spec = "A:removable;C:fixed") : m_drive_spec(std::move(drive_spec)) {}
   void SetUp() override {
     platform::settings::clear_overrides();
     platform::settings::set_override("ComputerName", "T05");
-    drives = std::make_unique<platform::fs::TempDrives>("A:removable;C:fixed");
+    drives = std::make_unique<platform::fs::TempDrives>(m_drive_spec);
+  }
+  void TearDown() override {
+    drives.reset();
+    platform::settings::clear_overrides();
+  }
+
+  std::unique_ptr<platform::fs::TempDrives> drives;
+
+ private:
+  std::string m_drive_spec;
+};
+
+// The machine, a role with a schema of its own on the test cluster, the
+// shared state aimed at it, and scripted boxes.
+class ServerTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
     role = std::make_unique<productdb::OwnRole>(test_server(), "r77140_setup");
     productdb::aim_session(*role, 0);
     boxes = std::make_unique<testsupport::ScriptedBoxes>();
@@ -60,8 +81,7 @@ class ServerTest : public ::testing::Test {
   void TearDown() override {
     boxes.reset();
     role.reset();
-    drives.reset();
-    platform::settings::clear_overrides();
+    MachineTest::TearDown();
   }
 
   // The first value of a query in the role's schema.
@@ -71,7 +91,6 @@ class ServerTest : public ::testing::Test {
     ASSERT_EQ(work.call(rec::B_CREATE, file), 0) << "table " << file;
   }
 
-  std::unique_ptr<platform::fs::TempDrives> drives;
   std::unique_ptr<productdb::OwnRole> role;
   std::unique_ptr<testsupport::ScriptedBoxes> boxes;
 };

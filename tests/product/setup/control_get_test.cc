@@ -18,12 +18,11 @@ namespace {
 
 namespace pw = platform::win;
 
-class ControlGetTest : public ::testing::Test {
+class ControlGetTest : public dispatchtest::MachineTest {
  protected:
+  ControlGetTest() : MachineTest("A:removable;C:fixed;D:fixed") {}
   void SetUp() override {
-    platform::settings::clear_overrides();
-    platform::settings::set_override("ComputerName", "T05");
-    drives = std::make_unique<platform::fs::TempDrives>("A:removable;C:fixed;D:fixed");
+    MachineTest::SetUp();
     pcc = allocate_work_area();
     SetEnvironmentSw(0);
     SetVuskHostName("srv1");
@@ -32,11 +31,9 @@ class ControlGetTest : public ::testing::Test {
   }
   void TearDown() override {
     free_work_area(pcc);
-    drives.reset();
-    platform::settings::clear_overrides();
+    MachineTest::TearDown();
   }
 
-  std::unique_ptr<platform::fs::TempDrives> drives;
   testsupport::ScriptedBoxes boxes;
   PCC* pcc = nullptr;
 };

@@ -33,12 +33,10 @@ std::vector<uint8_t> palette_bytes(size_t n) {
   return bytes;
 }
 
-class DataCreateTest : public ::testing::Test {
+class DataCreateTest : public dispatchtest::MachineTest {
  protected:
   void SetUp() override {
-    platform::settings::clear_overrides();
-    platform::settings::set_override("ComputerName", "T05");
-    drives = std::make_unique<platform::fs::TempDrives>("A:removable;C:fixed");
+    MachineTest::SetUp();
     data = drives->folder('C') / "R77140" / "DATA";
     fs::create_directories(data);
     SetEnvironmentSw(0);
@@ -48,8 +46,7 @@ class DataCreateTest : public ::testing::Test {
   }
   void TearDown() override {
     free_work_area(pcc);
-    drives.reset();
-    platform::settings::clear_overrides();
+    MachineTest::TearDown();
   }
 
   void write_palette(const std::vector<uint8_t>& bytes, const fs::path& at = {}) {
@@ -63,7 +60,6 @@ class DataCreateTest : public ::testing::Test {
     return buf;
   }
 
-  std::unique_ptr<platform::fs::TempDrives> drives;
   fs::path data;
   testsupport::ScriptedBoxes boxes;
   PCC* pcc = nullptr;
