@@ -36,8 +36,6 @@ HostPortRecord* host_port_of(PCC* pcc, const DbmsBlock* block) {
   return &pcc->HostPort3;
 }
 
-std::string table_name(const Request& r) { return std::string(r.block().TableName[r.file]); }
-
 // Writes `text` as the statement; a text too long for the buffer is refused.
 bool write_sql(const Request& r, const std::string& text) { return tables::sql_assign(r.block(), text); }
 
@@ -57,10 +55,10 @@ void log_event(const Request& r, const char* event) { setup::access_log(*r.pcc, 
 int16_t open_connection(const Request& r) {
   int32_t status = DBMS_OPEN(r.owner, host_port_of(r.pcc, &r.block()), r.caption(), r.message(), &r.block(),
                              r.function_no, static_cast<int16_t>(r.file), static_cast<int8_t>(r.key_no));
-  set_status(r, status);
-  // Only a connection that was made is logged.
-  if (status == rec::B_NO_ERROR) log_event(r, "connect");
-  return set_status(r, status);
+  // Only a connection that was made is logged; the log uses a connection
+  // of its own and leaves this block alone.
+  if (set_status(r, status) == rec::B_NO_ERROR) log_event(r, "connect");
+  return r.block().Status;
 }
 
 int16_t close_connection(const Request& r, LayerCall call) {
@@ -69,7 +67,7 @@ int16_t close_connection(const Request& r, LayerCall call) {
 }
 
 int16_t keyed_read(const Request& r) {
-  int16_t status = run_keyed(r, "SELECT * FROM " + table_name(r), DBMS_GET_EQUAL);
+  int16_t status = run_keyed(r, "SELECT * FROM " + r.table_name(), DBMS_GET_EQUAL);
   if (status != rec::B_NO_ERROR) return status;
   tables::row_to_record(r.connection, r.file);
   return apply_read_locks(r);
@@ -112,8 +110,8 @@ std::string copy_statement(const Request& r) {
     columns =
         "f07001,f07002,f07003,f07004,a07004,f07005,a07005,f07006,a07006,f07007,a07007,f07008,a07008,f07009,"
         "a07009,f07010,a07010,f07011,a07011,f07012,a07012,f07013,a07013,tempry,exflag";
-  if (columns) return "COPY " + table_name(r) + "(" + columns + ") FROM STDIN";
-  return "COPY " + table_name(r) + " FROM STDIN";
+  if (columns) return "COPY " + r.table_name() + "(" + columns + ") FROM STDIN";
+  return "COPY " + r.table_name() + " FROM STDIN";
 }
 
 int16_t run_and_empty(const Request& r, LayerCall call) {
@@ -124,7 +122,7 @@ int16_t run_and_empty(const Request& r, LayerCall call) {
 
 int16_t run_base(const Request& r) {
   DbmsBlock& block = r.block();
-  const std::string name = table_name(r);
+  const std::string name = r.table_name();
   switch (r.base) {
     case rec::B_OPEN:
       return open_connection(r);

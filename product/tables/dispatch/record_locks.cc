@@ -32,8 +32,6 @@ int16_t refuse_in_use(const Request& r) {
   return set_status(r, rec::B_RECORD_IN_USE);
 }
 
-std::string table_name(const Request& r) { return std::string(r.block().TableName[r.file]); }
-
 // Adds the holder condition (and `tail`) to the keyed statement just
 // written; `built` is the result of writing it. Returns the Status to give
 // back, 0 when the statement is ready.
@@ -49,7 +47,7 @@ std::optional<uint32_t> current_holder(const Request& r) {
   DbmsBlock& block = r.block();
   uint32_t row_count = block.RowCount[r.file];
   std::optional<uint32_t> holder;
-  if (tables::keyed_statement(r.connection, "SELECT exflag FROM " + table_name(r), r.file, r.key_no) ==
+  if (tables::keyed_statement(r.connection, "SELECT exflag FROM " + r.table_name(), r.file, r.key_no) ==
           rec::B_NO_ERROR &&
       run_layer(r, DBMS_GET_EQUAL) == rec::B_NO_ERROR) {
     const char* text = block.SqlBuffer;
@@ -85,7 +83,7 @@ int16_t apply_read_locks(const Request& r) {
   // The row was free when read. The claim takes it only if it still is,
   // and hands the row back as it stands at that moment: another work area
   // may have taken, changed and released it since it was read.
-  std::string head = "UPDATE " + table_name(r) + " SET exflag = '" + std::to_string(block.SessionId) + "'";
+  std::string head = "UPDATE " + r.table_name() + " SET exflag = '" + std::to_string(block.SessionId) + "'";
   int16_t ready = hold_condition(r, tables::keyed_statement(r.connection, head, r.file, r.key_no), " RETURNING *");
   if (ready != rec::B_NO_ERROR) return ready;
   int16_t status = run_layer(r, DBMS_GET_EQUAL);

@@ -20,6 +20,7 @@
 #include "product/setup/session_exports.h"
 #include "product/setup/setup_exports.h"
 #include "tests/product/dispatch/dispatch_fixture.h"
+#include "tests/product/setup/session_tool.h"
 
 namespace {
 
@@ -138,6 +139,30 @@ TEST_F(DataCreateTest, SetsUpTheWorkAreaAndReleasesEveryDrawingObject) {
   EXPECT_EQ(pcc->TextFont, 0u);
   R771DataDelete(pcc);  // a second release deletes nothing twice
   EXPECT_EQ(gdi::live_count(gdi::ObjectKind::Brush), brushes);
+}
+
+// Both start-up steps as a program runs them, after another program has
+// filled the shared state from its file.
+TEST_F(DataCreateTest, StartUpFromASessionFileAndAPaletteFile) {
+  std::string file = ::testing::TempDir() + "session-start-" + std::to_string(getpid()) + ".conf";
+  ASSERT_EQ(setuptest::set_session_from(file, "EnvironmentSw=1\nLoginID=member9\nLoginPW=pw9\nVuskHostName=srv09\n"),
+            0);
+  std::remove(file.c_str());
+  write_palette(palette_bytes(84));
+  ASSERT_EQ(ControlGet(pcc, 0), TRUE);
+  R771DataCreate(pcc, 0);
+
+  EXPECT_STREQ(pcc->Dbms1.PgHost, "srv09");
+  EXPECT_STREQ(pcc->Dbms2.PgHost, "localhost");
+  for (DbmsBlock* b : {pcc->lpDbms1, pcc->lpDbms2, pcc->lpDbms3}) {
+    EXPECT_STREQ(b->DbUser, "member9");
+    EXPECT_STREQ(b->DbPassword, "pw9");
+    EXPECT_EQ(b->SessionId, pcc->Dbms1.SessionId);
+  }
+  std::vector<uint8_t> bytes = palette_bytes(84);
+  EXPECT_EQ(std::memcmp(pcc->ColorTable, bytes.data(), 84), 0);
+  EXPECT_STREQ(pcc->DataDir, "C:\\R77140\\DATA");
+  R771DataDelete(pcc);
 }
 
 TEST_F(DataCreateTest, AShortPaletteLendsEntryEightToTheFormsColours) {

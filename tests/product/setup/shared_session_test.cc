@@ -14,6 +14,7 @@
 #include "product/setup/session_state.h"
 #include "shared/export.h"
 #include "tests/product/dispatch/dispatch_fixture.h"
+#include "tests/product/setup/session_tool.h"
 
 YORB_EXPORT BOOL Summary(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                          intptr_t);
@@ -103,22 +104,10 @@ class SessionTool : public ::testing::Test {
   void TearDown() override { std::remove(m_file.c_str()); }
 
   int run(const std::string& text, std::string* output = nullptr) {
-    {
-      std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
-      out << text;
-    }
-    chmod(m_file.c_str(), 0600);
-    return run_args(m_file, output);
+    return setuptest::set_session_from(m_file, text, output);
   }
   static int run_args(const std::string& args, std::string* output = nullptr) {
-    std::string command = std::string(R77140_SESSION_TOOL) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string text;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) text += buf;
-    int status = p ? pclose(p) : -1;
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return setuptest::run_session_tool(args, output);
   }
 
   std::string m_file;
