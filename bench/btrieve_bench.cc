@@ -14,6 +14,7 @@
 
 #include "platform/btrieve/btrieve.h"
 #include "platform/btrieve/layouts.h"
+#include "tests/platform/btrieve/btr_test_util.h"
 
 namespace {
 
@@ -36,62 +37,16 @@ std::string record(int i) {
 }
 
 std::string create_spec() {
-  FileSpecHead head{};
-  head.record_length = kRecordLength;
-  head.page_size = 4096;
-  head.key_count = 2;
-  KeySegmentSpec k0{}, k1{};
-  k0.position = 1;
-  k0.length = 8;
-  k1.position = 9;
-  k1.length = 2;
-  k1.flags = kKeyBinary | kKeyDuplicates | kKeyModifiable;
-  std::string s(reinterpret_cast<const char*>(&head), sizeof head);
-  s.append(reinterpret_cast<const char*>(&k0), sizeof k0);
-  s.append(reinterpret_cast<const char*>(&k1), sizeof k1);
-  return s;
+  return btrtest::create_buffer(kRecordLength, 4096, 0,
+                                {{btrtest::Seg{1, 8, 0}}, {btrtest::Seg{9, 2, kKeyBinary | kKeyDuplicates | kKeyModifiable}}});
 }
 
-struct Handle {
-  uint8_t pos[128] = {};
-  uint8_t key[65] = {};
-  uint8_t data[4096] = {};
-  uint32_t len = 0;
-  int16_t call(int op, int8_t key_no, uint32_t length) {
-    len = length;
-    return BTRCALL(static_cast<uint16_t>(op), pos, data, &len, key, 255, key_no);
-  }
-};
+using Handle = btrtest::BtrFile;
 
-int16_t create_file(const std::string& path) {
-  Handle h;
-  std::string spec = create_spec();
-  uint8_t name[255] = {};
-  std::memcpy(name, path.c_str(), path.size() + 1);
-  std::memcpy(h.data, spec.data(), spec.size());
-  h.len = static_cast<uint32_t>(spec.size());
-  return BTRCALL(kCreate, h.pos, h.data, &h.len, name, 255, 0);
-}
+int16_t create_file(const std::string& path) { return Handle().create(path, create_spec()); }
+int16_t open_file(Handle& h, const std::string& path) { return h.open(path); }
 
-int16_t open_file(Handle& h, const std::string& path) {
-  uint8_t name[255] = {};
-  std::memcpy(name, path.c_str(), path.size() + 1);
-  h.len = 0;
-  return BTRCALL(kOpen, h.pos, h.data, &h.len, name, 255, 0);
-}
-
-class Folder {
- public:
-  Folder() {
-    char tmpl[] = "/tmp/btrbench-XXXXXX";
-    m_path = mkdtemp(tmpl);
-  }
-  ~Folder() { std::filesystem::remove_all(m_path); }
-  std::string file(const std::string& n) const { return m_path + "/" + n; }
-
- private:
-  std::string m_path;
-};
+using Folder = btrtest::TempDir;
 
 Folder& folder() {
   static Folder f;
@@ -108,7 +63,7 @@ const std::string& filled_file() {
     h.call(kBeginTransaction, 0, 0);
     for (int i = 0; i < kRecords; ++i) {
       std::string r = record(i);
-      std::memcpy(h.data, r.data(), r.size());
+      std::memcpy(h.buf.data(), r.data(), r.size());
       h.call(kInsert, 0, kRecordLength);
     }
     h.call(kEndTransaction, 0, 0);
@@ -132,8 +87,8 @@ void BM_GetEqual_Btrcall(benchmark::State& state) {
   for (auto _ : state) {
     std::string r = record(static_cast<int>(rng() % kRecords));
     std::memcpy(h.key, r.data(), 8);
-    if (h.call(kGetEqual, 0, sizeof h.data) != 0) state.SkipWithError("get equal failed");
-    benchmark::DoNotOptimize(h.data[0]);
+    if (h.call(kGetEqual, 0, 4096) != 0) state.SkipWithError("get equal failed");
+    benchmark::DoNotOptimize(h.buf[0]);
   }
   h.call(kClose, 0, 0);
 }
@@ -160,10 +115,10 @@ void BM_GetEqual_Sqlite(benchmark::State& state) {
 void BM_GetNext_Btrcall(benchmark::State& state) {
   Handle h;
   open_file(h, filled_file());
-  h.call(kGetFirst, 0, sizeof h.data);
+  h.call(kGetFirst, 0, 4096);
   for (auto _ : state) {
-    if (h.call(kGetNext, 0, sizeof h.data) == kEndOfFile) h.call(kGetFirst, 0, sizeof h.data);
-    benchmark::DoNotOptimize(h.data[0]);
+    if (h.call(kGetNext, 0, 4096) == kEndOfFile) h.call(kGetFirst, 0, 4096);
+    benchmark::DoNotOptimize(h.buf[0]);
   }
   h.call(kClose, 0, 0);
 }
@@ -217,7 +172,7 @@ void BM_Insert_Btrcall(benchmark::State& state) {
     h.call(kBeginTransaction, 0, 0);
     for (int i = 0; i < kInsertBatch; ++i) {
       std::string r = record(i);
-      std::memcpy(h.data, r.data(), r.size());
+      std::memcpy(h.buf.data(), r.data(), r.size());
       if (h.call(kInsert, 0, kRecordLength) != 0) state.SkipWithError("insert failed");
     }
     h.call(kEndTransaction, 0, 0);

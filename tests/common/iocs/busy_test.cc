@@ -22,11 +22,7 @@ class Busy : public IocsFixture {
  protected:
   void SetUp() override {
     IocsFixture::SetUp();
-    create_file();
-    ASSERT_EQ(call(IOCS_OPEN, 0, kFile, 0), 0);
-    insert(rec("A001", 1, "alpha"));
-    insert(rec("B002", 1, "beta"));
-    env->ops.clear();
+    open_with({rec("A001", 1, "alpha"), rec("B002", 1, "beta")});
   }
 };
 

@@ -151,6 +151,14 @@ class IocsFixture : public ::testing::Test {
     ASSERT_EQ(call(IOCS_SET_OWNER, 29, kFile, 0), 0);
     ASSERT_EQ(call(IOCS_CLOSE, 1, kFile, 0), 0);
   }
+  // A created, opened file holding `records`; calls counted from here.
+  void open_with(std::initializer_list<std::string> records) {
+    create_file();
+    ASSERT_EQ(call(IOCS_OPEN, 0, kFile, 0), 0);
+    for (const std::string& r : records) insert(r);
+    env->ops.clear();
+    env->manager_calls = 0;
+  }
   void insert(const std::string& r) {
     std::memcpy(image, r.data(), 16);
     ASSERT_EQ(call(IOCS_INSERT, 2), 0);

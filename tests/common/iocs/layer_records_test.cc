@@ -13,11 +13,7 @@ class Layer : public IocsFixture {
  protected:
   void SetUp() override {
     IocsFixture::SetUp();
-    create_file();
-    ASSERT_EQ(call(IOCS_OPEN, 0, kFile, 0), 0);
-    for (auto r : {rec("C003", 2, "gamma"), rec("A001", 1, "alpha"), rec("D004", 2, "delta"), rec("B002", 3, "beta")}) {
-      insert(r);
-    }
+    open_with({rec("C003", 2, "gamma"), rec("A001", 1, "alpha"), rec("D004", 2, "delta"), rec("B002", 3, "beta")});
   }
 };
 

@@ -13,10 +13,7 @@ class Network : public IocsFixture {
  protected:
   void SetUp() override {
     IocsFixture::SetUp();
-    create_file();
-    ASSERT_EQ(call(IOCS_OPEN, 0, kFile, 0), 0);
-    insert(rec("A001", 1, "alpha"));
-    env->ops.clear();
+    open_with({rec("A001", 1, "alpha")});
     b->NetCheckDrive = 'S';
   }
 };
