@@ -1,10 +1,9 @@
 // SetClipboardText, GetClipboardText and EditBoxCheck.
 #include "common/util/process/clipboard_text.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "common/util/runtime/bounded_copy.h"
 #include "common/util/text/sjis_scan.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/message_box.h"
@@ -12,21 +11,8 @@
 
 namespace pw = platform::win;
 
-namespace yorb::process {
-
-void copy_bounded(const char* text, char* out, size_t room) {
-  if (!out || room == 0) return;
-  std::string_view t = text::view_of(text);
-  size_t n = text::boundary_at_or_before(t, std::min(t.size(), room - 1));
-  std::memmove(out, t.data(), n);
-  out[n] = '\0';
-}
-
-}  // namespace yorb::process
-
 YORB_EXPORT void SetClipboardText(HWND owner, const char* text) {
-  std::string_view t = yorb::text::view_of(text);
-  std::string block(t.substr(0, yorb::text::boundary_at_or_before(t, std::min(t.size(), kClipboardTextSize - 1))));
+  const std::string block(yorb::runtime::cut_to(yorb::text::view_of(text), kClipboardTextSize - 1));
   if (!pw::open_clipboard(owner)) return;
   pw::empty_clipboard();
   pw::set_clipboard_text(block);
@@ -39,7 +25,7 @@ YORB_EXPORT BOOL GetClipboardText(HWND owner, char* buffer) {
     return FALSE;
   }
   if (auto text = pw::get_clipboard_text()) {
-    yorb::process::copy_bounded(text->c_str(), buffer, kClipboardTextSize);
+    yorb::runtime::copy_bounded(*text, buffer, kClipboardTextSize);
   } else {
     pw::message_box(owner, "hText NULL", "1", pw::MB_OK);
   }
@@ -47,5 +33,5 @@ YORB_EXPORT BOOL GetClipboardText(HWND owner, char* buffer) {
 }
 
 YORB_EXPORT void EditBoxCheck(const char* text, DWORD, DWORD, DWORD, DWORD, char* out) {
-  yorb::process::copy_bounded(text, out, kClipboardTextSize);
+  yorb::runtime::copy_bounded(yorb::text::view_of(text), out, kClipboardTextSize);
 }

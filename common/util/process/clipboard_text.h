@@ -21,11 +21,3 @@ YORB_EXPORT BOOL GetClipboardText(HWND owner, char* buffer);
 // Copies the text with its NUL into `out` (kClipboardTextSize bytes at
 // most). The four words are not used.
 YORB_EXPORT void EditBoxCheck(const char* text, DWORD unused1, DWORD unused2, DWORD unused3, DWORD unused4, char* out);
-
-namespace yorb::process {
-
-// Copies at most `room` - 1 bytes of the text and a NUL into `out`, never
-// half a character.
-void copy_bounded(const char* text, char* out, size_t room);
-
-}  // namespace yorb::process

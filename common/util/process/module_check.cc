@@ -1,11 +1,11 @@
 // AnotherModuleCheck: is another program of the family running?
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "common/util/process/processes.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "common/util/text/sjis_scan.h"
 #include "platform/codepage/sjis.h"
 
@@ -71,8 +71,7 @@ YORB_EXPORT BYTE AnotherModuleCheck(BYTE mode, const char* name1, const char* na
   const char* given[5] = {name1, name2, name3, name4, name5};
   for (int i = 0; i < 5; ++i) {
     // Names longer than the platform's path limit are cut as their slot was.
-    std::string_view n = yorb::text::view_of(given[i]);
-    c.names[i] = std::string(n.substr(0, yorb::text::boundary_at_or_before(n, std::min<size_t>(n.size(), 259))));
+    c.names[i] = std::string(yorb::runtime::cut_to(yorb::text::view_of(given[i]), 259));
   }
   EnumProcs(check, reinterpret_cast<LPARAM>(&c));
   return c.result;

@@ -1,11 +1,9 @@
 // The thread's last error and the system's texts for the error codes.
 #include "common/util/runtime/last_error.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
-#include "common/util/text/sjis_scan.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/proc/spawn.h"
 
 namespace yorb::runtime {
@@ -56,9 +54,5 @@ YORB_EXPORT void LastErrorMsg(char* buffer) {
   const DWORD code = yorb::runtime::last_error();
   char head[16];
   std::snprintf(head, sizeof head, "%lu:", static_cast<unsigned long>(code));
-  std::string text = head + yorb::runtime::system_text(code);
-  // Never more than the documented room, and never half a character.
-  size_t keep = yorb::text::boundary_at_or_before(text, std::min(text.size(), kLastErrorMsgSize - 1));
-  std::memcpy(buffer, text.data(), keep);
-  buffer[keep] = '\0';
+  yorb::runtime::copy_bounded(head + yorb::runtime::system_text(code), buffer, kLastErrorMsgSize);
 }

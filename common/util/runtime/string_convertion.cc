@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/util/runtime/bounded_copy.h"
 #include "common/util/text/sjis_scan.h"
 
 namespace yorb::runtime {
@@ -78,8 +79,7 @@ void convert(std::string& out, const Spec& spec, uintptr_t slot) {
     case 's': {
       const char* s = reinterpret_cast<const char*>(slot);
       std::string_view text = s ? std::string_view(s) : std::string_view("(null)");
-      if (spec.precision >= 0 && text.size() > size_t(spec.precision))
-        text = text.substr(0, text::boundary_at_or_before(text, spec.precision));
+      if (spec.precision >= 0) text = cut_to(text, size_t(spec.precision));
       pad_into(out, spec, "", std::string(text));
       break;
     }
@@ -130,7 +130,7 @@ std::string format_slots(const char* format, const uintptr_t* slots, size_t limi
       out.append(start, p - start);
     }
   }
-  if (out.size() > limit) out.resize(text::boundary_at_or_before(out, limit));
+  if (out.size() > limit) out.resize(cut_to(out, limit).size());
   return out;
 }
 

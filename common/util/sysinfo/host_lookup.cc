@@ -1,13 +1,12 @@
 // GetHostName, GetHostByName and GetHostByAddr on the network probe.
 #include "common/util/sysinfo/host_lookup.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "common/util/sysinfo/net_probe.h"
-#include "common/util/text/sjis_scan.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 
@@ -38,16 +37,9 @@ void show_socket_error(HWND owner, int error) {
   pw::message_box(owner, socket_error_text(error), "GetHostName()", pw::MB_OK);
 }
 
-// Copies at most room - 1 bytes and the NUL, never half a character.
-void copy_cut(char* out, const std::string& text, size_t room) {
-  size_t n = yorb::text::boundary_at_or_before(text, std::min(text.size(), room - 1));
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
 void fill(const yorb::sysinfo::HostEntry& e, HostEntryRecord* out) {
-  copy_cut(out->HostName, e.name, sizeof out->HostName);
-  copy_cut(out->Alias, e.aliases.empty() ? std::string() : e.aliases.front(), sizeof out->Alias);
+  yorb::runtime::copy_bounded(e.name, out->HostName, sizeof out->HostName);
+  yorb::runtime::copy_bounded(e.aliases.empty() ? std::string() : e.aliases.front(), out->Alias, sizeof out->Alias);
   out->AddrType = 2;
   out->AddrLength = 4;
   std::memcpy(out->Addr, e.addresses.front().data(), 4);

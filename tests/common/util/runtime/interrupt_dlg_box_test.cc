@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/util/runtime/message_pump.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/geometry.h"
@@ -19,9 +21,17 @@ namespace {
 
 class InterruptDlgBoxTest : public runtimetest::WindowTest {
  protected:
-  HWND frame() {
-    return pw::create_window({.class_name = "Frame", .text = "R7714070", .style = pw::WS_VISIBLE, .cx = 800, .cy = 600});
+  // The owner's first steps: the box over a fresh 800 x 600 frame.
+  std::unique_ptr<CInterruptDlgBox> open_box(DWORD maximum, BYTE cancel_visible) {
+    m_owner =
+        pw::create_window({.class_name = "Frame", .text = "R7714070", .style = pw::WS_VISIBLE, .cx = 800, .cy = 600});
+    auto box = std::make_unique<CInterruptDlgBox>(m_owner, "R7714070");
+    box->m_maximum = maximum;
+    box->m_cancel_visible = cancel_visible;
+    EXPECT_TRUE(box->create());
+    return box;
   }
+  HWND m_owner = 0;
 };
 
 LRESULT bar(CInterruptDlgBox& box, UINT msg, WPARAM wp = 0) { return pw::send_message(box.progress(), msg, wp, 0); }
@@ -51,11 +61,8 @@ TEST_F(InterruptDlgBoxTest, PlacedHalfwayToTheParentsFarEdges) {
 }
 
 TEST_F(InterruptDlgBoxTest, CreatedVisibleCentredWithAnEmptyBar) {
-  HWND owner = frame();
-  CInterruptDlgBox box(owner, "R7714070");
-  box.m_maximum = 10;
-  box.m_cancel_visible = 1;
-  ASSERT_TRUE(box.create());
+  auto owned = open_box(10, 1);
+  CInterruptDlgBox& box = *owned;
   EXPECT_TRUE(pw::is_window_visible(box.hwnd()));
   EXPECT_EQ(pw::get_window_text(box.hwnd()), "処理中");
   RECT r{};
@@ -74,21 +81,15 @@ TEST_F(InterruptDlgBoxTest, CreatedVisibleCentredWithAnEmptyBar) {
 }
 
 TEST_F(InterruptDlgBoxTest, CancelHiddenWhenTheOwnerSaysSo) {
-  HWND owner = frame();
-  CInterruptDlgBox box(owner, "c");
-  box.m_maximum = 5;
-  box.m_cancel_visible = 0;
-  ASSERT_TRUE(box.create());
-  EXPECT_FALSE(pw::is_window_visible(pw::get_dlg_item(box.hwnd(), 1010)));
-  EXPECT_TRUE(pw::is_window_visible(box.progress()));
+  auto box = open_box(5, 0);
+  EXPECT_FALSE(pw::is_window_visible(pw::get_dlg_item(box->hwnd(), 1010)));
+  EXPECT_TRUE(pw::is_window_visible(box->progress()));
 }
 
 TEST_F(InterruptDlgBoxTest, AClickOnCancelStopsTheOwnersLoop) {
-  HWND owner = frame();
-  CInterruptDlgBox box(owner, "R7714070");
-  box.m_maximum = 100;
-  box.m_cancel_visible = 1;
-  ASSERT_TRUE(box.create());
+  auto owned = open_box(100, 1);
+  CInterruptDlgBox& box = *owned;
+  const HWND owner = m_owner;
   HWND dlg = box.hwnd();
   // Each unit of work pauses 100 ms; the user clicks Cancel in the third.
   ScriptedInput input(InputScript().advance(100).advance(100).click(1010).advance(100));
