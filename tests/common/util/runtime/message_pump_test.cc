@@ -110,22 +110,35 @@ TEST_F(MessagePumpTest, Waiting1EndsWhenAHandlerClearsBitZero) {
   EXPECT_EQ(input.left(), 0u);
 }
 
-TEST_F(MessagePumpTest, Waiting3KeepsTimersFiringUntilTheWordIsZero) {
-  WORD active_input = 3001;
-  std::vector<Logged> log;
-  HWND w = runtimetest::logging_window(log, [&](HWND, UINT m, WPARAM) {
-    if (m == kClear) active_input = 0;
-  });
-  ScriptedInput input(InputScript()
-                          .advance(100)
-                          .advance(100)
-                          .advance(100)
-                          .then("field committed", [&] { pw::post_message(w, kClear, 0, 0); }));
-  pw::set_timer(w, 7, 100);
-  Waiting3(&active_input);
-  EXPECT_EQ(active_input, 0);
-  EXPECT_EQ(count(log, pw::WM_TIMER), 3);
-  EXPECT_EQ(input.left(), 0u);
+TEST_F(MessagePumpTest, FlagWaitsKeepTimersFiringUntilTheirConditionHolds) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND, BYTE&, WORD&)> wait;
+  };
+  const Case cases[] = {
+      {"Waiting1", [](HWND, BYTE& flag, WORD&) { Waiting1(&flag); }},
+      {"Waiting3", [](HWND, BYTE&, WORD& word) { Waiting3(&word); }},
+      {"Waiting4", [](HWND w, BYTE&, WORD& word) { Waiting4(w, &word); }},
+  };
+  for (const auto& c : cases) {
+    BYTE flag = 1;
+    WORD active_input = 3001;
+    std::vector<Logged> log;
+    HWND w = runtimetest::logging_window(log, [&](HWND, UINT m, WPARAM) {
+      if (m == kClear) flag = 0, active_input = 0;
+    });
+    ScriptedInput input(InputScript()
+                            .advance(100)
+                            .advance(100)
+                            .advance(100)
+                            .then("field committed", [&] { pw::post_message(w, kClear, 0, 0); }));
+    pw::set_timer(w, 7, 100);
+    c.wait(w, flag, active_input);
+    EXPECT_EQ(count(log, pw::WM_TIMER), 3) << c.name;
+    EXPECT_EQ(count(log, kClear), 1) << c.name;
+    EXPECT_EQ(input.left(), 0u) << c.name;
+    pw::destroy_window(w);
+  }
 }
 
 TEST_F(MessagePumpTest, Waiting2EndsOnWmUserWithoutDispatchingIt) {
