@@ -3,6 +3,7 @@
 #include "product/setup/authorize.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "common/util/message_box.h"
 #include "platform/proc/spawn.h"
 #include "platform/settings/settings.h"
+#include "platform/win/focus.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/system_metrics.h"
 #include "product/setup/private_folder.h"
 #include "product/setup/rights_commands.h"
 
@@ -68,6 +72,20 @@ void report_start_failure(HWND owner, int error) {
   OkMessageBox(owner, "Yorb32.DLL [YorbExecute()]", text);
 }
 
+template <std::size_t N>
+std::string field_text(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// The database port the connection's open looked up; before any open, the
+// block's own port text.
+std::string port_text(const HostPortRecord& host_port, const DbmsBlock& block) {
+  if (host_port.DbPort != 0) return std::to_string(host_port.DbPort);
+  std::string port = field_text(block.PgPort);
+  if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return {};
+  return port;
+}
+
 bool valid_name(std::string_view database) {
   if (database.empty()) return false;
   for (char c : database)
@@ -106,6 +124,22 @@ bool grant_rights(HWND owner, const RightsServer& server, unsigned table_no, con
     if (code != 0) all_done = false;
   }
   return all_done;
+}
+
+bool authorize(PCC& pcc, HWND owner, unsigned connection_no, unsigned table_no) {
+  DbmsBlock* blocks[] = {pcc.lpDbms1, pcc.lpDbms2, pcc.lpDbms3};
+  const HostPortRecord* host_ports[] = {&pcc.HostPort1, &pcc.HostPort2, &pcc.HostPort3};
+  if (connection_no < 1 || connection_no > 3 || !blocks[connection_no - 1]) return false;
+  const DbmsBlock& block = *blocks[connection_no - 1];
+  RightsServer server{field_text(block.PgHost), port_text(*host_ports[connection_no - 1], block),
+                      field_text(block.DbName)};
+
+  if (owner) platform::win::set_capture(owner);
+  pcc.SavedCursor = platform::win::set_cursor(pcc.WaitCursor);
+  bool granted = grant_rights(owner, server, table_no, [] { platform::win::pump_messages(); });
+  platform::win::set_cursor(pcc.SavedCursor);
+  if (owner) platform::win::release_capture();
+  return granted;
 }
 
 }  // namespace setup

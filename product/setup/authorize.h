@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win/types.h"
+#include "shared/work_area.h"
 
 namespace setup {
 
@@ -28,5 +29,12 @@ struct RightsServer {
 // series; a failing statement does not stop the tables behind it. A psql
 // that cannot be started is reported in a box (owner `owner`).
 bool grant_rights(HWND owner, const RightsServer& server, unsigned table_no, const std::function<void()>& pump);
+
+// Authorize: grant_rights on the server of connection 1, 2 or 3 (its block
+// through lpDbms1-3: PgHost and DbName; the port of its HostPortRecord),
+// with the wait cursor shown (the previous one kept in SavedCursor) and
+// the mouse captured for `owner` meanwhile, the thread's messages pumped.
+// False for any other connection number.
+bool authorize(PCC& pcc, HWND owner, unsigned connection_no, unsigned table_no);
 
 }  // namespace setup

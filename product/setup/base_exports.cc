@@ -1,6 +1,10 @@
-// Thin exports of the base information.
+// Thin exports of the base information, the window title and the
+// database rights.
 #include "product/setup/base_exports.h"
+
+#include "product/setup/authorize.h"
 #include "product/setup/base_info.h"
+#include "product/setup/window_title.h"
 
 // No C++ exception may reach a caller; the only one possible is running
 // out of memory, which takes nothing.
@@ -32,5 +36,21 @@ YORB_EXPORT void F010Set(PCC* lpPCC, uint32_t) {
   try {
     if (lpPCC) setup::f010_set(*lpPCC);
   } catch (...) {
+  }
+}
+
+YORB_EXPORT BOOL WindowText(PCC* lpPCC, HWND wnd) {
+  try {
+    return lpPCC && setup::window_text(*lpPCC, wnd) ? TRUE : FALSE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+YORB_EXPORT BOOL Authorize(PCC* lpPCC, HWND owner, uint32_t ConnectionNo, uint32_t TableNo) {
+  try {
+    return lpPCC && setup::authorize(*lpPCC, owner, ConnectionNo & 0xFF, TableNo & 0xFF) ? TRUE : FALSE;
+  } catch (...) {
+    return FALSE;
   }
 }

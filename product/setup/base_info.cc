@@ -2,10 +2,11 @@
 // the record of a new installation.
 //
 // A number is taken as: read the record with a no-wait lock (the row's
-// exflag becomes this work area's), step the counter in the image, write
-// the image back keeping the lock, then release it. Keeping the lock over
-// the write means no other work area can read the record between the write
-// and the release, so no number is handed out twice.
+// exflag becomes this work area's), read it again now that it is held,
+// step the counter in the image, write the image back keeping the lock,
+// then release it. Keeping the lock over the write means no other work
+// area can take the record between the write and the release, so no
+// number is handed out twice.
 //
 // The counters are int4 columns but single bytes in the image; a record
 // whose stored counters the image cannot hold is never written back (the
@@ -71,25 +72,27 @@ bool read_locked(PCC& pcc, HWND owner) {
   }
 }
 
-// Whether the stored counters are the ones in the image. The row
-// conversion narrows a value the byte cannot hold; writing the image back
-// would store the narrowed value and make the numbers go backwards.
-bool counters_fit(PCC& pcc, HWND owner) {
+// The record as stored now, read again under the lock into the image: the
+// read that took the lock may be older than a write another work area
+// made and released in between. False when it cannot be read, or when a
+// stored counter is beyond what the image's byte holds (the row
+// conversion would narrow it, and writing the image back would store the
+// narrowed value and make the numbers go backwards).
+bool reread_under_lock(PCC& pcc, HWND owner) {
   DbmsBlock& block = *pcc.lpDbms1;
-  std::snprintf(block.SqlBuffer, sizeof block.SqlBuffer, "SELECT f01010, f01011, f01012 FROM %s WHERE f01001 = '1';",
+  std::snprintf(block.SqlBuffer, sizeof block.SqlBuffer, "SELECT * FROM %s WHERE f01001 = '1';",
                 block.TableName[kFile]);
-  if (dbms(pcc, owner, kQuery) != rec::B_NO_ERROR) return false;
-  const F010Record& image = record(pcc);
-  const uint8_t held[] = {image.f01010, image.f01011, image.f01012};
-  const char* names[] = {"f01010", "f01011", "f01012"};
-  for (int i = 0; i < 3; ++i) {
+  if (dbms(pcc, owner, kQuery) != rec::B_NO_ERROR || block.SqlBuffer[0] == '\0') return false;
+  for (const char* name : {"f01010", "f01011", "f01012"}) {
     std::string work;
-    const char* value = tables::row_array_value(block, names[i], work);
-    if (!value || std::strtoll(value, nullptr, 10) != held[i]) {
+    const char* value = tables::row_array_value(block, name, work);
+    long long stored = value ? std::strtoll(value, nullptr, 10) : -1;
+    if (stored < 0 || stored > static_cast<long long>(kMaxDocumentNumber)) {
       show(pcc, owner, "基本情報の伝票番号が、範囲(0～255)を超えています。");
       return false;
     }
   }
+  tables::row_to_record({&block, &pcc.RecordArea1}, kFile);
   return true;
 }
 
@@ -148,7 +151,7 @@ uint32_t base_dno_update(PCC& pcc, HWND owner, uint8_t kind) {
   if (!read_locked(pcc, owner)) return 0;
   uint8_t* counter = document_counter(record(pcc), kind);
   uint32_t number = 0;
-  if (counter && counters_fit(pcc, owner)) {
+  if (counter && reread_under_lock(pcc, owner)) {
     if (*counter >= kMaxDocumentNumber) {
       std::snprintf(pcc.MsgBuf, sizeof pcc.MsgBuf, "伝票番号(%u)が、上限の%uに達しています。", *counter,
                     kMaxDocumentNumber);
@@ -166,7 +169,7 @@ bool base_dno_check(PCC& pcc, HWND owner, uint8_t kind, uint32_t number) {
   if (!read_locked(pcc, owner)) return false;
   uint8_t* counter = document_counter(record(pcc), kind);
   bool done = false;
-  if (counter && counters_fit(pcc, owner)) {
+  if (counter && reread_under_lock(pcc, owner)) {
     // Number 0 is never handed out; stepping a counter of 0 back would
     // wrap it to 255.
     if (number != 0 && *counter == number) {

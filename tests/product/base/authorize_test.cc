@@ -10,8 +10,13 @@
 #include <string>
 
 #include "platform/settings/settings.h"
+#include "platform/win/focus.h"
+#include "platform/win/system_metrics.h"
+#include "platform/win/window.h"
+#include "product/setup/base_exports.h"
 #include "product/setup/authorize.h"
 #include "product/setup/rights_commands.h"
+#include "tests/product/base/base_work.h"
 #include "tests/product/base/product_database.h"
 #include "tests/support/pg_env.h"
 
@@ -40,7 +45,7 @@ TEST(RightsCommands, AQuoteInTheDatabaseNameStaysInsideTheIdentifier) {
 
 // A database with the product's tables, the group of its name, one member
 // and one outsider (login roles over the socket), and a private TMPDIR.
-class Authorize : public ::testing::Test {
+class Rights : public ::testing::Test {
  protected:
   void SetUp() override {
     m_db = std::make_unique<ProductDatabase>("rights");
@@ -105,7 +110,7 @@ class Authorize : public ::testing::Test {
   std::string m_old_tmp;
 };
 
-TEST_F(Authorize, AllTablesGiveTheGroupReadWriteAndSequences) {
+TEST_F(Rights, AllTablesGiveTheGroupReadWriteAndSequences) {
   EXPECT_NE(use_tables(m_member), "") << "the member may not use the tables before";
   ASSERT_TRUE(grant(0));
   EXPECT_EQ(use_tables(m_member), "");
@@ -116,14 +121,14 @@ TEST_F(Authorize, AllTablesGiveTheGroupReadWriteAndSequences) {
   EXPECT_TRUE(tmp_is_empty()) << "command and password files are removed";
 }
 
-TEST_F(Authorize, OneTableGivesThatTableOnly) {
+TEST_F(Rights, OneTableGivesThatTableOnly) {
   ASSERT_TRUE(grant(3));
   EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
   EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM f020"), "");
   EXPECT_TRUE(tmp_is_empty());
 }
 
-TEST_F(Authorize, ShellMetacharactersInTheHostOnlyFailToConnect) {
+TEST_F(Rights, ShellMetacharactersInTheHostOnlyFailToConnect) {
   fs::path marker = m_tmp.parent_path() / ("authorize_pwned." + std::to_string(getpid()));
   fs::remove(marker);
   for (const std::string& host : {"127.0.0.1; touch " + marker.string(), "$(touch " + marker.string() + ")",
@@ -136,21 +141,44 @@ TEST_F(Authorize, ShellMetacharactersInTheHostOnlyFailToConnect) {
   EXPECT_TRUE(tmp_is_empty());
 }
 
-TEST_F(Authorize, AWrongPasswordIsAFailure) {
+TEST_F(Rights, AWrongPasswordIsAFailure) {
   platform::settings::set_override("SuperuserPassword", "not-" + testsupport::pg_env().password);
   EXPECT_FALSE(grant(3));
   EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
   EXPECT_TRUE(tmp_is_empty());
 }
 
-TEST_F(Authorize, AMissingGroupIsAFailure) {
+TEST_F(Rights, AMissingGroupIsAFailure) {
   testsupport::pg_exec("DROP ROLE \"" + m_member + "\"", "postgres");
   testsupport::pg_exec("DROP ROLE \"" + group() + "\"", "postgres");
   EXPECT_FALSE(grant(3));
 }
 
-TEST_F(Authorize, TableNumbersBeyondTheProductsAreRefused) {
+TEST_F(Rights, TableNumbersBeyondTheProductsAreRefused) {
   EXPECT_FALSE(grant(15));
+  EXPECT_TRUE(tmp_is_empty());
+}
+
+// The export as a program calls it: the server of the chosen connection,
+// the wait cursor while psql runs, then the caller's cursor and capture
+// back.
+TEST_F(Rights, ExportUsesTheChosenConnectionAndRestoresCursorAndCapture) {
+  basetest::BaseWork work(m_name);
+  std::snprintf(work->Dbms2.PgHost, sizeof work->Dbms2.PgHost, "127.0.0.1");
+  work->HostPort2.DbPort = static_cast<uint16_t>(std::stoi(testsupport::pg_env().port));
+  work->WaitCursor = platform::win::IDC_WAIT;
+  HWND owner = platform::win::create_window({.class_name = "Frame"});
+  platform::win::set_cursor(platform::win::IDC_ARROW);
+
+  EXPECT_TRUE(Authorize(work.pcc(), owner, 2, 3));
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
+  EXPECT_EQ(work->SavedCursor, platform::win::IDC_ARROW);
+  EXPECT_EQ(platform::win::get_cursor(), platform::win::IDC_ARROW);
+  EXPECT_EQ(platform::win::get_capture(), 0u);
+
+  EXPECT_FALSE(Authorize(work.pcc(), owner, 4, 3));
+  EXPECT_FALSE(Authorize(work.pcc(), owner, 0, 3));
+  platform::win::destroy_window(owner);
   EXPECT_TRUE(tmp_is_empty());
 }
 
