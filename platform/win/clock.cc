@@ -1,64 +1,28 @@
-// Real and virtual clocks, and the process-wide choice between them.
+// The window system's view of the process family's clock.
 #include "platform/win/clock.h"
-
-#include <time.h>
-
-#include <algorithm>
 
 #include "platform/win/internal.h"
 
 namespace platform::win {
-namespace {
-
-std::mutex g_mutex;
-std::shared_ptr<Clock>& slot() {
-  static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
-  return clock;
-}
-
-}  // namespace
-
-uint64_t RealClock::now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
-
-uint64_t VirtualClock::now_ms() {
-  std::lock_guard lock(m_mutex);
-  return m_now;
-}
-
-void VirtualClock::pass_until(uint64_t t) {
-  std::lock_guard lock(m_mutex);
-  m_now = std::max(m_now, t);
-}
-
-void VirtualClock::advance(uint64_t ms) {
-  std::lock_guard lock(m_mutex);
-  m_now += ms;
-}
 
 std::shared_ptr<Clock> set_clock(std::shared_ptr<Clock> clock) {
-  std::shared_ptr<Clock> old, now;
-  {
-    std::lock_guard lock(g_mutex);
-    old = slot();
-    slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
-    now = slot();
-  }
-  // Running timers keep the time they had left.
-  if (now != old) detail::rebase_timers(old->now_ms(), now->now_ms());
+  uint64_t before = now_ms();
+  auto old = proc::set_clock(std::move(clock));
+  detail::rebase_timers(before, now_ms());
   return old;
 }
 
-std::shared_ptr<Clock> current_clock() {
-  std::lock_guard lock(g_mutex);
-  return slot();
-}
-
-uint64_t now_ms() { return current_clock()->now_ms(); }
+uint64_t now_ms() { return proc::clock().monotonic_ms(); }
 
 DWORD tick_count() { return static_cast<DWORD>(now_ms()); }
+
+bool clock_is_virtual() { return dynamic_cast<VirtualClock*>(&proc::clock()) != nullptr; }
+
+void pass_clock_until(uint64_t t) {
+  if (auto* v = dynamic_cast<VirtualClock*>(&proc::clock())) {
+    uint64_t now = v->monotonic_ms();
+    if (t > now) v->advance(t - now);
+  }
+}
 
 }  // namespace platform::win

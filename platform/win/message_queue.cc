@@ -118,9 +118,8 @@ int poll_descriptors(ThreadState& ts, std::span<const int> fds, int timeout_ms) 
 
 WaitResult wait_impl(ThreadState& ts, DWORD timeout, std::span<const int> fds, int* ready,
                      const MessageFilter& filter) {
-  auto clock = current_clock();
   std::optional<uint64_t> deadline;
-  if (timeout != INFINITE) deadline = clock->now_ms() + timeout;
+  if (timeout != INFINITE) deadline = now_ms() + timeout;
   for (;;) {
     if (has_input_for(ts, filter)) return WaitResult::Input;
     int fd = poll_descriptors(ts, fds, 0);
@@ -129,7 +128,7 @@ WaitResult wait_impl(ThreadState& ts, DWORD timeout, std::span<const int> fds, i
       return WaitResult::Descriptor;
     }
     if (has_input_for(ts, filter)) return WaitResult::Input;  // a watch may have posted
-    uint64_t now = clock->now_ms();
+    uint64_t now = now_ms();
     if (deadline && now >= *deadline) return WaitResult::Timeout;
     if (ts.feeder) {
       // The fed event may have changed what the caller waits for without
@@ -139,8 +138,8 @@ WaitResult wait_impl(ThreadState& ts, DWORD timeout, std::span<const int> fds, i
     }
     std::optional<uint64_t> until = deadline;
     if (auto due = detail::next_timer_due(ts, filter); due && (!until || *due < *until)) until = due;
-    if (clock->is_virtual() && until) {
-      clock->pass_until(*until);
+    if (clock_is_virtual() && until) {
+      pass_clock_until(*until);
       continue;
     }
     int ms = until ? static_cast<int>(std::min<uint64_t>(*until - now, INT_MAX)) : -1;

@@ -114,9 +114,8 @@ InputScript& InputScript::choose_item(int control_id, int index, bool double_cli
 
 InputScript& InputScript::advance(DWORD ms) {
   return add("advance " + std::to_string(ms) + " ms", [ms] {
-    auto clock = current_clock();
-    if (!clock->is_virtual()) fail("advancing the clock needs the virtual clock");
-    clock->pass_until(clock->now_ms() + ms);
+    if (!clock_is_virtual()) fail("advancing the clock needs the virtual clock");
+    pass_clock_until(now_ms() + ms);
   });
 }
 
@@ -138,7 +137,7 @@ class ScriptedInput::Feeder : public detail::IdleFeeder {
     ts.feeder = this;
     if (options.virtual_clock) {
       m_clock = std::make_shared<VirtualClock>();
-      m_previous_clock = set_clock(m_clock);
+      m_previous_clock = win::set_clock(m_clock);
     }
     if (options.boxes_by_input) {
       m_boxes = std::make_shared<InputAnswers>();
@@ -148,7 +147,7 @@ class ScriptedInput::Feeder : public detail::IdleFeeder {
 
   ~Feeder() override {
     detail::this_thread().feeder = m_previous_feeder;
-    if (m_clock) set_clock(m_previous_clock);
+    if (m_clock) win::set_clock(m_previous_clock);
     if (m_boxes) set_answer_source(m_previous_answers);
   }
 

@@ -97,13 +97,13 @@ TEST_F(TimerTest, DestroyingTheWindowKillsItsTimers) {
 TEST_F(TimerTest, AWaitUnderTheVirtualClockJumpsToTheNextTimer) {
   HWND w = pw::create_window({});
   pw::set_timer(w, 1, 2000);
-  uint64_t start = m_clock->now_ms();
+  uint64_t start = pw::now_ms();
   pw::MSG m;
   ASSERT_TRUE(pw::get_message(&m));
   EXPECT_EQ(m.message, pw::WM_TIMER);
-  EXPECT_EQ(m_clock->now_ms() - start, 2000u);
+  EXPECT_EQ(pw::now_ms() - start, 2000u);
   EXPECT_EQ(pw::wait_for_input(500), pw::WaitResult::Timeout);
-  EXPECT_EQ(m_clock->now_ms() - start, 2500u);
+  EXPECT_EQ(pw::now_ms() - start, 2500u);
 }
 
 }  // namespace
