@@ -78,27 +78,13 @@ int16_t get16(const uint8_t* at) { return static_cast<int16_t>(at[0] | (at[1] <<
 constexpr size_t kHeadSize = 16;
 constexpr size_t kSegmentSize = 16;
 
-// Key pointers and lengths of one file slot.
-struct KeyPlace {
-  uint8_t* at;
-  uint16_t length;
-};
+// Length of the key-1 value of files 1 to 20 (and 51 to 70).
+constexpr uint16_t kKey1Length[20] = {1, 2, 2, 2, 4, 4, 4, 5, 28, 26, 4, 8, 1, 1, 1, 1, 1, 1, 1, 1};
 
-template <class F>
-void point(IocsBlock& iocs, unsigned file_no, F& images, KeyPlace key1, KeyPlace key2 = {nullptr, 0}) {
+void point_key(IocsBlock& iocs, unsigned file_no, int key, uint8_t* at, uint16_t length) {
   int s = iocs_slot(static_cast<int>(file_no));
-  iocs.RecordPtr[s] = reinterpret_cast<uint8_t*>(&images.Record);
-  iocs.KeyPtr[s][0] = key1.at;
-  iocs.KeyLength[s][0] = key1.length;
-  if (key2.at) {
-    iocs.KeyPtr[s][1] = key2.at;
-    iocs.KeyLength[s][1] = key2.length;
-  }
-}
-
-template <class F>
-uint8_t* key_of(F& images) {
-  return reinterpret_cast<uint8_t*>(&images.Key);
+  iocs.KeyPtr[s][key - 1] = at;
+  iocs.KeyLength[s][key - 1] = length;
 }
 
 }  // namespace
@@ -154,49 +140,15 @@ void lay_out_paths(IocsBlock& iocs, std::string_view data_folder) {
 }
 
 // Files 50 + m have the images of file m in their own group of the area.
-void lay_out_pointers(IocsBlock& iocs, RecordArea& a) {
+void lay_out_pointers(IocsBlock& iocs, RecordArea& area) {
   for (unsigned base : {0u, 50u}) {
-    bool low = base == 0;
-    auto& f01 = low ? a.File01 : a.File51;
-    auto& f02 = low ? a.File02 : a.File52;
-    auto& f03 = low ? a.File03 : a.File53;
-    auto& f04 = low ? a.File04 : a.File54;
-    auto& f05 = low ? a.File05 : a.File55;
-    auto& f06 = low ? a.File06 : a.File56;
-    auto& f07 = low ? a.File07 : a.File57;
-    auto& f08 = low ? a.File08 : a.File58;
-    auto& f09 = low ? a.File09 : a.File59;
-    auto& f10 = low ? a.File10 : a.File60;
-    auto& f11 = low ? a.File11 : a.File61;
-    auto& f12 = low ? a.File12 : a.File62;
-    auto& f13 = low ? a.File13 : a.File63;
-    auto& f14 = low ? a.File14 : a.File64;
-    point(iocs, base + 1, f01, {key_of(f01), 1});
-    point(iocs, base + 2, f02, {key_of(f02), 2}, {reinterpret_cast<uint8_t*>(f02.Key.f02003), 16});
-    point(iocs, base + 3, f03, {key_of(f03), 2});
-    point(iocs, base + 4, f04, {key_of(f04), 2});
-    point(iocs, base + 5, f05, {key_of(f05), 4});
-    point(iocs, base + 6, f06, {key_of(f06), 4}, {reinterpret_cast<uint8_t*>(&f06.Key.Key2), 4});
-    point(iocs, base + 7, f07, {key_of(f07), 4});
-    point(iocs, base + 8, f08, {key_of(f08), 5});
-    point(iocs, base + 9, f09, {key_of(f09), 28});
-    point(iocs, base + 10, f10, {key_of(f10), 26});
-    point(iocs, base + 11, f11, {key_of(f11), 4});
-    point(iocs, base + 12, f12, {key_of(f12), 8});
-    point(iocs, base + 13, f13, {key_of(f13), 1});
-    point(iocs, base + 14, f14, {key_of(f14), 1});
-    auto& f15 = low ? a.File15 : a.File65;
-    auto& f16 = low ? a.File16 : a.File66;
-    auto& f17 = low ? a.File17 : a.File67;
-    auto& f18 = low ? a.File18 : a.File68;
-    auto& f19 = low ? a.File19 : a.File69;
-    auto& f20 = low ? a.File20 : a.File70;
-    point(iocs, base + 15, f15, {key_of(f15), 1});
-    point(iocs, base + 16, f16, {key_of(f16), 1});
-    point(iocs, base + 17, f17, {key_of(f17), 1});
-    point(iocs, base + 18, f18, {key_of(f18), 1});
-    point(iocs, base + 19, f19, {key_of(f19), 1});
-    point(iocs, base + 20, f20, {key_of(f20), 1});
+    for (unsigned m = 1; m <= 20; ++m) {
+      FileSlot images = file_slot(area, base + m);
+      iocs.RecordPtr[iocs_slot(static_cast<int>(base + m))] = images.record;
+      point_key(iocs, base + m, 1, images.key, kKey1Length[m - 1]);
+    }
+    point_key(iocs, base + 2, 2, file_slot(area, base + 2).key + offsetof(F020Key, f02003), sizeof(F020Key::f02003));
+    point_key(iocs, base + 6, 2, file_slot(area, base + 6).key + offsetof(F060Key, Key2), sizeof(F060Key::Key2));
   }
 }
 
