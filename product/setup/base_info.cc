@@ -114,10 +114,14 @@ struct SeedAccount {
 
 uint8_t* document_counter(F010Record& r, uint8_t kind) {
   switch (kind) {
-    case 1: return &r.f01010;
-    case 2: return &r.f01011;
-    case 4: return &r.f01012;
-    default: return nullptr;
+    case 1:
+      return &r.f01010;
+    case 2:
+      return &r.f01011;
+    case 4:
+      return &r.f01012;
+    default:
+      return nullptr;
   }
 }
 
@@ -213,7 +217,8 @@ void f010_set(PCC& pcc) {
     std::size_t c2 = c1 == std::string::npos ? std::string::npos : entry.find(',', c1 + 1);
     account.id = entry.substr(0, c1);
     if (c1 != std::string::npos) account.password = entry.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
-    if (c2 != std::string::npos) account.serial = static_cast<uint32_t>(std::strtoul(entry.c_str() + c2 + 1, nullptr, 10));
+    if (c2 != std::string::npos)
+      account.serial = static_cast<uint32_t>(std::strtoul(entry.c_str() + c2 + 1, nullptr, 10));
     pad_text(r.f010id[slot], account.id);
     pad_text(r.f010pw[slot], account.password);
     r.f010lv[slot][0] = r.f010lv[slot][1] = 0;

@@ -68,7 +68,8 @@ bool window_text(PCC& pcc, HWND wnd) {
   if (!base_inf_get(pcc, wnd)) return false;
 
   Today(wnd, pcc.MsgCaption, &pcc.TodayTm);
-  pcc.DateRec.Date = static_cast<uint32_t>(pcc.TodayTm.tm_year * 10000 + pcc.TodayTm.tm_mon * 100 + pcc.TodayTm.tm_mday);
+  pcc.DateRec.Date =
+      static_cast<uint32_t>(pcc.TodayTm.tm_year * 10000 + pcc.TodayTm.tm_mon * 100 + pcc.TodayTm.tm_mday);
   ChrToJpn(wnd, pcc.MsgCaption, &pcc.DateRec);
   std::snprintf(pcc.WorkBuf, sizeof pcc.WorkBuf, "%s", era_date_text(pcc.DateRec).c_str());
 
@@ -84,7 +85,8 @@ bool window_text(PCC& pcc, HWND wnd) {
   parts.association = association.c_str();
   parts.today = pcc.WorkBuf;
   parts.processing = pcc.MsgBuf;
-  parts.with_hosts = listed_computer(field_text(pcc.ComputerName), platform::settings::get_or_empty("CaptionHostComputers"));
+  parts.with_hosts =
+      listed_computer(field_text(pcc.ComputerName), platform::settings::get_or_empty("CaptionHostComputers"));
   if (parts.with_hosts) {
     parts.host1 = host_text(pcc.Dbms1);
     parts.host2 = host_text(pcc.Dbms2);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "common/iocs/iocs.h"
@@ -18,43 +19,27 @@ constexpr size_t kDataFolderSize = 51;
 
 using LayerCall = int32_t (*)(HWND, const char*, char*, IocsBlock*, int32_t, int16_t, int8_t);
 
-// The layer export of each base operation; null where the files refuse
-// the operation (and for 14 and 41, which run sequences of their own).
+// The layer export of each base operation 0-42; null where the files
+// refuse the operation (and for 14 and 41, which run sequences of their
+// own).
+// clang-format off
+constexpr LayerCall kLayerCalls[] = {
+    IOCS_OPEN, IOCS_CLOSE, IOCS_INSERT, IOCS_UPDATE, IOCS_DELETE,                       // 0-4
+    IOCS_GET_EQUAL, IOCS_GET_NEXT, IOCS_GET_PREVIOUS, IOCS_GET_GREATER,                 // 5-8
+    IOCS_GET_GREATER_OR_EQUAL, IOCS_GET_LESS_THAN, IOCS_GET_LESS_THAN_OR_EQUAL,         // 9-11
+    IOCS_GET_FIRST, IOCS_GET_LAST, nullptr, IOCS_STAT,                                  // 12-15
+    nullptr, nullptr, nullptr, IOCS_BEGIN_TRANSACTION, IOCS_END_TRANSACTION, nullptr,   // 16-21
+    IOCS_GET_POSITION, IOCS_GET_DIRECT, IOCS_STEP_NEXT, IOCS_STOP, nullptr,             // 22-26
+    IOCS_UNLOCK, nullptr, IOCS_SET_OWNER, IOCS_CLEAR_OWNER, nullptr, nullptr,           // 27-32
+    IOCS_STEP_FIRST, nullptr, IOCS_STEP_PREVIOUS,                                       // 33-35
+    IOCS_GET_NEXT_EXTENDED, IOCS_GET_PREVIOUS_EXTENDED, IOCS_STEP_NEXT_EXTENDED,        // 36-38
+    IOCS_STEP_PREVIOUS_EXTENDED, nullptr, nullptr, IOCS_TERMINATE,                      // 39-42
+};
+// clang-format on
+static_assert(std::size(kLayerCalls) == rec::A_TERMINATE + 1);
+
 LayerCall layer_call(int32_t base) {
-  switch (base) {
-    case rec::B_OPEN: return IOCS_OPEN;
-    case rec::B_CLOSE: return IOCS_CLOSE;
-    case rec::B_INSERT: return IOCS_INSERT;
-    case rec::B_UPDATE: return IOCS_UPDATE;
-    case rec::B_DELETE: return IOCS_DELETE;
-    case rec::B_GET_EQUAL: return IOCS_GET_EQUAL;
-    case rec::B_GET_NEXT: return IOCS_GET_NEXT;
-    case rec::B_GET_PREVIOUS: return IOCS_GET_PREVIOUS;
-    case rec::B_GET_GREATER: return IOCS_GET_GREATER;
-    case rec::B_GET_GREATER_OR_EQUAL: return IOCS_GET_GREATER_OR_EQUAL;
-    case rec::B_GET_LESS_THAN: return IOCS_GET_LESS_THAN;
-    case rec::B_GET_LESS_THAN_OR_EQUAL: return IOCS_GET_LESS_THAN_OR_EQUAL;
-    case rec::B_GET_FIRST: return IOCS_GET_FIRST;
-    case rec::B_GET_LAST: return IOCS_GET_LAST;
-    case rec::B_STAT: return IOCS_STAT;
-    case rec::B_BEGIN_TRANSACTION: return IOCS_BEGIN_TRANSACTION;
-    case rec::B_END_TRANSACTION: return IOCS_END_TRANSACTION;
-    case rec::B_GET_POSITION: return IOCS_GET_POSITION;
-    case rec::B_GET_DIRECT: return IOCS_GET_DIRECT;
-    case rec::B_STEP_NEXT: return IOCS_STEP_NEXT;
-    case rec::B_STOP: return IOCS_STOP;
-    case rec::B_UNLOCK: return IOCS_UNLOCK;
-    case rec::B_SET_OWNER: return IOCS_SET_OWNER;
-    case rec::B_CLEAR_OWNER: return IOCS_CLEAR_OWNER;
-    case rec::B_STEP_FIRST: return IOCS_STEP_FIRST;
-    case rec::B_STEP_PREVIOUS: return IOCS_STEP_PREVIOUS;
-    case rec::B_GET_NEXT_EXTENDED: return IOCS_GET_NEXT_EXTENDED;
-    case rec::B_GET_PREVIOUS_EXTENDED: return IOCS_GET_PREVIOUS_EXTENDED;
-    case rec::B_STEP_NEXT_EXTENDED: return IOCS_STEP_NEXT_EXTENDED;
-    case rec::B_STEP_PREVIOUS_EXTENDED: return IOCS_STEP_PREVIOUS_EXTENDED;
-    case rec::A_TERMINATE: return IOCS_TERMINATE;
-    default: return nullptr;
-  }
+  return base >= 0 && base < static_cast<int32_t>(std::size(kLayerCalls)) ? kLayerCalls[base] : nullptr;
 }
 
 bool is_file(unsigned b) { return (b >= 1 && b <= 49) || (b >= 51 && b <= 99); }
@@ -72,8 +57,8 @@ class Dispatch {
       : m_work(work), m_function(function_no), m_file(static_cast<int16_t>(b)), m_key(static_cast<int8_t>(key_no)) {}
 
   int32_t call(LayerCall fn, int32_t function_no) {
-    m_work.iocs->Status = static_cast<int16_t>(
-        fn(m_work.owner, m_work.caption, m_work.message, m_work.iocs, function_no, m_file, m_key));
+    m_work.iocs->Status =
+        static_cast<int16_t>(fn(m_work.owner, m_work.caption, m_work.message, m_work.iocs, function_no, m_file, m_key));
     return m_work.iocs->Status;
   }
   int32_t call(LayerCall fn) { return call(fn, m_function); }

@@ -1,6 +1,8 @@
 // Database rights through the real psql client against the throwaway
 // server: what the group's members may do afterwards, what outsiders may
 // not, and that no text of the connection runs as a command.
+#include "product/setup/authorize.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 #include "product/setup/base_exports.h"
-#include "product/setup/authorize.h"
 #include "product/setup/rights_commands.h"
 #include "tests/product/base/base_work.h"
 #include "tests/product/base/product_database.h"
@@ -131,9 +132,9 @@ TEST_F(Rights, OneTableGivesThatTableOnly) {
 TEST_F(Rights, ShellMetacharactersInTheHostOnlyFailToConnect) {
   fs::path marker = m_tmp.parent_path() / ("authorize_pwned." + std::to_string(getpid()));
   fs::remove(marker);
-  for (const std::string& host : {"127.0.0.1; touch " + marker.string(), "$(touch " + marker.string() + ")",
-                                  "`touch " + marker.string() + "`", "127.0.0.1 & touch " + marker.string(),
-                                  "\" & touch " + marker.string() + " & \""}) {
+  for (const std::string& host :
+       {"127.0.0.1; touch " + marker.string(), "$(touch " + marker.string() + ")", "`touch " + marker.string() + "`",
+        "127.0.0.1 & touch " + marker.string(), "\" & touch " + marker.string() + " & \""}) {
     EXPECT_FALSE(grant(3, host)) << host;
     EXPECT_FALSE(fs::exists(marker)) << host;
   }

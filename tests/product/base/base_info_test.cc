@@ -1,6 +1,8 @@
 // Base information on the real server: loading BaseInf, document numbers
 // under the record lock (two processes at once), giving numbers back, the
 // one-byte counters, and the image of a new installation.
+#include "product/setup/base_info.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 
 #include "platform/settings/settings.h"
 #include "product/setup/base_exports.h"
-#include "product/setup/base_info.h"
 #include "tests/product/base/base_work.h"
 #include "tests/product/base/product_database.h"
 #include "tests/support/scripted_boxes.h"

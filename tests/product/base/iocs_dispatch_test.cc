@@ -75,7 +75,7 @@ class Iocs : public ::testing::Test {
     m_db = std::make_unique<ProductDatabase>("iocs");
     m_work = std::make_unique<BaseWork>(m_db->name());
     ASSERT_EQ(m_work->connect(), 0);
-    std::snprintf((*m_work)->DataFolder, sizeof (*m_work)->DataFolder, "%s", kDataFolder);
+    std::snprintf((*m_work)->DataFolder, sizeof(*m_work)->DataFolder, "%s", kDataFolder);
     ASSERT_EQ(iocs(41, 0, 0), 1);
   }
   void TearDown() override {
@@ -137,7 +137,8 @@ TEST_F(Iocs, StartLaysOutTheProductsFiles) {
   const uint8_t zero[kIocsFileSpecSize] = {};
   EXPECT_EQ(std::memcmp(b.FileSpec[iocs_slot(62)], zero, sizeof zero), 0);
   // Every record length fits the data buffer and the file's image.
-  const uint32_t images[] = {sizeof(F010Record), sizeof(F020Record), 51, 51, 384, 6, 148, 338, 37, 94, 400, 108, 12, 12};
+  const uint32_t images[] = {
+      sizeof(F010Record), sizeof(F020Record), 51, 51, 384, 6, 148, 338, 37, 94, 400, 108, 12, 12};
   for (int n = 1; n <= 14; ++n) {
     int16_t length = tables::spec_record_length(b.FileSpec[iocs_slot(n)]);
     EXPECT_GE(length, 1) << n;

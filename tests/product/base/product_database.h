@@ -18,9 +18,9 @@ class ProductDatabase {
  public:
   explicit ProductDatabase(const std::string& tag) : m_name("r77140_" + tag + "_" + std::to_string(getpid())) {
     drop();
-    testsupport::pg_exec("CREATE DATABASE \"" + m_name +
-                             "\" ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0",
-                         "postgres");
+    testsupport::pg_exec(
+        "CREATE DATABASE \"" + m_name + "\" ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0",
+        "postgres");
     auto block = std::make_unique<DbmsBlock>();
     tables::table_name_set(*block);
     for (unsigned t = 1; t <= 14; ++t)
@@ -54,9 +54,7 @@ class ProductDatabase {
   }
 
  private:
-  void drop() const {
-    testsupport::pg_exec("DROP DATABASE IF EXISTS \"" + m_name + "\" WITH (FORCE)", "postgres");
-  }
+  void drop() const { testsupport::pg_exec("DROP DATABASE IF EXISTS \"" + m_name + "\" WITH (FORCE)", "postgres"); }
 
   std::string m_name;
 };

@@ -1,5 +1,7 @@
 // The main-window caption from fixed dates, with the association name's
 // blanks removed, the hosts on listed computers, and a bounded buffer.
+#include "product/setup/window_title.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "platform/settings/settings.h"
 #include "platform/win/window.h"
 #include "product/setup/base_exports.h"
-#include "product/setup/window_title.h"
 #include "tests/product/base/base_work.h"
 #include "tests/product/base/product_database.h"
 
@@ -29,9 +30,9 @@ class WindowTitle : public ::testing::Test {
     m_db = std::make_unique<ProductDatabase>("title");
     m_work = std::make_unique<BaseWork>(m_db->name());
     ASSERT_EQ(m_work->connect(), 0);
-    std::snprintf((*m_work)->Title, sizeof (*m_work)->Title, "業務");
-    std::snprintf((*m_work)->AssociationName, sizeof (*m_work)->AssociationName, "　ホルタ　連　");
-    std::snprintf((*m_work)->ComputerName, sizeof (*m_work)->ComputerName, "desk07");
+    std::snprintf((*m_work)->Title, sizeof(*m_work)->Title, "業務");
+    std::snprintf((*m_work)->AssociationName, sizeof(*m_work)->AssociationName, "　ホルタ　連　");
+    std::snprintf((*m_work)->ComputerName, sizeof(*m_work)->ComputerName, "desk07");
     m_wnd = platform::win::create_window({.class_name = "Frame", .text = "before"});
   }
   void TearDown() override {
@@ -67,7 +68,7 @@ TEST_F(WindowTitle, CaptionFromTitleAssociationAndBothDates) {
 
 TEST_F(WindowTitle, ListedComputersAlsoShowTheHostsOfConnectionsOneAndTwo) {
   insert_base(20240304);
-  std::snprintf((*m_work)->Dbms2.PgHost, sizeof (*m_work)->Dbms2.PgHost, "svc.example");
+  std::snprintf((*m_work)->Dbms2.PgHost, sizeof(*m_work)->Dbms2.PgHost, "svc.example");
   platform::settings::set_override("CaptionHostComputers", "front01, DESK07 ,back");
   ASSERT_TRUE(WindowText(m_work->pcc(), m_wnd));
   std::string caption = platform::win::get_window_text(m_wnd);
@@ -94,8 +95,8 @@ TEST_F(WindowTitle, ALongTitleIsCutToTheBuffer) {
   std::string title;
   while (title.size() < 253) title += "漢";
   title = "x" + title;  // 255 bytes: the kanji now straddle the cut
-  std::memcpy((*m_work)->Title, title.data(), sizeof (*m_work)->Title);
-  std::memset((*m_work)->CaptionBuf + 0, 0x7F, sizeof (*m_work)->CaptionBuf);
+  std::memcpy((*m_work)->Title, title.data(), sizeof(*m_work)->Title);
+  std::memset((*m_work)->CaptionBuf + 0, 0x7F, sizeof(*m_work)->CaptionBuf);
   ASSERT_TRUE(WindowText(m_work->pcc(), m_wnd));
   std::string caption((*m_work)->CaptionBuf);
   EXPECT_EQ(caption.size(), 253u);
