@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "common/dbms/check_interval.h"
+#include "common/dbms/network_check.h"
 #include "common/util/message_box.h"
 #include "platform/btrieve/btrieve.h"
 #include "platform/settings/settings.h"
@@ -46,9 +48,11 @@ int16_t SystemEnv::btr_init(const char* options) { return WBTRVINIT(options); }
 
 int16_t SystemEnv::btr_stop() { return WBTRVSTOP(); }
 
-bool SystemEnv::check_interval_elapsed() { return false; }
+bool SystemEnv::check_interval_elapsed() { return dbms::CheckIntervalElapsed(); }
 
-void SystemEnv::network_check(HWND, const char*, char*, uint8_t, const char*) {}
+void SystemEnv::network_check(HWND owner, const char* caption, char* msg, uint8_t drive, const char* path) {
+  NetworkCheck(owner, caption, msg, drive, path);
+}
 
 void SystemEnv::wait(HWND, const char*, char*, uint16_t ms) {
   struct timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
