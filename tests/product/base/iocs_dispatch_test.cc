@@ -3,8 +3,6 @@
 // few tables inserted, read by each key and deleted, with the same images
 // as the database road gives for the same records.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +11,7 @@
 #include <string>
 
 #include "platform/btrieve/btrieve.h"
-#include "platform/btrieve/paths.h"
+#include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
@@ -60,17 +58,13 @@ void with_echo(const std::function<void()>& body) {
 }
 
 // A work area over a database of its own (the database road) and over a
-// temporary folder that stands for the data folder C:\R77140\DATA\.
+// temporary drive C: holding the data folder C:\R77140\DATA\.
 class Iocs : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/iocsdispatch-XXXXXX";
-    m_folder = mkdtemp(tmpl);
-    std::string folder = m_folder;
-    btrieve::set_drive_mapper([folder](std::string_view name) {
-      std::string rest(name.substr(std::strlen(kDataFolder) <= name.size() ? std::strlen(kDataFolder) : 0));
-      return folder + "/" + rest;
-    });
+    m_drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
+    m_folder = (m_drives->folder('C') / "R77140" / "DATA").string();
+    fs::create_directories(m_folder);
     platform::settings::set_override("OwnerName", "1234");
     m_db = std::make_unique<ProductDatabase>("iocs");
     m_work = std::make_unique<BaseWork>(m_db->name());
@@ -82,9 +76,8 @@ class Iocs : public ::testing::Test {
     iocs(42, 99, 0);
     m_work.reset();
     m_db.reset();
-    btrieve::set_drive_mapper(nullptr);
     platform::settings::clear_overrides();
-    fs::remove_all(m_folder);
+    m_drives.reset();
   }
 
   int32_t iocs(int32_t function_no, int32_t file_no, int32_t key_no = 1) const {
@@ -117,6 +110,7 @@ class Iocs : public ::testing::Test {
     EXPECT_EQ(bytes(image), bytes(expected)) << "database, file " << file << " key " << key;
   }
 
+  std::unique_ptr<platform::fs::TempDrives> m_drives;
   std::string m_folder;
   std::unique_ptr<ProductDatabase> m_db;
   std::unique_ptr<BaseWork> m_work;
