@@ -1,7 +1,7 @@
 // Test support: a work area whose three connections reach a database of
 // the throwaway cluster as the superuser over the socket folder, with its
-// own SessionId, and a private SharedSession per test process (so the
-// access log stays off and no other process's state leaks in).
+// own SessionId; the dispatcher tests' private SharedSession per test
+// process keeps the access log off and other processes' state out.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,25 +11,20 @@
 #include <string>
 
 #include "platform/settings/settings.h"
-#include "platform/shm/shared_section.h"
 #include "product/setup/data_create.h"
 #include "product/setup/session_state.h"
 #include "product/tables/dispatch/dbms_export.h"
 #include "shared/record_codes.h"
 #include "shared/work_area.h"
+#include "tests/product/dispatch/dispatch_fixture.h"  // a private SharedSession per process
 #include "tests/support/pg_env.h"
 
 namespace basetest {
 
-inline const bool kPrivateSection = [] {
-  setenv("R77140_SHM_PREFIX", ("basetest-" + std::to_string(getpid())).c_str(), 1);
-  std::atexit([] { platform::shm::unlink_section(setup::kSharedSessionSection); });
-  return true;
-}();
-
 class BaseWork {
  public:
   explicit BaseWork(const std::string& database) : m_pcc(allocate_work_area()) {
+    EXPECT_TRUE(dispatchtest::kPrivateSection && std::getenv("R77140_SHM_PREFIX"));
     const auto& env = testsupport::pg_env();
     platform::settings::set_override("DatabasePort", env.port);
     setup::link_control_blocks(*m_pcc);
