@@ -52,7 +52,8 @@ YORB_EXPORT BOOL GetLogOnName(HWND owner, const char* caption, char* buf, DWORD*
 }
 
 YORB_EXPORT int GetOsBit(void) {
-  utsname u{};
+  // A 64-bit build runs only on a 64-bit system; a 32-bit one asks the kernel.
   if (sizeof(void*) == 8) return 64;
+  utsname u{};
   return ::uname(&u) == 0 && std::strstr(u.machine, "64") ? 64 : 32;
 }
