@@ -8,11 +8,10 @@
 #include <mutex>
 #include <new>
 
-#include "common/util/runtime/message_pump.h"
-
 #include "common/dbms/check_interval.h"
 #include "common/dbms/network_check.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/message_pump.h"
 #include "platform/btrieve/btrieve.h"
 #include "platform/settings/settings.h"
 
