@@ -1,6 +1,7 @@
 // Default handling of the messages a window procedure passes on.
 #include <cstring>
 
+#include "platform/win/desktop_table.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/messages.h"
@@ -34,6 +35,7 @@ LRESULT def_window_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         const char* text = reinterpret_cast<const char*>(lp);
         w->text = text ? text : "";
       }
+      detail::publish_window(wnd);
       invalidate(wnd);
       return TRUE;
     }

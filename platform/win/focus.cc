@@ -1,8 +1,11 @@
 // Focus, activation and capture, kept per thread.
 #include "platform/win/focus.h"
 
+#include "platform/win/desktop.h"
+#include "platform/win/desktop_table.h"
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
+#include "platform/win/process_link.h"
 #include "platform/win/window.h"
 #include "platform/win/window_table.h"
 
@@ -98,7 +101,14 @@ HWND set_active_window(HWND wnd) {
 
 HWND get_active_window() { return detail::this_thread().active; }
 
-bool set_foreground_window(HWND wnd) { return set_active_window(wnd) != 0 || get_active_window() == get_top_level(wnd); }
+bool set_foreground_window(HWND wnd) {
+  if (auto other = detail::foreign_window(wnd)) {
+    // Another program's window: that program activates it.
+    auto done = detail::link_call(*other, detail::LinkKind::Activate, 0, 0, 0, default_send_timeout());
+    return done && *done;
+  }
+  return set_active_window(wnd) != 0 || get_active_window() == get_top_level(wnd);
+}
 
 HWND get_foreground_window() { return get_active_window(); }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/win/desktop_table.h"
 #include "platform/win/messages.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
@@ -128,6 +129,7 @@ bool set_window_pos(HWND wnd, HWND insert_after, int x, int y, int cx, int cy, U
   WINDOWPOS pos{wnd, insert_after, x, y, cx, cy, flags};
   send_message(wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   UINT changed = SWP_NOMOVE | SWP_NOSIZE;
+  bool restacked_top = false;
   {
     auto lock = lock_table();
     if (!lookup(wnd)) return false;
@@ -145,7 +147,15 @@ bool set_window_pos(HWND wnd, HWND insert_after, int x, int y, int cx, int cy, U
     if (!(pos.flags & SWP_NOZORDER)) {
       auto& t = detail::table();
       restack(w->parent ? t.windows[w->parent]->children : t.top_levels, wnd, pos.hwndInsertAfter);
+      restacked_top = !w->parent;
     }
+  }
+  if (restacked_top) {
+    HWND after = pos.hwndInsertAfter;
+    auto move = after == HWND_BOTTOM                                                   ? detail::ZMove::Back
+                : after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST ? detail::ZMove::Front
+                                                                                        : detail::ZMove::Below;
+    detail::publish_window(wnd, move, after);
   }
   if (pos.flags & SWP_SHOWWINDOW) show_window(wnd, SW_SHOWNA);
   if (pos.flags & SWP_HIDEWINDOW) show_window(wnd, SW_HIDE);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/win/clock.h"
+#include "platform/win/desktop.h"
 #include "platform/win/internal.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/messages.h"
+#include "platform/win/process_link.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/thread_state.h"
 #include "platform/win/window.h"
@@ -36,26 +38,6 @@ LRESULT call_here(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     proc = w->proc;
   }
   return proc ? (*proc)(wnd, msg, wp, lp) : def_window_proc(wnd, msg, wp, lp);
-}
-
-// Runs the messages other threads have sent to this one.
-void service_sent(ThreadState& ts) {
-  for (;;) {
-    std::shared_ptr<detail::SentMessage> s;
-    {
-      std::lock_guard lock(ts.mutex);
-      if (ts.sent.empty()) return;
-      s = ts.sent.front();
-      ts.sent.pop_front();
-    }
-    LRESULT r = call_here(s->hwnd, s->msg, s->wp, s->lp);
-    {
-      std::lock_guard lock(s->sender->mutex);
-      s->done = true;
-      s->result = r;
-    }
-    s->sender->wake();
-  }
 }
 
 // A visible window of this thread that needs painting.
@@ -101,9 +83,20 @@ int poll_descriptors(ThreadState& ts, std::span<const int> fds, int timeout_ms) 
     watch_fds.push_back({id, w.fd});
     p.push_back({w.fd, POLLIN, 0});
   }
+  // Requests from other processes wake the loop like messages of this one.
+  std::vector<int> incoming;
+  detail::link_descriptors(&incoming);
+  const size_t link_at = p.size();
+  for (int fd : incoming) p.push_back({fd, POLLIN, 0});
   p.push_back({ts.wake_fd, POLLIN, 0});
   if (poll(p.data(), p.size(), timeout_ms) <= 0) return -1;
   if (p.back().revents) ts.drain_wake();
+  for (size_t i = link_at; i + 1 < p.size(); ++i) {
+    if (p[i].revents) {
+      detail::link_receive();
+      break;
+    }
+  }
   for (size_t i = 0; i < fds.size(); ++i)
     if (p[i].revents) return fds[i];
   for (size_t i = 0; i < watch_fds.size(); ++i) {
@@ -151,7 +144,104 @@ WaitResult wait_impl(ThreadState& ts, DWORD timeout, std::span<const int> fds, i
   }
 }
 
+// Waits until another thread of this process has run `item`, running what
+// is sent to this thread meanwhile; false after `timeout` ms (real time).
+bool wait_for_answer(ThreadState& me, const std::shared_ptr<detail::SentMessage>& item, DWORD timeout) {
+  platform::proc::SystemClock real;
+  const uint64_t start = real.monotonic_ms();
+  std::vector<int> incoming;
+  std::vector<pollfd> p;
+  for (;;) {
+    detail::service_sent(me);
+    {
+      std::lock_guard lock(me.mutex);
+      if (item->done) return true;
+    }
+    int ms = -1;
+    if (timeout != INFINITE) {
+      uint64_t spent = real.monotonic_ms() - start;
+      if (spent >= timeout) return false;
+      ms = static_cast<int>(std::min<uint64_t>(timeout - spent, INT_MAX));
+    }
+    incoming.clear();
+    detail::link_descriptors(&incoming);
+    p.assign({{me.wake_fd, POLLIN, 0}});
+    for (int fd : incoming) p.push_back({fd, POLLIN, 0});
+    if (poll(p.data(), p.size(), ms) <= 0) continue;
+    if (p[0].revents) me.drain_wake();
+    for (size_t i = 1; i < p.size(); ++i) {
+      if (p[i].revents) {
+        detail::link_receive();
+        break;
+      }
+    }
+  }
+}
+
+// Sends and waits at most `local_limit` ms for another thread of this
+// process, `foreign_limit` ms for another process. False when the window
+// is gone, the message was refused or the time passed.
+bool send_within(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, DWORD local_limit, DWORD foreign_limit, LRESULT* out) {
+  auto w = detail::lookup(wnd);
+  if (!w) {
+    auto other = detail::foreign_window(wnd);
+    if (!other) return false;
+    auto answer = detail::link_call(*other, detail::LinkKind::Send, msg, wp, lp, foreign_limit);
+    if (answer) *out = *answer;
+    return answer.has_value();
+  }
+  std::shared_ptr<ThreadState> target;
+  {
+    auto lock = detail::lock_table();
+    target = w->thread;
+  }
+  auto me = detail::this_thread_ptr();
+  if (target == me) {
+    *out = call_here(wnd, msg, wp, lp);
+    return true;
+  }
+  auto item = std::make_shared<detail::SentMessage>();
+  item->hwnd = wnd;
+  item->msg = msg;
+  item->wp = wp;
+  item->lp = lp;
+  item->sender = me;
+  {
+    std::lock_guard lock(target->mutex);
+    if (!target->alive) return false;
+    target->sent.push_back(item);
+  }
+  target->wake();
+  if (!wait_for_answer(*me, item, local_limit)) return false;
+  std::lock_guard lock(me->mutex);
+  *out = item->result;
+  return true;
+}
+
 }  // namespace
+
+void detail::service_sent(ThreadState& ts) {
+  for (;;) {
+    std::shared_ptr<detail::SentMessage> s;
+    {
+      std::lock_guard lock(ts.mutex);
+      if (ts.sent.empty()) return;
+      s = ts.sent.front();
+      ts.sent.pop_front();
+    }
+    LRESULT r = s->action ? s->action() : call_here(s->hwnd, s->msg, s->wp, s->lp);
+    if (s->remote) {
+      s->remote->answer(r);
+      continue;
+    }
+    {
+      std::lock_guard lock(s->sender->mutex);
+      s->done = true;
+      s->result = r;
+    }
+    s->sender->wake();
+  }
+}
 
 bool detail::MessageFilter::matches(HWND wnd, UINT msg) const {
   if (hwnd == HWND_THREAD_ONLY) {
@@ -187,7 +277,10 @@ bool post_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     target = detail::this_thread_ptr();
   } else {
     auto w = detail::lookup(hwnd);
-    if (!w) return false;
+    if (!w) {
+      auto other = detail::foreign_window(hwnd);
+      return other && detail::link_post(*other, msg, wp, lp);
+    }
     auto lock = detail::lock_table();
     target = w->thread;
   }
@@ -208,38 +301,22 @@ void post_quit_message(int code) {
 }
 
 LRESULT send_message(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto w = detail::lookup(wnd);
-  if (!w) return 0;
-  std::shared_ptr<ThreadState> target;
-  {
-    auto lock = detail::lock_table();
-    target = w->thread;
-  }
-  auto me = detail::this_thread_ptr();
-  if (target == me) return call_here(wnd, msg, wp, lp);
-  auto item = std::make_shared<detail::SentMessage>();
-  *item = {wnd, msg, wp, lp, me, false, 0};
-  {
-    std::lock_guard lock(target->mutex);
-    if (!target->alive) return 0;
-    target->sent.push_back(item);
-  }
-  target->wake();
-  for (;;) {
-    service_sent(*me);
-    {
-      std::lock_guard lock(me->mutex);
-      if (item->done) return item->result;
-    }
-    pollfd p{me->wake_fd, POLLIN, 0};
-    poll(&p, 1, -1);
-    me->drain_wake();
-  }
+  LRESULT r = 0;
+  send_within(wnd, msg, wp, lp, INFINITE, default_send_timeout(), &r);
+  return r;
+}
+
+bool send_message_timeout(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms, LRESULT* result) {
+  LRESULT r = 0;
+  bool ok = send_within(wnd, msg, wp, lp, timeout_ms, timeout_ms, &r);
+  if (result) *result = ok ? r : 0;
+  return ok;
 }
 
 bool peek_message(MSG* out, HWND filter_wnd, UINT min, UINT max, UINT flags) {
   auto& ts = detail::this_thread();
-  service_sent(ts);
+  detail::link_receive();
+  detail::service_sent(ts);
   MessageFilter filter{filter_wnd, min, max};
   bool remove = flags & PM_REMOVE;
   {

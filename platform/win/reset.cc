@@ -3,7 +3,10 @@
 
 #include "platform/win/clipboard.h"
 #include "platform/win/clock.h"
+#include "platform/win/desktop.h"
+#include "platform/win/desktop_table.h"
 #include "platform/win/internal.h"
+#include "platform/win/process_link.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/thread_state.h"
 #include "platform/win/window.h"
@@ -13,6 +16,9 @@
 namespace platform::win {
 
 void reset_window_system() {
+  detail::withdraw_own_entries();
+  detail::reset_link();
+  set_default_send_timeout(kDefaultSendTimeout);
   detail::clear_table();
   detail::reset_timers();
   detail::reset_thread_states();

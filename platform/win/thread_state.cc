@@ -29,6 +29,7 @@ struct Holder {
       orphans.swap(state->sent);
     }
     for (auto& s : orphans) {
+      if (!s->sender) continue;  // another process's: dropping it closes its call unanswered
       std::lock_guard lock(s->sender->mutex);
       s->done = true;
       s->result = 0;

@@ -20,15 +20,25 @@ namespace platform::win::detail {
 
 struct ThreadState;
 
-// A message sent from another thread, waiting for this thread to run it.
+// Where the result of a message sent from another process goes.
+class RemoteAnswer {
+ public:
+  virtual ~RemoteAnswer() = default;
+  virtual void answer(LRESULT result) = 0;
+};
+
+// A message sent from another thread or process, waiting for this thread
+// to run it.
 struct SentMessage {
   HWND hwnd = 0;
   UINT msg = 0;
   WPARAM wp = 0;
   LPARAM lp = 0;
-  std::shared_ptr<ThreadState> sender;
-  bool done = false;  // guarded by sender->mutex
+  std::shared_ptr<ThreadState> sender;  // null when another process sent it
+  bool done = false;                    // guarded by sender->mutex
   LRESULT result = 0;
+  std::shared_ptr<RemoteAnswer> remote;  // the other process's answer
+  std::function<LRESULT()> action;       // runs instead of the window procedure
 };
 
 struct QueuedMessage {
@@ -103,5 +113,8 @@ std::shared_ptr<ThreadState> this_thread_ptr();
 std::vector<std::shared_ptr<ThreadState>> all_threads();
 // Clears queues, timers, focus and input state of every thread.
 void reset_thread_states();
+// Runs the messages other threads and processes have sent to this thread
+// (message_queue.cc).
+void service_sent(ThreadState& ts);
 
 }  // namespace platform::win::detail

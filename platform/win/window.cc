@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win/desktop.h"
+#include "platform/win/desktop_table.h"
 #include "platform/win/focus.h"
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
@@ -40,14 +42,9 @@ using detail::table;
 
 namespace {
 
-// Handles are even numbers above the desktop's; they are never reused.
-HWND next_handle() {
-  auto& t = table();
-  if (t.next <= detail::kDesktopWindow) t.next = detail::kDesktopWindow + 2;
-  HWND h = t.next;
-  t.next += 2;
-  return h;
-}
+// Handles are even numbers above the desktop's, unique among the programs
+// of the session (desktop_table.h); they are never reused in a process.
+HWND next_handle() { return detail::allocate_window_handle(); }
 
 bool usable_relative(HWND h) {
   auto it = table().windows.find(h);
@@ -74,6 +71,16 @@ void unlink(const detail::Window& w) {
     drop(t.top_levels);
   }
   t.windows.erase(w.handle);
+}
+
+// The owner of a top-level window; with `or_parent`, the parent of a child.
+HWND get_owner_or_parent(HWND wnd, bool or_parent) {
+  {
+    auto lock = lock_table();
+    if (auto w = lookup(wnd)) return or_parent && w->parent ? w->parent : w->owner;
+  }
+  auto other = detail::foreign_window(wnd);
+  return other ? other->owner : 0;
 }
 
 }  // namespace
@@ -112,6 +119,8 @@ HWND create_window(const WindowDesc& desc) {
       t.top_levels.insert(t.top_levels.begin(), w->handle);
   }
   HWND h = w->handle;
+  // Other programs find it from now on, as they do on the platform.
+  if (!desc.parent) detail::publish_window(h, detail::ZMove::Front);
   CreateInfo info{desc.create_params, desc.parent, w->owner, desc.id, desc.x, desc.y, desc.cx, desc.cy,
                   w->style, desc.ex_style, desc.text.c_str(), desc.class_name.c_str()};
   if (send_message(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&info)) == -1) {
@@ -134,6 +143,7 @@ bool destroy_window(HWND wnd) {
     for (HWND h : table().top_levels)
       if (table().windows[h]->owner == wnd) owned.push_back(h);
   }
+  detail::withdraw_entry(wnd);
   detail::focus_leaves(wnd);
   for (HWND h : owned) destroy_window(h);
   send_message(wnd, WM_DESTROY, 0, 0);
@@ -150,7 +160,9 @@ bool destroy_window(HWND wnd) {
   return true;
 }
 
-bool is_window(HWND wnd) { return wnd == detail::kDesktopWindow || lookup(wnd) != nullptr; }
+bool is_window(HWND wnd) {
+  return wnd == detail::kDesktopWindow || lookup(wnd) != nullptr || detail::foreign_window(wnd);
+}
 
 bool is_child(HWND parent, HWND wnd) {
   if (!parent) return false;
@@ -164,28 +176,23 @@ bool is_child(HWND parent, HWND wnd) {
   }
 }
 
-HWND get_parent(HWND wnd) {
-  auto lock = lock_table();
-  auto w = lookup(wnd);
-  if (!w) return 0;
-  return w->parent ? w->parent : w->owner;
-}
+HWND get_parent(HWND wnd) { return get_owner_or_parent(wnd, true); }
 
-HWND get_owner(HWND wnd) {
-  auto lock = lock_table();
-  auto w = lookup(wnd);
-  return w ? w->owner : 0;
-}
+HWND get_owner(HWND wnd) { return get_owner_or_parent(wnd, false); }
 
 HWND get_top_level(HWND wnd) {
-  auto lock = lock_table();
-  return top_level_of(wnd);
+  {
+    auto lock = lock_table();
+    if (HWND top = top_level_of(wnd)) return top;
+  }
+  // Only top-level windows of other programs are known here.
+  return detail::foreign_window(wnd) ? wnd : 0;
 }
 
 HWND get_window(HWND wnd, UINT relation) {
   auto lock = lock_table();
   auto w = lookup(wnd);
-  if (!w) return 0;
+  if (!w) return relation == GW_OWNER ? get_owner(wnd) : 0;
   if (relation == GW_OWNER) return w->owner;
   if (relation == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
   const std::vector<HWND>* siblings = &table().top_levels;
@@ -212,12 +219,25 @@ std::vector<HWND> top_level_windows() {
 }
 
 HWND find_window(const char* class_name, const char* title) {
-  auto lock = lock_table();
-  for (HWND h : table().top_levels) {
-    auto& w = table().windows[h];
-    if (w->destroying) continue;
-    if (class_name && *class_name && !detail::iequals(w->class_name, class_name)) continue;
-    if (title && *title && !detail::iequals(w->text, title)) continue;
+  for (HWND h : desktop_windows()) {
+    std::string cls, text;
+    {
+      auto lock = lock_table();
+      if (auto w = lookup(h)) {
+        if (w->destroying) continue;
+        cls = w->class_name;
+        text = w->text;
+      } else if (auto other = detail::foreign_window(h)) {
+        // A title the table could not hold whole matches no whole title.
+        if (other->title_cut && title && *title) continue;
+        cls = other->class_name;
+        text = other->title;
+      } else {
+        continue;
+      }
+    }
+    if (class_name && *class_name && !detail::iequals(cls, class_name)) continue;
+    if (title && *title && !detail::iequals(text, title)) continue;
     return h;
   }
   return 0;
@@ -239,9 +259,12 @@ int get_dlg_ctrl_id(HWND wnd) {
 }
 
 std::string get_window_text(HWND wnd) {
-  auto lock = lock_table();
-  auto w = lookup(wnd);
-  return w ? w->text : std::string();
+  {
+    auto lock = lock_table();
+    if (auto w = lookup(wnd)) return w->text;
+  }
+  auto other = detail::foreign_window(wnd);
+  return other ? other->title : std::string();
 }
 
 bool set_window_text(HWND wnd, const std::string& text) {
@@ -251,15 +274,24 @@ bool set_window_text(HWND wnd, const std::string& text) {
 }
 
 std::string get_class_name(HWND wnd) {
-  auto lock = lock_table();
-  auto w = lookup(wnd);
-  return w ? w->class_name : std::string();
+  {
+    auto lock = lock_table();
+    if (auto w = lookup(wnd)) return w->class_name;
+  }
+  auto other = detail::foreign_window(wnd);
+  return other ? other->class_name : std::string();
 }
 
 LONG_PTR get_window_long(HWND wnd, int index) {
   auto lock = lock_table();
   auto w = lookup(wnd);
-  if (!w) return 0;
+  if (!w) {
+    auto other = detail::foreign_window(wnd);
+    if (!other) return 0;
+    if (index == GWL_STYLE) return static_cast<LONG_PTR>(other->style);
+    if (index == GWL_EXSTYLE) return static_cast<LONG_PTR>(other->ex_style);
+    return 0;
+  }
   switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
@@ -270,17 +302,21 @@ LONG_PTR get_window_long(HWND wnd, int index) {
 }
 
 LONG_PTR set_window_long(HWND wnd, int index, LONG_PTR value) {
-  auto lock = lock_table();
-  auto w = lookup(wnd);
-  if (!w) return 0;
-  LONG_PTR old = get_window_long(wnd, index);
-  switch (index) {
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
-    case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
-    case GWL_ID: w->id = static_cast<int>(value); break;
-    case GWLP_USERDATA: w->user_data = value; break;
-    default: return 0;
+  LONG_PTR old;
+  {
+    auto lock = lock_table();
+    auto w = lookup(wnd);
+    if (!w) return 0;
+    old = get_window_long(wnd, index);
+    switch (index) {
+      case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
+      case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
+      case GWL_ID: w->id = static_cast<int>(value); break;
+      case GWLP_USERDATA: w->user_data = value; break;
+      default: return 0;
+    }
   }
+  if (index == GWL_STYLE || index == GWL_EXSTYLE) detail::publish_window(wnd);
   return old;
 }
 
@@ -364,6 +400,7 @@ void store_window_text(HWND wnd, const std::string& text) {
     if (!w) return;
     w->text = text;
   }
+  publish_window(wnd);
   invalidate(wnd);
 }
 

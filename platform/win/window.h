@@ -65,10 +65,12 @@ HWND get_top_level(HWND wnd);
 HWND get_window(HWND wnd, UINT relation);
 // Direct children in z-order (the first created first: the tab order).
 std::vector<HWND> child_windows(HWND parent);
-// Top-level windows of the process in z-order, frontmost first.
+// Top-level windows of the process in z-order, frontmost first (every
+// program's: desktop_windows() in desktop.h).
 std::vector<HWND> top_level_windows();
-// The first top-level window whose class and title equal the given ones
-// (ASCII case ignored); a null (or empty) argument matches any.
+// The first top-level window of any program of the session, in z-order,
+// whose class and title equal the given ones (ASCII case ignored); a null
+// (or empty) argument matches any.
 HWND find_window(const char* class_name, const char* title);
 // The child of `parent` with control id `id`, else 0.
 HWND get_dlg_item(HWND parent, int id);
@@ -92,9 +94,16 @@ bool enable_window(HWND wnd, bool enable);
 bool is_window_enabled(HWND wnd);
 
 // Calls the window procedure synchronously (nesting allowed); from another
-// thread it waits until the owning thread has run it. A message to a handle
-// that is no window answers 0.
+// thread it waits until the owning thread has run it, and for another
+// program's window at most default_send_timeout() (desktop.h). While it
+// waits, messages sent to the calling thread are run. A message to a
+// handle that is no window, or that is not answered in time, answers 0.
 LRESULT send_message(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+// As send_message, but waits at most `timeout_ms` (real time; INFINITE:
+// as long as it takes) for another thread or program. False when the
+// window is gone, the message was refused or the time passed; *result
+// (when given) is then 0. A message that timed out may still run later.
+bool send_message_timeout(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms, LRESULT* result = nullptr);
 // The default handling of every message a procedure does not handle itself.
 LRESULT def_window_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 // Replaces the window's procedure (subclassing); returns the previous one.

@@ -1,9 +1,12 @@
 // Showing, hiding, enabling and disabling windows.
 #include <algorithm>
 
+#include "platform/win/desktop.h"
+#include "platform/win/desktop_table.h"
 #include "platform/win/focus.h"
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
+#include "platform/win/process_link.h"
 #include "platform/win/window.h"
 #include "platform/win/window_table.h"
 
@@ -14,7 +17,14 @@ using detail::lookup;
 
 bool show_window(HWND wnd, int cmd) {
   auto w = lookup(wnd);
-  if (!w) return false;
+  if (!w) {
+    // Another program's window: that program shows it.
+    auto other = detail::foreign_window(wnd);
+    if (!other) return false;
+    auto was = detail::link_call(*other, detail::LinkKind::Show, 0, static_cast<WPARAM>(cmd), 0,
+                                 default_send_timeout());
+    return was && *was;
+  }
   bool was_visible, top_level;
   {
     auto lock = lock_table();
@@ -28,6 +38,7 @@ bool show_window(HWND wnd, int cmd) {
       auto lock = lock_table();
       w->style &= ~WS_VISIBLE;
     }
+    detail::publish_window(wnd);
     if (top_level) detail::activation_leaves(wnd);
     return true;
   }
@@ -47,6 +58,7 @@ bool show_window(HWND wnd, int cmd) {
     }
     enabled = (w->style & WS_DISABLED) == 0;
   }
+  detail::publish_window(wnd);
   invalidate(wnd);
   bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
                   cmd != SW_MINIMIZE;
@@ -58,7 +70,11 @@ bool is_window_visible(HWND wnd) {
   auto lock = lock_table();
   for (;;) {
     auto w = lookup(wnd);
-    if (!w || !(w->style & WS_VISIBLE)) return false;
+    if (!w) {
+      auto other = detail::foreign_window(wnd);
+      return other && (other->style & WS_VISIBLE);
+    }
+    if (!(w->style & WS_VISIBLE)) return false;
     if (!w->parent) return true;
     wnd = w->parent;
   }
@@ -77,6 +93,7 @@ bool enable_window(HWND wnd, bool enable) {
     else
       w->style |= WS_DISABLED;
   }
+  detail::publish_window(wnd);
   if (!enable && get_focus() == wnd) set_focus(0);
   send_message(wnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   invalidate(wnd);
@@ -85,8 +102,9 @@ bool enable_window(HWND wnd, bool enable) {
 
 bool is_window_enabled(HWND wnd) {
   auto lock = lock_table();
-  auto w = lookup(wnd);
-  return w && !(w->style & WS_DISABLED);
+  if (auto w = lookup(wnd)) return !(w->style & WS_DISABLED);
+  auto other = detail::foreign_window(wnd);
+  return other && !(other->style & WS_DISABLED);
 }
 
 }  // namespace platform::win

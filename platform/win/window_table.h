@@ -43,7 +43,6 @@ struct WindowTable {
   std::recursive_mutex mutex;
   std::map<HWND, std::shared_ptr<Window>> windows;
   std::vector<HWND> top_levels;  // z-order, frontmost first
-  HWND next = 0;
 };
 
 // The desktop is a fixed handle with the screen's rectangle; it is no entry
