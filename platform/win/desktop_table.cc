@@ -43,7 +43,6 @@ constexpr uint32_t kReady = 0xFFFFFFFF;
 constexpr int kLockWaitMs = 2000;
 
 struct SharedEntry {
-  uint32_t handle;  // 0: free
   int32_t pid;
   uint64_t started;
   uint32_t nonce;
@@ -54,7 +53,7 @@ struct SharedEntry {
   uint16_t class_len;
   uint16_t title_len;
   uint8_t title_cut;
-  uint8_t unused[3];
+  uint8_t unused[7];
   char class_name[kClassBytes];
   char title[kTitleBytes];
 };
@@ -73,6 +72,9 @@ struct Layout {
   int64_t z_back;
   pthread_mutex_t mutex;
   SharedBlock blocks[kBlocks];
+  // The handle of each entry (0: free) apart from the rest, so that a
+  // look-up by handle reads 4 KB, not the whole table.
+  uint32_t handles[kEntries];
   SharedEntry entries[kEntries];
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
@@ -194,16 +196,22 @@ class Liveness {
 };
 
 // A used entry whose process is alive; reaps it otherwise.
-bool live_entry(SharedEntry& e, Liveness& live) {
-  if (!e.handle) return false;
-  if (live.alive(e.pid, e.started)) return true;
-  e.handle = 0;
+bool live_entry(Layout* t, uint32_t i, Liveness& live) {
+  if (!t->handles[i]) return false;
+  if (live.alive(t->entries[i].pid, t->entries[i].started)) return true;
+  t->handles[i] = 0;
   return false;
 }
 
-DesktopEntry to_entry(const SharedEntry& e) {
+// Entry i belongs to this process.
+bool own_entry(const Layout* t, uint32_t i, const Local& l) {
+  return t->entries[i].pid == l.pid && t->entries[i].started == l.started;
+}
+
+DesktopEntry to_entry(const Layout* t, uint32_t i) {
+  const SharedEntry& e = t->entries[i];
   DesktopEntry d;
-  d.handle = e.handle;
+  d.handle = t->handles[i];
   d.pid = e.pid;
   d.started = e.started;
   d.nonce = e.nonce;
@@ -293,22 +301,21 @@ bool publish_entry(DesktopEntry entry, ZMove move, HWND after) {
   SharedLock shared(l.layout);
   if (!shared) return false;
   Layout* t = l.layout;
-  SharedEntry* e = nullptr;
-  if (auto it = l.slots.find(entry.handle); it != l.slots.end()) {
-    SharedEntry& s = t->entries[it->second];
-    if (s.handle == entry.handle && s.pid == l.pid && s.started == l.started) e = &s;
-  }
-  bool fresh = e == nullptr;
-  if (fresh) {
+  uint32_t slot = kEntries;
+  if (auto it = l.slots.find(entry.handle); it != l.slots.end())
+    if (t->handles[it->second] == entry.handle && own_entry(t, it->second, l)) slot = it->second;
+  if (slot == kEntries) {
     Liveness live(l);
-    for (uint32_t i = 0; i < kEntries && !e; ++i)
-      if (!t->entries[i].handle) e = &t->entries[i];
-    for (uint32_t i = 0; i < kEntries && !e; ++i)
-      if (!live_entry(t->entries[i], live)) e = &t->entries[i];
-    if (!e) return false;
-    l.slots[entry.handle] = static_cast<uint32_t>(e - t->entries);
-    e->z = ++t->z_front;
+    for (uint32_t i = 0; i < kEntries && slot == kEntries; ++i)
+      if (!t->handles[i]) slot = i;
+    for (uint32_t i = 0; i < kEntries && slot == kEntries; ++i)
+      if (!live_entry(t, i, live)) slot = i;
+    if (slot == kEntries) return false;
+    l.slots[entry.handle] = slot;
+    t->handles[slot] = 0;
+    t->entries[slot].z = ++t->z_front;
   }
+  SharedEntry* e = &t->entries[slot];
   switch (move) {
     case ZMove::Keep: break;
     case ZMove::Front: e->z = ++t->z_front; break;
@@ -317,15 +324,12 @@ bool publish_entry(DesktopEntry entry, ZMove move, HWND after) {
       // Behind a window of this process: level with it, as the owning
       // process orders its own windows; in front when it is unknown.
       const SharedEntry* mate = nullptr;
-      for (auto& other : t->entries)
-        if (other.handle == after && other.pid == l.pid && other.started == l.started) mate = &other;
+      for (uint32_t i = 0; i < kEntries; ++i)
+        if (t->handles[i] == after && own_entry(t, i, l)) mate = &t->entries[i];
       e->z = mate ? mate->z : ++t->z_front;
       break;
     }
   }
-  // The handle goes last: a reader never takes a half-written entry for a
-  // window of a live process.
-  e->handle = 0;
   e->pid = l.pid;
   e->started = l.started;
   e->nonce = nonce;
@@ -335,7 +339,9 @@ bool publish_entry(DesktopEntry entry, ZMove move, HWND after) {
   e->class_len = static_cast<uint16_t>(put_text(e->class_name, kClassBytes, entry.class_name));
   e->title_len = static_cast<uint16_t>(put_text(e->title, kTitleBytes, entry.title));
   e->title_cut = e->title_len < entry.title.size();
-  e->handle = entry.handle;
+  // The handle last: a holder of the lock that dies half-way leaves a free
+  // entry or one of a dead process, never a wrong one of a live process.
+  t->handles[slot] = entry.handle;
   return true;
 }
 
@@ -348,8 +354,7 @@ void withdraw_entry(HWND handle) {
   l.slots.erase(it);
   SharedLock shared(l.layout);
   if (!shared) return;
-  SharedEntry& e = l.layout->entries[slot];
-  if (e.handle == handle && e.pid == l.pid && e.started == l.started) e.handle = 0;
+  if (l.layout->handles[slot] == handle && own_entry(l.layout, slot, l)) l.layout->handles[slot] = 0;
 }
 
 void withdraw_own_entries() {
@@ -359,8 +364,8 @@ void withdraw_own_entries() {
   if (!l.layout) return;
   SharedLock shared(l.layout);
   if (!shared) return;
-  for (auto& e : l.layout->entries)
-    if (e.handle && e.pid == l.pid && e.started == l.started) e.handle = 0;
+  for (uint32_t i = 0; i < kEntries; ++i)
+    if (l.layout->handles[i] && own_entry(l.layout, i, l)) l.layout->handles[i] = 0;
 }
 
 std::vector<DesktopEntry> desktop_entries() {
@@ -372,24 +377,26 @@ std::vector<DesktopEntry> desktop_entries() {
     SharedLock shared(l.layout);
     if (!shared) return out;
     Liveness live(l);
-    for (auto& e : l.layout->entries)
-      if (live_entry(e, live)) out.push_back(to_entry(e));
+    for (uint32_t i = 0; i < kEntries; ++i)
+      if (live_entry(l.layout, i, live)) out.push_back(to_entry(l.layout, i));
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.z > b.z; });
   return out;
 }
 
 std::optional<DesktopEntry> foreign_entry(HWND handle) {
-  if (!handle) return std::nullopt;
+  // Numbers outside the blocks, and this process's own, are never another's.
+  const uint32_t block = handle >> kBlockShift;
+  if (block < kFirstBlock || block >= kBlocks) return std::nullopt;
   std::lock_guard lock(local().mutex);
   Local& l = ready();
-  if (!l.layout) return std::nullopt;
+  if (!l.layout || l.blocks.count(block)) return std::nullopt;
   SharedLock shared(l.layout);
   if (!shared) return std::nullopt;
   Liveness live(l);
-  for (auto& e : l.layout->entries) {
-    if (e.handle != handle || e.pid == l.pid) continue;
-    if (live_entry(e, live)) return to_entry(e);
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    if (l.layout->handles[i] != handle || l.layout->entries[i].pid == l.pid) continue;
+    if (live_entry(l.layout, i, live)) return to_entry(l.layout, i);
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/desktop.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/reset.h"
@@ -98,7 +99,8 @@ TEST_F(WindowMessageTest, SendingToAProgramThatNeverAnswersDoesNotHang) {
     pw::destroy_window(h);
   });
   created.get_future().get();
-  EXPECT_EQ(SendingMsg("他のプログラム", kHello, 0, 0), 0);
+  pw::set_default_send_timeout(100);
+  EXPECT_EQ(SendingMsg("他のプログラム", kHello, 0, 0), 0);  // gave up waiting
   {
     std::lock_guard lock(mutex);
     release = true;
