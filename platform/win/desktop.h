@@ -8,7 +8,8 @@
 // (styles), is_window_visible and is_window_enabled read what that program
 // published; post_message queues the message in its queue; send_message
 // and send_message_timeout wait for its answer; show_window and
-// set_foreground_window are carried out by the owning program. Messages go
+// set_foreground_window are carried out by the owning program (focus and
+// set_active_window stay with the calling thread's windows). Messages go
 // as values: a message whose parameters point at memory (text, records,
 // the controls' buffers) is refused. Windows of a program that has ended
 // vanish from every look-up.

@@ -152,9 +152,11 @@ bool set_window_pos(HWND wnd, HWND insert_after, int x, int y, int cx, int cy, U
   }
   if (restacked_top) {
     HWND after = pos.hwndInsertAfter;
-    auto move = after == HWND_BOTTOM                                                   ? detail::ZMove::Back
-                : after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST ? detail::ZMove::Front
-                                                                                        : detail::ZMove::Below;
+    detail::ZMove move = detail::ZMove::Below;
+    if (after == HWND_BOTTOM)
+      move = detail::ZMove::Back;
+    else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST)
+      move = detail::ZMove::Front;
     detail::publish_window(wnd, move, after);
   }
   if (pos.flags & SWP_SHOWWINDOW) show_window(wnd, SW_SHOWNA);

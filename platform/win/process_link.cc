@@ -58,7 +58,8 @@ constexpr uint64_t kPendingMs = 2000;
 uint64_t steady_ms() { return platform::proc::SystemClock().monotonic_ms(); }
 
 socklen_t make_address(pid_t pid, uint32_t nonce, sockaddr_un* a) {
-  std::string name = "r77140-win-" + std::to_string(geteuid()) + "-" + std::to_string(pid) + "-" + std::to_string(nonce);
+  std::string name =
+      "r77140-win-" + std::to_string(geteuid()) + "-" + std::to_string(pid) + "-" + std::to_string(nonce);
   std::memset(a, 0, sizeof *a);
   a->sun_family = AF_UNIX;
   // A leading NUL: the abstract namespace, gone with the process.

@@ -21,8 +21,8 @@ bool show_window(HWND wnd, int cmd) {
     // Another program's window: that program shows it.
     auto other = detail::foreign_window(wnd);
     if (!other) return false;
-    auto was = detail::link_call(*other, detail::LinkKind::Show, 0, static_cast<WPARAM>(cmd), 0,
-                                 default_send_timeout());
+    auto was =
+        detail::link_call(*other, detail::LinkKind::Show, 0, static_cast<WPARAM>(cmd), 0, default_send_timeout());
     return was && *was;
   }
   bool was_visible, top_level;

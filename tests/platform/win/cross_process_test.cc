@@ -10,6 +10,7 @@
 
 #include "platform/win/desktop.h"
 #include "platform/win/focus.h"
+#include "platform/win/geometry.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/reset.h"
@@ -93,6 +94,11 @@ TEST_F(CrossProcessTest, AnotherProgramsWindowIsFoundByTitleAndReadsAsItPublishe
   EXPECT_NE(mine >> 16, h >> 16);
   EXPECT_EQ(mine >> 16, m_wnd >> 16);
   EXPECT_EQ(pw::desktop_windows(), (std::vector<HWND>{mine, h, m_wnd}));
+  // Restacking here moves the window among every program's.
+  pw::bring_window_to_top(m_wnd);
+  EXPECT_EQ(pw::desktop_windows(), (std::vector<HWND>{m_wnd, mine, h}));
+  pw::set_window_pos(mine, pw::HWND_BOTTOM, 0, 0, 0, 0, pw::SWP_NOMOVE | pw::SWP_NOSIZE);
+  EXPECT_EQ(pw::desktop_windows(), (std::vector<HWND>{m_wnd, h, mine}));
 }
 
 TEST_F(CrossProcessTest, ATitleTooLongForTheTableIsKeptByWholeCharactersAndMatchesNoWholeTitle) {

@@ -42,7 +42,8 @@ LRESULT peer_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       pw::destroy_window(wnd);
       return 0;
     case pw::WM_ACTIVATE:
-      if (LOWORD(wp) != pw::WA_INACTIVE && g_caller) pw::post_message(g_caller, peer::kActivated, 0, static_cast<LPARAM>(wnd));
+      if (LOWORD(wp) != pw::WA_INACTIVE && g_caller)
+        pw::post_message(g_caller, peer::kActivated, 0, static_cast<LPARAM>(wnd));
       return pw::def_window_proc(wnd, msg, wp, lp);
     case pw::WM_DESTROY:
       pw::post_quit_message(0);
