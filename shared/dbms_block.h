@@ -2,8 +2,10 @@
 // library (which fills the connection texts, the catalogue and the SQL) and
 // YORB32's record layer (which keeps the connection, results and counters).
 //
-// Packed, members in their stored order. The sizes in the comments are
-// those of the 32-bit layout; each native pointer here takes 4 bytes more.
+// Packed, members in their stored order. The offsets asserted below are
+// those of the 32-bit layout plus 4 bytes for each native pointer in front
+// (510 pointers in all). The work area gives each block 247,465 bytes of
+// the 32-bit layout; Reserved keeps that room behind the last member.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,12 @@
 // The requester stop behind DBMS_WBTRVSTOP.
 #include "common/dbms/btrieve_stop.h"
 
+#include <cstdint>
+
 #include "shared/record_codes.h"
 
 // Provided by the record manager's stand-in when it is linked in.
-extern "C" int WBTRVSTOP() __attribute__((weak));
+extern "C" int16_t WBTRVSTOP(void) __attribute__((weak));
 
 namespace dbms {
 namespace {

@@ -1,18 +1,19 @@
 // The idle-interval test and its setters.
 #include "common/dbms/check_interval.h"
 
-#include "common/dbms/env.h"
 #include "common/dbms/shared_server_inf.h"
+#include "common/util/date/today.h"
 
 namespace dbms {
 
 bool CheckIntervalElapsed() {
-  LocalTime now = env().local_time();
+  TmRecord now{};
+  Today(0, nullptr, &now);
   SharedServerInf& inf = shared_server_inf();
-  CheckTm& last = inf.CheckTime;
-  int32_t previous = last.Hour * 3600 + last.Minute * 60 + last.Second;
-  int32_t current = now.hour * 3600 + now.minute * 60 + now.second;
-  last = CheckTm{now.second, now.minute, now.hour, now.day, now.month, now.year, now.weekday, now.year_day, now.dst};
+  TmRecord& last = inf.CheckTime;
+  int32_t previous = last.tm_hour * 3600 + last.tm_min * 60 + last.tm_sec;
+  int32_t current = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
+  last = now;
   return static_cast<int64_t>(previous) + inf.CheckInterval < current;
 }
 
@@ -21,10 +22,10 @@ bool CheckIntervalElapsed() {
 namespace {
 
 void time_reset() {
-  dbms::CheckTm& t = dbms::shared_server_inf().CheckTime;
-  t.Hour = 0;
-  t.Minute = 0;
-  t.Second = 0;
+  TmRecord& t = dbms::shared_server_inf().CheckTime;
+  t.tm_hour = 0;
+  t.tm_min = 0;
+  t.tm_sec = 0;
 }
 
 void interval_set(uint32_t seconds) { dbms::shared_server_inf().CheckInterval = seconds; }

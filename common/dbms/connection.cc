@@ -1,6 +1,7 @@
 // Connection functions of the record layer: the start-of-call check, open,
 // close, reset, the network check of DBMS_INITIATE and the requester stop.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,21 +24,26 @@ namespace {
 
 constexpr const char* kLayerCaption = "Yorb32.dll";
 
-// A connection value through ConnParam, else the block's own member.
-std::string param_text(const DbmsBlock* b, int index) {
+// A connection value: through ConnParam when its pointer is set, else the
+// block's own member; options and tty only through their pointers (null:
+// not given).
+std::optional<std::string> param(const DbmsBlock* b, int index) {
   static constexpr std::size_t kOffsets[] = {offsetof(DbmsBlock, PgHost), offsetof(DbmsBlock, PgPort),
                                              offsetof(DbmsBlock, PgOptions), offsetof(DbmsBlock, PgTty),
                                              offsetof(DbmsBlock, DbName), offsetof(DbmsBlock, DbUser),
                                              offsetof(DbmsBlock, DbPassword)};
-  if (const char* p = b->ConnParam[index]) return p;
-  const char* own = reinterpret_cast<const char*>(b) + kOffsets[index];
+  const char* base = reinterpret_cast<const char*>(b);
+  if (const char* p = b->ConnParam[index]) {
+    // A pointer into the block is read no further than the block.
+    if (p >= base && p < base + sizeof(DbmsBlock)) return std::string(slot_text(p, base + sizeof(DbmsBlock) - p));
+    return std::string(p);
+  }
+  if (index == kParamOptions || index == kParamTty) return std::nullopt;
+  const char* own = base + kOffsets[index];
   return std::string(slot_text(own, kDbmsTextSize));
 }
 
-bool param_given(const DbmsBlock* b, int index) {
-  return b->ConnParam[index] != nullptr || index == kParamHost || index == kParamPort ||
-         index == kParamDbName || index == kParamUser || index == kParamPassword;
-}
+std::string param_text(const DbmsBlock* b, int index) { return param(b, index).value_or(std::string()); }
 
 bool contains_ci(std::string_view text, std::string_view word) {
   if (word.empty() || word.size() > text.size()) return false;
@@ -71,11 +77,10 @@ pg_conn* connect_login_road(const DbmsBlock* b) {
   std::vector<std::string> values;
   std::vector<const char*> keywords;
   for (const auto& v : kValues) {
-    if (!param_given(b, v.index)) continue;
-    std::string text = param_text(b, v.index);
-    if (text.empty()) continue;
+    std::optional<std::string> text = param(b, v.index);
+    if (!text || text->empty()) continue;
     keywords.push_back(v.keyword);
-    values.push_back(std::move(text));
+    values.push_back(std::move(*text));
   }
   std::vector<const char*> value_ptrs;
   for (const auto& v : values) value_ptrs.push_back(v.c_str());

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "common/dbms/env.h"
 #include "common/dbms/number_text.h"
 #include "common/dbms/service_address.h"
 #include "common/dbms/text_util.h"
+#include "common/util/date/today.h"
+#include "common/util/number/number_text.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -37,7 +38,8 @@ bool contains(std::string_view text, const std::string& word) { return text.find
 
 YORB_EXPORT void DomainPortConversion(HostPortRecord* record) {
   if (!record) return;
-  dbms::LocalTime today = dbms::env().local_time();
+  TmRecord today{};
+  Today(0, "Yorb32", &today);
   const std::string prefix = platform::settings::get_or_empty("ServiceAliasPrefix");
   const std::string target = platform::settings::get_or_empty("ServiceTargetHost");
   std::string_view alias = dbms::slot_text(record->HostAlias, sizeof record->HostAlias);
@@ -50,11 +52,11 @@ YORB_EXPORT void DomainPortConversion(HostPortRecord* record) {
   if (name.compare(low) < 0 || name.compare(high) > 0) return keep_itself(record);
 
   std::size_t at = name.find(prefix);
-  double nn_value = at == std::string::npos ? 0 : dbms::read_number(name.c_str() + at + prefix.size());
+  double nn_value = at == std::string::npos ? 0 : StrToDbl(name.c_str() + at + prefix.size());
   long nn = static_cast<long>(nn_value);
   bool always = false;
   for (const char* n : {"04", "08", "09", "10"}) always = always || contains(name, prefix + n);
-  long yyyymmdd = today.year * 10000L + today.month * 100L + today.day;
+  long yyyymmdd = today.tm_year * 10000L + today.tm_mon * 100L + today.tm_mday;
   // A number whose ports leave the 16-bit range is no usable alias.
   if (nn < 0 || 50200 + nn > 65535 || !(always || yyyymmdd > 20170815)) return keep_itself(record);
 

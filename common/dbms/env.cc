@@ -12,23 +12,6 @@
 
 namespace dbms {
 
-LocalTime SystemEnv::local_time() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  LocalTime t;
-  t.second = tm.tm_sec;
-  t.minute = tm.tm_min;
-  t.hour = tm.tm_hour;
-  t.day = tm.tm_mday;
-  t.month = tm.tm_mon + 1;
-  t.year = tm.tm_year + 1900;
-  t.weekday = tm.tm_wday;
-  t.year_day = tm.tm_yday;
-  t.dst = tm.tm_isdst;
-  return t;
-}
-
 int SystemEnv::resolve_ipv4(const std::string& host, uint32_t* address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;

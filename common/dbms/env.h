@@ -1,10 +1,10 @@
-// The record layer's view of the machine: the local clock, host-name
-// look-up, the pause between busy retries and the file-existence test.
-// One process-wide instance; tests replace it to inject a clock or failing
-// look-ups, as they would replace any other platform call.
+// The record layer's view of the machine: host-name look-up, the pause
+// between busy retries, the file-existence test and the network-resource
+// probe. One process-wide instance; tests replace it to inject failing
+// look-ups, as they would replace any other platform call. (The clock is
+// the suite's own, common/util/date/clock.h.)
 #pragma once
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -12,16 +12,9 @@
 
 namespace dbms {
 
-// Broken-down local time with the month counted from 1 and the year in full.
-struct LocalTime {
-  int32_t second = 0, minute = 0, hour = 0, day = 0, month = 0, year = 0;
-  int32_t weekday = 0, year_day = 0, dst = 0;
-};
-
 class Env {
  public:
   virtual ~Env() = default;
-  virtual LocalTime local_time() = 0;
   // Resolves a host name for IPv4 stream sockets. Returns 0 and the first
   // address (network byte order, first number in the lowest byte), or the
   // look-up's error code.
@@ -37,10 +30,9 @@ class Env {
   virtual int open_network_resource(const std::string& remote_name) = 0;
 };
 
-// The real machine: localtime, getaddrinfo, a sleep, access().
+// The real machine: getaddrinfo, a sleep, access().
 class SystemEnv : public Env {
  public:
-  LocalTime local_time() override;
   int resolve_ipv4(const std::string& host, uint32_t* address) override;
   void wait_ms(HWND owner, const char* caption, char* message, uint32_t ms) override;
   bool file_exists(const std::string& path) override;

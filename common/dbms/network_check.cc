@@ -6,6 +6,7 @@
 
 #include "common/dbms/env.h"
 #include "common/util/message_box.h"
+#include "common/util/text/sjis_scan.h"
 #include "platform/settings/settings.h"
 #include "platform/win/messages.h"
 
@@ -14,18 +15,11 @@ namespace {
 constexpr std::size_t kMessageRoom = 512;
 constexpr int kAttempts = 11;
 
-bool lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// The first backslash at or after `from`, stepping over double-byte
-// characters so that a trail byte 0x5C is never taken for one.
+// The first backslash character at or after byte `from`; a trail byte 0x5C
+// of a double-byte character is never taken for one.
 std::size_t find_backslash(const std::string& s, std::size_t from) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (lead_byte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
-      ++i;
-      continue;
-    }
-    if (i >= from && s[i] == '\\') return i;
-  }
+  for (yorb::text::SjisScanner scan(s); !scan.done(); scan.next())
+    if (scan.pos() >= from && !scan.is_double() && scan.first() == '\\') return scan.pos();
   return std::string::npos;
 }
 

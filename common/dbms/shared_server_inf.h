@@ -5,24 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/date_record.h"
 #include "shared/server_inf_record.h"
 
 namespace dbms {
 
 #pragma pack(push, 1)
-// struct tm as the layers store it: month from 1, year in full.
-struct CheckTm {
-  int32_t Second, Minute, Hour, Day, Month, Year, Weekday, YearDay, Dst;
-};
-
 struct SharedServerInf {
-  CheckTm CheckTime;        // local time of the last interval test
+  TmRecord CheckTime;       // local time of the last interval test (month 1-12, full year)
   uint32_t CheckInterval;   // seconds; 0 until a program sets it
   ServerInfRecord ServerInf;
 };
 #pragma pack(pop)
 
-static_assert(sizeof(CheckTm) == 36);
 static_assert(offsetof(SharedServerInf, CheckInterval) == 36);
 static_assert(offsetof(SharedServerInf, ServerInf) == 40);
 static_assert(sizeof(SharedServerInf) == 1704);

@@ -37,11 +37,11 @@ TEST_F(IntervalTest, OnlyTheTimeOfDayCounts) {
   at(23, 59, 0, 1);
   EXPECT_FALSE(at(0, 30, 0, 2));
   // The date and all nine members are stored.
-  const dbms::CheckTm& t = dbms::shared_server_inf().CheckTime;
-  EXPECT_EQ(t.Day, 2);
-  EXPECT_EQ(t.Month, 5);
-  EXPECT_EQ(t.Year, 2024);
-  EXPECT_EQ(t.Minute, 30);
+  const TmRecord& t = dbms::shared_server_inf().CheckTime;
+  EXPECT_EQ(t.tm_mday, 2);
+  EXPECT_EQ(t.tm_mon, 5);
+  EXPECT_EQ(t.tm_year, 2024);
+  EXPECT_EQ(t.tm_min, 30);
 }
 
 TEST_F(IntervalTest, TimeResetMeasuresFromMidnight) {
@@ -49,15 +49,15 @@ TEST_F(IntervalTest, TimeResetMeasuresFromMidnight) {
   at(9, 58, 0);
   env->at(2024, 5, 1, 10, 0, 0);
   DBMS_TIME_RESET(7, 8, 9);
-  const dbms::CheckTm& t = dbms::shared_server_inf().CheckTime;
-  EXPECT_EQ(t.Hour * 3600 + t.Minute * 60 + t.Second, 0);
-  EXPECT_EQ(t.Day, 1);
+  const TmRecord& t = dbms::shared_server_inf().CheckTime;
+  EXPECT_EQ(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec, 0);
+  EXPECT_EQ(t.tm_mday, 1);
   EXPECT_TRUE(at(10, 0, 0));
   // The Btrieve road's names set the same state.
   IOCS_INTERVAL_SET(0, 0, 0, 300);
   EXPECT_EQ(dbms::shared_server_inf().CheckInterval, 300u);
   IOCS_TIME_RESET(0, 0, 0);
-  EXPECT_EQ(dbms::shared_server_inf().CheckTime.Hour, 0);
+  EXPECT_EQ(dbms::shared_server_inf().CheckTime.tm_hour, 0);
 }
 
 TEST_F(IntervalTest, InitiateRunsTheNetworkCheckWhenDue) {

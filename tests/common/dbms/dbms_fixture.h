@@ -11,7 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <optional>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "common/dbms/env.h"
 #include "common/dbms/pq.h"
 #include "common/dbms/shared_server_inf.h"
+#include "common/util/date/clock.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
 #include "platform/win/window.h"
@@ -26,25 +27,27 @@
 
 namespace dbmstest {
 
-// Each test process gets its own SharedServerInf, removed again at exit.
+// Each test process gets its own SharedServerInf, removed again at exit;
+// local time is the suite's default zone unless TZ says otherwise.
 inline const bool kPrivateSection = [] {
+  setenv("TZ", yorb::date::kDefaultTimeZone, 0);
+  tzset();
   setenv("R77140_SHM_PREFIX", ("dbmstest-" + std::to_string(getpid())).c_str(), 1);
   std::atexit([] { platform::shm::unlink_section("SharedServerInf"); });
   return true;
 }();
 
-// The machine as the tests want it: a settable clock, recorded look-ups
-// with scripted answers, recorded waits, scripted network answers.
+// The machine as the tests want it: recorded look-ups with scripted
+// answers, recorded waits, scripted network answers; and the suite's clock
+// set to a given local time.
 class FakeEnv : public dbms::SystemEnv {
  public:
-  std::optional<dbms::LocalTime> now;
   std::vector<std::string> lookups;
   std::deque<int> lookup_answers;  // empty: the real look-up
   std::vector<uint32_t> waits;
   std::deque<int> network_answers;  // empty: 0 (the server answers)
   std::vector<std::string> probed;
 
-  dbms::LocalTime local_time() override { return now ? *now : SystemEnv::local_time(); }
   int resolve_ipv4(const std::string& host, uint32_t* address) override {
     lookups.push_back(host);
     if (lookup_answers.empty()) return SystemEnv::resolve_ipv4(host, address);
@@ -63,9 +66,11 @@ class FakeEnv : public dbms::SystemEnv {
   }
 
   void at(int year, int month, int day, int hour, int minute, int second) {
-    dbms::LocalTime t;
-    t.year = year, t.month = month, t.day = day, t.hour = hour, t.minute = minute, t.second = second;
-    now = t;
+    std::tm t{};
+    t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
+    t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second, t.tm_isdst = -1;
+    int64_t epoch = std::mktime(&t);
+    yorb::date::set_clock([epoch] { return epoch; });
   }
 };
 
@@ -121,6 +126,7 @@ class DbmsTest : public ::testing::Test {
   }
   void TearDown() override {
     dbms::pq::clear_faults();
+    yorb::date::set_clock({});
     dbms::set_env(previous_env);
     platform::settings::clear_overrides();
     platform::win::reset_windows();

@@ -86,6 +86,14 @@ TEST_F(AddressTest, WithoutTheSettingsNoNameIsAnAlias) {
   EXPECT_STREQ(r.DbPortText, "6543");
 }
 
+// Each process that loads the library writes the table from the setting.
+TEST_F(AddressTest, TableComesFromTheSettingOnFirstUse) {
+  platform::settings::set_override("ServerEndpointTable", std::string(36, ',') + "srvC0,hostC0");
+  EXPECT_STREQ(ServerInf(0), "srvC0");
+  EXPECT_STREQ(ServerInf(101), "hostC0");
+  EXPECT_STREQ(ServerInf(50), "");
+}
+
 TEST_F(AddressTest, ServerTableFieldsPointIntoTheSharedRecord) {
   std::string table;
   const char* parts[3] = {"A", "B", "C"};

@@ -1,0 +1,325 @@
+// File operations: open, close, create, stat, owner, version, directories,
+// reset; and the dispatch of a call.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/btrieve/engine.h"
+#include "platform/btrieve/layouts.h"
+#include "platform/btrieve/paths.h"
+
+namespace btrieve {
+namespace {
+
+constexpr char kPosMagic[4] = {'Y', 'B', 'P', 'B'};
+
+// A NUL-terminated text of at most `max` bytes.
+std::string text_of(const uint8_t* p, size_t max) {
+  if (!p) return {};
+  size_t n = 0;
+  while (n < max && p[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+// The owner name a caller sends: up to 8 bytes, NUL-terminated.
+std::string owner_of(const uint8_t* p, uint32_t length) {
+  return text_of(p, length < kOwnerNameMax ? length : kOwnerNameMax);
+}
+
+int16_t status_from_errno(int e, int16_t otherwise) {
+  switch (e) {
+    case EACCES:
+    case EPERM:
+      return kPermissionError;
+    case ENOSPC:
+      return kDiskFull;
+    case ENOENT:
+    case ENOTDIR:
+      return kFileNotFound;
+    case ENAMETOOLONG:
+      return kInvalidFileName;
+    default:
+      return otherwise;
+  }
+}
+
+void write_pos_block(uint8_t* pos, uint32_t id, pid_t pid) {
+  std::memset(pos, 0, kPositionBlockSize);
+  std::memcpy(pos, kPosMagic, 4);
+  uint32_t p = static_cast<uint32_t>(pid);
+  std::memcpy(pos + 4, &id, 4);
+  std::memcpy(pos + 8, &p, 4);
+}
+
+}  // namespace
+
+int16_t Engine::run(Call& call) {
+  try {
+    switch (call.base) {
+      case kOpen: return open(call);
+      case kClose: return close(call);
+      case kInsert: return insert(call);
+      case kUpdate: return update(call);
+      case kDelete: return remove(call);
+      case kGetEqual: case kGetNext: case kGetPrevious: case kGetGreater: case kGetGreaterOrEqual:
+      case kGetLessThan: case kGetLessThanOrEqual: case kGetFirst: case kGetLast:
+        return get(call);
+      case kCreate: return create(call);
+      case kStat: return stat(call);
+      case kSetDirectory: return set_directory(call);
+      case kGetDirectory: return get_directory(call);
+      case kBeginTransaction: return begin_transaction(call);
+      case kEndTransaction: return end_transaction(true);
+      case kAbortTransaction: return end_transaction(false);
+      case kGetPosition: return get_position(call);
+      case kGetDirect: return get_direct(call);
+      case kStepNext: case kStepFirst: case kStepLast: case kStepPrevious:
+        return step(call);
+      case kStop: case kReset:
+        reset();
+        return kOk;
+      case kVersion: return version(call);
+      case kUnlock: return unlock(call);
+      case kSetOwner: return set_owner(call);
+      case kClearOwner: return clear_owner(call);
+      case kGetNextExtended: case kGetPreviousExtended: case kStepNextExtended: case kStepPreviousExtended:
+        return get_extended(call);
+      case kInsertExtended: return insert_extended(call);
+      default:
+        // Extend, supplemental indexes and the later operations are not kept.
+        return kInvalidOperation;
+    }
+  } catch (const std::bad_alloc&) {
+    return kIoError;
+  }
+}
+
+Handle* Engine::handle_of(const uint8_t* pos) {
+  if (!pos || std::memcmp(pos, kPosMagic, 4) != 0) return nullptr;
+  uint32_t id = 0, pid = 0;
+  std::memcpy(&id, pos + 4, 4);
+  std::memcpy(&pid, pos + 8, 4);
+  if (pid != static_cast<uint32_t>(m_c.pid)) return nullptr;
+  auto it = m_c.handles.find(id);
+  return it == m_c.handles.end() ? nullptr : it->second.get();
+}
+
+int16_t Engine::open(Call& call) {
+  if (!call.pos) return kPositionBlockError;
+  int8_t mode = call.key_no;
+  if (mode > kOpenNormal || mode < kOpenExclusive) return kModeError;
+  bool exclusive = mode == kOpenExclusive;
+  if (static_cast<int>(m_c.handles.size()) >= m_c.options.max_files) return kFileTableFull;
+  std::string path = native_path(text_of(call.key, call.key_length), m_c.current_directory);
+  if (path.empty()) return kInvalidFileName;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return status_from_errno(errno, kFileNotFound);
+  if (S_ISDIR(st.st_mode)) return kInvalidFileName;
+
+  std::shared_ptr<SharedFile> f;
+  auto it = m_c.files.find(FileIdentity{st.st_dev, st.st_ino});
+  if (it != m_c.files.end()) {
+    f = it->second;
+    if (f->exclusive || (exclusive && f->handles > 0)) return kFileInUse;
+    if (exclusive && !f->locks_fd.try_lock(kOpenLockByte, true)) return kFileInUse;
+  } else {
+    f = std::make_shared<SharedFile>();
+    f->path = path;
+    if (int e = f->locks_fd.open(path)) return status_from_errno(e, kIoError);
+    struct stat fst;
+    if (fstat(f->locks_fd.fd(), &fst) != 0) return kIoError;
+    f->id = FileIdentity{fst.st_dev, fst.st_ino};
+    if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
+    if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
+    m_c.files[f->id] = f;
+  }
+
+  auto refuse = [&](int16_t status) {
+    if (exclusive && f->handles == 0) f->locks_fd.try_lock(kOpenLockByte, false);
+    drop_if_unused(f);
+    return status;
+  };
+  if (f->store.def().page_size > m_c.options.max_page_size) return refuse(kPageSizeError);
+  bool owner_read_only = false;
+  const std::string& owner = f->store.owner();
+  if (!owner.empty() && owner != owner_of(call.data, *call.length)) {
+    int mode_of_owner = f->store.owner_mode();
+    if (mode_of_owner != kOwnerReadOnlyFree && mode_of_owner != kOwnerReadOnlyEncrypted) return refuse(kInvalidOwner);
+    owner_read_only = true;
+  }
+
+  auto h = std::make_unique<Handle>();
+  h->id = m_c.next_handle++;
+  if (m_c.next_handle == 0) m_c.next_handle = 1;
+  h->file = f;
+  h->mode = mode;
+  h->read_only = mode == kOpenReadOnly || owner_read_only || f->store.read_only();
+  f->handles++;
+  if (exclusive) f->exclusive = true;
+  write_pos_block(call.pos, h->id, m_c.pid);
+  m_c.handles[h->id] = std::move(h);
+  return kOk;
+}
+
+int16_t Engine::close(Call& call) {
+  Handle* h = handle_of(call.pos);
+  if (!h) return kFileNotOpen;
+  close_handle(h->id);
+  std::memset(call.pos, 0, 4);
+  return kOk;
+}
+
+void Engine::close_handle(uint32_t id) {
+  auto it = m_c.handles.find(id);
+  if (it == m_c.handles.end()) return;
+  Handle& h = *it->second;
+  release_locks(h);
+  std::shared_ptr<SharedFile> f = h.file;
+  f->handles--;
+  if (h.mode == kOpenExclusive) {
+    f->exclusive = false;
+    // A transaction may still keep the file: back to a shared open.
+    f->locks_fd.try_lock(kOpenLockByte, false);
+  }
+  m_c.handles.erase(it);
+  drop_if_unused(f);
+}
+
+void Engine::drop_if_unused(const std::shared_ptr<SharedFile>& f) {
+  if (f->handles > 0 || f->in_transaction) return;
+  auto it = m_c.files.find(f->id);
+  if (it != m_c.files.end() && it->second == f) m_c.files.erase(it);
+}
+
+void Engine::reset() {
+  if (m_c.tx.active) end_transaction(false);
+  std::vector<uint32_t> ids;
+  for (auto& [id, h] : m_c.handles) ids.push_back(id);
+  for (uint32_t id : ids) close_handle(id);
+}
+
+int16_t Engine::create(Call& call) {
+  std::string path = native_path(text_of(call.key, call.key_length), m_c.current_directory);
+  if (path.empty()) return kInvalidFileName;
+  FileDef def;
+  if (int16_t s = parse_file_def(call.data, *call.length, def)) return s;
+  if (def.page_size > m_c.options.max_page_size) return kPageSizeError;
+
+  // The file being replaced must be open nowhere: its open byte, taken
+  // exclusively, proves that for the other processes.
+  LockFile old;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (call.key_no == -1) return kFileAlreadyExists;
+    if (S_ISDIR(st.st_mode)) return kInvalidFileName;
+    if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
+    if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
+    if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
+  } else if (errno != ENOENT) {
+    return status_from_errno(errno, kCreateIoError);
+  }
+
+  static std::atomic<unsigned> counter{0};
+  std::string tmp = path + ".new-" + std::to_string(m_c.pid) + "-" + std::to_string(counter++);
+  int16_t s = Store::create(tmp, def);
+  if (s != kOk) {
+    ::unlink(tmp.c_str());
+    ::unlink((tmp + "-wal").c_str());
+    ::unlink((tmp + "-shm").c_str());
+    return s == kFileNotFound ? kCreateIoError : s;
+  }
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) {
+    fsync(tfd);
+    ::close(tfd);
+  }
+  // A log left by the old file would be replayed into the new one.
+  ::unlink((path + "-wal").c_str());
+  ::unlink((path + "-shm").c_str());
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return status_from_errno(e, kCreateIoError);
+  }
+  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+  return kOk;
+}
+
+int16_t Engine::stat(Call& call) {
+  Handle* h = handle_of(call.pos);
+  if (!h) return kFileNotOpen;
+  if (int16_t s = touch(*h, false, false)) return s;
+  const FileDef& def = h->file->store.def();
+  size_t need = def.stat_size();
+  if (!call.data || *call.length < need) return kDataBufferTooShort;
+  uint32_t records = 0;
+  std::vector<uint32_t> uniques;
+  if (int16_t s = h->file->store.count(records, uniques)) return s;
+  def.write_stat(call.data, records, uniques);
+  *call.length = static_cast<uint32_t>(need);
+  return kOk;
+}
+
+int16_t Engine::set_owner(Call& call) {
+  Handle* h = handle_of(call.pos);
+  if (!h) return kFileNotOpen;
+  if (h->read_only) return kAccessDenied;
+  if (m_c.tx.active) return kOperationNotAllowed;
+  std::string name = owner_of(call.data, *call.length);
+  if (name.empty() || name != text_of(call.key, call.key_length < kOwnerNameMax ? call.key_length : kOwnerNameMax)) {
+    return kInvalidOwner;
+  }
+  if (call.key_no < kOwnerAllAccess || call.key_no > kOwnerReadOnlyEncrypted) return kInvalidOperation;
+  if (!h->file->store.owner().empty()) return kOwnerAlreadySet;
+  // The encryption modes are recorded; records are stored as they come.
+  return h->file->store.set_owner(name, call.key_no);
+}
+
+int16_t Engine::clear_owner(Call& call) {
+  Handle* h = handle_of(call.pos);
+  if (!h) return kFileNotOpen;
+  if (h->read_only) return kAccessDenied;
+  if (m_c.tx.active) return kOperationNotAllowed;
+  if (h->file->store.owner().empty()) return kOk;
+  return h->file->store.set_owner({}, 0);
+}
+
+int16_t Engine::version(Call& call) {
+  if (!call.data || *call.length < 5) return kDataBufferTooShort;
+  const uint8_t reply[5] = {6, 0, 15, 0, 'N'};
+  std::memcpy(call.data, reply, sizeof reply);
+  *call.length = sizeof reply;
+  return kOk;
+}
+
+int16_t Engine::set_directory(Call& call) {
+  std::string path = native_path(text_of(call.key, call.key_length), m_c.current_directory);
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDirectoryError;
+  m_c.current_directory = path;
+  return kOk;
+}
+
+int16_t Engine::get_directory(Call& call) {
+  std::string dir = m_c.current_directory;
+  if (dir.empty()) {
+    char buf[4096];
+    if (!getcwd(buf, sizeof buf)) return kDirectoryError;
+    dir = buf;
+  }
+  if (!call.key || dir.size() + 1 > call.key_length) return kKeyBufferTooShort;
+  std::memcpy(call.key, dir.c_str(), dir.size() + 1);
+  return kOk;
+}
+
+}  // namespace btrieve

@@ -1,0 +1,436 @@
+// The SQLite storage of one data file.
+#include "platform/btrieve/store.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "platform/btrieve/layouts.h"
+
+namespace btrieve {
+namespace {
+
+// 'YBTR': marks a storage file of this manager; user_version is the layout.
+constexpr int kApplicationId = 0x59425452;
+constexpr int kLayoutVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string col(char c, int key) { return std::string(1, c) + std::to_string(key); }
+
+// @K and @S stand for the key's value and sequence columns.
+const char* const kSeekWhere[kSeekKinds] = {
+    "@K IS NOT NULL",      "@K IS NOT NULL",      "@K = ?1",
+    "@K >= ?1",            "@K > ?1",             "@K <= ?1",
+    "@K < ?1",             "(@K, @S) > (?1, ?2)", "(@K, @S) < (?1, ?2)",
+    "(@K, @S) >= (?1, ?2)", "(@K, @S) <= (?1, ?2)",
+};
+const bool kSeekBackward[kSeekKinds] = {false, true, false, false, false, true, true, false, true, false, true};
+const char* const kStepWhere[kSeekKinds] = {
+    "1", "1", "pos = ?1", "pos >= ?1", "pos > ?1", "pos <= ?1", "pos < ?1",
+    "pos > ?1", "pos < ?1", "pos >= ?1", "pos <= ?1",
+};
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+std::string schema_sql(const FileDef& def) {
+  std::string sql = "CREATE TABLE rec(pos INTEGER PRIMARY KEY, ver INTEGER NOT NULL, data BLOB NOT NULL";
+  for (size_t k = 0; k < def.keys.size(); ++k) {
+    sql += ", " + col('k', k) + " BLOB, " + col('s', k) + " INTEGER NOT NULL DEFAULT 0";
+  }
+  sql += ");\n";
+  for (size_t k = 0; k < def.keys.size(); ++k) {
+    // A key without duplicates keeps its sequence at 0, so the unique index
+    // refuses a second record with the same value; null keys stay out.
+    sql += std::string("CREATE ") + (def.keys[k].duplicates() ? "" : "UNIQUE ") + "INDEX rec_" + col('k', k) +
+           " ON rec(" + col('k', k) + ", " + col('s', k) + ");\n";
+  }
+  sql +=
+      "CREATE TABLE meta(id INTEGER PRIMARY KEY CHECK (id = 1), spec BLOB NOT NULL, "
+      "owner BLOB NOT NULL DEFAULT x'', owner_mode INTEGER NOT NULL DEFAULT 0);\n";
+  return sql;
+}
+
+}  // namespace
+
+int16_t status_from_sqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return kOk;
+    case SQLITE_CONSTRAINT:
+      return kDuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return kFileInUse;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_READONLY:
+      return kAccessDenied;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return kPermissionError;
+    case SQLITE_NOTADB:
+      return kNotARecordFile;
+    case SQLITE_CANTOPEN:
+      return kFileNotFound;
+    default:
+      return kIoError;
+  }
+}
+
+Store::~Store() {
+  end_scan();
+  for (sqlite3_stmt* st : m_statements) sqlite3_finalize(st);
+  if (m_db) {
+    if (m_in_tx) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+  }
+}
+
+void Store::abandon() {
+  m_statements.clear();
+  m_scan = nullptr;
+  m_db = nullptr;
+}
+
+int16_t Store::create(const std::string& path, const FileDef& def) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return rc == SQLITE_CANTOPEN ? kCreateIoError : status_from_sqlite(rc);
+  }
+  // One sync of the finished file (by the caller) instead of one per step.
+  std::string sql = "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; PRAGMA application_id=" +
+                    std::to_string(kApplicationId) +
+                    "; PRAGMA user_version=" + std::to_string(kLayoutVersion) + "; BEGIN;\n" + schema_sql(def);
+  rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "INSERT INTO meta(id, spec) VALUES(1, ?1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_blob(st, 1, def.spec.data(), static_cast<int>(def.spec.size()), SQLITE_STATIC);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  int16_t status = rc == SQLITE_OK ? kOk : (rc == SQLITE_FULL ? kDiskFull : kCreateIoError);
+  // Closing checkpoints the log into the file and removes it.
+  sqlite3_close(db);
+  return status;
+}
+
+int16_t Store::open(const std::string& path, bool read_only) {
+  m_read_only = read_only;
+  int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+  if (rc != SQLITE_OK) return status_from_sqlite(rc);
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  sqlite3_stmt* st = nullptr;
+  // Any read proves the file is a database; the application id that it is ours.
+  rc = sqlite3_prepare_v2(m_db, "PRAGMA application_id", -1, &st, nullptr);
+  int app = 0;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) app = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc == SQLITE_NOTADB ? kNotARecordFile : status_from_sqlite(rc);
+  if (app != kApplicationId) return kNotARecordFile;
+  if (!read_only) exec("PRAGMA synchronous=NORMAL");
+
+  rc = sqlite3_prepare_v2(m_db, "SELECT spec, owner, owner_mode FROM meta WHERE id = 1", -1, &st, nullptr);
+  int16_t status = kNotARecordFile;
+  if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    const uint8_t* spec = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+    size_t spec_size = static_cast<size_t>(sqlite3_column_bytes(st, 0));
+    status = parse_file_def(spec, spec_size, m_def) == kOk ? kOk : kNotARecordFile;
+    const char* owner = static_cast<const char*>(sqlite3_column_blob(st, 1));
+    if (owner) m_owner.assign(owner, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+    m_owner_mode = sqlite3_column_int(st, 2);
+  }
+  sqlite3_finalize(st);
+  if (status == kOk) build_write_sql();
+  return status;
+}
+
+void Store::build_write_sql() {
+  const size_t n = m_def.keys.size();
+  std::string cols = "data, ver", vals = "?1, 1", ret = "pos";
+  std::string sets = "data = ?1, ver = ver + 1", uret = "ver";
+  for (size_t k = 0; k < n; ++k) {
+    std::string kc = col('k', k), sc = col('s', k), p = "?" + std::to_string(k + 2);
+    cols += ", " + kc + ", " + sc;
+    sets += ", " + kc + " = " + p;
+    if (m_def.keys[k].duplicates()) {
+      // A duplicate goes behind the others with the same value.
+      std::string next = "(SELECT ifnull(max(r." + sc + "), 0) + 1 FROM rec AS r WHERE r." + kc + " = " + p + ")";
+      vals += ", " + p + ", " + next;
+      sets += ", " + sc + " = CASE WHEN " + kc + " IS " + p + " THEN " + sc + " ELSE " + next + " END";
+    } else {
+      vals += ", " + p + ", 0";
+    }
+    ret += ", " + sc;
+    uret += ", " + sc;
+  }
+  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ") RETURNING " + ret;
+  m_update_sql = "UPDATE rec SET " + sets + " WHERE pos = ?" + std::to_string(n + 2) + " AND ver = ?" +
+                 std::to_string(n + 3) + " RETURNING " + uret;
+}
+
+int16_t Store::exec(const char* sql) { return status_from_sqlite(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr)); }
+
+sqlite3_stmt* Store::statement(int id, const std::string& sql) {
+  if (id >= static_cast<int>(m_statements.size())) m_statements.resize(id + 1, nullptr);
+  sqlite3_stmt*& st = m_statements[id];
+  if (!st && sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    st = nullptr;
+  }
+  return st;
+}
+
+// Statement ids: seeks on keys 0..n-1 and (key n) in physical order, two
+// each (one row / scan); then a read by position per key; then the writes.
+int Store::position_id(int key) const { return (static_cast<int>(m_def.keys.size()) + 1) * kSeekKinds * 2 + key; }
+int Store::fixed_id(int which) const { return position_id(static_cast<int>(m_def.keys.size())) + which; }
+
+sqlite3_stmt* Store::seek_statement(int key, Seek how, bool limit_one) {
+  int h = static_cast<int>(how);
+  int id = (key * kSeekKinds + h) * 2 + (limit_one ? 1 : 0);
+  if (id < static_cast<int>(m_statements.size()) && m_statements[id]) return m_statements[id];
+  std::string kc = col('k', key), sc = col('s', key);
+  std::string where = replace_all(replace_all(kSeekWhere[h], "@K", kc), "@S", sc);
+  std::string order = kSeekBackward[h] ? kc + " DESC, " + sc + " DESC" : kc + ", " + sc;
+  std::string sql = "SELECT pos, ver, data, " + kc + ", " + sc + " FROM rec WHERE " + where + " ORDER BY " + order +
+                    (limit_one ? " LIMIT 1" : "");
+  return statement(id, sql);
+}
+
+sqlite3_stmt* Store::step_statement(Seek how, bool limit_one) {
+  int h = static_cast<int>(how);
+  int key = static_cast<int>(m_def.keys.size());
+  int id = (key * kSeekKinds + h) * 2 + (limit_one ? 1 : 0);
+  std::string sql = std::string("SELECT pos, ver, data FROM rec WHERE ") + kStepWhere[h] + " ORDER BY pos" +
+                    (kSeekBackward[h] ? " DESC" : "") + (limit_one ? " LIMIT 1" : "");
+  return statement(id, sql);
+}
+
+int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_DONE) return kEndOfFile;
+  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  row.pos = sqlite3_column_int64(st, 0);
+  row.ver = sqlite3_column_int64(st, 1);
+  row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
+  row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
+  if (keyed) {
+    row.sort = static_cast<const uint8_t*>(sqlite3_column_blob(st, 3));
+    row.sort_size = static_cast<size_t>(sqlite3_column_bytes(st, 3));
+    row.seq = sqlite3_column_int64(st, 4);
+  } else {
+    row.sort = nullptr;
+    row.sort_size = 0;
+    row.seq = 0;
+  }
+  return kOk;
+}
+
+int16_t Store::seek(int key, Seek how, const std::string& sort, int64_t seq, RowView& row) {
+  sqlite3_stmt* st = seek_statement(key, how, true);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_blob(st, 1, sort.data(), static_cast<int>(sort.size()), SQLITE_TRANSIENT);
+  if (how >= Seek::kAfter) sqlite3_bind_int64(st, 2, seq);
+  return read_row(st, true, row);
+}
+
+int16_t Store::step(Seek how, int64_t pos, RowView& row) {
+  sqlite3_stmt* st = step_statement(how, true);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_int64(st, 1, pos);
+  return read_row(st, false, row);
+}
+
+int16_t Store::by_position(int64_t pos, int key, RowView& row) {
+  if (key < 0) return step(Seek::kEqual, pos, row);
+  std::string kc = col('k', key), sc = col('s', key);
+  sqlite3_stmt* st =
+      statement(position_id(key), "SELECT pos, ver, data, " + kc + ", " + sc + " FROM rec WHERE pos = ?1");
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_int64(st, 1, pos);
+  return read_row(st, true, row);
+}
+
+int16_t Store::begin_scan(int key, Seek how, const std::string& sort, int64_t seq_or_pos) {
+  end_scan();
+  if (key >= 0) {
+    m_scan = seek_statement(key, how, false);
+    if (!m_scan) return kIoError;
+    sqlite3_reset(m_scan);
+    sqlite3_bind_blob(m_scan, 1, sort.data(), static_cast<int>(sort.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(m_scan, 2, seq_or_pos);
+  } else {
+    m_scan = step_statement(how, false);
+    if (!m_scan) return kIoError;
+    sqlite3_reset(m_scan);
+    sqlite3_bind_int64(m_scan, 1, seq_or_pos);
+  }
+  m_scan_keyed = key >= 0;
+  return kOk;
+}
+
+int16_t Store::next_scan(RowView& row) {
+  if (!m_scan) return kEndOfFile;
+  return read_row(m_scan, m_scan_keyed, row);
+}
+
+void Store::end_scan() {
+  if (m_scan) sqlite3_reset(m_scan);
+  m_scan = nullptr;
+}
+
+namespace {
+
+void bind_keys(sqlite3_stmt* st, const std::vector<KeyColumn>& keys) {
+  for (size_t k = 0; k < keys.size(); ++k) {
+    int p = static_cast<int>(k) + 2;
+    if (keys[k].null) {
+      sqlite3_bind_null(st, p);
+    } else {
+      sqlite3_bind_blob(st, p, keys[k].sort.data(), static_cast<int>(keys[k].sort.size()), SQLITE_STATIC);
+    }
+  }
+}
+
+}  // namespace
+
+int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                      std::vector<int64_t>& seqs) {
+  int base = fixed_id(0);
+  sqlite3_stmt* st = statement(base, m_insert_sql);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
+  bind_keys(st, keys);
+  int rc = sqlite3_step(st);
+  int16_t status = kOk;
+  if (rc == SQLITE_ROW) {
+    pos = sqlite3_column_int64(st, 0);
+    seqs.resize(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) seqs[k] = sqlite3_column_int64(st, static_cast<int>(k) + 1);
+    rc = sqlite3_step(st);
+  }
+  if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return status;
+}
+
+int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys,
+                      int64_t& new_ver, std::vector<int64_t>& seqs) {
+  int base = fixed_id(1);
+  sqlite3_stmt* st = statement(base, m_update_sql);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
+  bind_keys(st, keys);
+  int n = static_cast<int>(keys.size());
+  sqlite3_bind_int64(st, n + 2, pos);
+  sqlite3_bind_int64(st, n + 3, ver);
+  int rc = sqlite3_step(st);
+  int16_t status = kOk;
+  bool changed = false;
+  if (rc == SQLITE_ROW) {
+    changed = true;
+    new_ver = sqlite3_column_int64(st, 0);
+    seqs.resize(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) seqs[k] = sqlite3_column_int64(st, static_cast<int>(k) + 1);
+    rc = sqlite3_step(st);
+  }
+  if (rc != SQLITE_DONE) {
+    status = status_from_sqlite(rc);
+  } else if (!changed) {
+    status = kConflict;  // changed or deleted since it was read
+  }
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return status;
+}
+
+int16_t Store::remove(int64_t pos, int64_t ver) {
+  int base = fixed_id(2);
+  sqlite3_stmt* st = statement(base, "DELETE FROM rec WHERE pos = ?1 AND ver = ?2");
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_int64(st, 1, pos);
+  sqlite3_bind_int64(st, 2, ver);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  return sqlite3_changes(m_db) == 1 ? kOk : kConflict;
+}
+
+int16_t Store::count(uint32_t& records, std::vector<uint32_t>& unique_counts) {
+  std::string sql = "SELECT count(*)";
+  for (size_t k = 0; k < m_def.keys.size(); ++k) sql += ", count(DISTINCT " + col('k', k) + ")";
+  sql += " FROM rec";
+  int base = fixed_id(3);
+  sqlite3_stmt* st = statement(base, sql);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(st);
+    return status_from_sqlite(rc);
+  }
+  records = static_cast<uint32_t>(sqlite3_column_int64(st, 0));
+  unique_counts.resize(m_def.keys.size());
+  for (size_t k = 0; k < m_def.keys.size(); ++k) {
+    unique_counts[k] = static_cast<uint32_t>(sqlite3_column_int64(st, static_cast<int>(k) + 1));
+  }
+  sqlite3_reset(st);
+  return kOk;
+}
+
+int16_t Store::set_owner(const std::string& name, int mode) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "UPDATE meta SET owner = ?1, owner_mode = ?2 WHERE id = 1", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_blob(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, mode);
+    rc = sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  m_owner = name;
+  m_owner_mode = mode;
+  return kOk;
+}
+
+int16_t Store::begin(bool immediate) {
+  int16_t s = exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (s == kOk) m_in_tx = true;
+  return s;
+}
+
+int16_t Store::commit() {
+  end_scan();
+  int16_t s = exec("COMMIT");
+  if (s != kOk) exec("ROLLBACK");
+  m_in_tx = false;
+  return s;
+}
+
+int16_t Store::rollback() {
+  end_scan();
+  int16_t s = exec("ROLLBACK");
+  m_in_tx = false;
+  return s;
+}
+
+}  // namespace btrieve

@@ -1,0 +1,132 @@
+// The storage of one data file: an SQLite database in WAL mode with one
+// table of records (stable integer positions) and, per key, a column of
+// the key's sort form with its duplicate sequence and an index. The layout
+// is written down in STORAGE.md.
+//
+// Contract: one Store per file per process, used under the client's lock
+// by one thread at a time. Row views stay valid until the next call.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/btrieve/file_def.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace btrieve {
+
+// Where a lookup starts on a key path or in physical order. The relative
+// ones take a (sort form, sequence) pair, or a position.
+enum class Seek {
+  kFirst,
+  kLast,
+  kEqual,
+  kGreaterOrEqual,
+  kGreater,
+  kLessOrEqual,
+  kLess,
+  kAfter,
+  kBefore,
+  kAtOrAfter,
+  kAtOrBefore,
+};
+inline constexpr int kSeekKinds = 11;
+
+struct RowView {
+  int64_t pos = 0;
+  int64_t ver = 0;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  // On a key path: the key's sort form and duplicate sequence.
+  const uint8_t* sort = nullptr;
+  size_t sort_size = 0;
+  int64_t seq = 0;
+};
+
+// One key's value for a write: its sort form, or null.
+struct KeyColumn {
+  std::string sort;
+  bool null = false;
+};
+
+class Store {
+ public:
+  Store() = default;
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Writes a new, empty storage file at `path` (which must not exist).
+  static int16_t create(const std::string& path, const FileDef& def);
+
+  int16_t open(const std::string& path, bool read_only);
+  const FileDef& def() const { return m_def; }
+  bool read_only() const { return m_read_only; }
+
+  const std::string& owner() const { return m_owner; }
+  int owner_mode() const { return m_owner_mode; }
+  // An empty name clears the owner.
+  int16_t set_owner(const std::string& name, int mode);
+
+  // One row. Returns kOk, kEndOfFile when there is none, or an error.
+  int16_t seek(int key, Seek how, const std::string& sort, int64_t seq, RowView& row);
+  int16_t step(Seek how, int64_t pos, RowView& row);
+  // key < 0: the row without a key's columns.
+  int16_t by_position(int64_t pos, int key, RowView& row);
+
+  // A scan for the extended operations: rows in key or physical order from
+  // a start (`how` one of kFirst, kLast, kAfter, kBefore, kAtOrAfter,
+  // kAtOrBefore). Only one scan is open at a time; end_scan() closes it.
+  int16_t begin_scan(int key, Seek how, const std::string& sort, int64_t seq_or_pos);
+  // kOk with a row, kEndOfFile at the end, or an error.
+  int16_t next_scan(RowView& row);
+  void end_scan();
+
+  // Writes. `keys` has one entry per key. Sequences come back per key.
+  int16_t insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                 std::vector<int64_t>& seqs);
+  int16_t update(int64_t pos, int64_t ver, const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys,
+                 int64_t& new_ver, std::vector<int64_t>& seqs);
+  int16_t remove(int64_t pos, int64_t ver);
+
+  int16_t count(uint32_t& records, std::vector<uint32_t>& unique_counts);
+
+  // Immediate: takes the file's write lock at once.
+  int16_t begin(bool immediate = true);
+  int16_t commit();
+  int16_t rollback();
+  bool in_transaction() const { return m_in_tx; }
+
+  // Leaves the connection open without touching it (a forked child must
+  // not use its parent's connection, nor close it).
+  void abandon();
+
+ private:
+  int position_id(int key) const;
+  int fixed_id(int which) const;
+  sqlite3_stmt* statement(int id, const std::string& sql);
+  sqlite3_stmt* seek_statement(int key, Seek how, bool limit_one);
+  sqlite3_stmt* step_statement(Seek how, bool limit_one);
+  int16_t exec(const char* sql);
+  int16_t read_row(sqlite3_stmt* st, bool keyed, RowView& row);
+  void build_write_sql();
+
+  sqlite3* m_db = nullptr;
+  FileDef m_def;
+  bool m_read_only = false;
+  bool m_in_tx = false;
+  std::string m_owner;
+  int m_owner_mode = 0;
+  std::vector<sqlite3_stmt*> m_statements;
+  sqlite3_stmt* m_scan = nullptr;
+  bool m_scan_keyed = false;
+  std::string m_insert_sql;
+  std::string m_update_sql;
+};
+
+// The status for an SQLite result code.
+int16_t status_from_sqlite(int rc);
+
+}  // namespace btrieve

@@ -1,0 +1,268 @@
+// Two real processes on one data file: record locks (84), exclusive opens
+// and transactions (85), locks that die with their process, and a process
+// killed inside a transaction.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/btrieve/btr_test_util.h"
+
+namespace {
+
+using namespace btrieve;
+using btrtest::BtrFile;
+using btrtest::Seg;
+
+// A forked child running `body` with a pipe each way; its exit code is the
+// body's result.
+class Child {
+ public:
+  explicit Child(std::function<int(Child&)> body) {
+    int down[2], up[2];
+    EXPECT_EQ(pipe(down), 0);
+    EXPECT_EQ(pipe(up), 0);
+    m_pid = fork();
+    if (m_pid == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      m_in = down[0];
+      m_out = up[1];
+      _exit(body(*this));
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    m_out = down[1];
+    m_in = up[0];
+  }
+  ~Child() {
+    if (m_pid > 0 && !m_reaped) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    ::close(m_in);
+    ::close(m_out);
+  }
+  void send(char c) { ASSERT_EQ(write(m_out, &c, 1), 1); }
+  char receive() {
+    char c = 0;
+    return read(m_in, &c, 1) == 1 ? c : '\0';
+  }
+  int wait() {
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_reaped = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+  void kill9() {
+    kill(m_pid, SIGKILL);
+    wait();
+  }
+  // In the child.
+  void tell(char c) { (void)!write(m_out, &c, 1); }
+  char hear() { return receive(); }
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1;
+  int m_out = -1;
+  bool m_reaped = false;
+};
+
+double now_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+class TwoProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.file("LOCK.DBX");
+    BtrFile f;
+    ASSERT_EQ(f.create(path, btrtest::create_buffer(8, 512, 0, {{Seg{1, 2, 0}}})), 0);
+    ASSERT_EQ(f.open(path), 0);
+    for (auto r : {"aa......", "bb......", "cc......"}) ASSERT_EQ(f.insert(r), 0);
+    ASSERT_EQ(f.close(), 0);
+  }
+
+  // A child that opens the file, reads `key` with `op` and holds what it
+  // got until told 'R' (release by closing) or killed.
+  std::unique_ptr<Child> holder(int op, const std::string& key, int8_t mode = 0) {
+    return std::make_unique<Child>([this, op, key, mode](Child& c) {
+      BtrFile f;
+      if (f.open(path, mode) != 0) return 1;
+      if (op >= 0 && f.get(op, 0, key) != 0) return 2;
+      c.tell('L');
+      if (c.hear() != 'R') return 3;
+      f.close();
+      c.tell('U');
+      c.hear();
+      return 0;
+    });
+  }
+
+  btrtest::TempDir dir;
+  std::string path;
+};
+
+TEST_F(TwoProcesses, RecordLockedByAnotherProcessIsInUse) {
+  auto child = holder(kGetEqual + kSingleNoWaitLock, "aa");
+  ASSERT_EQ(child->receive(), 'L');
+  BtrFile f;
+  ASSERT_EQ(f.open(path), 0);
+  EXPECT_EQ(f.get(kGetEqual + kSingleNoWaitLock, 0, "aa"), kRecordInUse);
+  EXPECT_EQ(f.get(kGetEqual + kMultiNoWaitLock, 0, "aa"), kRecordInUse);
+  ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
+  EXPECT_EQ(f.update("aa-x...."), kRecordInUse);
+  EXPECT_EQ(f.remove(), kRecordInUse);
+  EXPECT_EQ(f.get(kGetEqual + kSingleNoWaitLock, 0, "bb"), 0);
+  child->send('R');
+  ASSERT_EQ(child->receive(), 'U');
+  EXPECT_EQ(f.get(kGetEqual + kSingleNoWaitLock, 0, "aa"), 0);
+  EXPECT_EQ(f.update("aa-x...."), 0);
+  child->send('Q');
+  EXPECT_EQ(child->wait(), 0);
+}
+
+TEST_F(TwoProcesses, WaitLockWaitsUntilTheOtherProcessLetsGo) {
+  Child child([this](Child& c) {
+    BtrFile f;
+    if (f.open(path) != 0 || f.get(kGetEqual + kSingleNoWaitLock, 0, "bb") != 0) return 1;
+    c.tell('L');
+    struct timespec ts = {0, 300 * 1000000L};
+    nanosleep(&ts, nullptr);
+    f.call(kUnlock, 0, 0);
+    c.hear();
+    return 0;
+  });
+  ASSERT_EQ(child.receive(), 'L');
+  BtrFile f;
+  ASSERT_EQ(f.open(path), 0);
+  double start = now_ms();
+  ASSERT_EQ(f.get(kGetEqual + kSingleWaitLock, 0, "bb"), 0);
+  EXPECT_GE(now_ms() - start, 200.0);
+  child.send('Q');
+  EXPECT_EQ(child.wait(), 0);
+}
+
+TEST_F(TwoProcesses, LockDiesWithItsProcess) {
+  auto child = holder(kGetEqual + kMultiNoWaitLock, "cc");
+  ASSERT_EQ(child->receive(), 'L');
+  BtrFile f;
+  ASSERT_EQ(f.open(path), 0);
+  EXPECT_EQ(f.get(kGetEqual + kSingleNoWaitLock, 0, "cc"), kRecordInUse);
+  child->kill9();
+  EXPECT_EQ(f.get(kGetEqual + kSingleNoWaitLock, 0, "cc"), 0);
+}
+
+TEST_F(TwoProcesses, ExclusiveOpenKeepsOthersOut) {
+  auto child = holder(-1, "", kOpenExclusive);
+  ASSERT_EQ(child->receive(), 'L');
+  BtrFile f;
+  EXPECT_EQ(f.open(path), kFileInUse);
+  EXPECT_EQ(f.open(path, kOpenExclusive), kFileInUse);
+  child->send('R');
+  ASSERT_EQ(child->receive(), 'U');
+  ASSERT_EQ(f.open(path), 0);
+  child->send('Q');
+  EXPECT_EQ(child->wait(), 0);
+  // Now the other way round: the child cannot open it exclusively.
+  Child second([this](Child&) {
+    BtrFile g;
+    return g.open(path, kOpenExclusive) == kFileInUse ? 0 : 1;
+  });
+  EXPECT_EQ(second.wait(), 0);
+}
+
+TEST_F(TwoProcesses, TransactionOfAnotherProcessKeepsTheFile) {
+  Child child([this](Child& c) {
+    BtrFile f;
+    if (f.open(path) != 0 || f.call(kBeginTransaction, 0, 0) != 0 || f.insert("dd......") != 0) return 1;
+    c.tell('T');
+    if (c.hear() != 'E') return 2;
+    if (f.call(kEndTransaction, 0, 0) != 0) return 3;
+    c.tell('D');
+    c.hear();
+    return 0;
+  });
+  ASSERT_EQ(child.receive(), 'T');
+  BtrFile f;
+  ASSERT_EQ(f.open(path), 0);
+  EXPECT_EQ(f.get(kGetEqual, 0, "aa"), kFileInUse);
+  EXPECT_EQ(f.insert("ee......"), kFileInUse);
+  EXPECT_EQ(f.call(kStat, 0, 880), kFileInUse);
+  child.send('E');
+  ASSERT_EQ(child.receive(), 'D');
+  EXPECT_EQ(f.get(kGetEqual, 0, "dd"), 0);
+  child.send('Q');
+  EXPECT_EQ(child.wait(), 0);
+}
+
+std::vector<std::string> all_records(const std::string& path) {
+  BtrFile f;
+  std::vector<std::string> out;
+  EXPECT_EQ(f.open(path), 0);
+  for (int16_t s = f.get(kGetFirst, 0); s == 0; s = f.get(kGetNext, 0)) out.push_back(f.record());
+  f.close();
+  return out;
+}
+
+TEST_F(TwoProcesses, KilledInsideATransactionLeavesTheFileAsItWas) {
+  std::string big = dir.file("BIG.DBX");
+  {
+    BtrFile f;
+    ASSERT_EQ(f.create(big, btrtest::create_buffer(400, 4096, 0, {{Seg{1, 6, 0}}})), 0);
+    ASSERT_EQ(f.open(big), 0);
+    for (int i = 0; i < 200; ++i) {
+      std::string r = std::to_string(100000 + i) + std::string(394, 'a' + i % 26);
+      ASSERT_EQ(f.insert(r), 0);
+    }
+    f.close();
+  }
+  std::vector<std::string> before = all_records(big);
+  Child child([&](Child& c) {
+    BtrFile f;
+    if (f.open(big) != 0 || f.call(kBeginTransaction, 0, 0) != 0) return 1;
+    // Enough to spill past the page cache into the log before the kill.
+    for (int i = 0; i < 8000; ++i) {
+      std::string r = std::to_string(300000 + i) + std::string(394, 'z');
+      if (f.insert(r) != 0) return 2;
+    }
+    if (f.get(kGetFirst, 0) != 0 || f.remove() != 0) return 3;
+    if (f.get(kGetLast, 0) != 0 || f.update(f.record().substr(0, 6) + std::string(394, 'u')) != 0) return 4;
+    c.tell('T');
+    c.hear();
+    return 0;
+  });
+  ASSERT_EQ(child.receive(), 'T');
+  struct stat wal;
+  ASSERT_EQ(::stat((big + "-wal").c_str(), &wal), 0);
+  EXPECT_GT(wal.st_size, 1 << 20);  // uncommitted pages already on disk
+  child.kill9();
+
+  EXPECT_EQ(all_records(big), before);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(big.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  // The dead transaction holds nothing: a new one runs.
+  BtrFile f;
+  ASSERT_EQ(f.open(big), 0);
+  ASSERT_EQ(f.call(kBeginTransaction, 0, 0), 0);
+  ASSERT_EQ(f.insert("999999" + std::string(394, 'n')), 0);
+  ASSERT_EQ(f.call(kEndTransaction, 0, 0), 0);
+  f.close();
+}
+
+}  // namespace
