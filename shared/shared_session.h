@@ -20,7 +20,7 @@ struct NameCacheEntry {
 
 struct SharedSession {
   uint8_t AlreadySw;
-  uint8_t ManagerSw;      // logged as "On " / "Off"
+  uint8_t ManagerSw;  // logged as "On " / "Off"
   uint8_t CorporationSw;
   uint8_t EnvironmentSw;  // 0: connection 1 local; 1: the reverse; non-zero: access log on
   char LoginID[kLoginIdSize];

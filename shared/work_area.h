@@ -21,13 +21,14 @@
 #include "shared/record_area.h"
 
 inline constexpr std::size_t kWorkBufferSize = 163840;  // MsgCaption, MsgBuf, WorkBuf
-inline constexpr std::size_t kDrawingSlots = 28;       // room per brush and pen set
-inline constexpr std::size_t kPaletteColours = 17;     // slots 0-16 of each set are used
+inline constexpr std::size_t kDrawingSlots = 28;        // room per brush and pen set
+inline constexpr std::size_t kPaletteColours = 17;      // slots 0-16 of each set are used
 inline constexpr std::size_t kColorTableSize = 21;
 // The keyed-file block's member is wider than the block: room behind it.
 inline constexpr std::size_t kIocsRoom = 1267882 - 1265682;
 
 #pragma pack(push, 1)
+// clang-format off
 struct PCC {
   PrintContext Print;
   uint8_t Reserved01[2069];
@@ -103,6 +104,7 @@ struct PCC {
   HostPortRecord HostPort2;
   HostPortRecord HostPort3;
 };
+// clang-format on
 #pragma pack(pop)
 
 namespace work_area_layout {

@@ -32,9 +32,12 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {"EnvironmentSw", GetEnvironmentSw, SetEnvironmentSw}, {"ManagerSw", GetManagerSw, SetManagerSw},
-    {"CorporationSw", GetCorporationSw, SetCorporationSw}, {"AlreadySw", GetAlreadySw, SetAlreadySw},
-    {"T020Sw", GetT020Sw, SetT020Sw},                      {"T030Sw", GetT030Sw, SetT030Sw},
+    {"EnvironmentSw", GetEnvironmentSw, SetEnvironmentSw},
+    {"ManagerSw", GetManagerSw, SetManagerSw},
+    {"CorporationSw", GetCorporationSw, SetCorporationSw},
+    {"AlreadySw", GetAlreadySw, SetAlreadySw},
+    {"T020Sw", GetT020Sw, SetT020Sw},
+    {"T030Sw", GetT030Sw, SetT030Sw},
 };
 
 struct Text {
@@ -43,9 +46,9 @@ struct Text {
   void (*set)(const char*);
 };
 
-constexpr Text kTexts[] = {
-    {"LoginID", GetLoginID, SetLoginID}, {"LoginPW", GetLoginPW, SetLoginPW},
-    {"VuskHostName", GetVuskHostName, SetVuskHostName}};
+constexpr Text kTexts[] = {{"LoginID", GetLoginID, SetLoginID},
+                           {"LoginPW", GetLoginPW, SetLoginPW},
+                           {"VuskHostName", GetVuskHostName, SetVuskHostName}};
 
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");

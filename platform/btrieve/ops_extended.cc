@@ -153,9 +153,9 @@ int16_t Engine::get_extended(Call& call) {
 }
 
 int16_t Engine::insert_extended(Call& call) {
-  Handle* h = handle_of(call.pos);
-  if (!h) return kFileNotOpen;
-  if (h->read_only) return kAccessDenied;
+  int16_t status;
+  Handle* h = writer_of(call, status);
+  if (!h) return status;
   uint32_t length = *call.length;
   if (!call.data || length < 2) return kInvalidExtendedInsertBuffer;
   uint16_t count = 0;
@@ -171,12 +171,8 @@ int16_t Engine::insert_extended(Call& call) {
     at += 2 + n;
   }
   const FileDef& def = h->file->store.def();
-  int key = def.keys.empty() ? -1 : call.key_no;
-  if (key < -1 || key >= static_cast<int>(def.keys.size())) return kInvalidKeyNumber;
-  if (key >= 0) {
-    if (int16_t s = check_key_buffer(call, def.keys[key])) return s;
-  }
-  if (int16_t s = touch(*h, true, false)) return s;
+  int key;
+  if ((status = write_path(call, def, key)) || (status = touch(*h, true, false))) return status;
 
   // Outside a transaction the batch is one storage transaction; what went
   // in before a failure stays in, as the records would one by one.
@@ -187,7 +183,6 @@ int16_t Engine::insert_extended(Call& call) {
   }
   std::string copy(reinterpret_cast<const char*>(call.data), at);
   std::vector<uint32_t> positions;
-  int16_t status = kOk;
   int64_t pos = 0, seq = 0;
   std::string sort;
   std::string last;
@@ -206,15 +201,7 @@ int16_t Engine::insert_extended(Call& call) {
   for (size_t i = 0; i < positions.size(); ++i) std::memcpy(call.data + 2 + 4 * i, &positions[i], 4);
   *call.length = static_cast<uint32_t>(2 + 4 * positions.size());
   if (!positions.empty() && key >= 0) {
-    Currency& c = h->cur;
-    c.logical = sort.empty() ? Logical::kNone : Logical::kOn;
-    c.key = key;
-    c.sort = sort;
-    c.seq = seq;
-    c.physical = Physical::kOn;
-    c.pos = pos;
-    c.current = true;
-    c.ver = 1;
+    set_written(*h, key, sort, seq, pos);
     put_key(call, def.keys[key], reinterpret_cast<const uint8_t*>(last.data()));
   }
   return status;

@@ -40,6 +40,32 @@ int16_t Engine::put_record(Call& call, const RowView& row) {
   return kOk;
 }
 
+Handle* Engine::writer_of(Call& call, int16_t& status) {
+  Handle* h = handle_of(call.pos);
+  status = !h ? kFileNotOpen : h->read_only ? kAccessDenied : kOk;
+  return status == kOk ? h : nullptr;
+}
+
+// The key path of a write: -1 (position unchanged) or a key whose value
+// fits the key buffer.
+int16_t Engine::write_path(Call& call, const FileDef& def, int& key) {
+  key = def.keys.empty() ? -1 : call.key_no;
+  if (key < -1 || key >= static_cast<int>(def.keys.size())) return kInvalidKeyNumber;
+  return key >= 0 ? check_key_buffer(call, def.keys[key]) : kOk;
+}
+
+void Engine::set_written(Handle& h, int key, const std::string& sort, int64_t seq, int64_t pos) {
+  Currency& c = h.cur;
+  c.logical = sort.empty() ? Logical::kNone : Logical::kOn;
+  c.key = key;
+  c.sort = sort;
+  c.seq = seq;
+  c.physical = Physical::kOn;
+  c.pos = pos;
+  c.current = true;
+  c.ver = 1;
+}
+
 void Engine::set_current(Handle& h, const RowView& row, int key) {
   Currency& c = h.cur;
   if (key >= 0 && row.sort) {
@@ -311,55 +337,41 @@ int16_t Engine::insert_one(Handle& h, const uint8_t* data, uint32_t length, int 
 }
 
 int16_t Engine::insert(Call& call) {
-  Handle* h = handle_of(call.pos);
-  if (!h) return kFileNotOpen;
-  if (h->read_only) return kAccessDenied;
+  int16_t s;
+  Handle* h = writer_of(call, s);
+  if (!h) return s;
   const FileDef& def = h->file->store.def();
   if (!call.data) return kDataBufferTooShort;
-  if (int16_t s = check_record_length(def, *call.length)) return s;
-  int key = def.keys.empty() ? -1 : call.key_no;
-  if (key < -1 || key >= static_cast<int>(def.keys.size())) return kInvalidKeyNumber;
-  if (key >= 0) {
-    if (int16_t s = check_key_buffer(call, def.keys[key])) return s;
+  int key;
+  if ((s = check_record_length(def, *call.length)) || (s = write_path(call, def, key)) || (s = touch(*h, true, false))) {
+    return s;
   }
-  if (int16_t s = touch(*h, true, false)) return s;
   int64_t pos = 0, seq = 0;
   std::string sort;
-  if (int16_t s = insert_one(*h, call.data, *call.length, key, pos, sort, seq)) return s;
+  if ((s = insert_one(*h, call.data, *call.length, key, pos, sort, seq))) return s;
   if (key < 0) return kOk;  // key number -1: the position stays where it was
-  Currency& c = h->cur;
-  c.logical = sort.empty() ? Logical::kNone : Logical::kOn;
-  c.key = key;
-  c.sort = sort;
-  c.seq = seq;
-  c.physical = Physical::kOn;
-  c.pos = pos;
-  c.current = true;
-  c.ver = 1;
+  set_written(*h, key, sort, seq, pos);
   put_key(call, def.keys[key], call.data);
   return kOk;
 }
 
 int16_t Engine::update(Call& call) {
-  Handle* h = handle_of(call.pos);
-  if (!h) return kFileNotOpen;
-  if (h->read_only) return kAccessDenied;
+  int16_t s;
+  Handle* h = writer_of(call, s);
+  if (!h) return s;
   Currency& c = h->cur;
   if (!c.current || c.physical != Physical::kOn) return kInvalidPositioning;
   SharedFile& f = *h->file;
   const FileDef& def = f.store.def();
   if (!call.data) return kDataBufferTooShort;
-  if (int16_t s = check_record_length(def, *call.length)) return s;
-  int key = def.keys.empty() ? -1 : call.key_no;
-  if (key < -1 || key >= static_cast<int>(def.keys.size())) return kInvalidKeyNumber;
-  if (key >= 0) {
-    if (int16_t s = check_key_buffer(call, def.keys[key])) return s;
+  int key;
+  if ((s = check_record_length(def, *call.length)) || (s = write_path(call, def, key)) || (s = touch(*h, true, false))) {
+    return s;
   }
-  if (int16_t s = touch(*h, true, false)) return s;
   if (locked_by_other(*h, c.pos)) return kRecordInUse;
 
   RowView old;
-  int16_t s = f.store.by_position(c.pos, -1, old);
+  s = f.store.by_position(c.pos, -1, old);
   if (s == kEndOfFile) return kConflict;
   if (s != kOk) return s;
   if (old.ver != c.ver) return kConflict;
@@ -391,9 +403,9 @@ int16_t Engine::update(Call& call) {
 }
 
 int16_t Engine::remove(Call& call) {
-  Handle* h = handle_of(call.pos);
-  if (!h) return kFileNotOpen;
-  if (h->read_only) return kAccessDenied;
+  int16_t status;
+  Handle* h = writer_of(call, status);
+  if (!h) return status;
   Currency& c = h->cur;
   if (!c.current || c.physical != Physical::kOn) return kInvalidPositioning;
   if (int16_t s = touch(*h, true, false)) return s;

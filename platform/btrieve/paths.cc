@@ -1,56 +1,38 @@
-// Name mapping for data files.
+// Name mapping for data files, on the platform's drive table.
 #include "platform/btrieve/paths.h"
 
-#include <mutex>
+#include "platform/codepage/sjis.h"
+#include "platform/fs/paths.h"
 
 namespace btrieve {
 namespace {
 
-std::mutex g_mutex;
-std::function<std::string(std::string_view)> g_mapper;
-
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Backslashes become slashes; a backslash that is the second byte of a
-// double-byte character stays what it is.
-std::string slashes(std::string_view name) {
-  std::string out(name);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      ++i;
-    } else if (out[i] == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
-
 bool has_drive(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z') || name[0] == '?');
 }
 
 }  // namespace
 
-void set_drive_mapper(std::function<std::string(std::string_view)> mapper) {
-  std::lock_guard lock(g_mutex);
-  g_mapper = std::move(mapper);
-}
-
 std::string native_path(std::string_view name, const std::string& current) {
   if (name.empty()) return {};
-  if (has_drive(name)) {
-    std::lock_guard lock(g_mutex);
-    return g_mapper ? g_mapper(name) : std::string();
+  if (name[0] == '/') return std::string(name);
+  if (!current.empty() && !has_drive(name) && name[0] != '\\') {
+    // Relative to the set directory: the same walk, from that folder.
+    std::string system_form = platform::fs::to_windows(current);
+    if (!system_form.empty()) {
+      auto p = platform::fs::to_native(platform::fs::join(system_form, name));
+      return p ? p->string() : std::string();
+    }
+    std::string tail(name);
+    for (size_t at = platform::codepage::find_char(tail, '\\'); at != std::string::npos;
+         at = platform::codepage::find_char(tail, '\\', at + 1)) {
+      tail[at] = '/';
+    }
+    return current + "/" + tail;
   }
-  std::string path = slashes(name);
-  if (path[0] != '/' && !current.empty()) {
-    std::string base = native_path(current, {});
-    if (base.empty()) return {};
-    if (base.back() != '/') base += '/';
-    path = base + path;
-  }
-  return path;
+  auto p = platform::fs::to_native(name);
+  return p ? p->string() : std::string();
 }
 
 }  // namespace btrieve

@@ -1,15 +1,23 @@
-// Message boxes through the replaceable answer source.
+// Message boxes through the replaceable answer source; a box left to its
+// input is a dialog with the message and its buttons.
 #include "platform/win/message_box.h"
 
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
 
+#include "platform/win/controls/controls.h"
+#include "platform/win/dialog.h"
+#include "platform/win/focus.h"
 #include "platform/win/messages.h"
+#include "platform/win/thread_state.h"
+#include "platform/win/window.h"
 
 namespace platform::win {
 namespace {
@@ -24,18 +32,6 @@ std::vector<UINT>& beep_log() {
   return log;
 }
 
-// Buttons of a box style, in the order they are shown.
-std::vector<int> buttons(UINT style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-  }
-}
-
 const char* button_name(int id) {
   switch (id) {
     case IDOK: return "OK";
@@ -46,6 +42,20 @@ const char* button_name(int id) {
     case IDYES: return "Yes";
     case IDNO: return "No";
     default: return "?";
+  }
+}
+
+// The labels the box shows (Shift-JIS at run time).
+const char* button_label(int id) {
+  switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "キャンセル";
+    case IDABORT: return "中止(&A)";
+    case IDRETRY: return "再試行(&R)";
+    case IDIGNORE: return "無視(&I)";
+    case IDYES: return "はい(&Y)";
+    case IDNO: return "いいえ(&N)";
+    default: return "";
   }
 }
 
@@ -72,6 +82,87 @@ std::string to_terminal(const std::string& sjis) {
   return out;
 }
 
+// The button a box closes with for an answer: one of its buttons, else
+// Cancel where there is one, else its only button, else its default.
+int normalize(int answer, UINT style) {
+  auto choices = box_buttons(style);
+  for (int c : choices)
+    if (c == answer) return answer;
+  for (int c : choices)
+    if (c == IDCANCEL) return IDCANCEL;
+  return choices.size() == 1 ? choices.front() : default_button(style);
+}
+
+struct BoxInfo {
+  UINT style;
+};
+
+DialogTemplate box_template(const MessageBoxRequest& box) {
+  auto choices = box_buttons(box.style);
+  int lines = 1, widest = 0, run = 0;
+  for (char c : box.text) {
+    if (c == '\n') {
+      ++lines;
+      run = 0;
+    } else {
+      widest = std::max(widest, ++run);
+    }
+  }
+  constexpr int kButtonWidth = 50, kGap = 6;
+  int buttons_width = static_cast<int>(choices.size()) * (kButtonWidth + kGap) - kGap;
+  int width = std::max({widest * 4 + 16, buttons_width + 16, 120});
+  int text_height = lines * 8;
+  DialogTemplate t;
+  t.caption = box.caption;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  t.cx = width;
+  t.cy = text_height + 40;
+  t.items.push_back({.class_name = kStaticClass, .id = -1, .x = 8, .y = 8, .cx = width - 16, .cy = text_height,
+                     .text = box.text, .style = SS_LEFT | SS_NOPREFIX});
+  int x = (width - buttons_width) / 2;
+  int def = default_button(box.style);
+  for (size_t i = 0; i < choices.size(); ++i) {
+    DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (choices[i] == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    t.items.push_back({.class_name = kButtonClass, .id = choices[i], .x = x, .y = text_height + 18,
+                       .cx = kButtonWidth, .cy = 14, .text = button_label(choices[i]), .style = style});
+    x += kButtonWidth + kGap;
+  }
+  return t;
+}
+
+// Runs a box that waits for its input in its own modal loop.
+int run_box(const MessageBoxRequest& box, const std::shared_ptr<AnswerSource>& source) {
+  auto& boxes = detail::this_thread().boxes;
+  auto choices = box_buttons(box.style);
+  DialogProc proc = [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    switch (msg) {
+      case WM_INITDIALOG:
+        set_window_data(dlg, WindowSlot::Host, std::make_shared<BoxInfo>(BoxInfo{box.style}));
+        boxes.push_back(dlg);
+        set_focus(get_dlg_item(dlg, default_button(box.style)));
+        source->box_shown(dlg, box);
+        return FALSE;
+      case WM_COMMAND: {
+        int id = LOWORD(wp);
+        if (std::find(choices.begin(), choices.end(), id) != choices.end())
+          end_dialog(dlg, id);
+        else if (id == IDCANCEL && choices.size() == 1)
+          end_dialog(dlg, choices.front());  // Esc closes a box with only OK
+        return 0;
+      }
+      case WM_DESTROY:
+        boxes.erase(std::remove(boxes.begin(), boxes.end(), dlg), boxes.end());
+        source->box_closed(dlg);
+        return std::nullopt;
+      default:
+        return std::nullopt;
+    }
+  };
+  LoopScope scope("the loop of message box \"" + to_terminal(box.text) + "\"");
+  INT_PTR r = dialog_box(box_template(box), box.owner, proc);
+  return static_cast<int>(r);
+}
+
 }  // namespace
 
 int ScriptedAnswers::answer(const MessageBoxRequest& box) {
@@ -88,18 +179,40 @@ int ScriptedAnswers::answer(const MessageBoxRequest& box) {
 }
 
 int TerminalAnswers::answer(const MessageBoxRequest& box) {
-  auto choices = buttons(box.style);
   std::cerr << "[" << to_terminal(box.caption) << "] " << to_terminal(box.text) << "\n";
   if (!isatty(STDIN_FILENO)) return default_button(box.style);
-  for (;;) {
-    for (size_t i = 0; i < choices.size(); ++i)
-      std::cerr << "  " << i + 1 << ") " << button_name(choices[i]) << "\n";
+  return kAnswerWithInput;
+}
+
+void TerminalAnswers::box_shown(HWND box, const MessageBoxRequest& request) {
+  auto choices = box_buttons(request.style);
+  auto prompt = [choices] {
+    for (size_t i = 0; i < choices.size(); ++i) std::cerr << "  " << i + 1 << ") " << button_name(choices[i]) << "\n";
     std::cerr << "> " << std::flush;
+  };
+  prompt();
+  m_watch = add_input_watch(STDIN_FILENO, [box, choices, prompt, style = request.style] {
     std::string line;
-    if (!std::getline(std::cin, line)) return default_button(box.style);
+    if (!std::getline(std::cin, line)) {
+      post_message(box, WM_COMMAND, static_cast<WPARAM>(default_button(style)), 0);
+      return;
+    }
     size_t n = std::strtoul(line.c_str(), nullptr, 10);
-    if (n >= 1 && n <= choices.size()) return choices[n - 1];
-  }
+    if (n >= 1 && n <= choices.size())
+      post_message(box, WM_COMMAND, static_cast<WPARAM>(choices[n - 1]), 0);
+    else
+      prompt();
+  });
+}
+
+void TerminalAnswers::box_closed(HWND box) {
+  if (m_watch) remove_input_watch(m_watch);
+  m_watch = 0;
+}
+
+int InputAnswers::answer(const MessageBoxRequest& box) {
+  m_shown.push_back(box);
+  return kAnswerWithInput;
 }
 
 std::shared_ptr<AnswerSource> set_answer_source(std::shared_ptr<AnswerSource> source) {
@@ -114,22 +227,41 @@ std::shared_ptr<AnswerSource> answer_source() {
   return current();
 }
 
+std::vector<int> box_buttons(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
 int default_button(UINT style) {
-  auto choices = buttons(style);
+  auto choices = box_buttons(style);
   size_t index = (style & MB_DEFMASK) >> 8;
   return index < choices.size() ? choices[index] : choices.front();
 }
 
 int message_box(HWND owner, const char* text, const char* caption, UINT style) {
   MessageBoxRequest box{owner, caption ? caption : "", text ? text : "", style};
-  int a = answer_source()->answer(box);
-  auto choices = buttons(style);
-  for (int c : choices)
-    if (c == a) return a;
-  // Anything else closed the box: Cancel where there is one, else the only button.
-  for (int c : choices)
-    if (c == IDCANCEL) return IDCANCEL;
-  return choices.size() == 1 ? choices.front() : default_button(style);
+  auto source = answer_source();
+  int a = source->answer(box);
+  if (a == kAnswerWithInput) a = run_box(box, source);
+  return normalize(a, style);
+}
+
+HWND current_message_box() {
+  auto& boxes = detail::this_thread().boxes;
+  return boxes.empty() ? 0 : boxes.back();
+}
+
+bool answer_message_box(int answer) {
+  HWND box = current_message_box();
+  if (!box) return false;
+  auto info = window_data<BoxInfo>(box, WindowSlot::Host);
+  return end_dialog(box, normalize(answer, info ? info->style : MB_OK));
 }
 
 void message_beep(UINT type) {

@@ -1,6 +1,8 @@
 // The message-box service: a modal box answered by a replaceable answer
 // source, and the beep. Tests script the answers; an interactive run asks
-// on the terminal.
+// on the terminal; a box left to its input runs its own message loop (so
+// timers and paints of the caller's windows go on) until a key, a click on
+// one of its buttons or the test driver (test_driver.h) closes it.
 #pragma once
 #include <deque>
 #include <memory>
@@ -18,11 +20,18 @@ struct MessageBoxRequest {
   UINT style = 0;
 };
 
+// What answer() returns to leave the box up until its input closes it.
+inline constexpr int kAnswerWithInput = -1;
+
 class AnswerSource {
  public:
   virtual ~AnswerSource() = default;
-  // Returns the button id (IDOK, IDCANCEL, ...) that closes the box.
+  // Returns the button id (IDOK, IDCANCEL, ...) that closes the box at once,
+  // or kAnswerWithInput.
   virtual int answer(const MessageBoxRequest& box) = 0;
+  // For a box left to its input: it is up (its window exists), and gone.
+  virtual void box_shown(HWND box, const MessageBoxRequest& request) {}
+  virtual void box_closed(HWND box) {}
 };
 
 // Answers from a queue given in advance and records every box shown. A box
@@ -41,11 +50,27 @@ class ScriptedAnswers : public AnswerSource {
   std::vector<MessageBoxRequest> m_shown;
 };
 
-// Prints the box on the terminal (UTF-8) and reads the choice. Without a
-// terminal it takes the box's default button.
+// Prints the box on the terminal (UTF-8) and reads the choice while the
+// box's loop runs. Without a terminal it takes the box's default button.
 class TerminalAnswers : public AnswerSource {
  public:
   int answer(const MessageBoxRequest& box) override;
+  void box_shown(HWND box, const MessageBoxRequest& request) override;
+  void box_closed(HWND box) override;
+
+ private:
+  int m_watch = 0;
+};
+
+// Leaves every box to its input (keys, clicks, the test driver's answers)
+// and records the boxes shown.
+class InputAnswers : public AnswerSource {
+ public:
+  int answer(const MessageBoxRequest& box) override;
+  const std::vector<MessageBoxRequest>& shown() const { return m_shown; }
+
+ private:
+  std::vector<MessageBoxRequest> m_shown;
 };
 
 // The source in use; the terminal one until replaced. Returns the previous.
@@ -59,6 +84,14 @@ int message_box(HWND owner, const char* text, const char* caption, UINT style);
 
 // The default button a box with this style has.
 int default_button(UINT style);
+// The buttons of a box with this style, in the order they are shown.
+std::vector<int> box_buttons(UINT style);
+
+// The innermost box up on this thread (0: none), and closing it as if the
+// button `answer` had been pressed (an answer the box does not offer counts
+// as closing it: Cancel where it has one). False when no box is up.
+HWND current_message_box();
+bool answer_message_box(int answer);
 
 // Sounds a beep; the recorder lets tests see that one sounded.
 void message_beep(UINT type);

@@ -1,139 +1,370 @@
-// The process-wide window table.
+// The process-wide window table: creation, destruction, relations, text,
+// window words, procedures, per-window data and the need to paint.
 #include "platform/win/window.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-#include <vector>
+#include <algorithm>
 
+#include "platform/win/focus.h"
+#include "platform/win/internal.h"
 #include "platform/win/messages.h"
+#include "platform/win/text_util.h"
+#include "platform/win/window_class.h"
+#include "platform/win/window_table.h"
 
 namespace platform::win {
-namespace {
+namespace detail {
 
-struct Window {
-  WindowDesc desc;
-  bool needs_paint = false;
-  int paints = 0;
-};
-
-struct Table {
-  std::recursive_mutex mutex;
-  std::map<HWND, std::shared_ptr<Window>> windows;
-  HWND next = 0x10000;
-};
-
-Table& table() {
-  static Table t;
+WindowTable& table() {
+  static WindowTable t;
   return t;
 }
 
-std::shared_ptr<Window> find(HWND wnd) {
+std::shared_ptr<Window> lookup(HWND wnd) {
+  auto lock = lock_table();
+  auto& w = table().windows;
+  auto it = w.find(wnd);
+  return it == w.end() ? nullptr : it->second;
+}
+
+void clear_table() {
+  auto lock = lock_table();
+  table().windows.clear();
+  table().top_levels.clear();
+}
+
+}  // namespace detail
+
+using detail::lock_table;
+using detail::lookup;
+using detail::table;
+
+namespace {
+
+// Handles are even numbers above the desktop's; they are never reused.
+HWND next_handle() {
   auto& t = table();
-  std::lock_guard lock(t.mutex);
-  auto it = t.windows.find(wnd);
-  return it == t.windows.end() ? nullptr : it->second;
+  if (t.next <= detail::kDesktopWindow) t.next = detail::kDesktopWindow + 2;
+  HWND h = t.next;
+  t.next += 2;
+  return h;
+}
+
+bool usable_relative(HWND h) {
+  auto it = table().windows.find(h);
+  return it != table().windows.end() && !it->second->destroying;
+}
+
+// Under the table lock.
+HWND top_level_of(HWND h) {
+  auto& ws = table().windows;
+  for (;;) {
+    auto it = ws.find(h);
+    if (it == ws.end()) return 0;
+    if (!it->second->parent) return h;
+    h = it->second->parent;
+  }
+}
+
+void unlink(const detail::Window& w) {
+  auto& t = table();
+  auto drop = [&](std::vector<HWND>& v) { v.erase(std::remove(v.begin(), v.end(), w.handle), v.end()); };
+  if (w.parent) {
+    if (auto it = t.windows.find(w.parent); it != t.windows.end()) drop(it->second->children);
+  } else {
+    drop(t.top_levels);
+  }
+  t.windows.erase(w.handle);
 }
 
 }  // namespace
 
 HWND create_window(const WindowDesc& desc) {
-  auto& t = table();
-  HWND wnd;
+  WindowClass cls;
+  bool has_class = find_class(desc.class_name, &cls);
+  auto w = std::make_shared<detail::Window>();
+  DWORD requested = desc.style;
   {
-    std::lock_guard lock(t.mutex);
-    if (desc.parent && !t.windows.count(desc.parent)) return 0;
-    wnd = t.next++;
-    auto w = std::make_shared<Window>();
-    w->desc = desc;
-    t.windows[wnd] = w;
+    auto lock = lock_table();
+    auto& t = table();
+    if (desc.parent && !usable_relative(desc.parent)) return 0;
+    HWND owner = 0;
+    if (!desc.parent && desc.owner) {
+      if (!usable_relative(desc.owner)) return 0;
+      owner = top_level_of(desc.owner);
+    }
+    w->handle = next_handle();
+    w->thread = detail::this_thread_ptr();
+    w->class_name = desc.class_name;
+    w->class_style = has_class ? cls.style : 0;
+    w->text = desc.text;
+    w->style = (requested & ~WS_VISIBLE) | (desc.parent ? WS_CHILD : 0);
+    w->ex_style = desc.ex_style;
+    w->parent = desc.parent;
+    w->owner = owner;
+    w->id = desc.id;
+    w->rect = {desc.x, desc.y, desc.x + desc.cx, desc.y + desc.cy};
+    const WindowProc& proc = desc.proc ? desc.proc : cls.proc;
+    if (proc) w->proc = std::make_shared<const WindowProc>(proc);
+    t.windows[w->handle] = w;
+    if (desc.parent)
+      t.windows[desc.parent]->children.push_back(w->handle);
+    else
+      t.top_levels.insert(t.top_levels.begin(), w->handle);
   }
-  send_message(wnd, WM_CREATE, 0, 0);
-  return wnd;
+  HWND h = w->handle;
+  CreateInfo info{desc.create_params, desc.parent, w->owner, desc.id, desc.x, desc.y, desc.cx, desc.cy,
+                  w->style, desc.ex_style, desc.text.c_str(), desc.class_name.c_str()};
+  if (send_message(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&info)) == -1) {
+    destroy_window(h);
+    return 0;
+  }
+  if (!is_window(h)) return 0;
+  if (requested & WS_VISIBLE) show_window(h, SW_SHOW);
+  return h;
 }
 
 bool destroy_window(HWND wnd) {
-  if (!find(wnd)) return false;
+  auto w = lookup(wnd);
+  if (!w) return false;
+  std::vector<HWND> owned;
+  {
+    auto lock = lock_table();
+    if (w->destroying || w->thread != detail::this_thread_ptr()) return false;
+    w->destroying = true;
+    for (HWND h : table().top_levels)
+      if (table().windows[h]->owner == wnd) owned.push_back(h);
+  }
+  detail::focus_leaves(wnd);
+  for (HWND h : owned) destroy_window(h);
+  send_message(wnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   {
-    auto& t = table();
-    std::lock_guard lock(t.mutex);
-    for (auto& [h, w] : t.windows)
-      if (w->desc.parent == wnd || w->desc.owner == wnd) children.push_back(h);
+    auto lock = lock_table();
+    children = w->children;
   }
   for (HWND c : children) destroy_window(c);
-  send_message(wnd, WM_DESTROY, 0, 0);
-  auto& t = table();
-  std::lock_guard lock(t.mutex);
-  t.windows.erase(wnd);
+  send_message(wnd, WM_NCDESTROY, 0, 0);
+  detail::forget_window_messages(wnd);
+  auto lock = lock_table();
+  unlink(*w);
   return true;
 }
 
-bool is_window(HWND wnd) { return find(wnd) != nullptr; }
+bool is_window(HWND wnd) { return wnd == detail::kDesktopWindow || lookup(wnd) != nullptr; }
+
+bool is_child(HWND parent, HWND wnd) {
+  if (!parent) return false;
+  auto lock = lock_table();
+  auto& ws = table().windows;
+  for (;;) {
+    auto it = ws.find(wnd);
+    if (it == ws.end() || !it->second->parent) return false;
+    if (it->second->parent == parent) return true;
+    wnd = it->second->parent;
+  }
+}
 
 HWND get_parent(HWND wnd) {
-  auto w = find(wnd);
+  auto lock = lock_table();
+  auto w = lookup(wnd);
   if (!w) return 0;
-  return w->desc.parent ? w->desc.parent : w->desc.owner;
+  return w->parent ? w->parent : w->owner;
 }
 
 HWND get_owner(HWND wnd) {
-  auto w = find(wnd);
-  return w ? w->desc.owner : 0;
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  return w ? w->owner : 0;
+}
+
+HWND get_top_level(HWND wnd) {
+  auto lock = lock_table();
+  return top_level_of(wnd);
+}
+
+HWND get_window(HWND wnd, UINT relation) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  if (!w) return 0;
+  if (relation == GW_OWNER) return w->owner;
+  if (relation == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
+  const std::vector<HWND>* siblings = &table().top_levels;
+  if (w->parent) siblings = &table().windows[w->parent]->children;
+  auto it = std::find(siblings->begin(), siblings->end(), wnd);
+  switch (relation) {
+    case GW_HWNDFIRST: return siblings->front();
+    case GW_HWNDLAST: return siblings->back();
+    case GW_HWNDNEXT: return (it == siblings->end() || it + 1 == siblings->end()) ? 0 : *(it + 1);
+    case GW_HWNDPREV: return (it == siblings->end() || it == siblings->begin()) ? 0 : *(it - 1);
+    default: return 0;
+  }
+}
+
+std::vector<HWND> child_windows(HWND parent) {
+  auto lock = lock_table();
+  auto w = lookup(parent);
+  return w ? w->children : std::vector<HWND>{};
+}
+
+std::vector<HWND> top_level_windows() {
+  auto lock = lock_table();
+  return table().top_levels;
+}
+
+HWND find_window(const char* class_name, const char* title) {
+  auto lock = lock_table();
+  for (HWND h : table().top_levels) {
+    auto& w = table().windows[h];
+    if (w->destroying) continue;
+    if (class_name && *class_name && !detail::iequals(w->class_name, class_name)) continue;
+    if (title && *title && !detail::iequals(w->text, title)) continue;
+    return h;
+  }
+  return 0;
+}
+
+HWND get_dlg_item(HWND parent, int id) {
+  auto lock = lock_table();
+  auto w = lookup(parent);
+  if (!w) return 0;
+  for (HWND c : w->children)
+    if (table().windows[c]->id == id) return c;
+  return 0;
 }
 
 int get_dlg_ctrl_id(HWND wnd) {
-  auto w = find(wnd);
-  return w ? w->desc.id : 0;
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  return w ? w->id : 0;
 }
 
 std::string get_window_text(HWND wnd) {
-  auto w = find(wnd);
-  return w ? w->desc.text : std::string();
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  return w ? w->text : std::string();
 }
 
 bool set_window_text(HWND wnd, const std::string& text) {
-  auto w = find(wnd);
-  if (!w) return false;
-  w->desc.text = text;
+  if (!lookup(wnd)) return false;
+  send_message(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   return true;
 }
 
 std::string get_class_name(HWND wnd) {
-  auto w = find(wnd);
-  return w ? w->desc.class_name : std::string();
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  return w ? w->class_name : std::string();
 }
 
-LRESULT send_message(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto w = find(wnd);  // kept alive while its procedure runs
-  if (!w || !w->desc.proc) return 0;
-  return w->desc.proc(wnd, msg, wp, lp);
+LONG_PTR get_window_long(HWND wnd, int index) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
+    case GWL_ID: return w->id;
+    case GWLP_USERDATA: return w->user_data;
+    default: return 0;
+  }
+}
+
+LONG_PTR set_window_long(HWND wnd, int index, LONG_PTR value) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  if (!w) return 0;
+  LONG_PTR old = get_window_long(wnd, index);
+  switch (index) {
+    case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
+    case GWL_ID: w->id = static_cast<int>(value); break;
+    case GWLP_USERDATA: w->user_data = value; break;
+    default: return 0;
+  }
+  return old;
+}
+
+WindowProc set_window_proc(HWND wnd, WindowProc proc) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  if (!w) return {};
+  WindowProc old = w->proc ? *w->proc : WindowProc{};
+  w->proc = proc ? std::make_shared<const WindowProc>(std::move(proc)) : nullptr;
+  return old;
+}
+
+WindowProc get_window_proc(HWND wnd) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  return w && w->proc ? *w->proc : WindowProc{};
+}
+
+void set_window_data(HWND wnd, WindowSlot slot, std::shared_ptr<void> data) {
+  auto lock = lock_table();
+  if (auto w = lookup(wnd)) (slot == WindowSlot::Class ? w->class_data : w->host_data) = std::move(data);
+}
+
+std::shared_ptr<void> get_window_data(HWND wnd, WindowSlot slot) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  if (!w) return nullptr;
+  return slot == WindowSlot::Class ? w->class_data : w->host_data;
 }
 
 void invalidate(HWND wnd) {
-  if (auto w = find(wnd)) w->needs_paint = true;
+  std::shared_ptr<detail::ThreadState> thread;
+  {
+    auto lock = lock_table();
+    auto w = lookup(wnd);
+    if (!w || w->needs_paint) return;
+    w->needs_paint = true;
+    thread = w->thread;
+  }
+  if (thread != detail::this_thread_ptr()) thread->wake();
 }
 
 bool update_window(HWND wnd) {
-  auto w = find(wnd);
-  if (!w) return false;
-  if (w->needs_paint) {
+  {
+    auto lock = lock_table();
+    auto w = lookup(wnd);
+    if (!w) return false;
+    if (!w->needs_paint) return true;
     w->needs_paint = false;
     ++w->paints;
-    send_message(wnd, WM_PAINT, 0, 0);
   }
+  send_message(wnd, WM_PAINT, 0, 0);
   return true;
 }
 
+void validate(HWND wnd) {
+  auto lock = lock_table();
+  if (auto w = lookup(wnd)) w->needs_paint = false;
+}
+
+bool needs_paint(HWND wnd) {
+  auto lock = lock_table();
+  auto w = lookup(wnd);
+  return w && w->needs_paint;
+}
+
 int paint_count(HWND wnd) {
-  auto w = find(wnd);
+  auto lock = lock_table();
+  auto w = lookup(wnd);
   return w ? w->paints : 0;
 }
 
-void reset_windows() {
-  auto& t = table();
-  std::lock_guard lock(t.mutex);
-  t.windows.clear();
+}  // namespace platform::win
+
+namespace platform::win::detail {
+
+void store_window_text(HWND wnd, const std::string& text) {
+  {
+    auto lock = lock_table();
+    auto w = lookup(wnd);
+    if (!w) return;
+    w->text = text;
+  }
+  invalidate(wnd);
 }
 
-}  // namespace platform::win
+}  // namespace platform::win::detail

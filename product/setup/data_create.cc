@@ -8,6 +8,7 @@
 #include "common/util/printer_settings/control_codes.h"
 #include "common/util/printer_settings/ini_settings.h"
 #include "platform/profile/profile.h"
+#include "platform/win/system_metrics.h"
 #include "product/setup/data_paths.h"
 #include "product/setup/drawing_objects.h"
 #include "product/setup/palette_file.h"
@@ -17,8 +18,6 @@
 namespace setup {
 namespace {
 
-// The system's shared wait cursor (the platform's standard cursor id).
-constexpr HCURSOR kSystemWaitCursor = 32514;
 constexpr std::size_t kColorBytes = sizeof(PCC::ColorTable);
 
 void set_paths(PCC& pcc, HWND owner) {
@@ -100,7 +99,8 @@ void data_create(PCC& pcc, HWND owner) {
   create_brushes_and_pens(pcc);
   set_color_indexes(pcc);
   load_color_table(pcc, owner);
-  pcc.WaitCursor = kSystemWaitCursor;
+  // The system's shared wait cursor: never destroyed.
+  pcc.WaitCursor = platform::win::load_standard_cursor(platform::win::IDC_WAIT);
   copy_bounded(pcc.Blank10, sizeof pcc.Blank10, "          ");
   copy_bounded(pcc.Blank20, sizeof pcc.Blank20, "                    ");
   pcc.TextFont = create_text_font(pcc.Print.PrinterType);

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "common/util/message_box.h"
-#include "product/setup/sjis_text.h"
 #include "platform/fs/paths.h"
 #include "platform/settings/settings.h"
+#include "product/setup/sjis_text.h"
 #include "shared/dbms_block.h"
 
 namespace setup {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "product/setup/sjis_text.h"
 #include "platform/shm/shared_section.h"
+#include "product/setup/sjis_text.h"
 
 namespace setup {
 namespace {

@@ -42,8 +42,7 @@ bool file_erase(HWND owner, std::string_view path, uint8_t mode) {
   return false;
 }
 
-void wild_file_erase(HWND owner, const char* caption, std::string_view folder, std::string_view pattern,
-                     uint8_t mode) {
+void wild_file_erase(HWND owner, const char* caption, std::string_view folder, std::string_view pattern, uint8_t mode) {
   if (!is_name_pattern(pattern)) return;
   for (const auto& e : list_folder(folder, pattern)) {
     if (!is_folder(e)) file_erase(owner, child_path(folder, e.name), 2);
@@ -57,11 +56,11 @@ void wild_file_erase(HWND owner, const char* caption, std::string_view folder, s
 }  // namespace yorb::file
 
 YORB_EXPORT BOOL FileErase(HWND owner, const char*, const char* path, uint8_t mode) {
-  return yorb::file::guarded(FALSE, [&] { return yorb::file::file_erase(owner, yorb::file::text_or_empty(path), mode); });
+  return yorb::file::guarded(FALSE,
+                             [&] { return yorb::file::file_erase(owner, yorb::file::text_or_empty(path), mode); });
 }
 
-YORB_EXPORT BOOL WildFileErase(HWND owner, const char* caption, const char* folder, const char* pattern,
-                               uint8_t mode) {
+YORB_EXPORT BOOL WildFileErase(HWND owner, const char* caption, const char* folder, const char* pattern, uint8_t mode) {
   yorb::file::guarded(FALSE, [&] {
     yorb::file::wild_file_erase(owner, caption, yorb::file::text_or_empty(folder), yorb::file::text_or_empty(pattern),
                                 mode);

@@ -9,8 +9,7 @@
 namespace yorb::file {
 
 bool file_erase(HWND owner, std::string_view path, uint8_t mode);
-void wild_file_erase(HWND owner, const char* caption, std::string_view folder, std::string_view pattern,
-                     uint8_t mode);
+void wild_file_erase(HWND owner, const char* caption, std::string_view folder, std::string_view pattern, uint8_t mode);
 
 }  // namespace yorb::file
 
@@ -25,5 +24,4 @@ YORB_EXPORT BOOL FileErase(HWND owner, const char* caption, const char* path, ui
 // its sub-folders, never entering a link and never leaving the folder's
 // tree. Files that cannot be deleted are reported and the walk goes on.
 // Always TRUE.
-YORB_EXPORT BOOL WildFileErase(HWND owner, const char* caption, const char* folder, const char* pattern,
-                               uint8_t mode);
+YORB_EXPORT BOOL WildFileErase(HWND owner, const char* caption, const char* folder, const char* pattern, uint8_t mode);

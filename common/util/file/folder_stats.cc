@@ -46,7 +46,8 @@ uint64_t folder_size(std::string_view folder) {
 }  // namespace yorb::file
 
 YORB_EXPORT uint16_t FileCount(HWND owner, const char* folder) {
-  return yorb::file::guarded<uint16_t>(0, [&] { return yorb::file::file_count(owner, yorb::file::text_or_empty(folder)); });
+  return yorb::file::guarded<uint16_t>(
+      0, [&] { return yorb::file::file_count(owner, yorb::file::text_or_empty(folder)); });
 }
 
 YORB_EXPORT uint64_t GetFolderSize(DWORD, const char* folder) {

@@ -111,5 +111,6 @@ bool text_read(HFILE file, LONG* offset, char* buf, size_t size, uint8_t mode) {
 }  // namespace yorb::file
 
 YORB_EXPORT BOOL TextRead(HFILE file, LONG* offset, char* buf, uint8_t mode) {
-  return yorb::file::guarded(FALSE, [&] { return yorb::file::text_read(file, offset, buf, TEXT_READ_BUFFER_SIZE, mode); });
+  return yorb::file::guarded(FALSE,
+                             [&] { return yorb::file::text_read(file, offset, buf, TEXT_READ_BUFFER_SIZE, mode); });
 }

@@ -7,10 +7,10 @@
 
 #pragma pack(push, 1)
 struct VolumeControlRecord {
-  char FileName[12];    // name and extension of the data file, NUL-padded
-  uint8_t Reserved;     // 0 (the NUL of a 12-byte name)
-  uint32_t TotalSize;   // size of the whole file, little-endian
-  uint8_t DiskNumber;   // this disk's place in the set, from 1
+  char FileName[12];   // name and extension of the data file, NUL-padded
+  uint8_t Reserved;    // 0 (the NUL of a 12-byte name)
+  uint32_t TotalSize;  // size of the whole file, little-endian
+  uint8_t DiskNumber;  // this disk's place in the set, from 1
 };
 #pragma pack(pop)
 static_assert(sizeof(VolumeControlRecord) == 18);

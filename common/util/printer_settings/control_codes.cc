@@ -39,14 +39,26 @@ constexpr Slot kSlots[] = {
     {CODE_SLOT(CodeNewLine), {"\x0D\x0A"sv}, {}, {}, {}},
     {CODE_SLOT(CodeReturn), {"\x0D"sv}, {}, {}, {}},
     {CODE_SLOT(CodeLineFeed), {}, {"\x0A"sv}, {"\x00"sv}, {"\x0A"sv}},
-    {CODE_SLOT(CodeCharMode1), {}, {"\x1B\x7E\x02\x00\x01\x32"sv},
-     {"\x1B\x50\x1C\x53\x07\x05\x1C\x56\x1B\x74\x03"sv}, {"\x1C\x42"sv}},
-    {CODE_SLOT(CodeCharMode2), {}, {"\x1B\x7E\x02\x00\x01\x3C"sv},
-     {"\x1B\x4D\x1C\x53\x03\x03\x1C\x56\x1B\x74\x03"sv}, {"\x1C\x43"sv}},
-    {CODE_SLOT(CodeCharMode3), {}, {"\x1B\x7E\x02\x00\x01\x43"sv},
-     {"\x1B\x67\x1C\x54\x01\x01\x1C\x53\x01\x02\x1C\x55\x1B\x74\x03"sv}, {}},
-    {CODE_SLOT(CodeCharMode4), {}, {"\x1B\x7E\x02\x00\x01\x4B"sv},
-     {"\x1B\x67\x1C\x54\x00\x01\x1C\x53\x00\x00\x1C\x56\x1B\x74\x03"sv}, {"\x1C\x44"sv}},
+    {CODE_SLOT(CodeCharMode1),
+     {},
+     {"\x1B\x7E\x02\x00\x01\x32"sv},
+     {"\x1B\x50\x1C\x53\x07\x05\x1C\x56\x1B\x74\x03"sv},
+     {"\x1C\x42"sv}},
+    {CODE_SLOT(CodeCharMode2),
+     {},
+     {"\x1B\x7E\x02\x00\x01\x3C"sv},
+     {"\x1B\x4D\x1C\x53\x03\x03\x1C\x56\x1B\x74\x03"sv},
+     {"\x1C\x43"sv}},
+    {CODE_SLOT(CodeCharMode3),
+     {},
+     {"\x1B\x7E\x02\x00\x01\x43"sv},
+     {"\x1B\x67\x1C\x54\x01\x01\x1C\x53\x01\x02\x1C\x55\x1B\x74\x03"sv},
+     {}},
+    {CODE_SLOT(CodeCharMode4),
+     {},
+     {"\x1B\x7E\x02\x00\x01\x4B"sv},
+     {"\x1B\x67\x1C\x54\x00\x01\x1C\x53\x00\x00\x1C\x56\x1B\x74\x03"sv},
+     {"\x1C\x44"sv}},
     // 2, 3, 4, 5, 6, 7.5 and 8 lines per inch.
     {CODE_SLOT(CodeLineSpacing1), {}, {"\x1B\x7E\x03\x00\x01\x14"sv}, {"\x1B\x33\x5A"sv}, {"\x1B\x54\x36\x30"sv}},
     {CODE_SLOT(CodeLineSpacing2), {}, {"\x1B\x7E\x03\x00\x01\x1E"sv}, {"\x1B\x33\x3C"sv}, {"\x1B\x54\x34\x30"sv}},
@@ -92,10 +104,14 @@ static_assert(every_code_fits(), "a control string is wider than its slot");
 const Code& code_for(const Slot& slot, uint8_t type) {
   if (slot.all.defined()) return slot.all;
   switch (type) {
-    case 1: return slot.type1;
-    case 2: return slot.type2;
-    case 4: return slot.type4;
-    default: return slot.all;  // nothing
+    case 1:
+      return slot.type1;
+    case 2:
+      return slot.type2;
+    case 4:
+      return slot.type4;
+    default:
+      return slot.all;  // nothing
   }
 }
 

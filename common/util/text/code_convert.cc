@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/util/text/code_convert_ops.h"
+#include "common/util/text/cp932_tables.h"
 #include "common/util/text/sjis_scan.h"
 
 namespace yorb::text {

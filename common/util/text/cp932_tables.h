@@ -6,9 +6,6 @@
 
 namespace yorb::text::cp932 {
 
-// 1 for the lead bytes of double-byte characters (0x81-0x9F, 0xE0-0xFC).
-extern const uint8_t kLeadByte[256];
-
 // Single byte to full width, the run-time library's pair: the full-width
 // code (high byte first), or the byte itself with a zero high byte where the
 // byte has no full-width character.

@@ -17,13 +17,6 @@ size_t boundary_at_or_before(std::string_view text, size_t n) {
   return s.pos() < n ? s.pos() : n;
 }
 
-size_t find_single_byte(std::string_view text, char c, size_t from) {
-  for (SjisScanner s(text, from); !s.done(); s.next()) {
-    if (s.width() == 1 && text[s.pos()] == c) return s.pos();
-  }
-  return std::string_view::npos;
-}
-
 size_t find_chars(std::string_view text, std::string_view needle, size_t from) {
   if (needle.empty()) return std::string_view::npos;
   for (SjisScanner s(text, from); !s.done(); s.next()) {

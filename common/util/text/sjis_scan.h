@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/util/text/cp932_tables.h"
+#include "platform/codepage/sjis.h"
 
 namespace yorb::text {
 
-inline bool is_lead_byte(unsigned char c) { return cp932::kLeadByte[c] != 0; }
+// The platform's own lead-byte test and walk; the text kernel adds to them.
+inline bool is_lead_byte(unsigned char c) { return platform::codepage::is_lead_byte(c); }
 inline bool is_lead_byte(char c) { return is_lead_byte(static_cast<unsigned char>(c)); }
 
 // Trail bytes of well-formed double-byte characters: 0x40-0x7E, 0x80-0xFC.
@@ -23,9 +24,7 @@ constexpr bool is_half_width_kana(unsigned char c) { return c >= 0xA1 && c <= 0x
 // Bytes of the character that starts at `pos`: 2 for a lead byte with a byte
 // behind it inside the text, else 1 (a lead byte that ends the text stands
 // alone).
-inline size_t char_width(std::string_view text, size_t pos) {
-  return pos + 1 < text.size() && is_lead_byte(text[pos]) ? 2 : 1;
-}
+inline size_t char_width(std::string_view text, size_t pos) { return platform::codepage::char_length(text, pos); }
 
 // Steps through a text from its first byte, one character at a time.
 class SjisScanner {
@@ -57,7 +56,9 @@ size_t boundary_at_or_before(std::string_view text, size_t n);
 
 // Position of the first single-byte character equal to `c` at or after the
 // boundary `from`, or npos. Bytes of double-byte characters never match.
-size_t find_single_byte(std::string_view text, char c, size_t from = 0);
+inline size_t find_single_byte(std::string_view text, char c, size_t from = 0) {
+  return platform::codepage::find_char(text, c, from);
+}
 
 // Position of the first occurrence of `needle` at or after the boundary
 // `from` that begins and ends on character boundaries, or npos. An empty

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/util/text/cp932_tables.h"
 #include "common/util/text/sjis_scan.h"
 #include "common/util/text/width_ops.h"
 

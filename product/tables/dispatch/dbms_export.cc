@@ -6,8 +6,8 @@
 #include "product/tables/dispatch/dbms_dispatch.h"
 #include "shared/record_codes.h"
 
-YORB_EXPORT int32_t DBMS(PCC* lpPCC, HWND owner, DbmsBlock* block, int32_t FunctionNo, int32_t FileNo,
-                         int32_t KeyNo, int32_t Extra) {
+YORB_EXPORT int32_t DBMS(PCC* lpPCC, HWND owner, DbmsBlock* block, int32_t FunctionNo, int32_t FileNo, int32_t KeyNo,
+                         int32_t Extra) {
   if (!lpPCC) return rec::B_INVALID_OPERATION;
   try {
     return dispatch::dbms(lpPCC, owner, block, FunctionNo, FileNo, KeyNo, Extra);

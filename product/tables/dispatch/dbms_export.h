@@ -13,5 +13,5 @@
 // lock checks), the sorted queries and cursor declarations (2: descending),
 // the row pick of a kept result (row index) and the cursor fetch (batch
 // size). Returns the block's Status; 0 after an error report.
-YORB_EXPORT int32_t DBMS(PCC* lpPCC, HWND owner, DbmsBlock* block, int32_t FunctionNo, int32_t FileNo,
-                         int32_t KeyNo, int32_t Extra);
+YORB_EXPORT int32_t DBMS(PCC* lpPCC, HWND owner, DbmsBlock* block, int32_t FunctionNo, int32_t FileNo, int32_t KeyNo,
+                         int32_t Extra);

@@ -10,6 +10,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "product/tables/keyed_statements.h"
+#include "product/tables/row_to_rec.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 
@@ -31,18 +32,13 @@ int16_t refuse_in_use(const Request& r) {
   return set_status(r, rec::B_RECORD_IN_USE);
 }
 
-std::string table_name(const Request& r) { return std::string(r.block().TableName[r.file]); }
-
-// Runs the keyed statement just written (`built`: its build result) with
-// the holder condition through DBMS_UPDATE. Returns the Status; `changed`
-// gets the rows it changed.
-int16_t run_if_holder(const Request& r, int16_t built, uint32_t* changed) {
-  *changed = 0;
+// Adds the holder condition (and `tail`) to the keyed statement just
+// written; `built` is the result of writing it. Returns the Status to give
+// back, 0 when the statement is ready.
+int16_t hold_condition(const Request& r, int16_t built, const char* tail = "") {
   if (built != rec::B_NO_ERROR) return set_status(r, built);
-  if (!add_holder_condition(r.block(), r.block().SessionId)) return set_status(r, rec::B_DATA_BUFFER_ERROR);
-  int16_t status = run_layer(r, DBMS_UPDATE);
-  if (status == rec::B_NO_ERROR) *changed = r.block().RowCount[r.file];
-  return status;
+  if (!add_holder_condition(r.block(), r.block().SessionId, tail)) return set_status(r, rec::B_DATA_BUFFER_ERROR);
+  return rec::B_NO_ERROR;
 }
 
 // Why a keyed statement with the holder condition changed nothing: the
@@ -51,7 +47,7 @@ std::optional<uint32_t> current_holder(const Request& r) {
   DbmsBlock& block = r.block();
   uint32_t row_count = block.RowCount[r.file];
   std::optional<uint32_t> holder;
-  if (tables::keyed_statement(r.connection, "SELECT exflag FROM " + table_name(r), r.file, r.key_no) ==
+  if (tables::keyed_statement(r.connection, "SELECT exflag FROM " + r.table_name(), r.file, r.key_no) ==
           rec::B_NO_ERROR &&
       run_layer(r, DBMS_GET_EQUAL) == rec::B_NO_ERROR) {
     const char* text = block.SqlBuffer;
@@ -67,10 +63,10 @@ std::string holder_condition(uint32_t session_id) {
   return " AND exflag IN ('0', '" + std::to_string(session_id) + "')";
 }
 
-bool add_holder_condition(DbmsBlock& block, uint32_t session_id) {
+bool add_holder_condition(DbmsBlock& block, uint32_t session_id, const char* tail) {
   std::size_t used = strnlen(block.SqlBuffer, sizeof block.SqlBuffer);
   if (used == 0 || block.SqlBuffer[used - 1] != ';') return false;
-  std::string condition = holder_condition(session_id) + ";";
+  std::string condition = holder_condition(session_id) + tail + ";";
   if (used - 1 + condition.size() >= sizeof block.SqlBuffer) return false;
   std::memcpy(block.SqlBuffer + used - 1, condition.c_str(), condition.size() + 1);
   return true;
@@ -84,20 +80,24 @@ int16_t apply_read_locks(const Request& r) {
   if (r.extra == 0 && holder != kRowFree && holder != block.SessionId) return refuse_in_use(r);
   if (holder != kRowFree) return set_status(r, rec::B_NO_ERROR);
 
-  // The row was free when read; the claim takes it only if it still is.
-  uint32_t changed = 0;
-  std::string head = "UPDATE " + table_name(r) + " SET exflag = '" + std::to_string(block.SessionId) + "'";
-  int16_t status = run_if_holder(r, tables::keyed_statement(r.connection, head, r.file, r.key_no), &changed);
+  // The row was free when read. The claim takes it only if it still is,
+  // and hands the row back as it stands at that moment: another work area
+  // may have taken, changed and released it since it was read.
+  std::string head = "UPDATE " + r.table_name() + " SET exflag = '" + std::to_string(block.SessionId) + "'";
+  int16_t ready = hold_condition(r, tables::keyed_statement(r.connection, head, r.file, r.key_no), " RETURNING *");
+  if (ready != rec::B_NO_ERROR) return ready;
+  int16_t status = run_layer(r, DBMS_GET_EQUAL);
+  if (status == rec::B_KEY_NOT_FOUND) return refuse_in_use(r);  // another work area came first
   if (status != rec::B_NO_ERROR) return status;
-  if (changed == 0) return refuse_in_use(r);  // another work area came first
+  tables::row_to_record(r.connection, r.file);
   return status;
 }
 
 int16_t guarded_update(const Request& r) {
-  uint32_t changed = 0;
-  int16_t status =
-      run_if_holder(r, tables::keyed_update(r.connection, r.function_no, r.file, r.key_no), &changed);
-  if (status != rec::B_NO_ERROR || changed != 0) return status;
+  int16_t ready = hold_condition(r, tables::keyed_update(r.connection, r.function_no, r.file, r.key_no));
+  if (ready != rec::B_NO_ERROR) return ready;
+  int16_t status = run_layer(r, DBMS_UPDATE);
+  if (status != rec::B_NO_ERROR || r.block().RowCount[r.file] != 0) return status;
 
   // Nothing changed: no such row (as before, not an error), or another
   // holder, which may have let go since: the caller tries again.

@@ -17,7 +17,8 @@ inline constexpr uint32_t kRowExclusive = 1;
 // The lock rules of a keyed read whose row has just been converted (its
 // exflag in the block's RowExflag): 46 for a row held for exclusive use,
 // 84 for a row another work area holds (unless Extra is set), else, for a
-// read with a bias, the claim of a free row. Returns the Status.
+// read with a bias, the claim of a free row, which converts the row again
+// as the claim found it. Returns the Status.
 int16_t apply_read_locks(const Request& r);
 
 // A keyed update (its statement built from the record) that changes the
@@ -29,9 +30,9 @@ int16_t guarded_update(const Request& r);
 // held by `session_id`.
 std::string holder_condition(uint32_t session_id);
 
-// Puts the holder condition in front of the ";" that ends the block's
-// statement. False (statement unchanged) when it does not end so or the
-// condition does not fit.
-bool add_holder_condition(DbmsBlock& block, uint32_t session_id);
+// Puts the holder condition and `tail` in front of the ";" that ends the
+// block's statement. False (statement unchanged) when it does not end so
+// or they do not fit.
+bool add_holder_condition(DbmsBlock& block, uint32_t session_id, const char* tail = "");
 
 }  // namespace dispatch

@@ -3,6 +3,8 @@
 // call of a record-layer export with them.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "platform/win/types.h"
 #include "product/tables/connection.h"
@@ -23,6 +25,11 @@ struct Request {
   DbmsBlock& block() const { return *connection.block; }
   const char* caption() const { return pcc->MsgCaption; }
   char* message() const { return pcc->MsgBuf; }
+  // The catalogue's name of the request's table.
+  std::string table_name() const {
+    const char* slot = connection.block->TableName[file];
+    return std::string(slot, strnlen(slot, kDbmsTableNameSize));
+  }
 };
 
 // A record-layer export of the seven-word shape.

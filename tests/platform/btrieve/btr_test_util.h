@@ -67,6 +67,14 @@ class BtrFile {
   std::vector<uint8_t> buf = std::vector<uint8_t>(8192);
   uint32_t len = 0;
 
+  BtrFile() = default;
+  BtrFile(const BtrFile&) = delete;
+  BtrFile& operator=(const BtrFile&) = delete;
+  // A handle left open would keep its locks in the process's client.
+  ~BtrFile() {
+    if (pos[0]) close();
+  }
+
   int16_t call(int op, int8_t key_no, uint32_t length) {
     len = length;
     return BTRCALL(static_cast<uint16_t>(op), pos, buf.data(), &len, key, 255, key_no);

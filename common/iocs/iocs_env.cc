@@ -1,0 +1,105 @@
+// The system's services for the keyed-file record layer.
+#include "common/iocs/iocs_env.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <new>
+
+#include "common/dbms/check_interval.h"
+#include "common/dbms/network_check.h"
+#include "common/util/message_box.h"
+#include "platform/btrieve/btrieve.h"
+#include "platform/settings/settings.h"
+
+namespace iocs {
+namespace {
+
+std::mutex g_env_mutex;
+std::shared_ptr<Env> g_env;
+
+// Memory blocks by 32-bit handle, as the control block stores them.
+struct Blocks {
+  std::mutex mutex;
+  std::map<HGLOBAL, std::unique_ptr<uint8_t[]>> blocks;
+  HGLOBAL next = 1;
+};
+Blocks& blocks() {
+  static Blocks b;
+  return b;
+}
+
+[[noreturn]] void memory_failure(HWND owner, const char* caption, const char* what, const char* name) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%s%s[%s]", "[ハード　エラー]\n", what, name);
+  AbnormalEndMessageBox(owner, caption, text);
+}
+
+}  // namespace
+
+int16_t SystemEnv::btr_call(uint16_t op, void* pos, void* data, uint32_t* length, void* key, uint8_t key_length,
+                            int8_t key_no) {
+  return BTRCALL(op, pos, data, length, key, key_length, key_no);
+}
+
+int16_t SystemEnv::btr_init(const char* options) { return WBTRVINIT(options); }
+
+int16_t SystemEnv::btr_stop() { return WBTRVSTOP(); }
+
+bool SystemEnv::check_interval_elapsed() { return dbms::CheckIntervalElapsed(); }
+
+void SystemEnv::network_check(HWND owner, const char* caption, char* msg, uint8_t drive, const char* path) {
+  NetworkCheck(owner, caption, msg, drive, path);
+}
+
+void SystemEnv::wait(HWND, const char*, char*, uint16_t ms) {
+  struct timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+uint8_t* SystemEnv::alloc_block(HWND owner, const char* caption, uint32_t size, const char* name, HGLOBAL* handle) {
+  Blocks& b = blocks();
+  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[size]());
+  if (!p) {
+    *handle = 0;
+    if (owner) memory_failure(owner, caption, "fail GlobalAlloc\n", name);
+    return nullptr;
+  }
+  std::lock_guard lock(b.mutex);
+  HGLOBAL h = b.next++;
+  if (b.next == 0) b.next = 1;
+  uint8_t* raw = p.get();
+  b.blocks[h] = std::move(p);
+  *handle = h;
+  return raw;
+}
+
+void SystemEnv::free_block(HWND owner, const char* caption, HGLOBAL* handle, const char* name) {
+  Blocks& b = blocks();
+  bool found;
+  {
+    std::lock_guard lock(b.mutex);
+    found = b.blocks.erase(*handle) > 0;
+  }
+  if (!found && *handle && owner) memory_failure(owner, caption, "fail GlobalFree\n", name);
+  *handle = 0;
+}
+
+std::string SystemEnv::owner_name() { return platform::settings::get_or_empty("OwnerName"); }
+
+Env& env() {
+  std::lock_guard lock(g_env_mutex);
+  if (!g_env) g_env = std::make_shared<SystemEnv>();
+  return *g_env;
+}
+
+std::shared_ptr<Env> set_env(std::shared_ptr<Env> e) {
+  std::lock_guard lock(g_env_mutex);
+  std::shared_ptr<Env> previous = g_env;
+  g_env = std::move(e);
+  return previous;
+}
+
+}  // namespace iocs

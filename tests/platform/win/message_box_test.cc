@@ -1,0 +1,99 @@
+#include "platform/win/message_box.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/win/focus.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/test_driver.h"
+#include "platform/win/timer.h"
+#include "tests/platform/win/win_test_support.h"
+#include "tests/support/scripted_boxes.h"
+
+namespace pw = platform::win;
+using pw::InputScript;
+using pw::ScriptedInput;
+
+namespace {
+
+class MessageBoxLoopTest : public wintest::WinTest {};
+
+TEST_F(MessageBoxLoopTest, ScriptedAnswersCloseTheBoxAtOnce) {
+  testsupport::ScriptedBoxes boxes({pw::IDNO});
+  EXPECT_EQ(pw::message_box(0, "続けますか", "R7714070", pw::MB_YESNO), pw::IDNO);
+  EXPECT_EQ(pw::current_message_box(), 0u);
+  EXPECT_TRUE(pw::top_level_windows().empty());  // no window was needed
+}
+
+TEST_F(MessageBoxLoopTest, ABoxLeftToItsInputRunsTimersAndPaintsMeanwhile) {
+  int ticks = 0, paints = 0;
+  HWND frame = pw::create_window({.class_name = "Frame", .style = pw::WS_VISIBLE,
+                                  .proc = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                                    if (m == pw::WM_PAINT) ++paints;
+                                    return pw::def_window_proc(w, m, wp, lp);
+                                  }});
+  int paints_before = 0;
+  ScriptedInput input(InputScript()
+                          .then("the owner is disabled under the box",
+                                [&] {
+                                  EXPECT_FALSE(pw::is_window_enabled(frame));
+                                  EXPECT_NE(pw::current_message_box(), 0u);
+                                  EXPECT_EQ(pw::get_window_text(pw::current_message_box()), "R7714070");
+                                  paints_before = paints;
+                                  pw::invalidate(frame);
+                                })
+                          .advance(1000)
+                          .advance(1000)
+                          .answer(pw::IDRETRY));
+  // Timers run on the driver's virtual clock: set them once it is installed.
+  pw::set_timer(frame, 1, 1000, [&](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+  EXPECT_EQ(pw::message_box(frame, "サーバーが応答しません", "R7714070", pw::MB_RETRYCANCEL), pw::IDRETRY);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(paints, paints_before + 1);
+  EXPECT_TRUE(pw::is_window_enabled(frame));
+  EXPECT_EQ(pw::get_active_window(), frame);
+  ASSERT_EQ(input.boxes_shown().size(), 1u);
+  EXPECT_EQ(input.boxes_shown()[0].owner, frame);
+}
+
+TEST_F(MessageBoxLoopTest, KeysAndClicksAnswerBoxes) {
+  struct Case {
+    const char* name;
+    UINT style;
+    InputScript script;
+    int answer;
+  };
+  Case cases[] = {
+      {"enter presses the default button", pw::MB_YESNO | pw::MB_DEFBUTTON2, InputScript().key(pw::VK_RETURN), pw::IDNO},
+      {"escape on OK only", pw::MB_OK, InputScript().key(pw::VK_ESCAPE), pw::IDOK},
+      {"escape on a box with Cancel", pw::MB_YESNOCANCEL, InputScript().key(pw::VK_ESCAPE), pw::IDCANCEL},
+      {"escape does nothing on yes/no", pw::MB_YESNO, InputScript().key(pw::VK_ESCAPE).click(pw::IDYES), pw::IDYES},
+      {"tab then enter", pw::MB_OKCANCEL, InputScript().key(pw::VK_TAB).key(pw::VK_RETURN), pw::IDCANCEL},
+      {"an answer it does not offer is a cancel", pw::MB_RETRYCANCEL, InputScript().answer(pw::IDYES), pw::IDCANCEL},
+  };
+  for (auto& c : cases) {
+    ScriptedInput input(std::move(c.script));
+    EXPECT_EQ(pw::message_box(0, "text", "caption", c.style), c.answer) << c.name;
+    EXPECT_EQ(input.left(), 0u) << c.name;
+  }
+}
+
+TEST_F(MessageBoxLoopTest, BoxInABoxAnswersTheInnermostFirst) {
+  std::vector<int> answers;
+  HWND frame = pw::create_window({.class_name = "Frame", .style = pw::WS_VISIBLE});
+  ScriptedInput input(InputScript().advance(10).answer(pw::IDCANCEL).answer(pw::IDOK));
+  pw::set_timer(frame, 1, 10, [&](HWND w, UINT, UINT_PTR id, DWORD) {
+    pw::kill_timer(w, id);
+    answers.push_back(pw::message_box(frame, "inner", "c", pw::MB_OKCANCEL));
+  });
+  answers.push_back(pw::message_box(frame, "outer", "c", pw::MB_OKCANCEL));
+  EXPECT_EQ(answers, (std::vector<int>{pw::IDCANCEL, pw::IDOK}));
+}
+
+TEST_F(MessageBoxLoopTest, TerminalWithoutATerminalTakesTheDefaultButton) {
+  pw::TerminalAnswers terminal;
+  if (isatty(0)) GTEST_SKIP() << "standard input is a terminal";
+  EXPECT_EQ(terminal.answer({0, "c", "t", pw::MB_YESNO | pw::MB_DEFBUTTON2}), pw::IDNO);
+}
+
+}  // namespace
