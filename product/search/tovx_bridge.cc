@@ -12,7 +12,9 @@
 #include "platform/fs/drives.h"
 #include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
+#include "platform/win/focus.h"
 #include "platform/win/messages.h"
+#include "platform/win/system_metrics.h"
 #include "product/search/exchange_file.h"
 #include "product/search/fixed_text.h"
 #include "product/setup/control_get.h"
@@ -41,7 +43,6 @@ constexpr int32_t kFetchBatch = 20;
 // Two bridges with the same request id take turns on it.
 constexpr int kRequestLockSpace = 771;
 
-constexpr HCURSOR kSystemWaitCursor = 32514;
 constexpr UINT kBoxTopmost = 0x00040000;
 
 struct FreeWorkArea {
@@ -237,7 +238,7 @@ void prepare_connection(PCC& pcc) {
   pcc.ShortInterval = setup::kShortInterval;
   pcc.KeepAliveInterval = setup::kKeepAliveInterval;
   pcc.TimerId = 0;
-  pcc.WaitCursor = kSystemWaitCursor;
+  pcc.WaitCursor = platform::win::load_standard_cursor(platform::win::IDC_WAIT);
   blank_field(pcc.Blank10);
   blank_field(pcc.Blank20);
 }
@@ -286,10 +287,13 @@ uint8_t tovx_compatible(std::string_view path) {
     return kBridgeNoDatabase;
   }
 
+  pcc.SavedCursor = platform::win::set_cursor(pcc.WaitCursor);
   uint8_t result = answer_request(pcc, *record);
   if (result == kBridgeAnswered && write_exchange_file(path, *record) != kWriteDone) result = kBridgeAnswerNotWritten;
 
   dbms(pcc, rec::A_TERMINATE);
+  platform::win::set_cursor(pcc.SavedCursor);
+  platform::win::release_capture();
   setup::data_delete(pcc);
   return result;
 }
