@@ -31,6 +31,7 @@
 
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
+#include "platform/shm/shared_section.h"
 #include "product/search/part_number_pattern.h"
 #include "product/search/search_exports.h"
 #include "product/search/search_schema.h"
@@ -290,6 +291,7 @@ int main(int argc, char** argv) {
   dbms(*g.pcc, rec::A_TERMINATE);
   g.drives.reset();
   stop_server();
+  for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);
 
   double search = reporter.seconds["BM_CompatibleSearch"], query = reporter.seconds["BM_HandWrittenQuery"];
   std::printf("\n");

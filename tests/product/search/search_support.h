@@ -12,26 +12,19 @@
 #include <vector>
 
 #include "platform/settings/settings.h"
-#include "platform/shm/shared_section.h"
 #include "product/search/search_schema.h"
 #include "product/search/tovx_bridge.h"
 #include "product/tables/dispatch/dbms_export.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 #include "tests/support/pg_env.h"
+#include "tests/support/private_sections.h"
 #include "tests/support/scripted_boxes.h"
 
 namespace searchtest {
 
 // Each test process keeps the shared sections to itself.
-inline const bool kPrivateSections = [] {
-  setenv("R77140_SHM_PREFIX", ("searchtest-" + std::to_string(getpid())).c_str(), 1);
-  std::atexit([] {
-    platform::shm::unlink_section("SharedServerInf");
-    platform::shm::unlink_section("SharedSession");
-  });
-  return true;
-}();
+inline const bool kPrivateSections = testsupport::use_private_sections("searchtest");
 
 // Copies a text into a fixed field (NUL-terminated).
 template <size_t N>
