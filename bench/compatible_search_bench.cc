@@ -14,9 +14,6 @@
 // that script in a temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,14 +29,12 @@
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
+#include "product/search/connection_one.h"
 #include "product/search/part_number_pattern.h"
 #include "product/search/search_exports.h"
 #include "product/search/search_schema.h"
 #include "product/search/tovx_bridge.h"
-#include "product/tables/dispatch/dbms_export.h"
 #include "shared/record_codes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,15 +49,14 @@ struct Server {
 };
 Server g_server;
 
-int run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The cluster script with one command on the cluster's folder.
+int cluster(const std::string& command, const std::string& root) {
+  auto quoted = [](const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  return std::system(("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + " >/dev/null").c_str());
 }
 
 bool start_server() {
@@ -78,7 +72,7 @@ bool start_server() {
     char root[] = "/tmp/yorb-searchbench.XXXXXX";
     if (!mkdtemp(root)) return false;
     g_server.root_to_remove = root;
-    if (run({"bash", g_server.script, "start", root, "0"}) != 0) return false;
+    if (cluster("start", root) != 0) return false;
     env_file = std::string(root) + "/env";
   }
   std::ifstream in(env_file);
@@ -88,7 +82,7 @@ bool start_server() {
 }
 
 void stop_server() {
-  if (!g_server.root_to_remove.empty()) run({"bash", g_server.script, "destroy", g_server.root_to_remove});
+  if (!g_server.root_to_remove.empty()) cluster("destroy", g_server.root_to_remove);
 }
 
 PGconn* connect_as(const std::string& user) {
@@ -118,9 +112,7 @@ struct FreeWorkArea {
   void operator()(PCC* pcc) const { free_work_area(pcc); }
 };
 
-int32_t dbms(PCC& pcc, int32_t function_no, int32_t file_no = 0, int32_t key_no = 0) {
-  return DBMS(&pcc, 0, &pcc.Dbms1, function_no, file_no, key_no, 0);
-}
+using search::dbms1;
 
 template <size_t N>
 void put(char (&field)[N], const char* text) {
@@ -152,7 +144,7 @@ void fill_row(F050Record& r, int i) {
   r.f05008 = static_cast<uint32_t>(i);
   put(r.f05009, "\x83\x75\x83\x8C\x81\x5B\x83\x4C");  // ブレーキ
   put(r.f05010, "FR");
-  put(r.f05011[0], "\x8C\xDD\x8A\xB7\x95\x69");       // 互換品
+  put(r.f05011[0], "\x8C\xDD\x8A\xB7\x95\x69");  // 互換品
   put(r.f05012, "side A");
   put(r.f05013, "side B");
 }
@@ -167,8 +159,8 @@ void prepare_rows(PCC& pcc) {
   value_or_die(su, std::string("ALTER ROLE ") + kRole + " SET search_path TO " + kRole);
   PQfinish(su);
 
-  dbms(pcc, rec::A_INITIATE);
-  if (dbms(pcc, rec::B_OPEN) != 0 || !search::create_missing_tables(pcc, 0)) {
+  dbms1(pcc, rec::A_INITIATE);
+  if (dbms1(pcc, rec::B_OPEN) != 0 || !search::create_missing_tables(pcc, 0)) {
     std::fprintf(stderr, "compatible_search_bench: %s\n", pcc.MsgBuf);
     std::exit(1);
   }
@@ -179,12 +171,12 @@ void prepare_rows(PCC& pcc) {
     // The number indexes are built once over the loaded rows.
     value_or_die(own, "TRUNCATE f050; DROP INDEX IF EXISTS F050_key2; DROP INDEX IF EXISTS F050_key3;");
     F050Record& r = pcc.RecordArea1.File05.Record;
-    int32_t status = dbms(pcc, 46, 5);
+    int32_t status = dbms1(pcc, search::kCopyIn, 5);
     for (int i = 0; i < kRows && status == 0; ++i) {
       fill_row(r, i);
-      status = dbms(pcc, 47, 5);
+      status = dbms1(pcc, search::kCopyLine, 5);
     }
-    status |= dbms(pcc, 48, 5) | dbms(pcc, 49, 5);
+    status |= dbms1(pcc, search::kCopyEnd, 5) | dbms1(pcc, search::kCopyDone, 5);
     if (status != 0) {
       std::fprintf(stderr, "COPY: %s\n", pcc.MsgBuf);
       std::exit(1);
@@ -288,7 +280,7 @@ int main(int argc, char** argv) {
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PQfinish(g.direct);
-  dbms(*g.pcc, rec::A_TERMINATE);
+  dbms1(*g.pcc, rec::A_TERMINATE);
   g.drives.reset();
   stop_server();
   for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);

@@ -30,20 +30,19 @@
 #include <string>
 #include <vector>
 
+#include "common/util/text/trim_cut.h"
 #include "platform/codepage/sjis.h"
 #include "platform/fs/paths.h"
+#include "product/search/connection_one.h"
 #include "product/search/search_exports.h"
 #include "product/search/search_schema.h"
 #include "product/search/tovx_bridge.h"
-#include "product/tables/dispatch/dbms_export.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 
 namespace {
 
 constexpr const char* kTool = "r77140_tovx";
-// The dispatcher's COPY operations and its statement call.
-constexpr int32_t kCopyIn = 46, kCopyLine = 47, kCopyEnd = 48, kCopyDone = 49, kRunQuery = 40;
 
 // Converts a whole text; empty when any character has no counterpart.
 std::string convert(const std::string& text, const char* to, const char* from) {
@@ -84,13 +83,12 @@ struct FreeWorkArea {
 };
 using WorkArea = std::unique_ptr<PCC, FreeWorkArea>;
 
-int32_t dbms(PCC& pcc, int32_t function_no, int32_t file_no = 0) {
-  return DBMS(&pcc, 0, &pcc.Dbms1, function_no, file_no, 0, 0);
-}
+using search::dbms1;
 
 // A value of one statement ("SELECT ... AS v") through the dispatcher.
 std::string query_value(PCC& pcc, const std::string& sql) {
-  if (!tables::sql_assign(pcc.Dbms1, sql) || dbms(pcc, kRunQuery) != 0) die(std::string("query failed: ") + pcc.MsgBuf);
+  if (!tables::sql_assign(pcc.Dbms1, sql) || dbms1(pcc, search::kRunStatement) != 0)
+    die(std::string("query failed: ") + pcc.MsgBuf);
   const char* eq = std::strchr(pcc.Dbms1.SqlBuffer, '=');
   return eq ? eq + 1 : "";
 }
@@ -100,8 +98,8 @@ WorkArea connect() {
   if (!pcc) die("no memory for a work area");
   search::prepare_connection(*pcc);
   if (pcc->Dbms1.DbUser[0] == '\0') die("no login role: set DbUser and DbPassword in the settings file");
-  dbms(*pcc, rec::A_INITIATE);
-  if (dbms(*pcc, rec::B_OPEN) != 0) die(std::string("cannot connect: ") + pcc->MsgBuf);
+  dbms1(*pcc, rec::A_INITIATE);
+  if (dbms1(*pcc, rec::B_OPEN) != 0) die(std::string("cannot connect: ") + pcc->MsgBuf);
   return pcc;
 }
 
@@ -174,21 +172,21 @@ int prepare(const char* sample) {
     std::printf("f050 holds %s rows already: reusing them\n", count.c_str());
   } else {
     F050Record& image = pcc->RecordArea1.File05.Record;
-    int32_t status = dbms(*pcc, kCopyIn, 5);
+    int32_t status = dbms1(*pcc, search::kCopyIn, 5);
     for (const F050Record& r : rows) {
       if (status != 0) break;
       image = r;
-      status = dbms(*pcc, kCopyLine, 5);
+      status = dbms1(*pcc, search::kCopyLine, 5);
     }
-    status |= dbms(*pcc, kCopyEnd, 5);
-    status |= dbms(*pcc, kCopyDone, 5);
+    status |= dbms1(*pcc, search::kCopyEnd, 5);
+    status |= dbms1(*pcc, search::kCopyDone, 5);
     if (status != 0) die(std::string("COPY failed: ") + pcc->MsgBuf);
     std::printf("loaded %zu compatible rows into f050 through the COPY path\n", rows.size());
   }
   // What the table keeps: the text widened, padded and scrambled.
   std::string stored = query_value(*pcc, "SELECT rtrim(f05002) AS v FROM f050 ORDER BY f05000 LIMIT 1;");
   std::printf("as stored, the first part number reads \"%s\"\n", to_terminal(stored).c_str());
-  dbms(*pcc, rec::A_TERMINATE);
+  dbms1(*pcc, rec::A_TERMINATE);
   return 0;
 }
 
@@ -213,34 +211,26 @@ std::string cell(const std::string& sjis, size_t width) {
   return s;
 }
 
+// Blanks of either width pad the texts read back.
 std::string trimmed(const char* text) {
   std::string s(text);
-  // Blanks of either width pad the texts read back.
-  while (true) {
-    if (!s.empty() && s.back() == ' ') {
-      s.pop_back();
-    } else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\x81\x40") == 0) {
-      s.resize(s.size() - 2);
-    } else {
-      return s;
-    }
-  }
+  BlankCut(0, "", s.c_str(), s.data(), 2);
+  return s.c_str();
 }
 
 void print_file(const TovxRecord& r, const char* path, bool header, bool answered) {
   char line[512];
   std::snprintf(line, sizeof line, "request  %s  header %03u \"%s\"  id %06lu  kind %u  maker %04u  part number %s",
-                path, r.HeaderNo, trimmed(r.HeaderText).c_str(), static_cast<unsigned long>(r.RequestId),
-                r.RequestKind, r.RequestCode, trimmed(r.RequestNumber).c_str());
+                path, r.HeaderNo, trimmed(r.HeaderText).c_str(), static_cast<unsigned long>(r.RequestId), r.RequestKind,
+                r.RequestCode, trimmed(r.RequestNumber).c_str());
   if (header) std::printf("%s\n", to_terminal(line).c_str());
   if (!answered) return;
   std::printf("answer   %u rows%s (F08006 %02u, F08007 %04u)\n", r.HeaderF08007,
-              r.HeaderF08006 ? ", more were found than the file holds" : ", complete", r.HeaderF08006,
-              r.HeaderF08007);
-  std::printf("\n%s\n", to_terminal(cell("row", 4) + cell("kind", 5) + cell("maker", 6) + cell("part number", 27) +
-                                    cell("F08011", 9) + cell("item", 20) + cell("position", 11) +
-                                    cell("vehicles", 31) + "note")
-                            .c_str());
+              r.HeaderF08006 ? ", more were found than the file holds" : ", complete", r.HeaderF08006, r.HeaderF08007);
+  std::printf("\n%s\n",
+              to_terminal(cell("row", 4) + cell("kind", 5) + cell("maker", 6) + cell("part number", 27) +
+                          cell("F08011", 9) + cell("item", 20) + cell("position", 11) + cell("vehicles", 31) + "note")
+                  .c_str());
   for (unsigned i = 0; i < r.HeaderF08007 && i < kTovxRows; ++i) {
     const TovxRow& row = r.Row[i];
     char head[64];
@@ -279,9 +269,8 @@ int ask(const char* conf, const char* path) {
   print_file(*request, path, true, false);
 
   uint8_t result = TovxCompatible1(path);
-  static const char* const kResults[] = {"answered", "the request file cannot be read",
-                                         "the answer cannot be written", "the database could not answer",
-                                         "the database cannot be reached"};
+  static const char* const kResults[] = {"answered", "the request file cannot be read", "the answer cannot be written",
+                                         "the database could not answer", "the database cannot be reached"};
   std::printf("TovxCompatible1: %u (%s)\n", result, result < 5 ? kResults[result] : "?");
   if (result != 0) return 1;
   auto answer = std::make_unique<TovxRecord>();

@@ -2,8 +2,8 @@
 #include "product/search/compatible_list.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "product/search/fixed_text.h"
 

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "product/search/compatible_list.h"
+#include "product/search/connection_one.h"
 #include "product/search/part_number_pattern.h"
-#include "product/tables/dispatch/dbms_export.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 
 namespace search {
 namespace {
 
-constexpr int32_t kDeclareCursor = 34;
-constexpr int32_t kFetchCursor = 35;
-constexpr int32_t kReleaseResult = 33;
-constexpr int32_t kCloseCursor = 39;
 constexpr uint8_t kCompatibleFile = 5;
 constexpr int32_t kFetchBatch = 20;
 
@@ -34,10 +30,6 @@ constexpr PassSpec kPasses[] = {
     {Pass::SideB, "F05006", "F05004", "F05005", 3},
 };
 
-int32_t dbms(PCC& pcc, int32_t function_no, uint8_t file_no = 0, int32_t key_no = 0, int32_t extra = 0) {
-  return DBMS(&pcc, 0, &pcc.Dbms1, function_no, file_no, key_no, extra);
-}
-
 // The cursor's statement; the pattern is a quoted literal in which every
 // byte of the number stands for itself.
 std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string& pattern) {
@@ -53,15 +45,15 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
 uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
-  if (dbms(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
+  if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
 
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
-                  dbms(pcc, kDeclareCursor, kCompatibleFile, spec.key_no, 1) == 0;
+                  dbms1(pcc, kDeclareCursor, kCompatibleFile, spec.key_no, 1) == 0;
   if (!declared) result = kSearchStatementFailed;
   while (declared && !list_full(list)) {
     tables::sql_assign(block, "FETCH  20 in mycursorF050 ");
-    if (dbms(pcc, kFetchCursor, kCompatibleFile, spec.key_no, kFetchBatch) != 0) {
+    if (dbms1(pcc, kFetchCursor, kCompatibleFile, spec.key_no, kFetchBatch) != 0) {
       result = kSearchStatementFailed;
       break;
     }
@@ -69,10 +61,10 @@ uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
     merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
   }
 
-  dbms(pcc, kReleaseResult, kCompatibleFile);
+  dbms1(pcc, kReleaseResult, kCompatibleFile);
   tables::sql_assign(block, "CLOSE mycursorF050");
-  dbms(pcc, kCloseCursor);
-  if (dbms(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
+  dbms1(pcc, kCloseCursor);
+  if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
 }
 

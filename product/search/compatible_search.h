@@ -12,7 +12,7 @@ namespace search {
 // Results of compatible_search (CompatibleSearch's results).
 enum : uint8_t {
   kSearchDone = 0,
-  kSearchNoTransaction = 1,  // a pass could not begin its transaction
+  kSearchNoTransaction = 1,    // a pass could not begin its transaction
   kSearchStatementFailed = 2,  // a cursor statement failed; the list holds what was found
 };
 

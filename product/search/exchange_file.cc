@@ -66,8 +66,8 @@ class TempBeside {
   explicit TempBeside(const fs::path& target) {
     static unsigned counter = 0;
     for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
-      std::string name = (target.parent_path() / ("." + target.filename().string() + "." +
-                                                   std::to_string(::getpid()) + "." + std::to_string(++counter)))
+      std::string name = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+                                                  "." + std::to_string(++counter)))
                              .string();
       do {
         m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

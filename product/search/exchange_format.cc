@@ -28,9 +28,12 @@ struct FieldSpec {
   uint8_t member_size;
 };
 
-#define NUMBER(S, M, AT, W) FieldSpec{#M, AT, W, Kind::Number, offsetof(S, M), sizeof(S::M)}
-#define TEXT(S, M, AT, W) FieldSpec{#M, AT, W, Kind::Text, offsetof(S, M), sizeof(S::M)}
-#define TEXT_AT(S, M, I, AT, W) FieldSpec{#M, AT, W, Kind::Text, offsetof(S, M) + (I) * sizeof(S::M[0]), sizeof(S::M[0])}
+#define NUMBER(S, M, AT, W) \
+  FieldSpec { #M, AT, W, Kind::Number, offsetof(S, M), sizeof(S::M) }
+#define TEXT(S, M, AT, W) \
+  FieldSpec { #M, AT, W, Kind::Text, offsetof(S, M), sizeof(S::M) }
+#define TEXT_AT(S, M, I, AT, W) \
+  FieldSpec { #M, AT, W, Kind::Text, offsetof(S, M) + (I) * sizeof(S::M[0]), sizeof(S::M[0]) }
 
 constexpr std::array kHeaderFields{
     NUMBER(TovxRecord, HeaderNo, 0, 3),      TEXT(TovxRecord, HeaderText, 3, 12),
@@ -40,10 +43,10 @@ constexpr std::array kHeaderFields{
 };
 
 constexpr std::array kRowFields{
-    NUMBER(TovxRow, RowKind, 0, 1),         NUMBER(TovxRow, RowCode, 1, 4),
-    TEXT(TovxRow, RowNumber, 5, 26),        NUMBER(TovxRow, RowF08011, 31, 8),
-    TEXT(TovxRow, RowF08012, 39, 19),       TEXT(TovxRow, RowF08013, 58, 10),
-    TEXT_AT(TovxRow, RowF08014, 0, 68, 50), TEXT_AT(TovxRow, RowF08014, 1, 118, 50),
+    NUMBER(TovxRow, RowKind, 0, 1),          NUMBER(TovxRow, RowCode, 1, 4),
+    TEXT(TovxRow, RowNumber, 5, 26),         NUMBER(TovxRow, RowF08011, 31, 8),
+    TEXT(TovxRow, RowF08012, 39, 19),        TEXT(TovxRow, RowF08013, 58, 10),
+    TEXT_AT(TovxRow, RowF08014, 0, 68, 50),  TEXT_AT(TovxRow, RowF08014, 1, 118, 50),
     TEXT_AT(TovxRow, RowF08014, 2, 168, 50), TEXT_AT(TovxRow, RowF08014, 3, 218, 50),
     TEXT(TovxRow, RowF08015, 268, 28),
 };

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "product/search/compatible_function.h"
-#include "product/tables/dispatch/dbms_export.h"
+#include "product/search/connection_one.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 
 namespace search {
 namespace {
-
-constexpr int32_t kRunQuery = 40;
 
 // Whether the table of `file` exists where the connection looks for it
 // (its search path). The name comes from the catalogue.
@@ -20,7 +18,7 @@ bool table_exists(PCC& pcc, HWND owner, unsigned file) {
   DbmsBlock& block = pcc.Dbms1;
   std::string sql = std::string("SELECT to_regclass('") + block.TableName[file] + "') IS NOT NULL AS present;";
   if (!tables::sql_assign(block, sql)) return false;
-  if (DBMS(&pcc, owner, &block, kRunQuery, 0, 0, 0) != 0) return false;
+  if (DBMS(&pcc, owner, &block, kRunStatement, 0, 0, 0) != 0) return false;
   return std::strcmp(block.SqlBuffer, "present=t") == 0;
 }
 

@@ -11,10 +11,11 @@
 #include "common/util/text/trim_cut.h"
 #include "platform/fs/drives.h"
 #include "platform/settings/settings.h"
-#include "platform/win/message_box.h"
 #include "platform/win/focus.h"
+#include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/system_metrics.h"
+#include "product/search/connection_one.h"
 #include "product/search/exchange_file.h"
 #include "product/search/fixed_text.h"
 #include "product/setup/control_get.h"
@@ -22,7 +23,6 @@
 #include "product/setup/machine.h"
 #include "product/setup/session_state.h"
 #include "product/setup/sjis_text.h"
-#include "product/tables/dispatch/dbms_export.h"
 #include "product/tables/row_to_rec.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
@@ -33,11 +33,6 @@ extern "C" __attribute__((weak)) BOOL MessageQueue(HWND owner);
 namespace search {
 namespace {
 
-constexpr int32_t kReleaseResult = 33;
-constexpr int32_t kDeclareCursor = 34;
-constexpr int32_t kFetchCursor = 35;
-constexpr int32_t kCloseCursor = 39;
-constexpr int32_t kRunFunction = 40;
 constexpr uint8_t kResultFile = 8;
 constexpr int32_t kFetchBatch = 20;
 // Two bridges with the same request id take turns on it.
@@ -48,10 +43,6 @@ constexpr UINT kBoxTopmost = 0x00040000;
 struct FreeWorkArea {
   void operator()(PCC* pcc) const { free_work_area(pcc); }
 };
-
-int32_t dbms(PCC& pcc, int32_t function_no, int32_t file_no = 0, int32_t key_no = 0, int32_t extra = 0) {
-  return DBMS(&pcc, 0, &pcc.Dbms1, function_no, file_no, key_no, extra);
-}
 
 void pump_messages() {
   if (MessageQueue) MessageQueue(0);
@@ -95,17 +86,17 @@ bool write_request_row(PCC& pcc, const TovxRecord& request) {
   stage_request(pcc, request);
   area.File08.Key.f08001 = request.RequestId;
   area.File08.Key.f08002 = 0;
-  int32_t found = dbms(pcc, rec::B_GET_EQUAL, kResultFile, 1);
+  int32_t found = dbms1(pcc, rec::B_GET_EQUAL, kResultFile, 1);
   if (found != rec::B_NO_ERROR && found != rec::B_KEY_NOT_FOUND) return false;
   area.File08.Record = m080(area);
-  return dbms(pcc, found == rec::B_NO_ERROR ? rec::B_UPDATE : rec::B_INSERT, kResultFile, 1) == 0;
+  return dbms1(pcc, found == rec::B_NO_ERROR ? rec::B_UPDATE : rec::B_INSERT, kResultFile, 1) == 0;
 }
 
 bool lock_request(PCC& pcc, uint32_t request_id) {
   char sql[96];
   std::snprintf(sql, sizeof sql, "SELECT pg_advisory_xact_lock(%d, %lu::integer);", kRequestLockSpace,
                 static_cast<unsigned long>(request_id));
-  return tables::sql_assign(pcc.Dbms1, sql) && dbms(pcc, kRunFunction) == 0;
+  return tables::sql_assign(pcc.Dbms1, sql) && dbms1(pcc, kRunStatement) == 0;
 }
 
 // The stored function's answer: its value is the number of rows it listed.
@@ -118,8 +109,8 @@ bool run_function(PCC& pcc, const TovxRecord& request) {
                 1ul, id, word, word, word, word, word);
   DbmsBlock& block = pcc.Dbms1;
   if (!tables::sql_assign(block, sql)) return false;
-  if (dbms(pcc, kRunFunction) != 0) {
-    dbms(pcc, -kRunFunction);
+  if (dbms1(pcc, kRunStatement) != 0) {
+    dbms1(pcc, -kRunStatement);
     return false;
   }
   const char* eq = std::strchr(block.SqlBuffer, '=');
@@ -163,15 +154,14 @@ void take_row(const F080Record& r, std::size_t index, TovxRecord& answer) {
 // failed statement or a row that has no place in the file.
 bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
-  std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") +
-                        block.TableName[kResultFile] + " WHERE Tempry = '0' AND F08001 = '" +
-                        std::to_string(request_id) + "'";
-  if (!tables::sql_assign(block, declare) || dbms(pcc, kDeclareCursor, kResultFile, 1, 1) != 0) return false;
+  std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
+                        " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
+  if (!tables::sql_assign(block, declare) || dbms1(pcc, kDeclareCursor, kResultFile, 1, 1) != 0) return false;
   pump_messages();
   bool ok = true;
   while (true) {
     tables::sql_assign(block, "FETCH  20 in mycursorF080 ");
-    if (dbms(pcc, kFetchCursor, kResultFile, 1, kFetchBatch) != 0) {
+    if (dbms1(pcc, kFetchCursor, kResultFile, 1, kFetchBatch) != 0) {
       ok = false;
       break;
     }
@@ -184,9 +174,9 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
     take_row(pcc.RecordArea1.File08.Record, index, answer);
     pump_messages();
   }
-  dbms(pcc, kReleaseResult, kResultFile);
+  dbms1(pcc, kReleaseResult, kResultFile);
   tables::sql_assign(block, "CLOSE mycursorF080");
-  dbms(pcc, kCloseCursor);
+  dbms1(pcc, kCloseCursor);
   return ok;
 }
 
@@ -195,11 +185,11 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
 // failure leaves the database as it was.
 uint8_t answer_request(PCC& pcc, TovxRecord& record) {
   const uint32_t request_id = record.RequestId;
-  if (dbms(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kBridgeSearchFailed;
+  if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kBridgeSearchFailed;
   bool ok = lock_request(pcc, request_id) && write_request_row(pcc, record) && run_function(pcc, record) &&
             read_answer(pcc, request_id, record);
   if (!ok) pcc.Dbms1.TranError = 1;
-  bool committed = dbms(pcc, rec::B_END_TRANSACTION) == 0;
+  bool committed = dbms1(pcc, rec::B_END_TRANSACTION) == 0;
   return ok && committed ? kBridgeAnswered : kBridgeSearchFailed;
 }
 
@@ -280,8 +270,8 @@ uint8_t tovx_compatible(std::string_view path) {
   PCC& pcc = *work;
 
   prepare_connection(pcc);
-  dbms(pcc, rec::A_INITIATE);
-  if (pcc.Dbms1.DbUser[0] == '\0' || dbms(pcc, rec::B_OPEN) != 0) {
+  dbms1(pcc, rec::A_INITIATE);
+  if (pcc.Dbms1.DbUser[0] == '\0' || dbms1(pcc, rec::B_OPEN) != 0) {
     report_no_network(pcc);
     setup::data_delete(pcc);
     return kBridgeNoDatabase;
@@ -291,7 +281,7 @@ uint8_t tovx_compatible(std::string_view path) {
   uint8_t result = answer_request(pcc, *record);
   if (result == kBridgeAnswered && write_exchange_file(path, *record) != kWriteDone) result = kBridgeAnswerNotWritten;
 
-  dbms(pcc, rec::A_TERMINATE);
+  dbms1(pcc, rec::A_TERMINATE);
   platform::win::set_cursor(pcc.SavedCursor);
   platform::win::release_capture();
   setup::data_delete(pcc);

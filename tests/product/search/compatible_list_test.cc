@@ -1,13 +1,14 @@
 // The result list's merge: the collected side of each pass, duplicates by
 // kind, code and number byte for byte, and the 500-row bound, whatever
 // HitCount the caller left.
+#include "product/search/compatible_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "product/search/compatible_list.h"
 #include "tests/product/search/search_support.h"
 
 namespace {

@@ -21,19 +21,8 @@ std::string trimmed(const char* text) {
   return s.c_str();
 }
 
-class CompatibleSearchOnServer : public testing::Test {
+class CompatibleSearchOnServer : public OnServer {
  protected:
-  static void SetUpTestSuite() { role = new SearchRole; }
-  static void TearDownTestSuite() {
-    delete role;
-    role = nullptr;
-  }
-  void SetUp() override {
-    pcc = open_work_area(*role);
-    role->value("TRUNCATE f050, f080;");
-  }
-  void TearDown() override { close_work_area(*pcc); }
-
   CompatibleList& list() { return pcc->RecordArea1.Compatible; }
 
   uint8_t search(uint8_t kind, uint16_t code, const std::string& number) {
@@ -61,27 +50,23 @@ class CompatibleSearchOnServer : public testing::Test {
     c.tempry = tempry;
     return c;
   }
-
-  static inline SearchRole* role = nullptr;
-  testsupport::ScriptedBoxes boxes;  // any box fails the test
-  WorkArea pcc;
 };
 
 TEST_F(CompatibleSearchOnServer, BothDirectionsInTheirOrderWithoutDuplicates) {
   load(*pcc, {
-                 pair(1, 10, "AB-1X", 2, 20, "CD-2"),   // pass 1, second by its side A
-                 pair(1, 10, "AB-1", 2, 20, "CD-1"),    // pass 1, first
-                 pair(2, 20, "CD-1", 1, 10, "AB-1Y"),   // pass 2: CD-1 again, dropped
-                 pair(3, 30, "EF-1", 1, 10, "AB-1"),    // pass 2
-                 pair(1, 11, "AB-1", 9, 9, "ZZ-1"),     // another code
-                 pair(2, 10, "AB-1", 9, 9, "ZZ-2"),     // another kind
-                 pair(1, 10, "AB-1Z", 9, 9, "ZZ-3", 1), // not in use
-                 pair(1, 10, "AB-2", 9, 9, "ZZ-4"),     // another number
-                 pair(9, 9, "ZZ-5", 1, 10, "AB-"),      // shorter than the number
+                 pair(1, 10, "AB-1X", 2, 20, "CD-2"),    // pass 1, second by its side A
+                 pair(1, 10, "AB-1", 2, 20, "CD-1"),     // pass 1, first
+                 pair(2, 20, "CD-1", 1, 10, "AB-1Y"),    // pass 2: CD-1 again, dropped
+                 pair(3, 30, "EF-1", 1, 10, "AB-1"),     // pass 2
+                 pair(1, 11, "AB-1", 9, 9, "ZZ-1"),      // another code
+                 pair(2, 10, "AB-1", 9, 9, "ZZ-2"),      // another kind
+                 pair(1, 10, "AB-1Z", 9, 9, "ZZ-3", 1),  // not in use
+                 pair(1, 10, "AB-2", 9, 9, "ZZ-4"),      // another number
+                 pair(9, 9, "ZZ-5", 1, 10, "AB-"),       // shorter than the number
              });
   ASSERT_EQ(search(1, 10, "AB-1  "), 0);
-  EXPECT_EQ(hits(), (std::vector<std::string>{"2/20/CD-1/AB-1 side A", "2/20/CD-2/AB-1X side A",
-                                              "3/30/EF-1/AB-1 side B"}));
+  EXPECT_EQ(hits(),
+            (std::vector<std::string>{"2/20/CD-1/AB-1 side A", "2/20/CD-2/AB-1X side A", "3/30/EF-1/AB-1 side B"}));
   EXPECT_EQ(list().HitF05008[2], 30010u);
 
   // The list is never cleared: a second call finds only duplicates.
@@ -148,14 +133,17 @@ TEST_F(CompatibleSearchOnServer, QuotesBackslashesAndWildcardsStandForThemselves
 
 TEST_F(CompatibleSearchOnServer, HalfAndFullWidthSpellingsFindTheSameRows) {
   load(*pcc, {pair(1, 1, "\xB6\xDD-\x82\x60\x82\x61", 2, 2, "WIDE")});  // ｶﾝ-ＡＢ
-  ASSERT_EQ(search(1, 1, "\x83\x4A\x83\x93\x81\x7C" "AB"), 0);            // カン－AB
+  ASSERT_EQ(search(1, 1,
+                   "\x83\x4A\x83\x93\x81\x7C"
+                   "AB"),
+            0);  // カン－AB
   EXPECT_EQ(list().HitCount, 1);
 }
 
 TEST_F(CompatibleSearchOnServer, ATransactionThatCannotBeginEndsTheSearchWithOne) {
   load(*pcc, {pair(1, 10, "AB-1", 2, 20, "CD-1")});
   // Without a connection the BEGIN fails; messages off, so nothing shows.
-  dbms(*pcc, rec::A_TERMINATE);
+  dbms1(*pcc, rec::A_TERMINATE);
   pcc->Dbms1.ShowMessage = 0;
   EXPECT_EQ(search(1, 10, "AB-1"), 1);
   EXPECT_EQ(list().HitCount, 0);

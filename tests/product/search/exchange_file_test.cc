@@ -1,6 +1,8 @@
 // The exchange file: its fixed-width image read and written field by
 // field, a well-formed file reproduced byte for byte, and every way a read
 // or a write can fail leaving both the record and the file as they were.
+#include "product/search/exchange_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "platform/fs/temp_drives.h"
-#include "product/search/exchange_file.h"
 #include "product/search/exchange_format.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
@@ -60,10 +61,10 @@ TEST_F(ExchangeFile, AWellFormedFileComesBackByteForByte) {
 // it never join it, and a comma or leading blanks change nothing.
 TEST_F(ExchangeFile, NumbersAreReadInsideTheirFields) {
   std::string image = sample_request_image();
-  image.replace(0, 3, " 9,");      // HeaderNo " 9," -> 9
+  image.replace(0, 3, " 9,");            // HeaderNo " 9," -> 9
   image.replace(3, 12, "345678901234");  // digits right behind it
   image.replace(15, 6, "000012");
-  image.replace(21, 1, " ");       // no digits: 0
+  image.replace(21, 1, " ");  // no digits: 0
   put(image);
   auto record = std::make_unique<TovxRecord>();
   ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);

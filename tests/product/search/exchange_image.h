@@ -46,8 +46,8 @@ struct RowImage {
 };
 
 inline std::string row_image(const RowImage& r) {
-  std::string out = num(r.kind, 1) + num(r.code, 4) + pad(r.number, 26) + num(r.f08011, 8) + pad(r.f08012, 19) +
-                    pad(r.f08013, 10);
+  std::string out =
+      num(r.kind, 1) + num(r.code, 4) + pad(r.number, 26) + num(r.f08011, 8) + pad(r.f08012, 19) + pad(r.f08013, 10);
   for (const auto& t : r.f08014) out += pad(t, 50);
   return out + pad(r.f08015, 28);
 }
@@ -55,8 +55,14 @@ inline std::string row_image(const RowImage& r) {
 // Row r of the sample request: every field different from its neighbours.
 inline RowImage sample_row(unsigned r) {
   std::string tag = "r" + std::to_string(r);
-  return {r % 10, r, "R" + std::to_string(r), r == 499 ? 49999999ul : r * 100ul, tag + " 12", tag + "13",
-          {tag + " t0", tag + " t1", tag + " t2", tag + " t3"}, tag + " 15"};
+  return {r % 10,
+          r,
+          "R" + std::to_string(r),
+          r == 499 ? 49999999ul : r * 100ul,
+          tag + " 12",
+          tag + "13",
+          {tag + " t0", tag + " t1", tag + " t2", tag + " t3"},
+          tag + " 15"};
 }
 
 inline HeaderImage sample_header() { return {7, "HDR 012 TEXT", 123456, 3, 42, "AB-1'\\%_", 0, 0}; }

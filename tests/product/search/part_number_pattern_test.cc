@@ -1,11 +1,12 @@
 // The LIKE literal of a searched part number: every byte stands for
 // itself, checked by the server's own LIKE; the stored prefix is a prefix
 // of the stored form that the table code writes.
+#include "product/search/part_number_pattern.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "product/search/part_number_pattern.h"
 #include "product/tables/stored_text.h"
 #include "tests/support/pg_env.h"
 
@@ -26,9 +27,9 @@ TEST(PartNumberPattern, TheServersLikeReadsEveryByteLiterally) {
     std::string value, pattern_text;
     bool matches;
   } cases[] = {
-      {"a%b_c\\d'e", "a%b_c\\d'e", true},  {"axbyc\\d'e", "a%b_c\\d'e", false},
+      {"a%b_c\\d'e", "a%b_c\\d'e", true},    {"axbyc\\d'e", "a%b_c\\d'e", false},
       {"a%b_c\\\\d'e", "a%b_c\\d'e", false}, {"a%b_c\\d'ef", "a%b_c\\d'e", true},  // a prefix
-      {"'; SELECT 1; --", "';", true},     {"x';", "';", false},
+      {"'; SELECT 1; --", "';", true},       {"x';", "';", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value + " LIKE " + c.pattern_text);

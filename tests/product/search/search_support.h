@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/settings/settings.h"
+#include "product/search/connection_one.h"
 #include "product/search/search_schema.h"
 #include "product/search/tovx_bridge.h"
-#include "product/tables/dispatch/dbms_export.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 #include "tests/support/pg_env.h"
@@ -39,8 +39,7 @@ void set_text(char (&field)[N], const std::string& text) {
 class SearchRole {
  public:
   SearchRole()
-      : m_role("r77140_search_" + std::to_string(getpid())),
-        m_password("pw'" + std::to_string(getpid()) + "\\x") {
+      : m_role("r77140_search_" + std::to_string(getpid())), m_password("pw'" + std::to_string(getpid()) + "\\x") {
     testsupport::pg_exec("DROP SCHEMA IF EXISTS " + m_role + " CASCADE;");
     testsupport::pg_exec("DROP ROLE IF EXISTS " + m_role + ";");
     testsupport::pg_exec("CREATE ROLE " + m_role + " LOGIN NOSUPERUSER PASSWORD '" + quoted(m_password) + "';");
@@ -87,12 +86,7 @@ struct FreeWorkArea {
 };
 using WorkArea = std::unique_ptr<PCC, FreeWorkArea>;
 
-// The dispatcher's COPY operations.
-inline constexpr int32_t kCopyIn = 46, kCopyLine = 47, kCopyEnd = 48, kCopyDone = 49;
-
-inline int32_t dbms(PCC& pcc, int32_t function_no, int32_t file_no = 0, int32_t key_no = 0, int32_t extra = 0) {
-  return DBMS(&pcc, 0, &pcc.Dbms1, function_no, file_no, key_no, extra);
-}
+using search::dbms1;
 
 // A work area with connection 1 open as the role, the product's tables and
 // the stored function created.
@@ -100,13 +94,13 @@ inline WorkArea open_work_area(const SearchRole& role) {
   role.use_in_settings();
   WorkArea pcc(allocate_work_area());
   search::prepare_connection(*pcc);
-  dbms(*pcc, rec::A_INITIATE);
-  EXPECT_EQ(dbms(*pcc, rec::B_OPEN), 0) << pcc->MsgBuf;
+  dbms1(*pcc, rec::A_INITIATE);
+  EXPECT_EQ(dbms1(*pcc, rec::B_OPEN), 0) << pcc->MsgBuf;
   EXPECT_TRUE(search::create_missing_tables(*pcc, 0)) << pcc->MsgBuf;
   return pcc;
 }
 
-inline void close_work_area(PCC& pcc) { dbms(pcc, rec::A_TERMINATE); }
+inline void close_work_area(PCC& pcc) { dbms1(pcc, rec::A_TERMINATE); }
 
 // One compatible row: side A, side B and the values that go with them.
 struct Compatible {
@@ -126,7 +120,7 @@ struct Compatible {
 // each record image as a COPY line, texts in their stored form).
 inline void load(PCC& pcc, const std::vector<Compatible>& rows) {
   F050Record& r = pcc.RecordArea1.File05.Record;
-  ASSERT_EQ(dbms(pcc, kCopyIn, 5), 0) << pcc.MsgBuf;
+  ASSERT_EQ(dbms1(pcc, search::kCopyIn, 5), 0) << pcc.MsgBuf;
   for (const Compatible& c : rows) {
     std::memset(&r, 0, sizeof r);
     r.f05014 = c.kind_a;
@@ -142,10 +136,34 @@ inline void load(PCC& pcc, const std::vector<Compatible>& rows) {
     set_text(r.f05012, c.f05012);
     set_text(r.f05013, c.f05013);
     r.tempry = c.tempry;
-    ASSERT_EQ(dbms(pcc, kCopyLine, 5), 0) << pcc.MsgBuf;
+    ASSERT_EQ(dbms1(pcc, search::kCopyLine, 5), 0) << pcc.MsgBuf;
   }
-  ASSERT_EQ(dbms(pcc, kCopyEnd, 5), 0) << pcc.MsgBuf;
-  ASSERT_EQ(dbms(pcc, kCopyDone, 5), 0) << pcc.MsgBuf;
+  ASSERT_EQ(dbms1(pcc, search::kCopyEnd, 5), 0) << pcc.MsgBuf;
+  ASSERT_EQ(dbms1(pcc, search::kCopyDone, 5), 0) << pcc.MsgBuf;
 }
+
+// A test suite on the role's tables: one role for the suite, a work area
+// connected as it for each test, both tables emptied before each test, and
+// message boxes answered only by script (an unexpected one fails the test).
+class OnServer : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { role = new SearchRole; }
+  static void TearDownTestSuite() {
+    delete role;
+    role = nullptr;
+  }
+  void SetUp() override {
+    pcc = open_work_area(*role);
+    role->value("TRUNCATE f050, f080;");
+  }
+  void TearDown() override {
+    close_work_area(*pcc);
+    platform::settings::clear_overrides();
+  }
+
+  static inline SearchRole* role = nullptr;
+  testsupport::ScriptedBoxes boxes;
+  WorkArea pcc;
+};
 
 }  // namespace searchtest

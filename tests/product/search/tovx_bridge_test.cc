@@ -91,21 +91,11 @@ std::string answer_image(unsigned long id, int listed, bool more) {
   return image;
 }
 
-class TovxBridgeOnServer : public testing::Test {
+class TovxBridgeOnServer : public OnServer {
  protected:
-  static void SetUpTestSuite() { role = new SearchRole; }
-  static void TearDownTestSuite() {
-    delete role;
-    role = nullptr;
-  }
   void SetUp() override {
+    OnServer::SetUp();
     fs::create_directories(drives.folder('C') / "TOVX");
-    loader = open_work_area(*role);
-    role->value("TRUNCATE f050, f080;");
-  }
-  void TearDown() override {
-    close_work_area(*loader);
-    platform::settings::clear_overrides();
   }
 
   void load_rows(int count) {
@@ -119,17 +109,14 @@ class TovxBridgeOnServer : public testing::Test {
     Compatible elsewhere = compatible(9002);
     elsewhere.number_a = "TW-1";
     rows.insert(rows.end(), {other, unused, elsewhere});
-    load(*loader, rows);
+    load(*pcc, rows);
   }
 
   fs::path native() const { return drives.folder('C') / "TOVX" / "TOVX.DAT"; }
   uint8_t answer() { return TovxCompatible1(path.c_str()); }
 
-  static inline SearchRole* role = nullptr;
   platform::fs::TempDrives drives{"C:fixed"};
   const std::string path = "C:\\TOVX\\TOVX.DAT";
-  testsupport::ScriptedBoxes boxes;  // any unexpected box fails the test
-  WorkArea loader;
 };
 
 TEST_F(TovxBridgeOnServer, AnswersOfZeroOneAndMoreRowsGiveTheExpectedFile) {
@@ -190,7 +177,7 @@ TEST_F(TovxBridgeOnServer, AnUnreadableRequestIsAFailureAndChangesNothing) {
 TEST_F(TovxBridgeOnServer, AnAnswerThatDoesNotFitItsFieldsIsNotWritten) {
   Compatible wide = compatible(0);
   wide.f05008 = 100000000;  // nine digits for an eight-digit field
-  load(*loader, {wide});
+  load(*pcc, {wide});
   const std::string image = request_image(8);
   write_bytes(native(), image);
   EXPECT_EQ(answer(), 2);
@@ -226,17 +213,17 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
   back.f05013 = "from B";
   Compatible again{4, 7, "X0003", kKind, kCode, "TV-0003"};
   rows.insert(rows.end(), {back, again});
-  load(*loader, rows);
+  load(*pcc, rows);
   write_bytes(native(), request_image(31));
   ASSERT_EQ(answer(), 0);
   auto record = std::make_unique<TovxRecord>();
   ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
 
-  CompatibleList& list = loader->RecordArea1.Compatible;
+  CompatibleList& list = pcc->RecordArea1.Compatible;
   list.SearchKind = kKind;
   list.SearchCode = kCode;
   set_text(list.SearchNumber, "TV-");
-  ASSERT_EQ(CompatibleSearch(loader.get()), 0);
+  ASSERT_EQ(CompatibleSearch(pcc.get()), 0);
   ASSERT_EQ(list.HitCount, 31);
   ASSERT_EQ(record->HeaderF08007, 31);
   for (int r = 0; r < 31; ++r) {
