@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "common/util/runtime/message_pump.h"
+#include "common/util/sysinfo/drive_letter.h"
+#include "common/util/sysinfo/identity.h"
 #include "common/util/text/trim_cut.h"
 #include "platform/fs/drives.h"
 #include "platform/settings/settings.h"
@@ -20,15 +23,11 @@
 #include "product/search/fixed_text.h"
 #include "product/setup/control_get.h"
 #include "product/setup/data_create.h"
-#include "product/setup/machine.h"
 #include "product/setup/session_state.h"
 #include "product/setup/sjis_text.h"
 #include "product/tables/row_to_rec.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
-
-// The message pump of YORB32; a build without it pumps nothing.
-extern "C" __attribute__((weak)) BOOL MessageQueue(HWND owner);
 
 namespace search {
 namespace {
@@ -44,9 +43,8 @@ struct FreeWorkArea {
   void operator()(PCC* pcc) const { free_work_area(pcc); }
 };
 
-void pump_messages() {
-  if (MessageQueue) MessageQueue(0);
-}
+// The caller's windows stay responsive while the answer is read.
+void pump_messages() { MessageQueue(0); }
 
 bool is_development_computer(const char* computer) {
   const std::string list = platform::settings::get_or_empty(kSettingDevelopmentComputers);
@@ -197,7 +195,7 @@ uint8_t answer_request(PCC& pcc, TovxRecord& record) {
 
 void prepare_connection(PCC& pcc) {
   pcc.ComputerNameSize = 99;
-  setup::computer_name(pcc.ComputerName, &pcc.ComputerNameSize);
+  GetCompName(0, pcc.MsgCaption, pcc.ComputerName, &pcc.ComputerNameSize);
 
   DbmsBlock& block = pcc.Dbms1;
   put_text(block.PgHost, is_development_computer(pcc.ComputerName)
@@ -223,8 +221,8 @@ void prepare_connection(PCC& pcc) {
   setup::link_control_blocks(pcc);
 
   put_text(pcc.DataFolder, setup::kDataFolder);
-  pcc.FixedDrive = setup::drive_letter(platform::fs::DRIVE_FIXED);
-  pcc.RemovableDrive = setup::drive_letter(platform::fs::DRIVE_REMOVABLE);
+  pcc.FixedDrive = static_cast<char>(DriveLetter(platform::fs::DRIVE_FIXED));
+  pcc.RemovableDrive = static_cast<char>(DriveLetter(platform::fs::DRIVE_REMOVABLE));
   pcc.ShortInterval = setup::kShortInterval;
   pcc.KeepAliveInterval = setup::kKeepAliveInterval;
   pcc.TimerId = 0;
