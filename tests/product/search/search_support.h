@@ -30,7 +30,7 @@ inline const bool kPrivateSections = testsupport::use_private_sections("searchte
 template <size_t N>
 void set_text(char (&field)[N], const std::string& text) {
   std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+  text.copy(field, N - 1);
 }
 
 // The role and its schema, made by the superuser and dropped at the end.
