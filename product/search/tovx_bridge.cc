@@ -1,10 +1,12 @@
 // The parts-data bridge: one request answered in one transaction.
 #include "product/search/tovx_bridge.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -208,13 +210,10 @@ void prepare_connection(PCC& pcc) {
   // The product's own role, never the database superuser.
   put_text(block.DbUser, platform::settings::get_or_empty(kSettingDbUser));
   put_text(block.DbPassword, platform::settings::get_or_empty(kSettingDbPassword));
-  block.ConnParam[kParamHost] = block.PgHost;
-  block.ConnParam[kParamPort] = block.PgPort;
-  block.ConnParam[kParamOptions] = nullptr;
-  block.ConnParam[kParamTty] = nullptr;
-  block.ConnParam[kParamDbName] = block.DbName;
-  block.ConnParam[kParamUser] = block.DbUser;
-  block.ConnParam[kParamPassword] = block.DbPassword;
+  // Host, port, database, login and password from the block; no options.
+  char* const params[kDbmsConnParams] = {block.PgHost, block.PgPort, nullptr,         nullptr,
+                                         block.DbName, block.DbUser, block.DbPassword};
+  std::copy(std::begin(params), std::end(params), block.ConnParam);
 
   pcc.Iocs.NetCheckDrive = 0;
   block.NetCheckDrive = 0;
