@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-#include "shared/record_codes.h"
-
-// Provided by the record manager's stand-in when it is linked in.
-extern "C" int16_t WBTRVSTOP(void) __attribute__((weak));
+#include "platform/btrieve/btrieve.h"
 
 namespace dbms {
 namespace {
@@ -16,9 +13,7 @@ BtrieveStop g_stop = nullptr;
 }  // namespace
 
 int btrieve_stop() {
-  if (g_stop) return g_stop();
-  if (WBTRVSTOP) return WBTRVSTOP();
-  return rec::B_RECORD_MANAGER_INACTIVE;
+  return g_stop ? g_stop() : WBTRVSTOP();
 }
 
 BtrieveStop set_btrieve_stop(BtrieveStop stop) {

@@ -1,6 +1,8 @@
 // The system environment of the record layer and its replaceable accessor.
 #include "common/dbms/env.h"
 
+#include "common/util/runtime/message_pump.h"
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,7 +37,13 @@ void sleep_ms(uint32_t ms) {
   }
 }
 
-void SystemEnv::wait_ms(HWND, const char*, char*, uint32_t ms) { sleep_ms(ms); }
+// The pumped window-timer wait needs a window; without one, a plain sleep.
+void SystemEnv::wait_ms(HWND owner, const char* caption, char* buffer, uint32_t ms) {
+  if (owner)
+    Timer(owner, caption, buffer, static_cast<WORD>(ms > 0xFFFF ? 0xFFFF : ms));
+  else
+    sleep_ms(ms);
+}
 
 bool SystemEnv::file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

@@ -11,6 +11,7 @@
 #include "common/dbms/check_interval.h"
 #include "common/dbms/network_check.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/message_pump.h"
 #include "platform/btrieve/btrieve.h"
 #include "platform/settings/settings.h"
 
@@ -54,8 +55,13 @@ void SystemEnv::network_check(HWND owner, const char* caption, char* msg, uint8_
   NetworkCheck(owner, caption, msg, drive, path);
 }
 
-void SystemEnv::wait(HWND, const char*, char*, uint16_t ms) {
-  struct timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+void SystemEnv::wait(HWND owner, const char* caption, char* msg_buf, uint16_t ms) {
+  // The pumped window-timer wait needs a window; without one, a plain sleep.
+  if (owner) {
+    Timer(owner, caption, msg_buf, ms);
+    return;
+  }
+  timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
 }
 

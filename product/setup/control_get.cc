@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "common/util/number/number_text.h"
+#include "common/util/sysinfo/drive_letter.h"
+#include "common/util/sysinfo/identity.h"
 #include "common/util/text/trim_cut.h"
 #include "platform/fs/drives.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
-#include "product/setup/machine.h"
 #include "product/setup/session_state.h"
 
 namespace setup {
@@ -20,7 +21,7 @@ constexpr const char* kNoServerInformation = "nothing";
 
 void read_computer_name(PCC& pcc) {
   pcc.ComputerNameSize = 99;
-  computer_name(pcc.ComputerName, &pcc.ComputerNameSize);
+  GetCompName(0, pcc.MsgCaption, pcc.ComputerName, &pcc.ComputerNameSize);
 }
 
 template <std::size_t N>
@@ -82,8 +83,8 @@ void control_get(PCC& pcc, HWND owner) {
   BlankCut(owner, pcc.MsgCaption, pcc.DataFolder, pcc.MsgBuf, 2);
   put_text(pcc.DataFolder, pcc.MsgBuf);
 
-  pcc.FixedDrive = drive_letter(platform::fs::DRIVE_FIXED);
-  pcc.RemovableDrive = drive_letter(platform::fs::DRIVE_REMOVABLE);
+  pcc.FixedDrive = static_cast<char>(DriveLetter(platform::fs::DRIVE_FIXED));
+  pcc.RemovableDrive = static_cast<char>(DriveLetter(platform::fs::DRIVE_REMOVABLE));
   pcc.TerminalNo = terminal_number(pcc.ComputerName);
   read_computer_name(pcc);
 

@@ -5,10 +5,7 @@
 #include <cstdio>
 
 #include "common/util/message_box.h"
-
-// The pump lives with the waits; until that part of the library is linked
-// in, there is nothing to pump.
-extern "C" __attribute__((weak)) BOOL MessageQueue(HWND owner);
+#include "common/util/runtime/message_pump.h"
 
 namespace yorb::file {
 
@@ -49,7 +46,7 @@ void fatal_path(HWND owner, const char* caption, const char* format, std::string
 }
 
 void pump_messages(HWND owner) {
-  if (MessageQueue) MessageQueue(owner);
+  MessageQueue(owner);
 }
 
 }  // namespace yorb::file

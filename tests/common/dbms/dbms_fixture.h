@@ -24,6 +24,7 @@
 #include "platform/shm/shared_section.h"
 #include "platform/win/window.h"
 #include "tests/support/pg_env.h"
+#include "tests/support/private_sections.h"
 
 namespace dbmstest {
 
@@ -32,9 +33,7 @@ namespace dbmstest {
 inline const bool kPrivateSection = [] {
   setenv("TZ", yorb::date::kDefaultTimeZone, 0);
   tzset();
-  setenv("R77140_SHM_PREFIX", ("dbmstest-" + std::to_string(getpid())).c_str(), 1);
-  std::atexit([] { platform::shm::unlink_section("SharedServerInf"); });
-  return true;
+  return testsupport::use_private_sections("dbmstest");
 }();
 
 // The machine as the tests want it: recorded look-ups with scripted

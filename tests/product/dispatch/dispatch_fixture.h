@@ -16,15 +16,14 @@
 #include "product/setup/session_state.h"
 #include "tests/product/dispatch/product_server.h"
 #include "tests/support/pg_env.h"
+#include "tests/support/private_sections.h"
 #include "tests/support/scripted_boxes.h"
 
 namespace dispatchtest {
 
 // Each test process gets its own SharedSession, removed again at exit.
 inline const bool kPrivateSection = [] {
-  setenv("R77140_SHM_PREFIX", ("setuptest-" + std::to_string(getpid())).c_str(), 1);
-  std::atexit([] { platform::shm::unlink_section(setup::kSharedSessionSection); });
-  return true;
+  return testsupport::use_private_sections("setuptest");
 }();
 
 // A text field as read back: texts come back at their full width, padded

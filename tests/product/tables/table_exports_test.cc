@@ -9,10 +9,7 @@
 
 #include "product/tables/table_catalogue.h"
 
-#if __has_include("shared/pcc.h")
-#include "shared/pcc.h"
-#define TABLES_TEST_WORK_AREA 1
-#endif
+#include "shared/work_area.h"
 
 namespace {
 
@@ -28,7 +25,6 @@ TEST(TableExports, ABlockOutsideTheWorkAreaIsLeftAlone) {
   EXPECT_EQ(block->RowExflag, 1u);
 }
 
-#ifdef TABLES_TEST_WORK_AREA
 // Each block works on the record area of its own number.
 TEST(TableExports, EachBlockUsesItsOwnRecordArea) {
   auto pcc = std::make_unique<PCC>();
@@ -52,6 +48,5 @@ TEST(TableExports, EachBlockUsesItsOwnRecordArea) {
   EXPECT_EQ(pcc->RecordArea1.File06.Record.f06001, 1);
   EXPECT_EQ(pcc->RecordArea2.File06.Record.f06001, 2);
 }
-#endif
 
 }  // namespace

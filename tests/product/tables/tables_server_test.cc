@@ -18,6 +18,7 @@
 #include "product/tables/table_catalogue.h"
 #include "shared/record_codes.h"
 #include "tests/product/tables/tables_support.h"
+#include "tests/support/private_sections.h"
 
 namespace {
 
@@ -244,9 +245,7 @@ const TableCase kCases[] = {
 
 // Each test process keeps the record layer's shared section to itself.
 const bool kPrivateSection = [] {
-  setenv("R77140_SHM_PREFIX", ("tablestest-" + std::to_string(getpid())).c_str(), 1);
-  std::atexit([] { platform::shm::unlink_section("SharedServerInf"); });
-  return true;
+  return testsupport::use_private_sections("tablestest");
 }();
 
 // The block `w` talks to the server through the record layer (YORB32's

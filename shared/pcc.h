@@ -1,3 +1,0 @@
-// The work area under its short name.
-#pragma once
-#include "shared/work_area.h"

@@ -1,0 +1,121 @@
+#include "common/util/runtime/interrupt_dlg_box.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/util/runtime/message_pump.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/geometry.h"
+#include "platform/win/messages.h"
+#include "platform/win/system_metrics.h"
+#include "platform/win/test_driver.h"
+#include "tests/common/util/runtime/runtime_test_support.h"
+
+namespace pw = platform::win;
+namespace rt = yorb::runtime;
+using pw::InputScript;
+using pw::ScriptedInput;
+
+namespace {
+
+class InterruptDlgBoxTest : public runtimetest::WindowTest {
+ protected:
+  // The owner's first steps: the box over a fresh 800 x 600 frame.
+  std::unique_ptr<CInterruptDlgBox> open_box(DWORD maximum, BYTE cancel_visible) {
+    m_owner =
+        pw::create_window({.class_name = "Frame", .text = "R7714070", .style = pw::WS_VISIBLE, .cx = 800, .cy = 600});
+    auto box = std::make_unique<CInterruptDlgBox>(m_owner, "R7714070");
+    box->m_maximum = maximum;
+    box->m_cancel_visible = cancel_visible;
+    EXPECT_TRUE(box->create());
+    return box;
+  }
+  HWND m_owner = 0;
+};
+
+LRESULT bar(CInterruptDlgBox& box, UINT msg, WPARAM wp = 0) { return pw::send_message(box.progress(), msg, wp, 0); }
+
+TEST_F(InterruptDlgBoxTest, TemplateHoldsTheInstructionTheBarAndCancel) {
+  const auto& t = rt::interrupt_dialog_template();
+  EXPECT_EQ(t.caption, "処理中");
+  EXPECT_EQ(t.cx, 216);
+  EXPECT_EQ(t.cy, 40);
+  EXPECT_EQ(t.font_face, "ＭＳ Ｐゴシック");
+  EXPECT_EQ(t.font_points, 9);
+  ASSERT_EQ(t.items.size(), 3u);
+  EXPECT_EQ(t.items[0].text, "中断する場合は、下記のキャンセルをマウスでクリックして下さい。");
+  EXPECT_EQ(t.items[1].class_name, pw::kProgressClass);
+  EXPECT_EQ(t.items[1].id, 9001);
+  EXPECT_EQ(t.items[2].id, 1010);
+  EXPECT_EQ(t.items[2].text, "ｷｬﾝｾﾙ");
+}
+
+TEST_F(InterruptDlgBoxTest, PlacedHalfwayToTheParentsFarEdges) {
+  POINT p = rt::interrupt_dialog_position({0, 0, 800, 600}, 300, 70);
+  EXPECT_EQ(p.x, 250);
+  EXPECT_EQ(p.y, 265);
+  p = rt::interrupt_dialog_position({100, 100, 401, 301}, 100, 50);  // rounds toward zero
+  EXPECT_EQ(p.x, 150);
+  EXPECT_EQ(p.y, 125);
+}
+
+TEST_F(InterruptDlgBoxTest, CreatedVisibleCentredWithAnEmptyBar) {
+  auto owned = open_box(10, 1);
+  CInterruptDlgBox& box = *owned;
+  EXPECT_TRUE(pw::is_window_visible(box.hwnd()));
+  EXPECT_EQ(pw::get_window_text(box.hwnd()), "処理中");
+  RECT r{};
+  pw::get_window_rect(box.hwnd(), &r);
+  EXPECT_EQ(r.left, (800 - (r.right - r.left)) / 2);
+  EXPECT_EQ(r.top, (600 - (r.bottom - r.top)) / 2);
+  EXPECT_EQ(bar(box, pw::PBM_GETPOS), 0);
+  EXPECT_EQ(pw::send_message(box.progress(), pw::PBM_GETRANGE, FALSE, 0), 10);
+  EXPECT_TRUE(pw::is_window_visible(pw::get_dlg_item(box.hwnd(), 1010)));
+  for (int i = 0; i < 10; ++i) bar(box, pw::PBM_STEPIT);
+  EXPECT_EQ(bar(box, pw::PBM_GETPOS), 10);  // full
+  bar(box, pw::PBM_STEPIT);
+  EXPECT_EQ(bar(box, pw::PBM_GETPOS), 0);  // and round again
+  box.destroy();
+  EXPECT_FALSE(pw::is_window(box.hwnd()));
+}
+
+TEST_F(InterruptDlgBoxTest, CancelHiddenWhenTheOwnerSaysSo) {
+  auto box = open_box(5, 0);
+  EXPECT_FALSE(pw::is_window_visible(pw::get_dlg_item(box->hwnd(), 1010)));
+  EXPECT_TRUE(pw::is_window_visible(box->progress()));
+}
+
+TEST_F(InterruptDlgBoxTest, AClickOnCancelStopsTheOwnersLoop) {
+  auto owned = open_box(100, 1);
+  CInterruptDlgBox& box = *owned;
+  const HWND owner = m_owner;
+  HWND dlg = box.hwnd();
+  // Each unit of work pauses 100 ms; the user clicks Cancel in the third.
+  ScriptedInput input(InputScript().advance(100).advance(100).click(1010).advance(100));
+  int done = 0;
+  for (DWORD unit = 0; unit < box.m_maximum; ++unit) {
+    MessageQueue(owner);
+    if (box.m_interrupted == 1) break;
+    char msg[32] = {};
+    Timer(owner, "R7714070", msg, 100);
+    ++done;
+    if (HWND b = box.progress()) pw::send_message(b, pw::PBM_STEPIT, 0, 0);
+  }
+  EXPECT_EQ(box.m_interrupted, 1);
+  EXPECT_EQ(done, 3);
+  EXPECT_FALSE(pw::is_window(dlg));  // Cancel closed it at once
+  EXPECT_EQ(box.hwnd(), 0u);
+}
+
+TEST_F(InterruptDlgBoxTest, WithoutParentTheBoxIsPlacedAgainstTheScreen) {
+  CInterruptDlgBox box(0, "c");
+  ASSERT_TRUE(box.create());
+  RECT r{};
+  pw::get_window_rect(box.hwnd(), &r);
+  RECT screen{};
+  pw::get_window_rect(pw::get_desktop_window(), &screen);
+  EXPECT_EQ(r.left, (screen.right - (r.right - r.left)) / 2);
+}
+
+}  // namespace

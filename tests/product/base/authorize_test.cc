@@ -1,0 +1,186 @@
+// Database rights through the real psql client against the throwaway
+// server: what the group's members may do afterwards, what outsiders may
+// not, and that no text of the connection runs as a command.
+#include "product/setup/authorize.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/settings/settings.h"
+#include "platform/win/focus.h"
+#include "platform/win/system_metrics.h"
+#include "platform/win/window.h"
+#include "product/setup/base_exports.h"
+#include "product/setup/rights_commands.h"
+#include "tests/product/base/base_work.h"
+#include "tests/product/base/product_database.h"
+#include "tests/support/pg_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using basetest::ProductDatabase;
+
+TEST(RightsCommands, TableLinesKeepTheirSpacingAndQuoteTheGroup) {
+  EXPECT_EQ(setup::rights_commands(3, "r77140"),
+            "REVOKE ALL ON TABLE f030 FROM GROUP \"r77140-group\";\r\n"
+            "GRANT  ALL ON TABLE f030 TO   GROUP \"r77140-group\";\r\n");
+}
+
+TEST(RightsCommands, SerialTablesAlsoCoverTheirSequences) {
+  std::string lines = setup::rights_commands(7, "r77140");
+  EXPECT_NE(lines.find("REVOKE ALL ON f070_f07000_seq FROM GROUP \"r77140-group\";\r\n"), std::string::npos);
+  EXPECT_NE(lines.find("GRANT  ALL ON f070_f07000_seq TO   GROUP \"r77140-group\";\r\n"), std::string::npos);
+  EXPECT_NE(setup::rights_commands(5, "x").find("f050_f05000_seq"), std::string::npos);
+  EXPECT_EQ(setup::rights_commands(6, "x").find("_seq"), std::string::npos);
+}
+
+TEST(RightsCommands, AQuoteInTheDatabaseNameStaysInsideTheIdentifier) {
+  EXPECT_EQ(setup::quoted_group("a\"; DROP TABLE f010; --"), "\"a\"\"; DROP TABLE f010; ---group\"");
+}
+
+// A database with the product's tables, the group of its name, one member
+// and one outsider (login roles over the socket), and a private TMPDIR.
+class Rights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_db = std::make_unique<ProductDatabase>("rights");
+    m_name = m_db->name();
+    m_member = m_name + "_member";
+    m_outsider = m_db->name() + "_outsider";
+    drop_roles();
+    m_db->exec("CREATE ROLE \"" + group() + "\" NOLOGIN");
+    m_db->exec("CREATE ROLE \"" + m_member + "\" LOGIN IN ROLE \"" + group() + "\"");
+    m_db->exec("CREATE ROLE \"" + m_outsider + "\" LOGIN");
+    platform::settings::set_override("SuperuserPassword", testsupport::pg_env().password);
+    m_tmp = fs::temp_directory_path() / ("authorize_test." + std::to_string(getpid()));
+    fs::remove_all(m_tmp);
+    fs::create_directories(m_tmp);
+    m_old_tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", m_tmp.c_str(), 1);
+  }
+  void TearDown() override {
+    if (m_old_tmp.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", m_old_tmp.c_str(), 1);
+    fs::remove_all(m_tmp);
+    platform::settings::clear_overrides();
+    m_db.reset();
+    drop_roles();
+  }
+
+  std::string group() const { return m_name + "-group"; }
+
+  void drop_roles() {
+    for (const std::string& r : {m_member, m_outsider, group()})
+      testsupport::pg_exec("DROP ROLE IF EXISTS \"" + r + "\"", "postgres");
+  }
+
+  setup::RightsServer server(const std::string& host = "127.0.0.1") const {
+    return {host, testsupport::pg_env().port, m_name};
+  }
+
+  bool grant(unsigned table, const std::string& host = "127.0.0.1") {
+    return setup::grant_rights(0, server(host), table, [] {});
+  }
+
+  // Reads, writes and takes a serial number on table 5.
+  std::string use_tables(const std::string& user) const {
+    std::string e = m_db->run_as(user, "SELECT count(*) FROM f030");
+    if (e.empty())
+      e = m_db->run_as(user,
+                       "INSERT INTO f060 (f06001, f06002, f06003, tempry, exflag) VALUES (1, 2, 3, 0, 0);"
+                       "UPDATE f060 SET f06003 = 4; DELETE FROM f060;");
+    if (e.empty()) e = m_db->run_as(user, "SELECT nextval('f050_f05000_seq')");
+    return e;
+  }
+
+  bool tmp_is_empty() const { return fs::is_empty(m_tmp); }
+
+  std::unique_ptr<ProductDatabase> m_db;
+  std::string m_name;
+  std::string m_member;
+  std::string m_outsider;
+  fs::path m_tmp;
+  std::string m_old_tmp;
+};
+
+TEST_F(Rights, AllTablesGiveTheGroupReadWriteAndSequences) {
+  EXPECT_NE(use_tables(m_member), "") << "the member may not use the tables before";
+  ASSERT_TRUE(grant(0));
+  EXPECT_EQ(use_tables(m_member), "");
+  EXPECT_NE(use_tables(m_outsider).find("permission denied"), std::string::npos);
+  // Tables 1 to 11 only.
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM f110"), "");
+  EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM f120"), "");
+  EXPECT_TRUE(tmp_is_empty()) << "command and password files are removed";
+}
+
+TEST_F(Rights, OneTableGivesThatTableOnly) {
+  ASSERT_TRUE(grant(3));
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
+  EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM f020"), "");
+  EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(Rights, ShellMetacharactersInTheHostOnlyFailToConnect) {
+  fs::path marker = m_tmp.parent_path() / ("authorize_pwned." + std::to_string(getpid()));
+  fs::remove(marker);
+  for (const std::string& host :
+       {"127.0.0.1; touch " + marker.string(), "$(touch " + marker.string() + ")", "`touch " + marker.string() + "`",
+        "127.0.0.1 & touch " + marker.string(), "\" & touch " + marker.string() + " & \""}) {
+    EXPECT_FALSE(grant(3, host)) << host;
+    EXPECT_FALSE(fs::exists(marker)) << host;
+  }
+  EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
+  EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(Rights, AWrongPasswordIsAFailure) {
+  platform::settings::set_override("SuperuserPassword", "not-" + testsupport::pg_env().password);
+  EXPECT_FALSE(grant(3));
+  EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
+  EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(Rights, AMissingGroupIsAFailure) {
+  testsupport::pg_exec("DROP ROLE \"" + m_member + "\"", "postgres");
+  testsupport::pg_exec("DROP ROLE \"" + group() + "\"", "postgres");
+  EXPECT_FALSE(grant(3));
+}
+
+TEST_F(Rights, TableNumbersBeyondTheProductsAreRefused) {
+  EXPECT_FALSE(grant(15));
+  EXPECT_TRUE(tmp_is_empty());
+}
+
+// The export as a program calls it: the server of the chosen connection,
+// the wait cursor while psql runs, then the caller's cursor and capture
+// back.
+TEST_F(Rights, ExportUsesTheChosenConnectionAndRestoresCursorAndCapture) {
+  basetest::BaseWork work(m_name);
+  std::snprintf(work->Dbms2.PgHost, sizeof work->Dbms2.PgHost, "127.0.0.1");
+  work->HostPort2.DbPort = static_cast<uint16_t>(std::stoi(testsupport::pg_env().port));
+  work->WaitCursor = platform::win::IDC_WAIT;
+  HWND owner = platform::win::create_window({.class_name = "Frame"});
+  platform::win::set_cursor(platform::win::IDC_ARROW);
+
+  EXPECT_TRUE(Authorize(work.pcc(), owner, 2, 3));
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM f030"), "");
+  EXPECT_EQ(work->SavedCursor, platform::win::IDC_ARROW);
+  EXPECT_EQ(platform::win::get_cursor(), platform::win::IDC_ARROW);
+  EXPECT_EQ(platform::win::get_capture(), 0u);
+
+  EXPECT_FALSE(Authorize(work.pcc(), owner, 4, 3));
+  EXPECT_FALSE(Authorize(work.pcc(), owner, 0, 3));
+  platform::win::destroy_window(owner);
+  EXPECT_TRUE(tmp_is_empty());
+}
+
+}  // namespace
