@@ -6,6 +6,7 @@
 #include "common/util/text/trim_cut.h"
 #include "platform/codepage/sjis.h"
 #include "product/tables/stored_text.h"
+#include "shared/sql_text.h"
 
 namespace search {
 
@@ -17,34 +18,7 @@ std::string stored_search_prefix(const char* number, std::size_t limit) {
   return tables::stored_value(plain.c_str(), plain.size(), 0);
 }
 
-std::string like_literal(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  namespace cp = platform::codepage;
-  for (std::size_t at = 0; at < text.size(); at += cp::char_length(text, at)) {
-    if (cp::char_length(text, at) == 2) {
-      out.append(text, at, 2);
-      continue;
-    }
-    switch (text[at]) {
-      case '\'':
-        out += "''";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '%':
-        out += "\\%";
-        break;
-      case '_':
-        out += "\\_";
-        break;
-      default:
-        out += text[at];
-    }
-  }
-  return out;
-}
+std::string like_literal(std::string_view text) { return sqltext::like_literal(text); }
 
 std::string prefix_pattern(const char* number, std::size_t limit) {
   return like_literal(stored_search_prefix(number, limit)) + "%";
