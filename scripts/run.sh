@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is needed, builds, starts the embedded
-# database (reused on later runs) and creates the product database.
+# database (reused on later runs), creates the product's role, tables and
+# stored function where missing, loads the sample compatible part numbers
+# once and answers the sample request file through the parts-data bridge.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
@@ -20,4 +22,45 @@ bash "$here/scripts/pg-cluster.sh" start "$root" "${R77140_DB_PORT:-0}"
 echo "run: embedded PostgreSQL in $root, socket $PGHOST, port $PGPORT"
 echo "run: database r77140: $(PGHOST=$PGHOST PGPORT=$PGPORT psql -U postgres -d r77140 -Atc \
   "SELECT 'encoding ' || pg_encoding_to_char(encoding) FROM pg_database WHERE datname = 'r77140'")"
-echo "run: stop it with: bash scripts/pg-cluster.sh stop $root"
+
+# The product's own role owns its schema. Its password is made once and
+# kept in the run's settings file (owner only); it reaches psql on its
+# standard input, never on a command line.
+conf=$here/var/r77140.conf
+password=
+[ -f "$conf" ] && password=$(sed -n 's/^DbPassword=//p' "$conf")
+[ -n "$password" ] || password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+PGHOST=$PGHOST PGPORT=$PGPORT psql -X -q -v ON_ERROR_STOP=1 -U postgres -d r77140 >/dev/null <<SQL
+SET client_min_messages = warning;
+DO \$\$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'r77140') THEN CREATE ROLE r77140; END IF;
+END \$\$;
+ALTER ROLE r77140 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '$password';
+CREATE SCHEMA IF NOT EXISTS r77140 AUTHORIZATION r77140;
+ALTER ROLE r77140 IN DATABASE r77140 SET search_path TO r77140;
+SQL
+
+mkdir -p "$here/var/drives/A" "$here/var/drives/C"
+(
+  umask 077
+  cat > "$conf.new" <<CONF
+# The run command's settings, written by scripts/run.sh (owner only).
+DriveRoot=$here/var/drives
+Drives=A:removable;C:fixed
+PartsDataDbHost=127.0.0.1
+DatabasePort=$PGPORT
+DbUser=r77140
+DbPassword=$password
+CONF
+)
+mv "$conf.new" "$conf"
+chmod 600 "$conf"
+echo "run: role r77140 (owner of schema r77140), settings in $conf"
+
+export R77140_SETTINGS=$conf
+tool=$BUILD_DIR/tools/r77140_tovx
+"$tool" prepare "$here/tools/sample/compatible.tsv"
+echo
+"$tool" ask "$here/tools/sample/request.conf" 'C:\R77140\DATA\TOVX.DAT'
+echo
+echo "run: stop the database with: bash scripts/pg-cluster.sh stop $root"

@@ -13,6 +13,7 @@
 #include "common/dbms/network_check.h"
 #include "common/dbms/number_text.h"
 #include "common/dbms/row_text.h"
+#include "shared/sql_text.h"
 #include "common/dbms/service_address.h"
 #include "common/dbms/statement.h"
 #include "common/dbms/text_util.h"
@@ -137,14 +138,7 @@ void look_for_other_sessions(const Call& c, const std::string& db_name) {
 
 }  // namespace
 
-std::string quote_conn_value(std::string_view value) {
-  std::string out = "'";
-  for (char ch : value) {
-    if (ch == '\'' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "'";
-}
+std::string quote_conn_value(std::string_view value) { return sqltext::conninfo_value(value); }
 
 bool uses_keepalive_road(std::string_view host) {
   const std::string prefix = platform::settings::get_or_empty("ServiceAliasPrefix");

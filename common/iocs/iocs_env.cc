@@ -3,14 +3,12 @@
 
 #include <time.h>
 
-#include <cstdio>
-#include <map>
+#include <cstring>
 #include <mutex>
-#include <new>
 
 #include "common/dbms/check_interval.h"
 #include "common/dbms/network_check.h"
-#include "common/util/message_box.h"
+#include "common/util/runtime/memory_block.h"
 #include "common/util/runtime/message_pump.h"
 #include "platform/btrieve/btrieve.h"
 #include "platform/settings/settings.h"
@@ -21,22 +19,7 @@ namespace {
 std::mutex g_env_mutex;
 std::shared_ptr<Env> g_env;
 
-// Memory blocks by 32-bit handle, as the control block stores them.
-struct Blocks {
-  std::mutex mutex;
-  std::map<HGLOBAL, std::unique_ptr<uint8_t[]>> blocks;
-  HGLOBAL next = 1;
-};
-Blocks& blocks() {
-  static Blocks b;
-  return b;
-}
-
-[[noreturn]] void memory_failure(HWND owner, const char* caption, const char* what, const char* name) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%s%s[%s]", "[ハード　エラー]\n", what, name);
-  AbnormalEndMessageBox(owner, caption, text);
-}
+constexpr WORD kMoveable = 2;
 
 }  // namespace
 
@@ -66,31 +49,13 @@ void SystemEnv::wait(HWND owner, const char* caption, char* msg_buf, uint16_t ms
 }
 
 uint8_t* SystemEnv::alloc_block(HWND owner, const char* caption, uint32_t size, const char* name, HGLOBAL* handle) {
-  Blocks& b = blocks();
-  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[size]());
-  if (!p) {
-    *handle = 0;
-    if (owner) memory_failure(owner, caption, "fail GlobalAlloc\n", name);
-    return nullptr;
-  }
-  std::lock_guard lock(b.mutex);
-  HGLOBAL h = b.next++;
-  if (b.next == 0) b.next = 1;
-  uint8_t* raw = p.get();
-  b.blocks[h] = std::move(p);
-  *handle = h;
-  return raw;
+  void* p = GMemoryAlloc(owner, caption, kMoveable, size, name, handle);
+  if (p) std::memset(p, 0, size);  // the layer relies on empty blocks
+  return static_cast<uint8_t*>(p);
 }
 
 void SystemEnv::free_block(HWND owner, const char* caption, HGLOBAL* handle, const char* name) {
-  Blocks& b = blocks();
-  bool found;
-  {
-    std::lock_guard lock(b.mutex);
-    found = b.blocks.erase(*handle) > 0;
-  }
-  if (!found && *handle && owner) memory_failure(owner, caption, "fail GlobalFree\n", name);
-  *handle = 0;
+  GMemoryFree(owner, caption, handle, name);
 }
 
 std::string SystemEnv::owner_name() { return platform::settings::get_or_empty("OwnerName"); }

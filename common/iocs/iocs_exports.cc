@@ -2,6 +2,7 @@
 #include "common/iocs/iocs.h"
 
 #include "common/iocs/layer.h"
+#include "shared/record_codes.h"
 
 namespace {
 
@@ -10,7 +11,13 @@ using Body = int32_t (*)(iocs::Call&);
 int32_t run(HWND owner, const char* caption, char* msg, IocsBlock* b, int32_t fn, int16_t file, int8_t key,
             Body body) {
   iocs::Call c{owner, caption, msg, b, fn, file, key};
-  return body(c);
+  try {
+    return body(c);
+  } catch (...) {
+    // Out of memory inside the layer: the call did not happen.
+    b->Status = rec::B_IO_ERROR;
+    return b->Status;
+  }
 }
 
 int32_t equal(iocs::Call& c) { return iocs::keyed_read(c, true); }

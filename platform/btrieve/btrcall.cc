@@ -95,10 +95,18 @@ int16_t parse_options(const char* text, Options& out) {
   return kOk;
 }
 
+// A normal end closes every file, so that each is whole again without its
+// log beside it, and rolls back a transaction that was not ended.
+void stop_at_exit() {
+  if (!g_client || !g_client->mutex.try_lock()) return;
+  std::unique_lock lock(g_client->mutex, std::adopt_lock);
+  Engine(*g_client, lock).reset();
+}
+
 }  // namespace
 
 ClientState& client() {
-  static bool registered = (pthread_atfork(nullptr, nullptr, after_fork_in_child), true);
+  static bool registered = (pthread_atfork(nullptr, nullptr, after_fork_in_child), std::atexit(stop_at_exit), true);
   (void)registered;
   if (!g_client) {
     g_client = new ClientState;

@@ -92,8 +92,9 @@ class Engine {
   int16_t insert_one(Handle& h, const uint8_t* data, uint32_t length, int key_no, int64_t& pos, std::string& key_sort,
                      int64_t& key_seq);
   void set_current(Handle& h, const RowView& row, int key);
-  // The handle of a write: 3 without one, 46 when it may only read.
-  Handle* writer_of(Call& call, int16_t& status);
+  // The handle of a write: 3 without one, 46 when it may only read, 8 when
+  // the write needs a current record and there is none.
+  Handle* writer_of(Call& call, int16_t& status, bool needs_record = false);
   int16_t write_path(Call& call, const FileDef& def, int& key);
   // The position after a write on key path `key`.
   void set_written(Handle& h, int key, const std::string& sort, int64_t seq, int64_t pos);

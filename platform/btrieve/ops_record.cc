@@ -40,9 +40,12 @@ int16_t Engine::put_record(Call& call, const RowView& row) {
   return kOk;
 }
 
-Handle* Engine::writer_of(Call& call, int16_t& status) {
+Handle* Engine::writer_of(Call& call, int16_t& status, bool needs_record) {
   Handle* h = handle_of(call.pos);
   status = !h ? kFileNotOpen : h->read_only ? kAccessDenied : kOk;
+  if (status == kOk && needs_record && (!h->cur.current || h->cur.physical != Physical::kOn)) {
+    status = kInvalidPositioning;
+  }
   return status == kOk ? h : nullptr;
 }
 
@@ -357,10 +360,9 @@ int16_t Engine::insert(Call& call) {
 
 int16_t Engine::update(Call& call) {
   int16_t s;
-  Handle* h = writer_of(call, s);
+  Handle* h = writer_of(call, s, true);
   if (!h) return s;
   Currency& c = h->cur;
-  if (!c.current || c.physical != Physical::kOn) return kInvalidPositioning;
   SharedFile& f = *h->file;
   const FileDef& def = f.store.def();
   if (!call.data) return kDataBufferTooShort;
@@ -404,10 +406,9 @@ int16_t Engine::update(Call& call) {
 
 int16_t Engine::remove(Call& call) {
   int16_t status;
-  Handle* h = writer_of(call, status);
+  Handle* h = writer_of(call, status, true);
   if (!h) return status;
   Currency& c = h->cur;
-  if (!c.current || c.physical != Physical::kOn) return kInvalidPositioning;
   if (int16_t s = touch(*h, true, false)) return s;
   if (locked_by_other(*h, c.pos)) return kRecordInUse;
   if (int16_t s = h->file->store.remove(c.pos, c.ver)) return s;

@@ -16,6 +16,7 @@
 #include "platform/win/system_metrics.h"
 #include "product/setup/private_folder.h"
 #include "product/setup/rights_commands.h"
+#include "shared/sql_text.h"
 
 namespace setup {
 namespace {
@@ -23,17 +24,6 @@ namespace {
 // psql's exit code when it could not connect.
 constexpr DWORD kPsqlConnectFailed = 2;
 constexpr int kConnectTimeoutSeconds = 10;
-
-// A value of a libpq keyword string: between single quotes, with quote and
-// backslash escaped.
-std::string conninfo_value(std::string_view value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\'' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "'";
-}
 
 // A field of a password file: colon and backslash escaped.
 std::string passfile_field(std::string_view value) {
@@ -47,9 +37,9 @@ std::string passfile_field(std::string_view value) {
 
 std::vector<std::string> psql_arguments(const RightsServer& server, const std::string& command_file,
                                         const std::optional<std::string>& passfile) {
-  std::string conninfo = "dbname=" + conninfo_value(server.database) +
-                         " connect_timeout=" + conninfo_value(std::to_string(kConnectTimeoutSeconds));
-  if (passfile) conninfo += " passfile=" + conninfo_value(*passfile);
+  std::string conninfo = "dbname=" + sqltext::conninfo_value(server.database) +
+                         " connect_timeout=" + sqltext::conninfo_value(std::to_string(kConnectTimeoutSeconds));
+  if (passfile) conninfo += " passfile=" + sqltext::conninfo_value(*passfile);
   std::vector<std::string> argv = {"psql",
                                    "--no-psqlrc",
                                    "--quiet",

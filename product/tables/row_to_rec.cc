@@ -146,24 +146,70 @@ std::vector<Target> targets_of(unsigned file_no, RecordArea& area) {
   return t;
 }
 
+// The first six characters of two names equal, ASCII case folded (the
+// names are ASCII; strncasecmp's rule in the C locale, without its call).
+bool same_name(const char* a, const char* b) {
+  for (int i = 0; i < 6; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+    if (x == 0) return true;
+  }
+  return true;
+}
+
 bool is_text(const Column& c) { return c.field == Field::Text && !c.is_array(); }
 
 char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.column->offset); }
+
+// The elements of an array value as the element lookups split it: braces
+// and quotes go, a closing brace ends an element like a comma; the bytes of
+// double-byte characters are left alone.
+std::string array_list(const char* value) {
+  std::string list;
+  for (const char* p = value; *p; ++p) {
+    if (is_lead_byte(*p) && p[1]) {
+      list += *p++;
+      list += *p;
+    } else if (*p == '}') {
+      list += ',';
+    } else if (*p != '{' && *p != '"') {
+      list += *p;
+    }
+  }
+  return list;
+}
+
+// Element `index` (from 0) of a list made by array_list; false when the
+// list has fewer elements.
+bool list_element(const std::string& list, unsigned index, std::string& out) {
+  size_t start = 0;
+  for (unsigned i = 0; i < index; ++i) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos || comma + 1 >= list.size()) return false;
+    start = comma + 1;
+  }
+  size_t comma = list.find(',', start);
+  out = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  return true;
+}
 
 void convert_text_array(const DbmsBlock& block, const Column& c, uint8_t* record, const char* value) {
   std::vector<char> list(value, value + std::strlen(value) + 1);
   RowArrange(list.data());
   char partner[7];
   partner_name(c.name, partner);
+  // The partner's elements are split once for all the elements here.
   std::string work;
+  const char* partner_value = row_array_value(block, partner, work);
+  const std::string partner_list = partner_value ? array_list(partner_value) : std::string();
+  std::string map;
   const char* p = list.data();
   for (uint16_t i = 0; i < c.count && *p; ++i) {
     const char* comma = std::strchr(p, ',');
     std::string element = comma ? std::string(p, comma) : std::string(p);
-    char name[16];
-    std::snprintf(name, sizeof name, "%s[%3u]", partner, static_cast<unsigned>(i));
-    const char* map = row_array_value(block, name, work);
-    restore_text(element.c_str(), map, reinterpret_cast<char*>(record + c.offset + i * c.stride()), c.length);
+    bool has_map = partner_value && list_element(partner_list, i, map);
+    restore_text(element.c_str(), has_map ? map.c_str() : nullptr,
+                 reinterpret_cast<char*>(record + c.offset + i * c.stride()), c.length);
     if (!comma) break;
     p = comma + 1;
   }
@@ -216,13 +262,18 @@ void row_to_record(const Connection& connection, unsigned file_no) {
   if (!table_schema(file_no)) return;
   DbmsBlock& block = *connection.block;
   std::vector<Target> targets = targets_of(file_no, *connection.area);
+  // Bringing a text to its width twice changes nothing: a text stays at its
+  // width until a value is written into it again.
+  std::vector<bool> at_width(targets.size(), false);
   for_each_entry(block, [&](const char* entry, size_t len) {
     const char* value = len > 7 ? entry + 7 : entry + len;
-    for (const Target& t : targets) {
-      bool match = strncasecmp(entry, t.name, 6) == 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      const Target& t = targets[i];
+      bool match = same_name(entry, t.name);
       if (t.kind == TargetKind::Column && is_text(*t.column) && (!match || !*value)) {
         // Every text passed on the way is brought to its width.
-        CharaCut(0, "", text_field(t), t.column->length, text_field(t));
+        if (!at_width[i]) CharaCut(0, "", text_field(t), t.column->length, text_field(t));
+        at_width[i] = true;
         if (match) break;
         continue;
       }
@@ -230,6 +281,7 @@ void row_to_record(const Connection& connection, unsigned file_no) {
       switch (t.kind) {
         case TargetKind::Column:
           convert(block, t, value);
+          at_width[i] = false;
           break;
         case TargetKind::Exflag:
           block.RowExflag = lock_word(StrToDbl(value));
@@ -264,27 +316,7 @@ const char* row_array_value(const DbmsBlock& block, const char* name, std::strin
   char digits[4] = {};
   std::strncpy(digits, name + 7, 3);
   unsigned element = static_cast<unsigned>(std::atoi(digits));
-  // Braces and quotes go, a closing brace ends an element like a comma;
-  // the bytes of double-byte characters are left alone.
-  std::string list;
-  for (const char* p = value; *p; ++p) {
-    if (is_lead_byte(*p) && p[1]) {
-      list += *p++;
-      list += *p;
-    } else if (*p == '}') {
-      list += ',';
-    } else if (*p != '{' && *p != '"') {
-      list += *p;
-    }
-  }
-  size_t start = 0;
-  for (unsigned i = 0; i < element; ++i) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string::npos || comma + 1 >= list.size()) return nullptr;
-    start = comma + 1;
-  }
-  size_t comma = list.find(',', start);
-  work = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  if (!list_element(array_list(value), element, work)) return nullptr;
   return work.c_str();
 }
 

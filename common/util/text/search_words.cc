@@ -8,6 +8,7 @@
 #include "common/util/text/stored_text_ops.h"
 #include "common/util/text/trim_cut_ops.h"
 #include "common/util/text/width_ops.h"
+#include "shared/sql_text.h"
 
 namespace yorb::text {
 namespace {
@@ -51,30 +52,7 @@ size_t apply_spellings(std::string& word, bool to_small) {
   return count;
 }
 
-void append_like_literal(std::string& out, std::string_view pattern) {
-  for (SjisScanner s(pattern); !s.done(); s.next()) {
-    if (s.is_double()) {
-      out += s.current();
-      continue;
-    }
-    switch (s.first()) {
-      case '\'':
-        out += "''";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '%':
-        out += "\\%";
-        break;
-      case '_':
-        out += "\\_";
-        break;
-      default:
-        out += static_cast<char>(s.first());
-    }
-  }
-}
+void append_like_literal(std::string& out, std::string_view pattern) { sqltext::append_like_literal(out, pattern); }
 
 std::vector<std::string> split_words(std::string text) {
   for (size_t at = find_single_byte(text, kHalfWidthComma); at != std::string::npos;

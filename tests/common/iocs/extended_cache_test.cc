@@ -155,3 +155,29 @@ TEST_F(Cache, RejectCountWithoutRecordsSendsTheDescriptorAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace iocstest;
+
+class CacheReports : public IocsFixture {};
+
+TEST_F(CacheReports, FilterLimitOfTheOtherExtendedReadsIsReported) {
+  EXPECT_EXIT(with_echo([&] {
+                open_with({rec("A001", 1, "a")});
+                ASSERT_EQ(call(IOCS_GET_LAST, 13), 0);
+                lay_descriptor(46);
+                env->script = {64};
+                call(IOCS_GET_PREVIOUS_EXTENDED, 37);
+              }),
+              ::testing::ExitedWithCode(1), "Status=\\[0064:B_FILTER_LIMIT_REACHED\\]\nFunctionNo=\\[037:");
+}
+
+TEST_F(CacheReports, TerminateWithFileZeroFreesNothingAndStillStops) {
+  open_with({rec("A001", 1, "a")});
+  EXPECT_EQ(call(IOCS_TERMINATE, 42, 0, 0), 1);
+  EXPECT_NE(b->hBDataBuf[kSlot], 0u);
+  EXPECT_EQ(env->ops, (std::vector<uint16_t>{28, 25}));
+}
+
+}  // namespace

@@ -179,6 +179,23 @@ TEST_F(Extended, StepsRunInPhysicalOrderAndKeyedOnesOnTheKey) {
   EXPECT_EQ(next_extended(d, kGetNextExtended, 0), kDifferentKeyNumber);
 }
 
+TEST_F(Extended, LockBiasLocksEveryRecordHandedOut) {
+  ASSERT_EQ(f.get(kGetFirst, 0), 0);
+  ASSERT_EQ(next_extended(descriptor("EG", 0, {}, 2, {{3, 0}}), kGetNextExtended + kMultiNoWaitLock), 0);
+  EXPECT_EQ(reply_of(f).records, (std::vector<std::string>{"k01", "k02"}));
+  BtrFile g;
+  ASSERT_EQ(g.open(path), 0);
+  EXPECT_EQ(g.get(kGetEqual + kSingleNoWaitLock, 0, "k02"), kRecordInUse);
+  EXPECT_EQ(g.get(kGetEqual + kSingleNoWaitLock, 0, "k03"), 0);
+  // The other handle's lock stops the next batch at k03; with nothing
+  // handed out the buffer still holds the descriptor, to be sent again.
+  std::string d = descriptor("EG", 0, {}, 2, {{3, 0}});
+  EXPECT_EQ(next_extended(d, kGetNextExtended + kMultiNoWaitLock), kRecordInUse);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(f.buf.data()), d.size()), d);
+  ASSERT_EQ(f.call(kUnlock, -2, 0), 0);
+  EXPECT_EQ(g.get(kGetEqual + kSingleNoWaitLock, 0, "k02"), 0);
+}
+
 TEST_F(Extended, MalformedDescriptorsAreRefused) {
   ASSERT_EQ(f.get(kGetFirst, 0), 0);
   std::string bad_sig = descriptor("XX", 0, {}, 3, {{3, 0}});

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
@@ -147,8 +150,19 @@ TEST_F(DbmsCalls, KeyedRecordsGoInComeBackChangeAndGo) {
   EXPECT_EQ(work.block(1)->RowCount[3], 1u);
 }
 
+// A database-wide VACUUM meets tables that other tests drop at the same
+// time; on a database of its own it meets only its own.
 TEST_F(DbmsCalls, OperationsWithFileZeroReachTheWholeDatabase) {
+  const std::string own = "r77140_vacuum_" + std::to_string(getpid());
+  testsupport::pg_exec("DROP DATABASE IF EXISTS " + own, "postgres");
+  testsupport::pg_exec("CREATE DATABASE " + own + " ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0",
+                       "postgres");
+  struct Drop {
+    std::string name;
+    ~Drop() { testsupport::pg_exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)", "postgres"); }
+  } drop{own};
   WorkArea work;
+  std::snprintf(work.block(1)->DbName, sizeof work.block(1)->DbName, "%s", own.c_str());
   ASSERT_EQ(work.connect(), 0);
   EXPECT_EQ(work.call(rec::B_BEGIN_TRANSACTION, 0, 0), 0);
   EXPECT_EQ(work.call(rec::B_END_TRANSACTION, 0, 0), 0);

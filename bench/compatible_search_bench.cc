@@ -1,0 +1,298 @@
+// The compatible search on 1,000,000 rows of f050, side by side with the
+// one hand-written query that returns the same rows through libpq:
+//   CompatibleSearch (two passes, cursors, rows into the result list) for a
+//   part number with 50 compatible numbers, versus one SELECT of both
+//   directions read through PQexec (goal: at most 1.5 times its time);
+//   one answer of the parts-data bridge (TovxCompatible1, own connection)
+//   for the same number.
+//
+// The rows go in through the product's COPY path (record images rendered
+// as COPY lines) into a schema owned by a role of the bench's own, once:
+// a later run on the same server finds them and starts at once. The
+// server: the env file named by YORB_PG_ENV or YORB_TEST_PG_ENV (as
+// scripts/pg-cluster.sh writes it), else a private cluster started with
+// that script in a temporary folder and removed at the end.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fs/temp_drives.h"
+#include "platform/settings/settings.h"
+#include "platform/shm/shared_section.h"
+#include "product/search/connection_one.h"
+#include "product/search/part_number_pattern.h"
+#include "product/search/search_exports.h"
+#include "product/search/search_schema.h"
+#include "product/search/tovx_bridge.h"
+#include "shared/record_codes.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kTargetPass1 = 30, kTargetPass2 = 20;  // 50 compatible numbers
+constexpr const char* kRole = "r77140_bench";
+constexpr const char* kTarget = "BENCH-TARGET";
+
+struct Server {
+  std::map<std::string, std::string> env;
+  std::string root_to_remove, script;
+};
+Server g_server;
+
+// The cluster script with one command on the cluster's folder.
+int cluster(const std::string& command, const std::string& root) {
+  auto quoted = [](const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  return std::system(("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + " >/dev/null").c_str());
+}
+
+bool start_server() {
+  std::string env_file;
+  for (const char* name : {"YORB_PG_ENV", "YORB_TEST_PG_ENV"})
+    if (const char* v = std::getenv(name); v && *v) env_file = v;
+  if (env_file.empty()) {
+    // scripts/pg-cluster.sh, looked for from the program's folder upwards.
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+      if (std::filesystem::exists(dir / "scripts/pg-cluster.sh")) break;
+    g_server.script = (dir / "scripts/pg-cluster.sh").string();
+    char root[] = "/tmp/yorb-searchbench.XXXXXX";
+    if (!mkdtemp(root)) return false;
+    g_server.root_to_remove = root;
+    if (cluster("start", root) != 0) return false;
+    env_file = std::string(root) + "/env";
+  }
+  std::ifstream in(env_file);
+  for (std::string line; std::getline(in, line);)
+    if (auto eq = line.find('='); eq != std::string::npos) g_server.env[line.substr(0, eq)] = line.substr(eq + 1);
+  return !g_server.env["PGPORT"].empty();
+}
+
+void stop_server() {
+  if (!g_server.root_to_remove.empty()) cluster("destroy", g_server.root_to_remove);
+}
+
+PGconn* connect_as(const std::string& user) {
+  std::string info = "host='" + g_server.env["PGHOST"] + "' port='" + g_server.env["PGPORT"] + "' user='" + user +
+                     "' dbname='r77140' client_encoding='SJIS'";
+  PGconn* c = PQconnectdb(info.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::fprintf(stderr, "connect as %s: %s", user.c_str(), PQerrorMessage(c));
+    std::exit(1);
+  }
+  return c;
+}
+
+std::string value_or_die(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  auto st = PQresultStatus(r);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r));
+    std::exit(1);
+  }
+  std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+  PQclear(r);
+  return v;
+}
+
+struct FreeWorkArea {
+  void operator()(PCC* pcc) const { free_work_area(pcc); }
+};
+
+using search::dbms1;
+
+template <size_t N>
+void put(char (&field)[N], const char* text) {
+  size_t n = strnlen(text, N - 1);
+  std::memcpy(field, text, n);
+  field[n] = '\0';
+}
+
+// Row i of the table; the target's 50 rows come first.
+void fill_row(F050Record& r, int i) {
+  std::memset(&r, 0, sizeof r);
+  char a[32], b[32];
+  if (i < kTargetPass1) {
+    r.f05014 = 1, r.f05001 = 1, r.f05004 = 2, r.f05005 = static_cast<uint16_t>(i + 1);
+    std::snprintf(a, sizeof a, "%s", kTarget);
+    std::snprintf(b, sizeof b, "C%03d", i);
+  } else if (i < kTargetPass1 + kTargetPass2) {
+    r.f05014 = 2, r.f05001 = static_cast<uint16_t>(i + 1), r.f05004 = 1, r.f05005 = 1;
+    std::snprintf(a, sizeof a, "D%03d", i);
+    std::snprintf(b, sizeof b, "%s", kTarget);
+  } else {
+    r.f05014 = static_cast<uint8_t>(1 + i % 3), r.f05001 = static_cast<uint16_t>(1 + i % 50);
+    r.f05004 = 2, r.f05005 = static_cast<uint16_t>(1 + (i * 7) % 50);
+    std::snprintf(a, sizeof a, "P%07d-%02d", i, i % 97);
+    std::snprintf(b, sizeof b, "Q%07d", i);
+  }
+  put(r.f05002, a);
+  put(r.f05006, b);
+  r.f05008 = static_cast<uint32_t>(i);
+  put(r.f05009, "\x83\x75\x83\x8C\x81\x5B\x83\x4C");  // ブレーキ
+  put(r.f05010, "FR");
+  put(r.f05011[0], "\x8C\xDD\x8A\xB7\x95\x69");  // 互換品
+  put(r.f05012, "side A");
+  put(r.f05013, "side B");
+}
+
+// The role, its schema and the 1,000,000 rows, unless an earlier run left
+// them complete.
+void prepare_rows(PCC& pcc) {
+  PGconn* su = connect_as(g_server.env["PGUSER"]);
+  bool have = value_or_die(su, "SELECT 1 FROM pg_roles WHERE rolname = '" + std::string(kRole) + "'") == "1";
+  if (!have) value_or_die(su, std::string("CREATE ROLE ") + kRole + " LOGIN NOSUPERUSER");
+  value_or_die(su, std::string("CREATE SCHEMA IF NOT EXISTS ") + kRole + " AUTHORIZATION " + kRole);
+  value_or_die(su, std::string("ALTER ROLE ") + kRole + " SET search_path TO " + kRole);
+  PQfinish(su);
+
+  dbms1(pcc, rec::A_INITIATE);
+  if (dbms1(pcc, rec::B_OPEN) != 0 || !search::create_missing_tables(pcc, 0)) {
+    std::fprintf(stderr, "compatible_search_bench: %s\n", pcc.MsgBuf);
+    std::exit(1);
+  }
+  PGconn* own = connect_as(kRole);
+  if (value_or_die(own, "SELECT count(*) FROM f050") != std::to_string(kRows)) {
+    std::printf("loading %d rows into f050 through the COPY path ...\n", kRows);
+    std::fflush(stdout);
+    // The number indexes are built once over the loaded rows.
+    value_or_die(own, "TRUNCATE f050; DROP INDEX IF EXISTS F050_key2; DROP INDEX IF EXISTS F050_key3;");
+    F050Record& r = pcc.RecordArea1.File05.Record;
+    int32_t status = dbms1(pcc, search::kCopyIn, 5);
+    for (int i = 0; i < kRows && status == 0; ++i) {
+      fill_row(r, i);
+      status = dbms1(pcc, search::kCopyLine, 5);
+    }
+    status |= dbms1(pcc, search::kCopyEnd, 5) | dbms1(pcc, search::kCopyDone, 5);
+    if (status != 0) {
+      std::fprintf(stderr, "COPY: %s\n", pcc.MsgBuf);
+      std::exit(1);
+    }
+  }
+  value_or_die(own, "CREATE INDEX IF NOT EXISTS F050_key2 ON f050 (f05002);");
+  value_or_die(own, "CREATE INDEX IF NOT EXISTS F050_key3 ON f050 (f05006);");
+  value_or_die(own, "VACUUM ANALYZE f050;");
+  PQfinish(own);
+}
+
+struct Bench {
+  std::unique_ptr<PCC, FreeWorkArea> pcc{allocate_work_area()};
+  PGconn* direct = nullptr;
+  std::string query;
+  std::unique_ptr<platform::fs::TempDrives> drives;
+};
+Bench g;
+
+void BM_CompatibleSearch(benchmark::State& state) {
+  CompatibleList& list = g.pcc->RecordArea1.Compatible;
+  for (auto _ : state) {
+    list.HitCount = 0;
+    list.SearchKind = 1;
+    list.SearchCode = 1;
+    put(list.SearchNumber, kTarget);
+    if (CompatibleSearch(g.pcc.get()) != 0 || list.HitCount != 50) state.SkipWithError("search failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+
+void BM_HandWrittenQuery(benchmark::State& state) {
+  for (auto _ : state) {
+    PGresult* r = PQexec(g.direct, g.query.c_str());
+    int rows = PQntuples(r), cols = PQnfields(r);
+    if (rows != 50) state.SkipWithError("query failed");
+    for (int i = 0; i < rows; ++i)
+      for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+    PQclear(r);
+  }
+  state.SetItemsProcessed(state.iterations() * 50);
+}
+
+void BM_ExchangeFileAnswer(benchmark::State& state) {
+  const std::string path = "C:\\TOVX.DAT";
+  auto request = std::make_unique<TovxRecord>();
+  request->RequestId = 1;
+  request->RequestKind = 1;
+  request->RequestCode = 1;
+  put(request->RequestNumber, kTarget);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ComMemToComRec(0, path.c_str(), request.get());
+    state.ResumeTiming();
+    if (TovxCompatible1(path.c_str()) != 0) state.SkipWithError("answer failed");
+  }
+}
+
+BENCHMARK(BM_CompatibleSearch)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandWrittenQuery)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExchangeFileAnswer)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+class TimeReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred)
+        seconds[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] =
+            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("R77140_SHM_PREFIX", ("searchbench-" + std::to_string(getpid())).c_str(), 1);
+  if (!start_server()) {
+    std::fprintf(stderr, "compatible_search_bench: no PostgreSQL server (set YORB_PG_ENV)\n");
+    return 1;
+  }
+  // The work area and the bridge log in as the bench's role over the
+  // server's socket folder.
+  namespace ps = platform::settings;
+  ps::set_override(search::kSettingPartsDataHost, g_server.env["PGHOST"]);
+  ps::set_override("DatabasePort", g_server.env["PGPORT"]);
+  ps::set_override(search::kSettingDbUser, kRole);
+  ps::set_override(search::kSettingDbPassword, "");
+  g.drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
+  search::prepare_connection(*g.pcc);
+  prepare_rows(*g.pcc);
+
+  g.direct = connect_as(kRole);
+  const std::string pattern = search::prefix_pattern(kTarget, std::strlen(kTarget));
+  g.query = "SELECT * FROM f050 WHERE tempry = '0' AND f05002 LIKE '" + pattern +
+            "' AND f05014 = '1' AND f05001 = '1' UNION ALL SELECT * FROM f050 WHERE tempry = '0' AND f05006 LIKE '" +
+            pattern + "' AND f05004 = '1' AND f05005 = '1';";
+
+  TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PQfinish(g.direct);
+  dbms1(*g.pcc, rec::A_TERMINATE);
+  g.drives.reset();
+  stop_server();
+  for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);
+
+  double search = reporter.seconds["BM_CompatibleSearch"], query = reporter.seconds["BM_HandWrittenQuery"];
+  std::printf("\n");
+  if (search > 0 && query > 0) {
+    double ratio = search / query;
+    std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= 1.5: %s)\n", search * 1e6,
+                query * 1e6, ratio, ratio <= 1.5 ? "met" : "missed");
+  }
+  if (double answer = reporter.seconds["BM_ExchangeFileAnswer"]; answer > 0)
+    std::printf("exchange-file answer %.2f ms (own connection, 50 rows)\n", answer * 1e3);
+  return 0;
+}

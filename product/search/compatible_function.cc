@@ -1,0 +1,116 @@
+// The PL/pgSQL text of p771_pg_compatiblesearchtovx and its creation.
+#include "product/search/compatible_function.h"
+
+#include <string>
+
+#include "common/dbms/dbms_exports.h"
+#include "common/util/text/stored_text.h"
+#include "product/tables/sql_buffer.h"
+#include "shared/record_codes.h"
+
+namespace search {
+namespace {
+
+// The search runs in two passes, as the compatible search does: side A
+// (f05014, f05001, f05002) searched and side B collected, then the other
+// way round; each pass in the order of its searched number. A number found
+// again (same kind, code, stored text and width map) keeps its first
+// finding. Texts move in their stored form with their a-columns: f050 and
+// f080 give them the same widths. The pattern is a parameter, so no
+// request text is ever read as SQL, and its wildcards are escaped, so
+// every character of the number stands for itself.
+constexpr const char* kFunctionText = R"SQL(CREATE OR REPLACE FUNCTION p771_pg_compatiblesearchtovx(
+    p_mode integer, p_request integer, p_word3 integer, p_word4 integer,
+    p_word5 integer, p_word6 integer, p_word7 integer)
+RETURNS integer
+LANGUAGE plpgsql AS $p771$
+DECLARE
+  v_request record;
+  v_hit record;
+  v_pattern text;
+  v_listed integer := 0;
+  v_more integer := 0;
+BEGIN
+  IF p_mode IS DISTINCT FROM 1 THEN
+    RAISE EXCEPTION 'p771_pg_compatiblesearchtovx: unknown mode %', p_mode;
+  END IF;
+  SELECT f08003, f08004, f08005, a08005 INTO v_request FROM f080
+   WHERE f08001 = p_request AND f08002 = 0 AND tempry = 0 LIMIT 1;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'p771_pg_compatiblesearchtovx: request % has no request row', p_request;
+  END IF;
+
+  -- The stored number without the (scrambled) blanks that pad it.
+  v_pattern := rtrim(v_request.f08005::text, '@BLANK@');
+  v_pattern := replace(replace(replace(v_pattern, E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_') || '%';
+
+  DELETE FROM f080 WHERE f08001 = p_request AND f08002 <> 0;
+
+  FOR v_hit IN EXECUTE
+    'WITH hits AS ('
+    ' SELECT 1 AS pass, f05002 AS ord, f05000 AS serial, f05004 AS kind, f05005 AS code,'
+    '        f05006 AS num, a05006 AS anum, f05008 AS n11, f05009 AS t12, a05009 AS a12,'
+    '        f05010 AS t13, a05010 AS a13, f05011 AS t14, a05011 AS a14, f05012 AS t15, a05012 AS a15'
+    '   FROM f050 WHERE tempry = 0 AND f05002 LIKE $1 AND f05014 = $2 AND f05001 = $3'
+    ' UNION ALL'
+    ' SELECT 2, f05006, f05000, f05014, f05001, f05002, a05002, f05008, f05009, a05009,'
+    '        f05010, a05010, f05011, a05011, f05013, a05013'
+    '   FROM f050 WHERE tempry = 0 AND f05006 LIKE $1 AND f05004 = $2 AND f05005 = $3'
+    '), firsts AS ('
+    ' SELECT DISTINCT ON (kind, code, num, anum) * FROM hits'
+    '  ORDER BY kind, code, num, anum, pass, ord, serial'
+    ')'
+    ' SELECT * FROM firsts ORDER BY pass, ord, serial LIMIT 501'
+    USING v_pattern, v_request.f08003::integer, v_request.f08004::integer
+  LOOP
+    IF v_listed >= 500 THEN
+      v_more := 1;
+      EXIT;
+    END IF;
+    IF v_listed = 0 THEN
+      UPDATE f080
+         SET f08008 = v_hit.kind, f08009 = v_hit.code, f08010 = v_hit.num, a08010 = v_hit.anum,
+             f08011 = v_hit.n11, f08012 = v_hit.t12, a08012 = v_hit.a12, f08013 = v_hit.t13,
+             a08013 = v_hit.a13, f08014 = v_hit.t14, a08014 = v_hit.a14, f08015 = v_hit.t15,
+             a08015 = v_hit.a15
+       WHERE f08001 = p_request AND f08002 = 0;
+    ELSE
+      INSERT INTO f080 (f08001, f08002, f08003, f08004, f08005, a08005, f08006, f08007,
+                        f08008, f08009, f08010, a08010, f08011, f08012, a08012, f08013, a08013,
+                        f08014, a08014, f08015, a08015, tempry, exflag)
+      VALUES (p_request, v_listed, v_request.f08003, v_request.f08004, v_request.f08005,
+              v_request.a08005, 0, 0, v_hit.kind, v_hit.code, v_hit.num, v_hit.anum, v_hit.n11,
+              v_hit.t12, v_hit.a12, v_hit.t13, v_hit.a13, v_hit.t14, v_hit.a14, v_hit.t15,
+              v_hit.a15, 0, 0);
+    END IF;
+    v_listed := v_listed + 1;
+  END LOOP;
+
+  UPDATE f080 SET f08006 = v_more, f08007 = v_listed
+   WHERE f08001 = p_request AND f08002 = 0;
+  RETURN v_listed;
+END;
+$p771$;)SQL";
+
+// The full-width blank as the stored texts hold it: scrambled.
+std::string stored_blank() {
+  char out[3] = {};
+  Codeing("\x81\x40", out);
+  return std::string(out, 2);
+}
+
+}  // namespace
+
+std::string compatible_function_text() {
+  std::string text = kFunctionText;
+  const std::string marker = "@BLANK@";
+  text.replace(text.find(marker), marker.size(), stored_blank());
+  return text;
+}
+
+int32_t create_compatible_function(HWND owner, const char* caption, char* message, DbmsBlock& block) {
+  if (!tables::sql_assign(block, compatible_function_text())) return rec::B_DATA_BUFFER_ERROR;
+  return DBMS_ANY_QUERY_COMMAND(owner, caption, message, &block, rec::B_CREATE, 0, 0);
+}
+
+}  // namespace search

@@ -1,0 +1,86 @@
+// The two passes of the compatible search, each in its own transaction
+// with its own cursor.
+#include "product/search/compatible_search.h"
+
+#include <cstdio>
+#include <string>
+
+#include "product/search/compatible_list.h"
+#include "product/search/connection_one.h"
+#include "product/search/part_number_pattern.h"
+#include "product/tables/sql_buffer.h"
+#include "shared/record_codes.h"
+
+namespace search {
+namespace {
+
+constexpr uint8_t kCompatibleFile = 5;
+constexpr int32_t kFetchBatch = 20;
+
+struct PassSpec {
+  Pass pass;
+  const char* number_column;  // the searched side's columns
+  const char* kind_column;
+  const char* code_column;
+  int32_t key_no;  // its index: the cursor's order
+};
+
+constexpr PassSpec kPasses[] = {
+    {Pass::SideA, "F05002", "F05014", "F05001", 2},
+    {Pass::SideB, "F05006", "F05004", "F05005", 3},
+};
+
+// The cursor's statement; the pattern is a quoted literal in which every
+// byte of the number stands for itself.
+std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string& pattern) {
+  const CompatibleList& list = pcc.RecordArea1.Compatible;
+  char tail[160];
+  std::snprintf(tail, sizeof tail, "' AND %s = '%u' AND %s = '%u'", spec.kind_column,
+                static_cast<unsigned>(list.SearchKind), spec.code_column, static_cast<unsigned>(list.SearchCode));
+  return std::string("DECLARE mycursorF050 CURSOR FOR SELECT * FROM ") + pcc.Dbms1.TableName[kCompatibleFile] +
+         " WHERE Tempry = '0' AND " + spec.number_column + " LIKE '" + pattern + tail;
+}
+
+// One pass; kSearchDone, or the failure that ended it.
+uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
+  DbmsBlock& block = pcc.Dbms1;
+  CompatibleList& list = pcc.RecordArea1.Compatible;
+  if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
+
+  uint8_t result = kSearchDone;
+  bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
+                  dbms1(pcc, kDeclareCursor, kCompatibleFile, spec.key_no, 1) == 0;
+  if (!declared) result = kSearchStatementFailed;
+  while (declared && !list_full(list)) {
+    tables::sql_assign(block, "FETCH  20 in mycursorF050 ");
+    if (dbms1(pcc, kFetchCursor, kCompatibleFile, spec.key_no, kFetchBatch) != 0) {
+      result = kSearchStatementFailed;
+      break;
+    }
+    if (block.RowCount[kCompatibleFile] == 0) break;
+    merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
+  }
+
+  dbms1(pcc, kReleaseResult, kCompatibleFile);
+  tables::sql_assign(block, "CLOSE mycursorF050");
+  dbms1(pcc, kCloseCursor);
+  if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
+  return result;
+}
+
+}  // namespace
+
+uint8_t compatible_search(PCC& pcc) {
+  CompatibleList& list = pcc.RecordArea1.Compatible;
+  uint8_t result = kSearchDone;
+  for (const PassSpec& spec : kPasses) {
+    // Each pass reads the number afresh, as its own normalising step.
+    std::string pattern = prefix_pattern(list.SearchNumber, sizeof list.SearchNumber);
+    uint8_t pass_result = run_pass(pcc, spec, pattern);
+    if (pass_result == kSearchNoTransaction) return kSearchNoTransaction;
+    if (pass_result != kSearchDone) result = pass_result;
+  }
+  return result;
+}
+
+}  // namespace search

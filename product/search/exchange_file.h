@@ -1,0 +1,38 @@
+// Reading and rewriting the exchange file by its path in the system's form
+// ("C:\R77140\DATA\TOVX.DAT", mapped through the drive table).
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "shared/tovx_record.h"
+
+namespace search {
+
+// Results of read_exchange_file (ComRecToComMem's results).
+enum : uint8_t {
+  kReadDone = 0,
+  kReadCannotOpen = 1,
+  kReadNotWhole = 2,  // shorter than a record, or a number its member cannot hold
+  kReadCloseFailed = 3,
+};
+
+// Results of write_exchange_file (ComMemToComRec's results).
+enum : uint8_t {
+  kWriteDone = 0,
+  kWriteCannotCreate = 1,  // no file could be created (or put in place)
+  kWriteShort = 2,         // fewer bytes than a record were written
+  kWriteCloseFailed = 3,
+  kWriteFieldTooNarrow = 4,  // a value does not fit its field; nothing written
+};
+
+// Reads the record at `path` into `record`; on any failure `record` is left
+// as it was.
+uint8_t read_exchange_file(std::string_view path, TovxRecord& record);
+
+// Writes `record` to `path`: into a new file in the same folder, which then
+// takes the old file's place in one rename, so a reader never sees a half
+// written record and a failure leaves the old file as it was. An existing
+// file keeps its permission bits.
+uint8_t write_exchange_file(std::string_view path, const TovxRecord& record);
+
+}  // namespace search

@@ -1,0 +1,161 @@
+// The exchange file: its fixed-width image read and written field by
+// field, a well-formed file reproduced byte for byte, and every way a read
+// or a write can fail leaving both the record and the file as they were.
+#include "product/search/exchange_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/fs/temp_drives.h"
+#include "product/search/exchange_format.h"
+#include "product/search/search_exports.h"
+#include "tests/product/search/exchange_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace searchtest;
+
+class ExchangeFile : public testing::Test {
+ protected:
+  platform::fs::TempDrives drives{"C:fixed"};
+  const std::string path = "C:\\TOVX\\REQUEST.DAT";
+  fs::path native() const { return drives.folder('C') / "TOVX" / "REQUEST.DAT"; }
+
+  void SetUp() override { fs::create_directories(drives.folder('C') / "TOVX"); }
+  void put(const std::string& bytes) const { write_bytes(native(), bytes); }
+  std::string got() const { return read_bytes(native()); }
+  size_t files_in_folder() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(native().parent_path()), fs::directory_iterator()));
+  }
+};
+
+TEST_F(ExchangeFile, AWellFormedFileComesBackByteForByte) {
+  const std::string image = sample_request_image();
+  ASSERT_EQ(image.size(), 148058u);
+  put(image);
+  auto record = std::make_unique<TovxRecord>();
+  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+  EXPECT_EQ(record->HeaderNo, 7);
+  EXPECT_STREQ(record->HeaderText, "HDR 012 TEXT");
+  EXPECT_EQ(record->RequestId, 123456u);
+  EXPECT_EQ(record->RequestKind, 3);
+  EXPECT_EQ(record->RequestCode, 42);
+  EXPECT_EQ(std::string(record->RequestNumber), pad("AB-1'\\%_", 26));
+  EXPECT_EQ(record->Row[499].RowF08011, 49999999u);
+  EXPECT_EQ(std::string(record->Row[256].RowF08014[3]), pad("r256 t3", 50));
+
+  std::remove(native().c_str());
+  ASSERT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 0);
+  EXPECT_EQ(got(), image);
+  EXPECT_EQ(files_in_folder(), 1u) << "no temporary file stays behind";
+}
+
+// Each number is read from its own field: the digits of the field behind
+// it never join it, and a comma or leading blanks change nothing.
+TEST_F(ExchangeFile, NumbersAreReadInsideTheirFields) {
+  std::string image = sample_request_image();
+  image.replace(0, 3, " 9,");            // HeaderNo " 9," -> 9
+  image.replace(3, 12, "345678901234");  // digits right behind it
+  image.replace(15, 6, "000012");
+  image.replace(21, 1, " ");  // no digits: 0
+  put(image);
+  auto record = std::make_unique<TovxRecord>();
+  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+  EXPECT_EQ(record->HeaderNo, 9);
+  EXPECT_EQ(record->RequestId, 12u);
+  EXPECT_EQ(record->RequestKind, 0);
+}
+
+TEST_F(ExchangeFile, AReadThatFailsLeavesTheRecordAsItWas) {
+  const std::string image = sample_request_image();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", image.substr(0, image.size() - 1)},
+      {"empty", ""},
+      {"header only", image.substr(0, 58)},
+      {"negative code", std::string(image).replace(22, 4, "-001")},
+      {"negative number in row 400", std::string(image).replace(58 + 296 * 400 + 31, 8, "-0000001")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(c.bytes);
+    auto record = std::make_unique<TovxRecord>();
+    std::memset(record.get(), 0x5A, sizeof *record);
+    auto before = std::make_unique<TovxRecord>(*record);
+    EXPECT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 2);
+    EXPECT_EQ(std::memcmp(record.get(), before.get(), sizeof *record), 0);
+  }
+  std::remove(native().c_str());
+  auto record = std::make_unique<TovxRecord>();
+  EXPECT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 1) << "a missing file cannot be opened";
+  EXPECT_EQ(ComRecToComMem(0, "C:\\TOVX", record.get()), 1) << "a folder is no file";
+}
+
+TEST_F(ExchangeFile, AValueTooWideForItsFieldIsRefusedAndTheFileKept) {
+  const std::string image = sample_request_image();
+  auto record = std::make_unique<TovxRecord>();
+  put(image);
+  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+
+  struct Case {
+    const char* name;
+    void (*spoil)(TovxRecord&);
+  } cases[] = {
+      {"row 8-digit number", [](TovxRecord& r) { r.Row[300].RowF08011 = 100000000; }},
+      {"4-digit count", [](TovxRecord& r) { r.HeaderF08007 = 10000; }},
+      {"2-digit answer", [](TovxRecord& r) { r.HeaderF08006 = 100; }},
+      {"1-digit kind", [](TovxRecord& r) { r.Row[0].RowKind = 10; }},
+      {"6-digit request id", [](TovxRecord& r) { r.RequestId = 1000000; }},
+      {"text without its NUL", [](TovxRecord& r) { std::memset(r.Row[499].RowF08015, 'x', 29); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto spoiled = std::make_unique<TovxRecord>(*record);
+    c.spoil(*spoiled);
+    EXPECT_EQ(ComMemToComRec(0, path.c_str(), spoiled.get()), 4);
+    EXPECT_EQ(got(), image);
+    EXPECT_EQ(files_in_folder(), 1u);
+  }
+}
+
+TEST_F(ExchangeFile, RewritingKeepsTheFilesPermissionsAndFailsWithoutAFolder) {
+  put(sample_request_image());
+  ASSERT_EQ(::chmod(native().c_str(), 0640), 0);
+  auto record = std::make_unique<TovxRecord>();
+  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+  record->HeaderF08007 = 12;
+  ASSERT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(native().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(got().substr(54, 4), "0012");
+
+  EXPECT_EQ(ComMemToComRec(0, "C:\\NO\\SUCH\\FOLDER\\X.DAT", record.get()), 1);
+  EXPECT_EQ(ComMemToComRec(0, "Q:\\X.DAT", record.get()), 1) << "a drive the table does not know";
+}
+
+TEST_F(ExchangeFile, TextsKeepEveryByteAndArePaddedWithBlanks) {
+  auto record = std::make_unique<TovxRecord>();
+  // ソ (0x83 0x5C) and 表 (0x95 0x5C) end in a backslash byte.
+  std::strcpy(record->RequestNumber, "\x83\x5C\x95\x5C");
+  std::strcpy(record->Row[1].RowNumber, "A\x81\x40");
+  ASSERT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 0);
+  std::string image = got();
+  EXPECT_EQ(image.substr(26, 26), pad("\x83\x5C\x95\x5C", 26));
+  EXPECT_EQ(image.substr(58 + 296 + 5, 26), pad("A\x81\x40", 26));
+  EXPECT_EQ(image.substr(0, 3), "000");
+  auto back = std::make_unique<TovxRecord>();
+  ASSERT_EQ(ComRecToComMem(0, path.c_str(), back.get()), 0);
+  EXPECT_EQ(std::string(back->RequestNumber), pad("\x83\x5C\x95\x5C", 26));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// TovxCompatible1 on the real server, logged in as the product's own role
+// with its password over TCP: answers of 0, 1, 255, 256 and 500 rows
+// byte-compared with the file they must give, the 500-row bound, the
+// request row replaced on a second run, and every failure leaving the
+// request file exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/util/text/trim_cut.h"
+#include "platform/fs/temp_drives.h"
+#include "platform/win/messages.h"
+#include "product/search/search_exports.h"
+#include "tests/product/search/exchange_image.h"
+#include "tests/product/search/search_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace searchtest;
+
+// A text as a read gives it back: at its full width, padded with
+// full-width blanks and, where one byte is left over, an ASCII blank.
+std::string read_back(const std::string& text, size_t width) {
+  std::string out = text;
+  while (out.size() + 2 <= width) out += "\x81\x40";
+  return pad(out, width);
+}
+
+constexpr uint8_t kKind = 3;
+constexpr uint16_t kCode = 42;
+
+// Compatible row i of the request "TV-": side A TV-nnnn, side B Xnnnn.
+Compatible compatible(int i) {
+  char a[16], b[16];
+  std::snprintf(a, sizeof a, "TV-%04d", i);
+  std::snprintf(b, sizeof b, "X%04d", i);
+  Compatible c{kKind, kCode, a, 4, 7, b};
+  c.f05008 = static_cast<uint32_t>(i * 3);
+  c.f05009 = "n12 " + std::to_string(i);
+  c.f05010 = "n13";
+  for (int t = 0; t < 4; ++t) c.f05011[t] = "t" + std::to_string(t) + " " + std::to_string(i);
+  c.f05012 = "side " + std::to_string(i);
+  c.f05013 = "other side";
+  return c;
+}
+
+RowImage answer_row(int i) {
+  Compatible c = compatible(i);
+  RowImage r{4, 7, read_back(c.number_b, 26), c.f05008, read_back(c.f05009, 19), read_back(c.f05010, 10)};
+  for (int t = 0; t < 4; ++t) r.f08014[t] = read_back(c.f05011[t], 50);
+  r.f08015 = read_back(c.f05012, 28);
+  return r;
+}
+
+HeaderImage request_header(unsigned long id) {
+  HeaderImage h = sample_header();
+  h.request_id = id;
+  h.kind = kKind;
+  h.code = kCode;
+  h.number = "TV-";
+  return h;
+}
+
+// The request: the header and the sample rows, which the answer must
+// leave alone where it has no row.
+std::string request_image(unsigned long id) {
+  std::string image = header_image(request_header(id));
+  for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
+  return image;
+}
+
+// The file the answer of `listed` rows must give (`more`: F08006).
+std::string answer_image(unsigned long id, int listed, bool more) {
+  HeaderImage h = request_header(id);
+  h.answer = more ? 1 : 0;
+  h.listed = static_cast<unsigned>(listed);
+  std::string image = header_image(h);
+  for (int r = 0; r < 500; ++r) {
+    if (r < listed) {
+      image += row_image(answer_row(r));
+    } else if (r == 0) {
+      image += row_image({});  // the request row's own result fields, blank
+    } else {
+      image += row_image(sample_row(static_cast<unsigned>(r)));
+    }
+  }
+  return image;
+}
+
+class TovxBridgeOnServer : public OnServer {
+ protected:
+  void SetUp() override {
+    OnServer::SetUp();
+    fs::create_directories(drives.folder('C') / "TOVX");
+  }
+
+  void load_rows(int count) {
+    std::vector<Compatible> rows;
+    for (int i = 0; i < count; ++i) rows.push_back(compatible(i));
+    // Decoys: another code, a row not in use, another number.
+    Compatible other = compatible(9000);
+    other.code_a = kCode + 1;
+    Compatible unused = compatible(9001);
+    unused.tempry = 1;
+    Compatible elsewhere = compatible(9002);
+    elsewhere.number_a = "TW-1";
+    rows.insert(rows.end(), {other, unused, elsewhere});
+    load(*pcc, rows);
+  }
+
+  fs::path native() const { return drives.folder('C') / "TOVX" / "TOVX.DAT"; }
+  uint8_t answer() { return TovxCompatible1(path.c_str()); }
+
+  platform::fs::TempDrives drives{"C:fixed"};
+  const std::string path = "C:\\TOVX\\TOVX.DAT";
+};
+
+TEST_F(TovxBridgeOnServer, AnswersOfZeroOneAndMoreRowsGiveTheExpectedFile) {
+  for (int listed : {0, 1, 255, 256, 500}) {
+    SCOPED_TRACE(testing::Message() << listed << " rows");
+    role->value("TRUNCATE f050, f080;");
+    load_rows(listed);
+    const unsigned long id = 1000 + static_cast<unsigned long>(listed);
+    write_bytes(native(), request_image(id));
+    ASSERT_EQ(answer(), 0);
+    std::string got = read_bytes(native());
+    std::string want = answer_image(id, listed, false);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t at = 0; at < want.size(); ++at) {
+      if (got[at] == want[at]) continue;
+      size_t row = at < 58 ? 0 : (at - 58) / 296;
+      FAIL() << "first difference at byte " << at << " (row " << row << "): got \"" << got.substr(at, 20)
+             << "\", want \"" << want.substr(at, 20) << "\"";
+    }
+    EXPECT_EQ(role->value("SELECT count(*) FROM f080 WHERE f08001 = " + std::to_string(id)),
+              std::to_string(std::max(listed, 1)));
+  }
+}
+
+TEST_F(TovxBridgeOnServer, MoreThanFiveHundredFindingsListTheFirstFiveHundred) {
+  load_rows(520);
+  write_bytes(native(), request_image(77));
+  ASSERT_EQ(answer(), 0);
+  EXPECT_EQ(read_bytes(native()), answer_image(77, 500, true));
+}
+
+TEST_F(TovxBridgeOnServer, ASecondRunReplacesTheRequestRowAndItsAnswer) {
+  load_rows(3);
+  write_bytes(native(), request_image(42));
+  ASSERT_EQ(answer(), 0);
+  role->value("DELETE FROM f050 WHERE f05008 = 6;");  // compatible row 2 leaves
+  write_bytes(native(), request_image(42));
+  ASSERT_EQ(answer(), 0);
+  EXPECT_EQ(role->value("SELECT count(*) FROM f080 WHERE f08001 = 42 AND f08002 = 0"), "1");
+  EXPECT_EQ(role->value("SELECT string_agg(f08002::text, ',' ORDER BY f08002) FROM f080 WHERE f08001 = 42"), "0,1");
+  EXPECT_EQ(read_bytes(native()), answer_image(42, 2, false));
+}
+
+TEST_F(TovxBridgeOnServer, AnUnreadableRequestIsAFailureAndChangesNothing) {
+  load_rows(2);
+  const std::string image = request_image(7);
+  const std::string truncated = image.substr(0, image.size() - 100);
+  write_bytes(native(), truncated);
+  EXPECT_EQ(answer(), 1);
+  EXPECT_EQ(read_bytes(native()), truncated);
+  EXPECT_EQ(role->value("SELECT count(*) FROM f080"), "0");
+
+  fs::remove(native());
+  EXPECT_EQ(answer(), 1);
+  EXPECT_FALSE(fs::exists(native())) << "no answer is made up for a request that was never there";
+}
+
+TEST_F(TovxBridgeOnServer, AnAnswerThatDoesNotFitItsFieldsIsNotWritten) {
+  Compatible wide = compatible(0);
+  wide.f05008 = 100000000;  // nine digits for an eight-digit field
+  load(*pcc, {wide});
+  const std::string image = request_image(8);
+  write_bytes(native(), image);
+  EXPECT_EQ(answer(), 2);
+  EXPECT_EQ(read_bytes(native()), image);
+}
+
+TEST_F(TovxBridgeOnServer, WithoutTheRolesPasswordTheDatabaseCannotBeReached) {
+  load_rows(1);
+  const std::string image = request_image(9);
+  write_bytes(native(), image);
+  for (const char* password : {"wrong", ""}) {
+    SCOPED_TRACE(password);
+    platform::settings::set_override(search::kSettingDbPassword, password);
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(answer(), 4);
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().text, "ネットワークに接続出来ません。");
+    EXPECT_EQ(read_bytes(native()), image);
+  }
+  // No login role configured: no attempt at all, never a fallback.
+  role->use_in_settings();
+  platform::settings::set_override(search::kSettingDbUser, "");
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_EQ(answer(), 4);
+  EXPECT_EQ(role->value("SELECT count(*) FROM f080"), "0");
+}
+
+TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
+  std::vector<Compatible> rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(compatible(i));
+  // Found from side B, and one found twice.
+  Compatible back{4, 7, "Y-BACK", kKind, kCode, "TV-9"};
+  back.f05013 = "from B";
+  Compatible again{4, 7, "X0003", kKind, kCode, "TV-0003"};
+  rows.insert(rows.end(), {back, again});
+  load(*pcc, rows);
+  write_bytes(native(), request_image(31));
+  ASSERT_EQ(answer(), 0);
+  auto record = std::make_unique<TovxRecord>();
+  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+
+  CompatibleList& list = pcc->RecordArea1.Compatible;
+  list.SearchKind = kKind;
+  list.SearchCode = kCode;
+  set_text(list.SearchNumber, "TV-");
+  ASSERT_EQ(CompatibleSearch(pcc.get()), 0);
+  ASSERT_EQ(list.HitCount, 31);
+  ASSERT_EQ(record->HeaderF08007, 31);
+  for (int r = 0; r < 31; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(record->Row[r].RowKind, list.HitKind[r]);
+    EXPECT_EQ(record->Row[r].RowCode, list.HitCode[r]);
+    EXPECT_EQ(pad(list.HitNumber[r], 26), record->Row[r].RowNumber);
+    EXPECT_EQ(record->Row[r].RowF08011, list.HitF05008[r]);
+    EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
+  }
+  EXPECT_EQ(std::string(record->Row[30].RowNumber), read_back("Y-BACK", 26));
+}
+
+}  // namespace
