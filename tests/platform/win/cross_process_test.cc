@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@
 #include "platform/win/geometry.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
-#include "platform/win/reset.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/platform/win/peer_fixture.h"
 #include "tests/platform/win/peer_messages.h"
 #include "tests/platform/win/peer_process.h"
 #include "tests/support/private_sections.h"
@@ -28,41 +27,12 @@ namespace {
 
 const bool kPrivate = testsupport::use_private_sections("xproc");
 
-class CrossProcessTest : public ::testing::Test {
+class CrossProcessTest : public peer::CallerTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kPrivate);
-    m_wnd = pw::create_window({.class_name = "Caller",
-                               .text = "呼び出し元",
-                               .style = pw::WS_VISIBLE,
-                               .proc = [this](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                                 if (m >= pw::WM_USER) m_got.push_back({m, wp, lp});
-                                 if (m == peer::kAsked) return static_cast<LRESULT>(wp) * 10;
-                                 return pw::def_window_proc(h, m, wp, lp);
-                               }});
+    CallerTest::SetUp();
   }
-  void TearDown() override { pw::reset_window_system(); }
-
-  // Pumps this thread's messages until `done` holds or `ms` have passed.
-  bool pump_for(int ms, const std::function<bool()>& done) {
-    for (uint64_t until = real_ms() + ms; !done();) {
-      uint64_t now = real_ms();
-      if (now >= until) return false;
-      pw::pump_one(static_cast<DWORD>(until - now));
-    }
-    return true;
-  }
-  size_t count(UINT msg) const {
-    return static_cast<size_t>(std::count_if(m_got.begin(), m_got.end(), [&](auto& g) { return g.msg == msg; }));
-  }
-
-  struct Got {
-    UINT msg;
-    WPARAM wp;
-    LPARAM lp;
-  };
-  HWND m_wnd = 0;
-  std::vector<Got> m_got;
 };
 
 bool holds(const std::vector<HWND>& v, HWND h) { return std::find(v.begin(), v.end(), h) != v.end(); }
@@ -119,13 +89,13 @@ TEST_F(CrossProcessTest, PostedMessagesArriveInOrderAndTheEchoComesBack) {
   ASSERT_NE(h, 0u);
   for (WPARAM wp : {1u, 2u, 3u}) EXPECT_TRUE(pw::post_message(h, peer::kEcho, wp, static_cast<LPARAM>(m_wnd)));
   ASSERT_TRUE(pump_for(1500, [&] { return count(peer::kEchoed) == 3; }));
-  std::vector<WPARAM> order;
+  // (its activation is announced too)
+  EXPECT_EQ(params_of(peer::kEchoed), (std::vector<WPARAM>{1, 2, 3}));
   for (auto& g : m_got) {
-    if (g.msg != peer::kEchoed) continue;  // its activation is announced too
-    order.push_back(g.wp);
-    EXPECT_EQ(g.lp, static_cast<LPARAM>(h));
+    if (g.msg == peer::kEchoed) {
+      EXPECT_EQ(g.lp, static_cast<LPARAM>(h));
+    }
   }
-  EXPECT_EQ(order, (std::vector<WPARAM>{1, 2, 3}));
 }
 
 TEST_F(CrossProcessTest, ASendWaitsForTheAnswerAndRunsWhatIsSentBackMeanwhile) {
