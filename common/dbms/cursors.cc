@@ -25,6 +25,22 @@ void release_slot(DbmsBlock* b, int f) {
   b->CursorResult[f] = nullptr;
 }
 
+// The start of a query whose result the slot keeps: the slot's old result
+// is released first. Null when the call ended before the query (Status set).
+const char* start_kept_query(const Call& c) {
+  check_host(c);
+  if (!slot_ok(c)) return nullptr;
+  const char* sql = statement_text(c);
+  if (!sql) return nullptr;
+  release_slot(c.block, c.slot());
+  return sql;
+}
+
+void keep_result(DbmsBlock* b, int f, Outcome& o) {
+  b->CursorResult[f] = o.result.release();
+  b->RowCount[f] = static_cast<uint32_t>(pq::rows(b->CursorResult[f]));
+}
+
 }  // namespace
 
 int32_t query_clear(const Call& c) {
@@ -35,21 +51,17 @@ int32_t query_clear(const Call& c) {
 }
 
 int32_t any_query_tuples(const Call& c) {
-  check_host(c);
-  if (!slot_ok(c)) return c.block->Status;
-  const char* sql = statement_text(c);
+  const char* sql = start_kept_query(c);
   if (!sql) return c.block->Status;
   DbmsBlock* b = c.block;
   const int f = c.slot();
-  release_slot(b, f);
   Outcome o = run_sql(b, sql, {State::TuplesOk});
   if (!o.ok) {
     form_e(c, sql, o.error);
     show_box(c);
     return finish_with(c, o.status);
   }
-  b->CursorResult[f] = o.result.release();
-  b->RowCount[f] = static_cast<uint32_t>(pq::rows(b->CursorResult[f]));
+  keep_result(b, f, o);
   int16_t status = 0;
   if (!render_rows(b, b->CursorResult[f])) {
     b->RowCount[f] = 0;
@@ -62,20 +74,16 @@ int32_t any_query_tuples(const Call& c) {
 }
 
 int32_t query_select(const Call& c) {
-  check_host(c);
-  if (!slot_ok(c)) return c.block->Status;
-  const char* sql = statement_text(c);
+  const char* sql = start_kept_query(c);
   if (!sql) return c.block->Status;
   DbmsBlock* b = c.block;
   const int f = c.slot();
-  release_slot(b, f);
   Outcome o = run_sql(b, sql, {State::TuplesOk});
   if (!o.ok) {
     b->RowCount[f] = 0;
     return finish_with(c, fatal_failure(c, o, sql));
   }
-  b->CursorResult[f] = o.result.release();
-  b->RowCount[f] = static_cast<uint32_t>(pq::rows(b->CursorResult[f]));
+  keep_result(b, f, o);
   return finish_with(c, 0);
 }
 
