@@ -3,14 +3,11 @@
 
 #include <cstring>
 
+#include "common/util/runtime/bounded_copy.h"
+
 namespace dbms {
 
-void copy_text(char* dst, std::size_t size, std::string_view src) {
-  if (size == 0) return;
-  std::size_t n = src.size() < size - 1 ? src.size() : size - 1;
-  std::memmove(dst, src.data(), n);
-  dst[n] = '\0';
-}
+void copy_text(char* dst, std::size_t size, std::string_view src) { yorb::runtime::copy_bounded(src, dst, size); }
 
 std::string_view slot_text(const char* slot, std::size_t size) {
   if (!slot) return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/util/number/number_text.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/profile/profile.h"
 
 namespace yorb::printer {
@@ -72,21 +73,15 @@ uint8_t number_setting(const IniReader& ini, const char* key) {
   return number;
 }
 
-void copy_text(char* field, size_t size, const std::string& value) {
-  size_t n = std::min(value.size(), size - 1);
-  value.copy(field, n);
-  field[n] = '\0';
-}
-
 }  // namespace
 
 void load_ini_settings(const char* section, const char* ini_path, PrintContext& pc) {
   IniReader ini(section, ini_path);
-  copy_text(pc.PrinterName, sizeof pc.PrinterName, text_setting(ini, "printer", sizeof pc.PrinterName));
+  yorb::runtime::copy_bounded(text_setting(ini, "printer", sizeof pc.PrinterName), pc.PrinterName, sizeof pc.PrinterName);
   pc.PaperKind = number_setting(ini, "paper");
   pc.PrintMode = pc.PaperKind == 1 ? 1 : 3;
   pc.PrinterType = number_setting(ini, "printertype");
-  copy_text(pc.FaceName, sizeof pc.FaceName, ini.read_own("facename", sizeof pc.FaceName));
+  yorb::runtime::copy_bounded(ini.read_own("facename", sizeof pc.FaceName), pc.FaceName, sizeof pc.FaceName);
 }
 
 }  // namespace yorb::printer
