@@ -1,7 +1,6 @@
 // GetIniFile: printer settings with fallback sections and write-back.
 #include "common/util/printer_settings/ini_settings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
