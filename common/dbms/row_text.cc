@@ -1,7 +1,10 @@
 // Rendering of result rows as RowText.
 #include "common/dbms/row_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "common/dbms/pq.h"
@@ -49,32 +52,81 @@ struct Columns {
   }
 };
 
+// How far each block's buffer may hold bytes other than zero, as the layer
+// last left it, per connection: a block seen for the first time (or on a
+// new connection) is taken to be written all through.
+struct Extent {
+  const pg_conn* conn = nullptr;
+  std::size_t used = kDbmsSqlBufferSize;
+};
+std::mutex g_extent_mutex;
+std::unordered_map<const DbmsBlock*, Extent>& extents() {
+  static std::unordered_map<const DbmsBlock*, Extent> e;
+  return e;
+}
+
+// The part of the buffer that may be written: what the layer left there
+// and the caller's statement now in it.
+std::size_t written(const DbmsBlock* b) {
+  std::size_t used = kDbmsSqlBufferSize;
+  {
+    std::lock_guard lock(g_extent_mutex);
+    auto it = extents().find(b);
+    if (it != extents().end() && it->second.conn == b->PgConn) used = it->second.used;
+  }
+  return std::max(used, std::min(strnlen(b->SqlBuffer, sizeof b->SqlBuffer) + 1, sizeof b->SqlBuffer));
+}
+
+// Zeroes what lies between the new text's end and the old one's, so the
+// buffer reads as if it had been cleared whole before the text was written.
+void clear_after(DbmsBlock* b, std::size_t end, std::size_t was) {
+  if (was > end) std::memset(b->SqlBuffer + end, 0, was - end);
+  std::lock_guard lock(g_extent_mutex);
+  extents()[b] = Extent{b->PgConn, end};
+}
+
 }  // namespace
 
-void clear_row_text(DbmsBlock* b) { std::memset(b->SqlBuffer, 0, sizeof b->SqlBuffer); }
+void clear_row_text(DbmsBlock* b) { clear_after(b, 0, written(b)); }
 
 bool render_row(DbmsBlock* b, const pg_result* result, int row) {
-  clear_row_text(b);
-  if (!result || row < 0 || row >= pq::rows(result)) return true;
+  const std::size_t was = written(b);
+  if (!result || row < 0 || row >= pq::rows(result)) {
+    clear_after(b, 0, was);
+    return true;
+  }
   Columns cols(result);
   // The strings and the final empty string must fit.
-  if (cols.row_size(result, row) + 1 > sizeof b->SqlBuffer) return false;
-  cols.write(result, row, b->SqlBuffer);
+  if (cols.row_size(result, row) + 1 > sizeof b->SqlBuffer) {
+    clear_after(b, 0, was);
+    return false;
+  }
+  char* end = cols.write(result, row, b->SqlBuffer);
+  *end++ = '\0';
+  clear_after(b, static_cast<std::size_t>(end - b->SqlBuffer), was);
   return true;
 }
 
 bool render_rows(DbmsBlock* b, const pg_result* result) {
-  clear_row_text(b);
-  if (!result) return true;
+  const std::size_t was = written(b);
+  if (!result) {
+    clear_after(b, 0, was);
+    return true;
+  }
   Columns cols(result);
   int n = pq::rows(result);
   std::size_t total = 1;
   for (int row = 0; row < n; ++row) {
     total += cols.row_size(result, row);
-    if (total > sizeof b->SqlBuffer) return false;
+    if (total > sizeof b->SqlBuffer) {
+      clear_after(b, 0, was);
+      return false;
+    }
   }
   char* out = b->SqlBuffer;
   for (int row = 0; row < n; ++row) out = cols.write(result, row, out);
+  *out++ = '\0';
+  clear_after(b, static_cast<std::size_t>(out - b->SqlBuffer), was);
   return true;
 }
 

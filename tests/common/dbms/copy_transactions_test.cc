@@ -4,6 +4,7 @@
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/unanswered.h"
 
 namespace pw = platform::win;
 using testsupport::ScriptedBoxes;
@@ -133,6 +134,27 @@ TEST_F(DataTest, FailedBeginReturnsAStatus) {
   EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), dbms::kStatusSessionLost);
   EXPECT_EQ(block->TranError, 0);
   EXPECT_EQ(message().rfind("PQexec(\"BEGIN\")\n", 0), 0u) << message();
+}
+
+// A lost connection with messages on is fatal; with nobody to answer the
+// box it ends the program with its failure code and one report, and the
+// same holds for the record manager's error report the bridge asks for.
+TEST_F(DataTest, FatalReportsEndWithNobodyToAnswer) {
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  block->ShowMessage = 1;
+  testsupport::Unanswered lost = testsupport::run_unanswered([&] {
+    call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5);
+  });
+  EXPECT_EQ(lost.exit_code, 1) << lost.head;
+  EXPECT_LT(lost.bytes, 4096u) << lost.head;
+  EXPECT_NE(lost.head.find("ErrorMSG="), std::string::npos) << lost.head;
+
+  testsupport::Unanswered report = testsupport::run_unanswered([&] {
+    block->Status = 4;
+    DBMS_ERROR(0, "", msg.data(), block.get(), 40, 8, 0);
+  });
+  EXPECT_EQ(report.exit_code, 1) << report.head;
+  EXPECT_LT(report.bytes, 4096u) << report.head;
 }
 
 TEST_F(DataTest, TwoConnectionsSeeEachOthersCommittedRows) {
