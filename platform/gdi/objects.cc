@@ -1,5 +1,6 @@
 // The handle table, stock objects, selection and deletion.
 #include "platform/gdi/objects.h"
+#include "platform/proc/last_error.h"
 
 #include <utility>
 #include <cstring>
@@ -94,12 +95,16 @@ Table& table() {
 Object* find(uint32_t handle) {
   auto& t = table();
   auto it = t.objects.find(handle);
-  return it == t.objects.end() ? nullptr : &it->second;
+  if (it != t.objects.end()) return &it->second;
+  platform::set_last_error(platform::kErrorInvalidHandle);
+  return nullptr;
 }
 
 Object* find(uint32_t handle, ObjectKind kind) {
   Object* o = find(handle);
-  return o && o->kind == kind ? o : nullptr;
+  if (o && o->kind == kind) return o;
+  platform::set_last_error(platform::kErrorInvalidHandle);
+  return nullptr;
 }
 
 Dc* find_dc(HDC hdc) {

@@ -1,5 +1,6 @@
 // /proc readers.
 #include "platform/proc/process_list.h"
+#include "platform/proc/last_error.h"
 
 #include <unistd.h>
 
@@ -32,7 +33,10 @@ std::optional<ProcessInfo> process_info(pid_t pid) {
   std::string base = "/proc/" + std::to_string(pid);
   std::string stat = read_all(base + "/stat");
   size_t open = stat.find('('), close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  if (open == std::string::npos || close == std::string::npos || close < open) {
+    platform::set_last_error(platform::kErrorInvalidParameter);  // no such process
+    return std::nullopt;
+  }
   ProcessInfo info;
   info.pid = pid;
   info.name = stat.substr(open + 1, close - open - 1);

@@ -1,5 +1,6 @@
 // posix_spawn, waiting by process descriptor, and late reaping.
 #include "platform/proc/spawn.h"
+#include "platform/proc/last_error.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -152,6 +153,7 @@ Process::~Process() {
 std::optional<Process> Process::start(const std::vector<std::string>& argv, int* error, const SpawnOptions& options) {
   reap_orphans();
   if (argv.empty() || argv[0].empty()) {
+    platform::set_last_error_from_errno(ENOENT);
     if (error) *error = ENOENT;
     return std::nullopt;
   }
@@ -168,6 +170,7 @@ std::optional<Process> Process::start(const std::vector<std::string>& argv, int*
                : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
+    platform::set_last_error_from_errno(rc);
     if (error) *error = rc;
     return std::nullopt;
   }

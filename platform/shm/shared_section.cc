@@ -23,7 +23,9 @@ void* map_section(const std::string& name, std::size_t size) {
   int fd = shm_open(path.c_str(), O_RDWR | O_CREAT, 0600);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  // The name is in a folder every user may write to: a section someone
+  // else made first, or that others may open, is not ours to trust.
+  if (fstat(fd, &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
     close(fd);
     return nullptr;
   }

@@ -1,5 +1,6 @@
 // Timers kept per thread and turned into WM_TIMER when a queue is read.
 #include "platform/win/timer.h"
+#include "platform/proc/last_error.h"
 
 #include <atomic>
 #include <limits>
@@ -25,13 +26,19 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
     auto w = detail::lookup(hwnd);
     if (!w) return 0;
     auto lock = detail::lock_table();
-    if (w->thread != detail::this_thread_ptr() || w->destroying) return 0;
+    if (w->thread != detail::this_thread_ptr() || w->destroying) {
+      set_last_error(kErrorAccessDenied);
+      return 0;
+    }
   } else if (!ts.timers.count({0, id})) {
     id = ts.next_thread_timer++;
   }
   auto key = std::make_pair(hwnd, id);
   bool replacing = ts.timers.count(key) != 0;
-  if (!replacing && g_count.load() >= g_limit.load()) return 0;
+  if (!replacing && g_count.load() >= g_limit.load()) {
+    set_last_error(kErrorNoSystemResources);
+    return 0;
+  }
   detail::Timer& t = ts.timers[key];
   if (!replacing) ++g_count;
   t.hwnd = hwnd;
@@ -45,7 +52,10 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
 
 bool kill_timer(HWND hwnd, UINT_PTR id) {
   auto& ts = detail::this_thread();
-  if (ts.timers.erase({hwnd, id}) == 0) return false;
+  if (ts.timers.erase({hwnd, id}) == 0) {
+    set_last_error(kErrorInvalidParameter);
+    return false;
+  }
   --g_count;
   return true;
 }

@@ -1,5 +1,6 @@
 // The registry of window classes.
 #include "platform/win/window_class.h"
+#include "platform/proc/last_error.h"
 
 #include <mutex>
 #include <vector>
@@ -19,7 +20,10 @@ std::vector<WindowClass>& classes() {
 }  // namespace
 
 bool register_class(const WindowClass& cls) {
-  if (cls.name.empty()) return false;
+  if (cls.name.empty()) {
+    set_last_error(kErrorInvalidParameter);
+    return false;
+  }
   std::lock_guard lock(g_mutex);
   for (auto& c : classes())
     if (detail::iequals(c.name, cls.name)) {
@@ -38,6 +42,7 @@ bool unregister_class(const std::string& name) {
       list.erase(it);
       return true;
     }
+  set_last_error(kErrorCannotFindWndClass);
   return false;
 }
 

@@ -6,13 +6,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include "platform/win/message_box.h"
 
 namespace testsupport {
+namespace {
+
+long long monotonic_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 Unanswered run_unanswered(const std::function<void()>& body, int seconds, std::size_t cap) {
   Unanswered out;
@@ -32,18 +42,18 @@ Unanswered run_unanswered(const std::function<void()>& body, int seconds, std::s
     _exit(99);
   }
   close(pipe_fds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const long long deadline = monotonic_ms() + seconds * 1000LL;
   bool killed = false;
   char buf[65536];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || out.bytes >= cap) {
+    const long long left = deadline - monotonic_ms();
+    if (left <= 0 || out.bytes >= cap) {
       kill(child, SIGKILL);
       killed = true;
       break;
     }
     pollfd p{pipe_fds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
     ssize_t n = read(pipe_fds[0], buf, sizeof buf);
     if (n <= 0) break;
     if (out.head.size() < 4096) out.head.append(buf, std::min<std::size_t>(n, 4096 - out.head.size()));

@@ -4,13 +4,11 @@
 #include <cstdio>
 
 #include "common/util/runtime/bounded_copy.h"
-#include "platform/proc/spawn.h"
+#include "platform/proc/last_error.h"
 
 namespace yorb::runtime {
 
 namespace {
-
-thread_local DWORD t_last_error = 0;
 
 struct ErrorText {
   DWORD code;
@@ -31,15 +29,24 @@ constexpr ErrorText kTexts[] = {
     {ERROR_BAD_EXE_FORMAT, "有効なアプリケーションではありません。"},
     {ERROR_NO_SUCH_USER, "指定されたユーザーは存在しません。"},
     {ERROR_INVALID_WINDOW_HANDLE, "ウィンドウ ハンドルが無効です。"},
+    {platform::kErrorNoMoreFiles, "ファイルがもうありません。"},
+    {platform::kErrorAlreadyExists, "既に存在するファイルを作成することはできません。"},
+    {platform::kErrorNotFound, "要素が見つかりません。"},
+    {platform::kErrorClipboardNotOpen, "スレッドはクリップボードを開いていません。"},
+    {platform::kErrorNoSystemResources, "システム リソースが不足しているため、要求されたサービスを完了できません。"},
+    {platform::kErrorTimeout, "この操作はタイムアウト期間が経過したため終了しました。"},
+    {platform::kErrorResourceNameNotFound, "指定されたリソース名がイメージ ファイル内に見つかりません。"},
 };
 
 }  // namespace
 
-DWORD last_error() { return t_last_error; }
+// The platform keeps the value, so what any module's platform call left is
+// what every module reads.
+DWORD last_error() { return platform::get_last_error(); }
 
-void set_last_error(DWORD code) { t_last_error = code; }
+void set_last_error(DWORD code) { platform::set_last_error(code); }
 
-void set_last_error_from_errno(int error) { t_last_error = platform::proc::platform_error(error); }
+void set_last_error_from_errno(int error) { platform::set_last_error_from_errno(error); }
 
 std::string system_text(DWORD code) {
   for (const auto& t : kTexts)

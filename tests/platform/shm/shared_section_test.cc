@@ -50,4 +50,17 @@ TEST(SharedSection, OwnerOnlyAndSizeChecked) {
   shm::unlink_section(name);
 }
 
+// The names live where every user may create one: a section that others
+// may open (made by someone else, or loosened since) is refused.
+TEST(SharedSection, ASectionOthersMayOpenIsRefused) {
+  auto name = unique_name() + "-loose";
+  shm::unlink_section(name);
+  int fd = shm_open(shm::section_path(name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchmod(fd, 0666), 0);
+  close(fd);
+  EXPECT_EQ(shm::map_section(name, 100), nullptr);
+  shm::unlink_section(name);
+}
+
 }  // namespace
