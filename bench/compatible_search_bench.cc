@@ -235,9 +235,20 @@ void BM_ExchangeFileAnswer(benchmark::State& state) {
   }
 }
 
+void BM_OpenConnection(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<PCC, FreeWorkArea> pcc{allocate_work_area()};
+    search::prepare_connection(*pcc);
+    dbms1(*pcc, rec::A_INITIATE);
+    if (dbms1(*pcc, rec::B_OPEN) != 0) state.SkipWithError("open failed");
+    dbms1(*pcc, rec::A_TERMINATE);
+  }
+}
+
 BENCHMARK(BM_CompatibleSearch)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenQuery)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExchangeFileAnswer)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenConnection)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 class TimeReporter : public benchmark::ConsoleReporter {
  public:
@@ -289,10 +300,12 @@ int main(int argc, char** argv) {
   std::printf("\n");
   if (search > 0 && query > 0) {
     double ratio = search / query;
-    std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= 1.5: %s)\n", search * 1e6,
-                query * 1e6, ratio, ratio <= 1.5 ? "met" : "missed");
+    std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= 1.3: %s)\n", search * 1e6,
+                query * 1e6, ratio, ratio <= 1.3 ? "met" : "missed");
   }
-  if (double answer = reporter.seconds["BM_ExchangeFileAnswer"]; answer > 0)
-    std::printf("exchange-file answer %.2f ms (own connection, 50 rows)\n", answer * 1e3);
+  double answer = reporter.seconds["BM_ExchangeFileAnswer"], open = reporter.seconds["BM_OpenConnection"];
+  if (answer > 0 && open > 0)
+    std::printf("exchange-file answer %.2f ms (own connection, 50 rows) beside opening one connection %.2f ms\n",
+                answer * 1e3, open * 1e3);
   return 0;
 }

@@ -119,7 +119,13 @@ Result collect(pg_conn* c, const char* sql) {
     synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
     PQclear(r);
   }
-  PQexitPipelineMode(c);
+  if (PQexitPipelineMode(c) != 1 && PQstatus(c) == CONNECTION_OK) {
+    // Something is still unread: read it away, so that the connection is
+    // fit for the ordinary calls again.
+    for (int left = 16; left > 0; --left)
+      if (PGresult* r = PQgetResult(c)) PQclear(r);
+      else if (PQexitPipelineMode(c) == 1) break;
+  }
   {
     std::lock_guard lock(g_pipeline_mutex);
     auto& arrived = pipelines()[c].arrived;

@@ -128,12 +128,42 @@ TEST_F(DataTest, FailedStatementInsideATransactionMakesTheCommitFail) {
   EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), 0);
 }
 
-TEST_F(DataTest, FailedBeginReturnsAStatus) {
+// BEGIN is not waited for: its failure is reported (form C) when its answer
+// comes with the next statement, which fails in its own right.
+TEST_F(DataTest, FailedBeginIsReportedWithTheNextStatement) {
   testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
   block->TranError = 1;
-  EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), dbms::kStatusSessionLost);
+  block->ShowMessage = 1;
+  ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
+  EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   EXPECT_EQ(block->TranError, 0);
-  EXPECT_EQ(message().rfind("PQexec(\"BEGIN\")\n", 0), 0u) << message();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusSessionLost);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text.rfind("PQexec(\"BEGIN\")\n", 0), 0u) << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.shown()[1].text.rfind("PQexec(\"END;\")\n", 0), 0u) << boxes.shown()[1].text;
+}
+
+// BEGIN and CLOSE travel with the statement after them; their answers are
+// read in order and change nothing of what the statements do.
+TEST_F(DataTest, StatementsNotWaitedForKeepTheirOrderAndEffect) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('7', 'x')"), 0);
+  ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT, "DECLARE piped CURSOR FOR SELECT k FROM " + table, 5), 0);
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE piped"), 0);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 0);
+  EXPECT_EQ(count(), "1");
+  // A CLOSE that fails inside a transaction rolls it back at its END.
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('8', 'y')"), 0);
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE no_such_cursor"), 0);
+  block->ShowMessage = 0;
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusTransactionAborted);
+  EXPECT_EQ(count(), "1");
+  // Outside a transaction a failed CLOSE leaves the next statement alone.
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE no_such_cursor"), 0);
+  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('9', 'z')"), 0);
+  EXPECT_EQ(count(), "2");
 }
 
 // A lost connection with messages on is fatal; with nobody to answer the
