@@ -96,14 +96,14 @@ Object* find(uint32_t handle) {
   auto& t = table();
   auto it = t.objects.find(handle);
   if (it != t.objects.end()) return &it->second;
-  platform::set_last_error(platform::kErrorInvalidHandle);
+  platform::set_last_error(platform::ERROR_INVALID_HANDLE);
   return nullptr;
 }
 
 Object* find(uint32_t handle, ObjectKind kind) {
   Object* o = find(handle);
   if (o && o->kind == kind) return o;
-  platform::set_last_error(platform::kErrorInvalidHandle);
+  platform::set_last_error(platform::ERROR_INVALID_HANDLE);
   return nullptr;
 }
 

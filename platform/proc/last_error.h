@@ -1,31 +1,39 @@
 // The calling thread's last error, as every platform call that fails
 // leaves it (one value per thread for the whole process: every module sees
-// the one the platform set), and the codes the platform uses.
+// the one the platform set), and the platform's error codes.
 #pragma once
 #include "platform/win/types.h"
 
 namespace platform {
 
-inline constexpr DWORD kErrorSuccess = 0;
-inline constexpr DWORD kErrorFileNotFound = 2;
-inline constexpr DWORD kErrorPathNotFound = 3;
-inline constexpr DWORD kErrorAccessDenied = 5;
-inline constexpr DWORD kErrorInvalidHandle = 6;
-inline constexpr DWORD kErrorNotEnoughMemory = 8;
-inline constexpr DWORD kErrorNoMoreFiles = 18;
-inline constexpr DWORD kErrorGenFailure = 31;
-inline constexpr DWORD kErrorInvalidParameter = 87;
-inline constexpr DWORD kErrorInsufficientBuffer = 122;
-inline constexpr DWORD kErrorAlreadyExists = 183;
-inline constexpr DWORD kErrorNotFound = 1168;
-inline constexpr DWORD kErrorInvalidWindowHandle = 1400;
-inline constexpr DWORD kErrorCannotFindWndClass = 1407;
-inline constexpr DWORD kErrorClassAlreadyExists = 1410;
-inline constexpr DWORD kErrorInvalidIndex = 1413;
-inline constexpr DWORD kErrorClipboardNotOpen = 1418;
-inline constexpr DWORD kErrorNoSystemResources = 1450;
-inline constexpr DWORD kErrorTimeout = 1460;
-inline constexpr DWORD kErrorResourceNameNotFound = 1814;
+// The codes, by the platform's names (platform::errors, also reached as
+// platform::ERROR_...).
+namespace errors {
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_NO_MORE_FILES = 18;
+inline constexpr DWORD ERROR_GEN_FAILURE = 31;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+inline constexpr DWORD ERROR_NOT_FOUND = 1168;
+inline constexpr DWORD ERROR_NO_SUCH_USER = 1317;
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
+inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
+inline constexpr DWORD ERROR_NO_SYSTEM_RESOURCES = 1450;
+inline constexpr DWORD ERROR_TIMEOUT = 1460;
+inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+}  // namespace errors
+using namespace errors;
 
 DWORD get_last_error();
 void set_last_error(DWORD code);
@@ -35,15 +43,6 @@ void set_last_error_from_errno(int error);
 }  // namespace platform
 
 namespace platform::win {
-using platform::kErrorAccessDenied;
-using platform::kErrorClipboardNotOpen;
-using platform::kErrorInvalidParameter;
-using platform::kErrorInvalidWindowHandle;
-using platform::kErrorCannotFindWndClass;
-using platform::kErrorClassAlreadyExists;
-using platform::kErrorInvalidIndex;
-using platform::kErrorNoSystemResources;
-using platform::kErrorNotEnoughMemory;
-using platform::kErrorTimeout;
+using namespace platform::errors;
 using platform::set_last_error;
 }  // namespace platform::win

@@ -34,7 +34,7 @@ std::optional<ProcessInfo> process_info(pid_t pid) {
   std::string stat = read_all(base + "/stat");
   size_t open = stat.find('('), close = stat.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) {
-    platform::set_last_error(platform::kErrorInvalidParameter);  // no such process
+    platform::set_last_error(platform::ERROR_INVALID_PARAMETER);  // no such process
     return std::nullopt;
   }
   ProcessInfo info;

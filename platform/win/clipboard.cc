@@ -133,7 +133,7 @@ auto with_board(Body body) {
     Shared* s = board(l);
     shm::SectionGuard shared(&s->lock, kLockWaitMs);
     if (!shared && s != l.private_board.get()) {
-      set_last_error(kErrorTimeout);
+      set_last_error(ERROR_TIMEOUT);
       return result;
     }
     take_stale(*s, l, &released);
@@ -151,13 +151,13 @@ bool open_clipboard(HWND owner) {
   return with_board([owner](Shared& s, Local& l, auto&) {
     if (l.failures != 0) {
       if (l.failures > 0) --l.failures;
-      set_last_error(kErrorAccessDenied);
+      set_last_error(ERROR_ACCESS_DENIED);
       return false;
     }
     Me m = me();
     if (open_now(s)) {
       if (s.open_pid == m.pid && s.open_thread == m.thread && s.open_window == owner) return true;
-      set_last_error(kErrorAccessDenied);
+      set_last_error(ERROR_ACCESS_DENIED);
       return false;
     }
     s.open_pid = m.pid;
@@ -171,7 +171,7 @@ bool open_clipboard(HWND owner) {
 bool close_clipboard() {
   return with_board([](Shared& s, Local&, auto&) {
     if (!opened_here(s)) {
-      set_last_error(kErrorClipboardNotOpen);
+      set_last_error(ERROR_CLIPBOARD_NOT_OPEN);
       return false;
     }
     s.open_pid = 0;
@@ -183,7 +183,7 @@ bool close_clipboard() {
 bool empty_clipboard() {
   return with_board([](Shared& s, Local& l, std::map<UINT, HANDLE32>& released) {
     if (!opened_here(s)) {
-      set_last_error(kErrorClipboardNotOpen);
+      set_last_error(ERROR_CLIPBOARD_NOT_OPEN);
       return false;
     }
     s.has_text = 0;
@@ -200,12 +200,12 @@ bool empty_clipboard() {
 bool set_clipboard_text(const std::string& text) {
   return with_board([&text](Shared& s, Local&, auto&) {
     if (!opened_here(s)) {
-      set_last_error(kErrorClipboardNotOpen);
+      set_last_error(ERROR_CLIPBOARD_NOT_OPEN);
       return false;
     }
     const size_t n = std::min(text.size(), text.find('\0'));
     if (n >= kTextCapacity) {
-      set_last_error(kErrorNotEnoughMemory);
+      set_last_error(ERROR_NOT_ENOUGH_MEMORY);
       return false;
     }
     std::memcpy(s.text, text.data(), n);
@@ -219,11 +219,11 @@ bool set_clipboard_text(const std::string& text) {
 bool set_clipboard_handle(UINT format, HANDLE32 handle) {
   return with_board([=](Shared& s, Local& l, std::map<UINT, HANDLE32>& released) {
     if (!opened_here(s)) {
-      set_last_error(kErrorClipboardNotOpen);
+      set_last_error(ERROR_CLIPBOARD_NOT_OPEN);
       return false;
     }
     if (format == CF_TEXT) {
-      set_last_error(kErrorInvalidParameter);
+      set_last_error(ERROR_INVALID_PARAMETER);
       return false;
     }
     if (!handles_here(s, l)) {
@@ -241,7 +241,7 @@ bool set_clipboard_handle(UINT format, HANDLE32 handle) {
 std::optional<std::string> get_clipboard_text() {
   return with_board([](Shared& s, Local&, auto&) -> std::optional<std::string> {
     if (!opened_here(s)) {
-      set_last_error(kErrorClipboardNotOpen);
+      set_last_error(ERROR_CLIPBOARD_NOT_OPEN);
       return std::nullopt;
     }
     if (!s.has_text) return std::nullopt;
@@ -252,7 +252,7 @@ std::optional<std::string> get_clipboard_text() {
 HANDLE32 get_clipboard_handle(UINT format) {
   return with_board([format](Shared& s, Local& l, auto&) -> HANDLE32 {
     if (!opened_here(s)) {
-      set_last_error(kErrorClipboardNotOpen);
+      set_last_error(ERROR_CLIPBOARD_NOT_OPEN);
       return 0;
     }
     auto it = l.handles.find(format);

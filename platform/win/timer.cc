@@ -27,7 +27,7 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
     if (!w) return 0;
     auto lock = detail::lock_table();
     if (w->thread != detail::this_thread_ptr() || w->destroying) {
-      set_last_error(kErrorAccessDenied);
+      set_last_error(ERROR_ACCESS_DENIED);
       return 0;
     }
   } else if (!ts.timers.count({0, id})) {
@@ -36,7 +36,7 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
   auto key = std::make_pair(hwnd, id);
   bool replacing = ts.timers.count(key) != 0;
   if (!replacing && g_count.load() >= g_limit.load()) {
-    set_last_error(kErrorNoSystemResources);
+    set_last_error(ERROR_NO_SYSTEM_RESOURCES);
     return 0;
   }
   detail::Timer& t = ts.timers[key];
@@ -53,7 +53,7 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
 bool kill_timer(HWND hwnd, UINT_PTR id) {
   auto& ts = detail::this_thread();
   if (ts.timers.erase({hwnd, id}) == 0) {
-    set_last_error(kErrorInvalidParameter);
+    set_last_error(ERROR_INVALID_PARAMETER);
     return false;
   }
   --g_count;

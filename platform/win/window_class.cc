@@ -21,7 +21,7 @@ std::vector<WindowClass>& classes() {
 
 bool register_class(const WindowClass& cls) {
   if (cls.name.empty()) {
-    set_last_error(kErrorInvalidParameter);
+    set_last_error(ERROR_INVALID_PARAMETER);
     return false;
   }
   std::lock_guard lock(g_mutex);
@@ -42,7 +42,7 @@ bool unregister_class(const std::string& name) {
       list.erase(it);
       return true;
     }
-  set_last_error(kErrorCannotFindWndClass);
+  set_last_error(ERROR_CANNOT_FIND_WND_CLASS);
   return false;
 }
 

@@ -29,13 +29,16 @@ constexpr ErrorText kTexts[] = {
     {ERROR_BAD_EXE_FORMAT, "有効なアプリケーションではありません。"},
     {ERROR_NO_SUCH_USER, "指定されたユーザーは存在しません。"},
     {ERROR_INVALID_WINDOW_HANDLE, "ウィンドウ ハンドルが無効です。"},
-    {platform::kErrorNoMoreFiles, "ファイルがもうありません。"},
-    {platform::kErrorAlreadyExists, "既に存在するファイルを作成することはできません。"},
-    {platform::kErrorNotFound, "要素が見つかりません。"},
-    {platform::kErrorClipboardNotOpen, "スレッドはクリップボードを開いていません。"},
-    {platform::kErrorNoSystemResources, "システム リソースが不足しているため、要求されたサービスを完了できません。"},
-    {platform::kErrorTimeout, "この操作はタイムアウト期間が経過したため終了しました。"},
-    {platform::kErrorResourceNameNotFound, "指定されたリソース名がイメージ ファイル内に見つかりません。"},
+    {ERROR_NO_MORE_FILES, "ファイルがもうありません。"},
+    {ERROR_ALREADY_EXISTS, "既に存在するファイルを作成することはできません。"},
+    {ERROR_NOT_FOUND, "要素が見つかりません。"},
+    {ERROR_CANNOT_FIND_WND_CLASS, "ウィンドウ クラスが見つかりません。"},
+    {ERROR_CLASS_ALREADY_EXISTS, "クラスは既に存在します。"},
+    {ERROR_INVALID_INDEX, "インデックスが無効です。"},
+    {ERROR_CLIPBOARD_NOT_OPEN, "スレッドはクリップボードを開いていません。"},
+    {ERROR_NO_SYSTEM_RESOURCES, "システム リソースが不足しているため、要求されたサービスを完了できません。"},
+    {ERROR_TIMEOUT, "この操作はタイムアウト期間が経過したため終了しました。"},
+    {ERROR_RESOURCE_NAME_NOT_FOUND, "指定されたリソース名がイメージ ファイル内に見つかりません。"},
 };
 
 }  // namespace

@@ -29,14 +29,14 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
     std::function<bool()> fails;  // true when the call reported failure
     DWORD code;
   } cases[] = {
-      {"destroy_window of no window", [] { return !pw::destroy_window(0x7FFF0002); }, platform::kErrorInvalidWindowHandle},
+      {"destroy_window of no window", [] { return !pw::destroy_window(0x7FFF0002); }, platform::ERROR_INVALID_WINDOW_HANDLE},
       {"set_window_text of no window", [] { return !pw::set_window_text(0x7FFF0002, "x"); },
-       platform::kErrorInvalidWindowHandle},
-      {"get_window_long with a bad index", [w] { return pw::get_window_long(w, 999) == 0; }, platform::kErrorInvalidIndex},
+       platform::ERROR_INVALID_WINDOW_HANDLE},
+      {"get_window_long with a bad index", [w] { return pw::get_window_long(w, 999) == 0; }, platform::ERROR_INVALID_INDEX},
       {"create_window under no parent",
        [] { return pw::create_window({.class_name = "Child", .parent = 0x7FFF0002}) == 0; },
-       platform::kErrorInvalidWindowHandle},
-      {"kill_timer of no timer", [w] { return !pw::kill_timer(w, 77); }, platform::kErrorInvalidParameter},
+       platform::ERROR_INVALID_WINDOW_HANDLE},
+      {"kill_timer of no timer", [w] { return !pw::kill_timer(w, 77); }, platform::ERROR_INVALID_PARAMETER},
       {"set_timer with no timer left",
        [w] {
          pw::set_timer_limit(0);
@@ -44,10 +44,10 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
          pw::set_timer_limit(10000);  // the platform's default
          return failed;
        },
-       platform::kErrorNoSystemResources},
+       platform::ERROR_NO_SYSTEM_RESOURCES},
       {"unregister_class of no class", [] { return !pw::unregister_class("NoSuchClass"); },
-       platform::kErrorCannotFindWndClass},
-      {"close_clipboard when not open", [] { return !pw::close_clipboard(); }, platform::kErrorClipboardNotOpen},
+       platform::ERROR_CANNOT_FIND_WND_CLASS},
+      {"close_clipboard when not open", [] { return !pw::close_clipboard(); }, platform::ERROR_CLIPBOARD_NOT_OPEN},
       {"open_clipboard held by another thread",
        [w] {
          bool other = false;
@@ -63,13 +63,13 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
          platform::set_last_error(code);  // the other thread's value
          return failed;
        },
-       platform::kErrorAccessDenied},
+       platform::ERROR_ACCESS_DENIED},
       {"delete_object of no object", [] { return !platform::gdi::delete_object(0x7FFF0001); },
-       platform::kErrorInvalidHandle},
+       platform::ERROR_INVALID_HANDLE},
       {"to_native of a path without a drive", [] { return !platform::fs::to_native("<>:bad"); },
-       platform::kErrorPathNotFound},
+       platform::ERROR_PATH_NOT_FOUND},
       {"start of no program", [] { return !platform::proc::Process::start({"/nonexistent/program"}); },
-       platform::kErrorFileNotFound},
+       platform::ERROR_FILE_NOT_FOUND},
   };
   for (const Case& c : cases) {
     platform::set_last_error(0);
@@ -79,11 +79,11 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
 }
 
 TEST_F(LastErrorTest, EachThreadHasItsOwn) {
-  platform::set_last_error(platform::kErrorAccessDenied);
+  platform::set_last_error(platform::ERROR_ACCESS_DENIED);
   DWORD seen = 1;
   std::thread([&] { seen = platform::get_last_error(); }).join();
   EXPECT_EQ(seen, 0u);
-  EXPECT_EQ(platform::get_last_error(), platform::kErrorAccessDenied);
+  EXPECT_EQ(platform::get_last_error(), platform::ERROR_ACCESS_DENIED);
 }
 
 }  // namespace
