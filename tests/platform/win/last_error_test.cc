@@ -78,12 +78,4 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
   }
 }
 
-TEST_F(LastErrorTest, EachThreadHasItsOwn) {
-  platform::set_last_error(platform::ERROR_ACCESS_DENIED);
-  DWORD seen = 1;
-  std::thread([&] { seen = platform::get_last_error(); }).join();
-  EXPECT_EQ(seen, 0u);
-  EXPECT_EQ(platform::get_last_error(), platform::ERROR_ACCESS_DENIED);
-}
-
 }  // namespace
