@@ -26,8 +26,8 @@ void report_answers(DbmsBlock* b) {
 
 }  // namespace
 
-void run_sql_unawaited(DbmsBlock* b, const char* sql) {
-  if (pq::send_unawaited(b->PgConn, sql)) return;
+int16_t run_sql_unawaited(DbmsBlock* b, const char* sql) {
+  if (pq::send_unawaited(b->PgConn, sql)) return 0;
   Outcome o = run_sql(b, sql, {pq::State::CommandOk});
   if (!o.ok && std::strcmp(sql, kBeginText) == 0) {
     const Call* now = current_call();
@@ -35,6 +35,7 @@ void run_sql_unawaited(DbmsBlock* b, const char* sql) {
     form_c(c, sql, o.error);
     show_box(c);
   }
+  return o.ok ? 0 : o.status;
 }
 
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {

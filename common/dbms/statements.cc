@@ -125,8 +125,7 @@ int32_t close_cursor(const Call& c) {
   // Not judged, and not waited for: the answer travels with the next
   // statement. Callers close cursors on their way out, also after
   // failures; a failed CLOSE inside a transaction makes its END roll back.
-  run_sql_unawaited(c.block, sql);
-  return finish_with(c, 0);
+  return finish_with(c, run_sql_unawaited(c.block, sql));
 }
 
 int32_t stat(const Call& c) {

@@ -173,7 +173,7 @@ TEST_F(DataTest, FatalReportsEndWithNobodyToAnswer) {
   testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
   block->ShowMessage = 1;
   testsupport::Unanswered lost = testsupport::run_unanswered([&] {
-    call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5);
+    call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5, 34);
   });
   EXPECT_EQ(lost.exit_code, 1) << lost.head;
   EXPECT_LT(lost.bytes, 4096u) << lost.head;

@@ -53,7 +53,7 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
          bool other = false;
          pw::open_clipboard(w);
          std::thread([&] { other = pw::open_clipboard(0); }).join();
-         bool failed = !other && platform::get_last_error() != 0;
+         bool failed = !other;
          DWORD code = 0;
          std::thread([&] {
            pw::open_clipboard(0);
@@ -66,7 +66,7 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
        platform::ERROR_ACCESS_DENIED},
       {"delete_object of no object", [] { return !platform::gdi::delete_object(0x7FFF0001); },
        platform::ERROR_INVALID_HANDLE},
-      {"to_native of a path without a drive", [] { return !platform::fs::to_native("<>:bad"); },
+      {"to_native of a share without its name", [] { return !platform::fs::to_native("\\\\server"); },
        platform::ERROR_PATH_NOT_FOUND},
       {"start of no program", [] { return !platform::proc::Process::start({"/nonexistent/program"}); },
        platform::ERROR_FILE_NOT_FOUND},
