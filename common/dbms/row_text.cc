@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -14,24 +16,30 @@ namespace {
 
 // Column names and whether each shows its value alone.
 struct Columns {
-  std::vector<const char*> names;
-  std::vector<std::size_t> name_lengths;
+  std::vector<std::string> names;  // copies: they outlive the result
   std::vector<bool> value_only;
 
   explicit Columns(const pg_result* r) {
     int n = pq::columns(r);
     for (int i = 0; i < n; ++i) {
       const char* name = pq::column_name(r, i);
-      names.push_back(name);
-      name_lengths.push_back(std::strlen(name));
+      names.emplace_back(name);
       value_only.push_back(std::strstr(name, "convert") != nullptr);
     }
+  }
+
+  // Whether `r` has exactly these columns.
+  bool describe(const pg_result* r) const {
+    if (static_cast<std::size_t>(pq::columns(r)) != names.size()) return false;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] != pq::column_name(r, static_cast<int>(i))) return false;
+    return true;
   }
 
   std::size_t row_size(const pg_result* r, int row) const {
     std::size_t total = 0;
     for (std::size_t i = 0; i < names.size(); ++i)
-      total += (value_only[i] ? 0 : name_lengths[i] + 1) + pq::value_length(r, row, static_cast<int>(i)) + 1;
+      total += (value_only[i] ? 0 : names[i].size() + 1) + pq::value_length(r, row, static_cast<int>(i)) + 1;
     return total;
   }
 
@@ -39,8 +47,8 @@ struct Columns {
   char* write(const pg_result* r, int row, char* out) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!value_only[i]) {
-        std::memcpy(out, names[i], name_lengths[i]);
-        out += name_lengths[i];
+        std::memcpy(out, names[i].data(), names[i].size());
+        out += names[i].size();
         *out++ = '=';
       }
       std::size_t n = pq::value_length(r, row, static_cast<int>(i));
@@ -85,6 +93,15 @@ void clear_after(DbmsBlock* b, std::size_t end, std::size_t was) {
   extents()[b] = Extent{b->PgConn, end};
 }
 
+// The column list last rendered on this thread, kept while the results
+// have the same columns: a cursor's rows come one per call, batch after
+// batch, all with one list.
+const Columns& columns_of(const pg_result* result) {
+  thread_local std::unique_ptr<Columns> cols;
+  if (!cols || !cols->describe(result)) cols = std::make_unique<Columns>(result);
+  return *cols;
+}
+
 }  // namespace
 
 void clear_row_text(DbmsBlock* b) { clear_after(b, 0, written(b)); }
@@ -95,7 +112,7 @@ bool render_row(DbmsBlock* b, const pg_result* result, int row) {
     clear_after(b, 0, was);
     return true;
   }
-  Columns cols(result);
+  const Columns& cols = columns_of(result);
   // The strings and the final empty string must fit.
   if (cols.row_size(result, row) + 1 > sizeof b->SqlBuffer) {
     clear_after(b, 0, was);
