@@ -166,6 +166,7 @@ char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.co
 // double-byte characters are left alone.
 std::string array_list(const char* value) {
   std::string list;
+  list.reserve(std::strlen(value));
   for (const char* p = value; *p; ++p) {
     if (is_lead_byte(*p) && p[1]) {
       list += *p++;
