@@ -1,10 +1,12 @@
 include(GoogleTest)
 
-# yorb_test(name SOURCES a_test.cc ... LIBS ... [PG])
+# yorb_test(name SOURCES a_test.cc ... LIBS ... [PG] [CUPS])
 # PG: the tests run against the throwaway PostgreSQL cluster that the
 # `pg` fixture starts; they find it through YORB_TEST_PG_ENV.
+# CUPS: against the private CUPS scheduler of the `cups` fixture, found
+# through YORB_TEST_CUPS_ENV.
 function(yorb_test name)
-  cmake_parse_arguments(T "PG" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PG;CUPS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   endif()
@@ -17,9 +19,16 @@ function(yorb_test name)
   # (tests/support/own_sections.cc).
   target_link_options(${name} PRIVATE "LINKER:--undefined=yorb_test_own_sections")
   set(props TIMEOUT ${T_TIMEOUT})
-  set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE}")
+  set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE}" "YORB_TEST_CUPS_ENV=${YORB_CUPS_ENV_FILE}")
+  set(fixtures)
   if(T_PG)
-    list(APPEND props FIXTURES_REQUIRED pg)
+    list(APPEND fixtures pg)
+  endif()
+  if(T_CUPS)
+    list(APPEND fixtures cups)
+  endif()
+  if(fixtures)
+    list(APPEND props FIXTURES_REQUIRED "${fixtures}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props} ENVIRONMENT "${env}")
