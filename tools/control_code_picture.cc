@@ -8,6 +8,7 @@
 
 #include "common/util/printer_settings/control_codes.h"
 #include "common/util/text/code_convert.h"
+#include "common/util/text/width_ops.h"
 #include "platform/codepage/sjis.h"
 #include "platform/gdi/gdi.h"
 
@@ -16,7 +17,9 @@ namespace gdi = platform::gdi;
 namespace {
 
 constexpr int kWidth = 1300, kHeight = 1000;
-constexpr int kHalf = 12, kLine = 36, kMargin = 20;
+// A bit-image character is 36 dots wide and fills a full-width cell, so a
+// half-width column is 18 dots.
+constexpr int kHalf = 18, kLine = 36, kMargin = 20;
 
 class Canvas {
  public:
@@ -90,6 +93,8 @@ std::vector<std::string> control_strings(int type) {
         &k.CodeAux5.count, &k.CodeAux6.count, &k.CodeAux7.count}) {
     add(slot);
   }
+  // The prefixes printer type 4 sends before single-byte characters.
+  if (type == 4) out.insert(out.end(), {"\x1B\x4E", "\x1B\x45", "\x1B\x51"});
   // Longest first, so that a string is not taken for its prefix.
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   return out;
@@ -152,7 +157,9 @@ bool write_control_code_picture(const std::string& bytes, int type, const std::s
       continue;
     }
     bool control = false;
+    bool movement = at(i) == 0x0D || at(i) == 0x0A || at(i) == 0x0C || at(i) == 0x08;
     for (const auto& c : controls) {
+      if (movement) break;
       if (c.size() > 1 && starts(c)) {
         i += c.size();
         control = true;
@@ -162,7 +169,12 @@ bool write_control_code_picture(const std::string& bytes, int type, const std::s
     if (control) continue;
     unsigned char c = at(i);
     if (kanji && i + 1 < s.size()) {
-      canvas.text(jis_to_sjis(c, at(i + 1)), half ? 1 : 2);
+      std::string sjis = jis_to_sjis(c, at(i + 1));
+      // A half-width kanji-mode character shows as its narrow form.
+      unsigned char narrow = half ? yorb::text::narrow_char(static_cast<unsigned char>(sjis[0]),
+                                                            static_cast<unsigned char>(sjis[1]))
+                                  : 0;
+      canvas.text(narrow ? std::string(1, static_cast<char>(narrow)) : sjis, half ? 1 : 2);
       i += 2;
       continue;
     }

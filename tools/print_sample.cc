@@ -1,12 +1,10 @@
 // Prints a sample page in each output mode to a folder printer and draws
 // the control-code output as a picture, for a person to look at:
 //   print_sample [folder]      (default ./print-sample)
-// The folder receives WIN.INI with the printer, printed/ with what the
-// printer got (.prn control codes, .pdf drawn pages), the mode-2 spool
-// file, the previews of modes 2 and 4, and controlcodes-<type>.png.
-#include <fcntl.h>
-#include <unistd.h>
-
+// The folder is drive C: of the run (folder C/): WINDOWS\WIN.INI declares
+// the printer, PRINTED\ receives what the printer got (.prn control codes,
+// .pdf drawn pages), beside the mode-2 spool file. The folder itself gets
+// the previews of modes 2 and 4 and controlcodes-type<t>-mode<m>.png.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "common/print/multi_calls.h"
 #include "common/print/printer_dc_calls.h"
 #include "common/print/spool_replay.h"
+#include "common/util/file/file_handle.h"
 #include "common/util/printer_settings/control_codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/profile/win_ini.h"
@@ -85,9 +84,9 @@ bool print_mode(PrintContext& pc, int mode, const fs::path& out, int type) {
     pc.cDC2.hDC = pc.cDC2.hAttribDC = preview;
   }
   int spool = -1;
-  fs::path spool_path = out / "PM407000.00001";
+  const char* spool_path = "C:\\PM407000.00001";
   if (mode == 2) {
-    spool = ::open(spool_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    spool = yorb::file::create_file(spool_path);
     pc.OutputFile = spool;
   }
   std::string doc = "sample-mode" + std::to_string(mode);
@@ -100,9 +99,9 @@ bool print_mode(PrintContext& pc, int mode, const fs::path& out, int type) {
   }
   sample_page(pc, type == 2 ? 3 : 1);
   if (mode == 2) {
-    ::close(spool);
+    yorb::file::close_file(spool);
     // The print command's replay of the spooled page.
-    PlayPMetaFile(dc, (out / "PM407000.00001").c_str());
+    PlayPMetaFile(dc, spool_path);
   }
   YorbEndPage(&pc);
   std::string raw = gdi::printer_raw_bytes(dc);
@@ -115,7 +114,8 @@ bool print_mode(PrintContext& pc, int mode, const fs::path& out, int type) {
     pc.cDC2.hDC = pc.cDC2.hAttribDC = 0;
   }
   if (!raw.empty()) {
-    std::string png = (out / ("controlcodes-mode" + std::to_string(mode) + ".png")).string();
+    std::string png =
+        (out / ("controlcodes-type" + std::to_string(type) + "-mode" + std::to_string(mode) + ".png")).string();
     write_control_code_picture(raw, type, png);
   }
   gdi::delete_dc(dc);
@@ -128,10 +128,13 @@ bool print_mode(PrintContext& pc, int mode, const fs::path& out, int type) {
 
 int main(int argc, char** argv) {
   fs::path out = fs::absolute(argc > 1 ? argv[1] : "print-sample");
-  fs::create_directories(out / "printed");
-  platform::win::set_answer_source(std::make_shared<platform::win::ScriptedAnswers>(std::deque<int>(8, 1)));
-  platform::settings::set_override("WinIniPath", (out / "WIN.INI").string());
-  platform::profile::declare_printer({"Sample Folder", "YPDF", (out / "printed").string()});
+  fs::create_directories(out / "C" / "WINDOWS");
+  fs::create_directories(out / "C" / "PRINTED");
+  platform::settings::set_override("DriveRoot", out.string());
+  platform::settings::set_override("Drives", "C:fixed");
+  // Every box (none is expected) goes to the terminal.
+  platform::win::set_answer_source(std::make_shared<platform::win::TerminalAnswers>());
+  platform::profile::declare_printer({"Sample Folder", "YPDF", "C:\\PRINTED\\"});
   platform::profile::set_default_printer("Sample Folder");
   PrintContext pc{};
   pc.Orientation = 1;
@@ -140,13 +143,7 @@ int main(int argc, char** argv) {
   // ESC/P for the control-code modes, the drawing modes on the same printer.
   for (int mode : {1, 2, 3, 4}) failures += print_mode(pc, mode, out, 2) ? 0 : 1;
   // The other two control-code families, mode 1.
-  for (int type : {1, 4}) {
-    print_mode(pc, 1, out, type);
-    for (const auto& e : fs::directory_iterator(out)) {
-      if (e.path().filename() == "controlcodes-mode1.png")
-        fs::rename(e.path(), out / ("controlcodes-type" + std::to_string(type) + ".png"));
-    }
-  }
+  for (int type : {1, 4}) failures += print_mode(pc, 1, out, type) ? 0 : 1;
   std::printf("written to %s (%s)\n", out.c_str(), failures ? "with failures" : "all jobs taken");
   return failures ? 1 : 0;
 }
