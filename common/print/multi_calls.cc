@@ -26,6 +26,22 @@ void on_drawing_dcs(PrintContext* pc, Draw draw) {
   draw(pc->cDC1.hDC);
 }
 
+// Mode 1: the control codes; 2: the preview on the grid, then the codes;
+// 3: the grid on cDC1; 4: on cDC2 and cDC1.
+template <typename Codes>
+void grid_or_codes(PrintContext& pc, const char* text, Codes codes) {
+  switch (pc.PrintMode) {
+    case 1: codes(); break;
+    case 2:
+      yp::draw_grid_text(pc, text, true, false);
+      codes();
+      break;
+    case 3: yp::draw_grid_text(pc, text, false, true); break;
+    case 4: yp::draw_grid_text(pc, text, true, true); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 YORB_EXPORT void MultiCon(PrintContext* context, const BYTE* control) {
@@ -35,31 +51,11 @@ YORB_EXPORT void MultiCon(PrintContext* context, const BYTE* control) {
 }
 
 YORB_EXPORT void MultiStr(PrintContext* context, char* text) {
-  if (!context || !text) return;
-  switch (context->PrintMode) {
-    case 1: PasThrStr(context, text); break;
-    case 2:
-      yp::draw_grid_text(*context, text, true, false);
-      PasThrStr(context, text);
-      break;
-    case 3: yp::draw_grid_text(*context, text, false, true); break;
-    case 4: yp::draw_grid_text(*context, text, true, true); break;
-    default: break;
-  }
+  if (context && text) grid_or_codes(*context, text, [&] { PasThrStr(context, text); });
 }
 
 YORB_EXPORT void MultiOCR_BFontStr(PrintContext* context, const char* digits) {
-  if (!context || !digits) return;
-  switch (context->PrintMode) {
-    case 1: PasThrOCR_BFontStr(context, digits); break;
-    case 2:
-      yp::draw_grid_text(*context, digits, true, false);
-      PasThrOCR_BFontStr(context, digits);
-      break;
-    case 3: yp::draw_grid_text(*context, digits, false, true); break;
-    case 4: yp::draw_grid_text(*context, digits, true, true); break;
-    default: break;
-  }
+  if (context && digits) grid_or_codes(*context, digits, [&] { PasThrOCR_BFontStr(context, digits); });
 }
 
 YORB_EXPORT void MultiChr(PrintContext* context, BYTE c) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,26 @@ bool driver_dev_mode(HWND owner, const char* caption, const yp::PrinterSetting& 
   return true;
 }
 
+// The setting of a folder's INI file.
+std::optional<yp::PrinterSetting> folder_setting(const char* folder, const char* section) {
+  std::string ini = yp::folder_ini_path(folder);
+  return yp::split_printer_setting(yp::read_printer_setting(ini.c_str(), section));
+}
+
+// The DC of GetPrinterDC and GetPrinterDC1: kept in PrinterHdc (none when
+// it cannot be made, then the message); GaijiCell measured on it.
+HDC caller_printer_dc(HWND owner, const char* caption, const yp::PrinterSetting& s, const std::string& port,
+                      const pp::DevMode* mode, const char* failure, PrintContext& pc) {
+  HDC dc = pp::create_dc(s.driver, s.device, port, mode);
+  pc.PrinterHdc = dc;
+  if (!dc) {
+    OkMessageBox(owner, caption, failure);
+    return 0;
+  }
+  measure_gaiji(dc, pc);
+  return dc;
+}
+
 }  // namespace
 
 YORB_EXPORT BOOL GetPrinterCDC(HWND owner, const char* caption, const char* ini_path, const char* section,
@@ -117,8 +138,7 @@ YORB_EXPORT BOOL GetPrinterDeviceMode32(HWND owner, const char* caption, const c
 YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder, const char* section,
                              short orientation, short paper_size, short paper_length, short paper_width,
                              const char* port, PrintContext* context) {
-  std::string ini = yp::folder_ini_path(folder);
-  auto setting = yp::split_printer_setting(yp::read_printer_setting(ini.c_str(), section));
+  auto setting = folder_setting(folder, section);
   if (!setting) return 0;
   auto info = pp::open_printer(setting->device);
   if (!info) {
@@ -127,37 +147,25 @@ YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder
   }
   pp::DevMode mode = info->dev_mode.pub;
   yp::apply_paper_rule(mode, orientation, static_cast<uint16_t>(paper_size), paper_length, paper_width);
-  HDC dc = pp::create_dc(setting->driver, setting->device, std::string(), &mode);
-  context->PrinterHdc = dc;
-  if (!dc) {
-    OkMessageBox(owner, caption, "[Yorb32.DLL GetPrinterDC()]\nFault CreateDC()");
-    return 0;
-  }
-  measure_gaiji(dc, *context);
-  return dc;
+  return caller_printer_dc(owner, caption, *setting, std::string(), &mode,
+                           "[Yorb32.DLL GetPrinterDC()]\nFault CreateDC()", *context);
 }
 
 YORB_EXPORT BOOL GetPrinterDC1(HWND owner, const char* caption, const char* folder, const char* section,
                                PrintContext* context) {
-  std::string ini = yp::folder_ini_path(folder);
-  auto setting = yp::split_printer_setting(yp::read_printer_setting(ini.c_str(), section));
+  auto setting = folder_setting(folder, section);
   if (!setting) return FALSE;
   std::vector<char> mode;
   if (!driver_dev_mode(owner, caption, *setting, setting->port, *context, mode)) return FALSE;
-  HDC dc = pp::create_dc(setting->driver, setting->device, setting->port, reinterpret_cast<pp::DevMode*>(mode.data()));
-  context->PrinterHdc = dc;
-  if (!dc) {
-    OkMessageBox(owner, caption, "Fault CreateDC()");
-    return FALSE;
-  }
-  measure_gaiji(dc, *context);
-  return TRUE;
+  return caller_printer_dc(owner, caption, *setting, setting->port, reinterpret_cast<pp::DevMode*>(mode.data()),
+                           "Fault CreateDC()", *context)
+             ? TRUE
+             : FALSE;
 }
 
 YORB_EXPORT BOOL GetPrinterDeviceMode(HWND owner, const char* caption, const char* folder, const char* section,
                                       PrintContext* context) {
-  std::string ini = yp::folder_ini_path(folder);
-  auto setting = yp::split_printer_setting(yp::read_printer_setting(ini.c_str(), section));
+  auto setting = folder_setting(folder, section);
   if (!setting) return FALSE;
   std::string port = context->OutputPort[0] ? std::string(context->OutputPort, strnlen(context->OutputPort, sizeof context->OutputPort))
                                             : setting->port;

@@ -9,18 +9,14 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/env_file.h"
+
 namespace testsupport {
 
 const CupsEnv& cups_env() {
   static CupsEnv env = [] {
     CupsEnv e;
-    const char* path = std::getenv("YORB_TEST_CUPS_ENV");
-    std::ifstream in(path ? path : "");
-    std::map<std::string, std::string> kv;
-    for (std::string line; std::getline(in, line);) {
-      auto eq = line.find('=');
-      if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    auto kv = read_env_file(std::getenv("YORB_TEST_CUPS_ENV"));
     e.socket = kv["YORB_CUPS_SOCKET"];
     e.queue = kv["YORB_CUPS_QUEUE"];
     e.out = kv["YORB_CUPS_OUT"];
