@@ -25,9 +25,12 @@ constexpr size_t kTextBytes = 1 << 20;
 // part numbers (no half-width kana: JIS text has none).
 const std::string& text() {
   static const std::string all = [] {
-    const char* samples[] = {"トヨタ純正　ブレーキパッド　フロント ",   "04465-33450 ",
-                             "株式会社山田自動車商会　御中 ",         "ＯＩＬ　ＦＩＬＴＥＲ 90915-YZZD2 ",
-                             "東京都千代田区丸の内１丁目１番１号 ", "互換品番検索結果一覧表 ",
+    const char* samples[] = {"トヨタ純正　ブレーキパッド　フロント ",
+                             "04465-33450 ",
+                             "株式会社山田自動車商会　御中 ",
+                             "ＯＩＬ　ＦＩＬＴＥＲ 90915-YZZD2 ",
+                             "東京都千代田区丸の内１丁目１番１号 ",
+                             "互換品番検索結果一覧表 ",
                              "鯵ヶ沢営業所　壷井様 "};
     std::string s;
     for (size_t i = 0; s.size() < kTextBytes; ++i) s += samples[i % std::size(samples)];
@@ -60,8 +63,8 @@ void control_codes(benchmark::State& state, int type, int char_mode) {
   pc.PrinterType = static_cast<uint8_t>(type);
   yorb::printer::fill_control_codes(pc);
   pc.PrintMode = 3;
-  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count,
-                            &pc.Codes.CodeCharMode3.count, &pc.Codes.CodeCharMode4.count};
+  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count, &pc.Codes.CodeCharMode3.count,
+                            &pc.Codes.CodeCharMode4.count};
   PasThrCon(&pc, slots[char_mode - 1]);
   pc.PrintMode = 2;
   pc.OutputFile = spool.fd();

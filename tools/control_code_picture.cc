@@ -84,13 +84,14 @@ std::vector<std::string> control_strings(int type) {
   add(&pc.CodeInit.count);
   const PrinterCodes& k = pc.Codes;
   for (const uint8_t* slot :
-       {&k.CodeFormFeed.count, &k.CodeNewLine.count, &k.CodeReturn.count, &k.CodeLineFeed.count,
-        &k.CodeCharMode1.count, &k.CodeCharMode2.count, &k.CodeCharMode3.count, &k.CodeCharMode4.count,
+       {&k.CodeFormFeed.count,     &k.CodeNewLine.count,      &k.CodeReturn.count,       &k.CodeLineFeed.count,
+        &k.CodeCharMode1.count,    &k.CodeCharMode2.count,    &k.CodeCharMode3.count,    &k.CodeCharMode4.count,
         &k.CodeLineSpacing1.count, &k.CodeLineSpacing2.count, &k.CodeLineSpacing3.count, &k.CodeLineSpacing4.count,
         &k.CodeLineSpacing5.count, &k.CodeLineSpacing6.count, &k.CodeLineSpacing7.count, &k.CodePageLength.count,
-        &k.CodePaperFeed.count, &k.CodeAux1.count, &k.CodeBackSpace.count, &k.CodeBoldOn.count, &k.CodeBoldOff.count,
-        &k.CodeUnderlineOn.count, &k.CodeUnderlineOff.count, &k.CodeAux2.count, &k.CodeAux3.count, &k.CodeAux4.count,
-        &k.CodeAux5.count, &k.CodeAux6.count, &k.CodeAux7.count}) {
+        &k.CodePaperFeed.count,    &k.CodeAux1.count,         &k.CodeBackSpace.count,    &k.CodeBoldOn.count,
+        &k.CodeBoldOff.count,      &k.CodeUnderlineOn.count,  &k.CodeUnderlineOff.count, &k.CodeAux2.count,
+        &k.CodeAux3.count,         &k.CodeAux4.count,         &k.CodeAux5.count,         &k.CodeAux6.count,
+        &k.CodeAux7.count}) {
     add(slot);
   }
   // The prefixes printer type 4 sends before single-byte characters.
@@ -171,19 +172,27 @@ bool write_control_code_picture(const std::string& bytes, int type, const std::s
     if (kanji && i + 1 < s.size()) {
       std::string sjis = jis_to_sjis(c, at(i + 1));
       // A half-width kanji-mode character shows as its narrow form.
-      unsigned char narrow = half ? yorb::text::narrow_char(static_cast<unsigned char>(sjis[0]),
-                                                            static_cast<unsigned char>(sjis[1]))
-                                  : 0;
+      unsigned char narrow =
+          half ? yorb::text::narrow_char(static_cast<unsigned char>(sjis[0]), static_cast<unsigned char>(sjis[1])) : 0;
       canvas.text(narrow ? std::string(1, static_cast<char>(narrow)) : sjis, half ? 1 : 2);
       i += 2;
       continue;
     }
     switch (c) {
-      case 0x0D: canvas.carriage_return(); break;
-      case 0x0A: canvas.line_feed(); break;
-      case 0x0C: canvas.form_feed(); break;
-      case 0x08: canvas.back_space(); break;
-      case 0x00: break;
+      case 0x0D:
+        canvas.carriage_return();
+        break;
+      case 0x0A:
+        canvas.line_feed();
+        break;
+      case 0x0C:
+        canvas.form_feed();
+        break;
+      case 0x08:
+        canvas.back_space();
+        break;
+      case 0x00:
+        break;
       default:
         if (platform::codepage::is_lead_byte(c) && i + 1 < s.size()) {
           canvas.text(std::string(s.substr(i, 2)));

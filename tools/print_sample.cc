@@ -29,8 +29,8 @@ namespace gdi = platform::gdi;
 namespace {
 
 const uint8_t* char_mode_slot(PrintContext& pc, int m) {
-  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count,
-                            &pc.Codes.CodeCharMode3.count, &pc.Codes.CodeCharMode4.count};
+  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count, &pc.Codes.CodeCharMode3.count,
+                            &pc.Codes.CodeCharMode4.count};
   return slots[m - 1];
 }
 

@@ -21,12 +21,18 @@ struct Window {
 // takes mode 1's full-width window; type 3, which defines no codes, takes
 // type 1's heads like the pass-through call does.
 constexpr Window kWindows[3][4] = {
-    {{"\x1B\x25\x31\x00\x24", 5, 0, 35}, {"\x1B\x25\x31\x00\x1E", 5, 3, 32},
-     {"\x1B\x25\x31\x00\x1B", 5, 4, 30}, {"\x1B\x25\x31\x00\x18", 5, 6, 29}},
-    {{"\x1B\x2A\x27\x24\x00", 5, 0, 35}, {"\x1B\x2A\x27\x1E\x00", 5, 3, 32},
-     {"\x1B\x2A\x27\x1B\x00", 5, 4, 30}, {"\x1B\x2A\x27\x18\x00", 5, 6, 29}},
-    {{"\x1B\x4A\x30\x30\x33\x32", 6, 2, 33}, {"\x1B\x4A\x30\x30\x32\x36", 6, 5, 30},
-     {"\x1B\x4A\x30\x30\x32\x34", 6, 6, 29}, {"\x1B\x4A\x30\x30\x32\x31", 6, 7, 27}},
+    {{"\x1B\x25\x31\x00\x24", 5, 0, 35},
+     {"\x1B\x25\x31\x00\x1E", 5, 3, 32},
+     {"\x1B\x25\x31\x00\x1B", 5, 4, 30},
+     {"\x1B\x25\x31\x00\x18", 5, 6, 29}},
+    {{"\x1B\x2A\x27\x24\x00", 5, 0, 35},
+     {"\x1B\x2A\x27\x1E\x00", 5, 3, 32},
+     {"\x1B\x2A\x27\x1B\x00", 5, 4, 30},
+     {"\x1B\x2A\x27\x18\x00", 5, 6, 29}},
+    {{"\x1B\x4A\x30\x30\x33\x32", 6, 2, 33},
+     {"\x1B\x4A\x30\x30\x32\x36", 6, 5, 30},
+     {"\x1B\x4A\x30\x30\x32\x34", 6, 6, 29},
+     {"\x1B\x4A\x30\x30\x32\x31", 6, 7, 27}},
 };
 
 // Glyphs are drawn with grey edges; a dot is printed where the ink covers

@@ -4,8 +4,8 @@
 namespace yorb::print {
 
 void track_char_mode(PrintContext& pc, const uint8_t* sent) {
-  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count,
-                            &pc.Codes.CodeCharMode3.count, &pc.Codes.CodeCharMode4.count};
+  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count, &pc.Codes.CodeCharMode3.count,
+                            &pc.Codes.CodeCharMode4.count};
   // The printer type 4 prefix of single-byte characters in each mode.
   static const uint8_t kType4Prefix[4][2] = {{0x1B, 0x4E}, {0x1B, 0x45}, {0x00, 0x00}, {0x1B, 0x51}};
   for (int m = 0; m < 4; ++m) {

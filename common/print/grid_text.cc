@@ -11,8 +11,8 @@ namespace yorb::print {
 
 GridPoint grid_point(const PrintContext& pc, int32_t col, uint32_t line) {
   double x = static_cast<double>(col) * static_cast<double>(pc.ColPitch);
-  double y = static_cast<double>(line) * static_cast<double>(pc.LinePitch) +
-             static_cast<double>(pc.TopOffset + pc.TopAdjust);
+  double y =
+      static_cast<double>(line) * static_cast<double>(pc.LinePitch) + static_cast<double>(pc.TopOffset + pc.TopAdjust);
   return {static_cast<int>(static_cast<long long>(x)) + pc.LeftOffset, -static_cast<int>(static_cast<long long>(y))};
 }
 

@@ -9,6 +9,7 @@
 #include "common/print/ocr_b.h"
 #include "common/print/pass_through.h"
 #include "common/print/text_records.h"
+#include "common/util/file/file_messages.h"
 
 namespace yp = yorb::print;
 
@@ -26,11 +27,16 @@ class EscapeSink : public yp::RecordSink {
     }
     if (yp::pass_through(m_pc.cDC1.hDC, bytes) > 0) return true;
     switch (kind) {
-      case yp::RecordKind::BitImage: yp::fatal("PasThrPutS()", "Fault Escape(PassThrough) 3");
-      case yp::RecordKind::DoubleCode: yp::fatal("PasThrStr()", "Fault Escape(PassThrough) 4");
-      case yp::RecordKind::Single: yp::fatal("PasThrStr()", "Fault Escape(PassThrough) 5");
-      case yp::RecordKind::FramedDouble: yp::fatal("PasThrStr()", "Fault Escape(PassThrough) 6");
-      default: yp::fatal("PasThrStr()", "Fault Escape(PassThrough)");
+      case yp::RecordKind::BitImage:
+        yp::fatal("PasThrPutS()", "Fault Escape(PassThrough) 3");
+      case yp::RecordKind::DoubleCode:
+        yp::fatal("PasThrStr()", "Fault Escape(PassThrough) 4");
+      case yp::RecordKind::Single:
+        yp::fatal("PasThrStr()", "Fault Escape(PassThrough) 5");
+      case yp::RecordKind::FramedDouble:
+        yp::fatal("PasThrStr()", "Fault Escape(PassThrough) 6");
+      default:
+        yp::fatal("PasThrStr()", "Fault Escape(PassThrough)");
     }
   }
 
@@ -52,7 +58,8 @@ class SpoolSink : public yp::RecordSink {
   }
   void reserve(size_t n) { m_records.reserve(n); }
   void flush() {
-    if (!m_records.empty() && !yp::append_records(m_pc.OutputFile, m_records)) yp::fatal("PasThrStr()", "Fault _lwrite()");
+    if (!m_records.empty() && !yp::append_records(m_pc.OutputFile, m_records))
+      yp::fatal("PasThrStr()", "Fault _lwrite()");
   }
 
  private:
@@ -62,7 +69,7 @@ class SpoolSink : public yp::RecordSink {
 
 }  // namespace
 
-YORB_EXPORT void PasThrCon(PrintContext* context, const BYTE* control) {
+static void pas_thr_con(PrintContext* context, const BYTE* control) {
   if (!context || !control) return;
   yp::SendResult r = yp::send_by_mode(*context, yp::control_bytes(control));
   if (r.kind == yp::SendResult::EscapeFailed) {
@@ -74,14 +81,28 @@ YORB_EXPORT void PasThrCon(PrintContext* context, const BYTE* control) {
   yp::track_char_mode(*context, control);
 }
 
-YORB_EXPORT void PasThrChr(PrintContext* context, BYTE c) {
+YORB_EXPORT void PasThrCon(PrintContext* context, const BYTE* control) {
+  yorb::file::guarded(0, [&] {
+    pas_thr_con(context, control);
+    return 0;
+  });
+}
+
+static void pas_thr_chr(PrintContext* context, BYTE c) {
   if (!context) return;
   yp::SendResult r = yp::send_by_mode(*context, std::string_view(reinterpret_cast<char*>(&c), 1));
   if (r.kind == yp::SendResult::EscapeFailed) yp::fatal("PasThrStr()", "Fault Escape(PassThrough)");
   if (r.kind == yp::SendResult::ShortWrite) yp::fatal("PasThrChr()", "Fault _lwrite()");
 }
 
-YORB_EXPORT void PasThrStr(PrintContext* context, char* text) {
+YORB_EXPORT void PasThrChr(PrintContext* context, BYTE c) {
+  yorb::file::guarded(0, [&] {
+    pas_thr_chr(context, c);
+    return 0;
+  });
+}
+
+static void pas_thr_str(PrintContext* context, char* text) {
   if (!context || !text) return;
   yp::TextResult result;
   if (context->PrintMode == 1) {
@@ -98,7 +119,14 @@ YORB_EXPORT void PasThrStr(PrintContext* context, char* text) {
   if (result == yp::TextResult::FontFailed) yp::fatal("PasThrStr()", "Fault CreateFont()");
 }
 
-YORB_EXPORT void PasThrOCR_BFontStr(PrintContext* context, const char* digits) {
+YORB_EXPORT void PasThrStr(PrintContext* context, char* text) {
+  yorb::file::guarded(0, [&] {
+    pas_thr_str(context, text);
+    return 0;
+  });
+}
+
+static void pas_thr_ocr_b_font_str(PrintContext* context, const char* digits) {
   if (!context || !digits) return;
   if (strnlen(digits, yp::kOcrBMaxDigits + 1) > yp::kOcrBMaxDigits) {
     yp::fatal("PassThrougnOCR_BFontPutS()", "Fault OCR B Font");
@@ -109,4 +137,11 @@ YORB_EXPORT void PasThrOCR_BFontStr(PrintContext* context, const char* digits) {
   yp::print_ocr_b(yp::ocr_b_units(digits), {[&](char* t) { PasThrStr(context, t); },
                                             [&] { PasThrCon(context, &context->Codes.CodeBackSpace.count); }});
   context->KanjiSw = kanji_sw;
+}
+
+YORB_EXPORT void PasThrOCR_BFontStr(PrintContext* context, const char* digits) {
+  yorb::file::guarded(0, [&] {
+    pas_thr_ocr_b_font_str(context, digits);
+    return 0;
+  });
 }

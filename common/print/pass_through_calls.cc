@@ -7,6 +7,7 @@
 #include "common/print/ocr_b.h"
 #include "common/print/pass_through.h"
 #include "common/print/text_records.h"
+#include "common/util/file/file_messages.h"
 #include "platform/win/focus.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
@@ -37,14 +38,30 @@ class DcSink : public yp::RecordSink {
 
 }  // namespace
 
-YORB_EXPORT void PassThroughControl(HDC dc, const BYTE* control, PrintContext* context) {
+static void pass_through_control(HDC dc, const BYTE* control, PrintContext* context) {
   if (!control) return;
   if (yp::pass_through(dc, yp::control_bytes(control)) > 0 && context) yp::track_char_mode(*context, control);
 }
 
-YORB_EXPORT void PassThroughPutC(HDC dc, BYTE c) { yp::pass_through(dc, std::string_view(reinterpret_cast<char*>(&c), 1)); }
+YORB_EXPORT void PassThroughControl(HDC dc, const BYTE* control, PrintContext* context) {
+  yorb::file::guarded(0, [&] {
+    pass_through_control(dc, control, context);
+    return 0;
+  });
+}
 
-YORB_EXPORT void PassThroughPutS(HDC dc, char* text, PrintContext* context) {
+static void pass_through_put_c(HDC dc, BYTE c) {
+  yp::pass_through(dc, std::string_view(reinterpret_cast<char*>(&c), 1));
+}
+
+YORB_EXPORT void PassThroughPutC(HDC dc, BYTE c) {
+  yorb::file::guarded(0, [&] {
+    pass_through_put_c(dc, c);
+    return 0;
+  });
+}
+
+static void pass_through_put_s(HDC dc, char* text, PrintContext* context) {
   if (!text || !context) return;
   DcSink sink(dc);
   if (yp::convert_text(yp::TextFamily::PassThrough, dc, text, *context, sink) == yp::TextResult::FontFailed) {
@@ -52,7 +69,14 @@ YORB_EXPORT void PassThroughPutS(HDC dc, char* text, PrintContext* context) {
   }
 }
 
-YORB_EXPORT void PassThroughOCR_BFontPutS(HDC dc, const char* digits, PrintContext* context) {
+YORB_EXPORT void PassThroughPutS(HDC dc, char* text, PrintContext* context) {
+  yorb::file::guarded(0, [&] {
+    pass_through_put_s(dc, text, context);
+    return 0;
+  });
+}
+
+static void pass_through_ocr_b_font_put_s(HDC dc, const char* digits, PrintContext* context) {
   if (!digits || !context) return;
   if (strnlen(digits, yp::kOcrBMaxDigits + 1) > yp::kOcrBMaxDigits) {
     notice("PassThrougnOCR_BFontPutS()", "Fault OCR B Font");
@@ -67,4 +91,18 @@ YORB_EXPORT void PassThroughOCR_BFontPutS(HDC dc, const char* digits, PrintConte
   context->KanjiSw = kanji_sw;
 }
 
-YORB_EXPORT void PassThroughFlush(HDC dc) {}
+YORB_EXPORT void PassThroughOCR_BFontPutS(HDC dc, const char* digits, PrintContext* context) {
+  yorb::file::guarded(0, [&] {
+    pass_through_ocr_b_font_put_s(dc, digits, context);
+    return 0;
+  });
+}
+
+static void pass_through_flush(HDC dc) {}
+
+YORB_EXPORT void PassThroughFlush(HDC dc) {
+  yorb::file::guarded(0, [&] {
+    pass_through_flush(dc);
+    return 0;
+  });
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/print/printer_setting.h"
+#include "common/util/file/file_messages.h"
 #include "common/util/message_box.h"
 #include "common/util/printer_settings/control_codes.h"
 #include "platform/gdi/dc.h"
@@ -63,12 +64,11 @@ bool driver_dev_mode(HWND owner, const char* caption, const yp::PrinterSetting& 
   }
   auto* mode = reinterpret_cast<pp::DevMode*>(a.data());
   yp::apply_paper_rule(*mode, pc.Orientation, 0, 2970, 2100);
-  bool ok = pp::ext_device_mode(module, s.device, port, b.data(), a.data(), pp::DM_COPY | pp::DM_MODIFY) ==
-            pp::IDOK_ENTRY;
+  bool ok =
+      pp::ext_device_mode(module, s.device, port, b.data(), a.data(), pp::DM_COPY | pp::DM_MODIFY) == pp::IDOK_ENTRY;
   if (ok) {
     yp::apply_paper_rule(*mode, pc.Orientation, pc.PaperSize, pc.PaperLength, pc.PaperWidth);
-    ok = pp::ext_device_mode(module, s.device, port, b.data(), a.data(), pp::DM_COPY | pp::DM_MODIFY) ==
-         pp::IDOK_ENTRY;
+    ok = pp::ext_device_mode(module, s.device, port, b.data(), a.data(), pp::DM_COPY | pp::DM_MODIFY) == pp::IDOK_ENTRY;
   }
   if (!ok) {
     OkMessageBox(owner, caption, "Fault ExtDeviceMode()2");
@@ -100,8 +100,8 @@ HDC caller_printer_dc(HWND owner, const char* caption, const yp::PrinterSetting&
 
 }  // namespace
 
-YORB_EXPORT BOOL GetPrinterCDC(HWND owner, const char* caption, const char* ini_path, const char* section,
-                               PrintContext* context) {
+static BOOL get_printer_cdc(HWND owner, const char* caption, const char* ini_path, const char* section,
+                            PrintContext* context) {
   auto setting = yp::split_printer_setting(yp::read_printer_setting(ini_path, section));
   if (!setting) AbnormalEndMessageBox(owner, caption, "[Yorb32.DLL GetPrinterCDC()]\nFault CreateDC() 99");
   auto info = pp::open_printer(setting->device);
@@ -120,8 +120,13 @@ YORB_EXPORT BOOL GetPrinterCDC(HWND owner, const char* caption, const char* ini_
   return TRUE;
 }
 
-YORB_EXPORT BOOL GetPrinterDeviceMode32(HWND owner, const char* caption, const char* ini_path, const char* section,
-                                        PrintContext* context) {
+YORB_EXPORT BOOL GetPrinterCDC(HWND owner, const char* caption, const char* ini_path, const char* section,
+                               PrintContext* context) {
+  return yorb::file::guarded<BOOL>(FALSE, [&] { return get_printer_cdc(owner, caption, ini_path, section, context); });
+}
+
+static BOOL get_printer_device_mode32(HWND owner, const char* caption, const char* ini_path, const char* section,
+                                      PrintContext* context) {
   auto setting = yp::split_printer_setting(yp::read_printer_setting(ini_path, section));
   if (!setting) return FALSE;
   auto info = pp::open_printer(setting->device);
@@ -135,14 +140,21 @@ YORB_EXPORT BOOL GetPrinterDeviceMode32(HWND owner, const char* caption, const c
   return TRUE;
 }
 
-YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder, const char* section,
-                             short orientation, short paper_size, short paper_length, short paper_width,
-                             const char* port, PrintContext* context) {
+YORB_EXPORT BOOL GetPrinterDeviceMode32(HWND owner, const char* caption, const char* ini_path, const char* section,
+                                        PrintContext* context) {
+  return yorb::file::guarded<BOOL>(
+      FALSE, [&] { return get_printer_device_mode32(owner, caption, ini_path, section, context); });
+}
+
+static HDC get_printer_dc(HWND owner, const char* caption, const char* folder, const char* section, short orientation,
+                          short paper_size, short paper_length, short paper_width, const char* port,
+                          PrintContext* context) {
   auto setting = folder_setting(folder, section);
   if (!setting) return 0;
   auto info = pp::open_printer(setting->device);
   if (!info) {
-    OkMessageBox(owner, caption, with_name("[Yorb32.DLL GetPrinterDC()]\nFault OpenPrinter(%s)", setting->device).c_str());
+    OkMessageBox(owner, caption,
+                 with_name("[Yorb32.DLL GetPrinterDC()]\nFault OpenPrinter(%s)", setting->device).c_str());
     return 0;
   }
   pp::DevMode mode = info->dev_mode.pub;
@@ -151,8 +163,17 @@ YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder
                            "[Yorb32.DLL GetPrinterDC()]\nFault CreateDC()", *context);
 }
 
-YORB_EXPORT BOOL GetPrinterDC1(HWND owner, const char* caption, const char* folder, const char* section,
-                               PrintContext* context) {
+YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder, const char* section,
+                             short orientation, short paper_size, short paper_length, short paper_width,
+                             const char* port, PrintContext* context) {
+  return yorb::file::guarded<HDC>(0, [&] {
+    return get_printer_dc(owner, caption, folder, section, orientation, paper_size, paper_length, paper_width, port,
+                          context);
+  });
+}
+
+static BOOL get_printer_dc1(HWND owner, const char* caption, const char* folder, const char* section,
+                            PrintContext* context) {
   auto setting = folder_setting(folder, section);
   if (!setting) return FALSE;
   std::vector<char> mode;
@@ -163,16 +184,28 @@ YORB_EXPORT BOOL GetPrinterDC1(HWND owner, const char* caption, const char* fold
              : FALSE;
 }
 
-YORB_EXPORT BOOL GetPrinterDeviceMode(HWND owner, const char* caption, const char* folder, const char* section,
-                                      PrintContext* context) {
+YORB_EXPORT BOOL GetPrinterDC1(HWND owner, const char* caption, const char* folder, const char* section,
+                               PrintContext* context) {
+  return yorb::file::guarded<BOOL>(FALSE, [&] { return get_printer_dc1(owner, caption, folder, section, context); });
+}
+
+static BOOL get_printer_device_mode(HWND owner, const char* caption, const char* folder, const char* section,
+                                    PrintContext* context) {
   auto setting = folder_setting(folder, section);
   if (!setting) return FALSE;
-  std::string port = context->OutputPort[0] ? std::string(context->OutputPort, strnlen(context->OutputPort, sizeof context->OutputPort))
-                                            : setting->port;
+  std::string port = context->OutputPort[0]
+                         ? std::string(context->OutputPort, strnlen(context->OutputPort, sizeof context->OutputPort))
+                         : setting->port;
   std::vector<char> mode;
   if (!driver_dev_mode(owner, caption, *setting, port, *context, mode)) return FALSE;
   if (context->PrinterHdc) measure_gaiji(context->PrinterHdc, *context);
   if (!context->DevModePtr) return FALSE;
   std::memcpy(context->DevModePtr, mode.data(), kDevModeBlock);
   return TRUE;
+}
+
+YORB_EXPORT BOOL GetPrinterDeviceMode(HWND owner, const char* caption, const char* folder, const char* section,
+                                      PrintContext* context) {
+  return yorb::file::guarded<BOOL>(FALSE,
+                                   [&] { return get_printer_device_mode(owner, caption, folder, section, context); });
 }

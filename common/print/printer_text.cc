@@ -40,7 +40,8 @@ uint16_t jis83_swap(uint16_t code) {
 }
 
 bool gaiji_check(int type, uint16_t& code) {
-  if (type == 1) return in(code, 0x875F, 0x8775) || code == 0x8782 || code == 0x8798 || code == 0x81CA || code == 0x81E6;
+  if (type == 1)
+    return in(code, 0x875F, 0x8775) || code == 0x8782 || code == 0x8798 || code == 0x81CA || code == 0x81E6;
   if (type != 4) return false;
   if (code == 0xFB96 || code == 0xFBFC || code == 0xFBF1) return true;
   if (in(code, 0x81B8, 0x81BF) || in(code, 0x81C8, 0x81CE) || in(code, 0x81DA, 0x81E8) || in(code, 0x81F0, 0x81F6) ||

@@ -5,6 +5,7 @@
 
 #include "common/print/pass_through.h"
 #include "common/util/file/file_handle.h"
+#include "common/util/file/file_messages.h"
 #include "common/util/text/pending_messages.h"
 #include "platform/gdi/printer.h"
 #include "platform/win/focus.h"
@@ -33,7 +34,7 @@ BOOL damaged(HFILE file) {
 
 }  // namespace
 
-YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path) {
+static BOOL play_p_meta_file(HDC dc, const char* path) {
   HFILE file = path ? yorb::file::open_for_read(path) : HFILE_ERROR;
   if (file == HFILE_ERROR) return damaged(file);
   std::vector<char> record(2 + kSpoolRecordMax);
@@ -50,7 +51,8 @@ YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path) {
     if (got < 0) return damaged(file);
     if (got == 0) break;
     if (got < count) return damaged(file);
-    if (platform::gdi::escape(dc, platform::gdi::PASSTHROUGH, static_cast<int>(count + 2), record.data(), nullptr) <= 0) {
+    if (platform::gdi::escape(dc, platform::gdi::PASSTHROUGH, static_cast<int>(count + 2), record.data(), nullptr) <=
+        0) {
       yorb::file::close_file(file);
       return FALSE;
     }
@@ -59,13 +61,25 @@ YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path) {
   return TRUE;
 }
 
-YORB_EXPORT int YorbStartPage(PrintContext* context) {
+YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path) {
+  return yorb::file::guarded<BOOL>(FALSE, [&] { return play_p_meta_file(dc, path); });
+}
+
+static int yorb_start_page(PrintContext* context) {
   return context ? platform::gdi::start_page(context->cDC1.hDC) : -1;
 }
 
-YORB_EXPORT int YorbEndPage(PrintContext* context) {
+YORB_EXPORT int YorbStartPage(PrintContext* context) {
+  return yorb::file::guarded<int>(-1, [&] { return yorb_start_page(context); });
+}
+
+static int yorb_end_page(PrintContext* context) {
   if (!context) return -1;
   int mode = context->PrintMode, type = context->PrinterType;
   bool needs_end = mode == 3 || mode == 4 || ((mode == 1 || mode == 2) && (type == 1 || type == 2 || type == 4));
   return needs_end ? platform::gdi::end_page(context->cDC1.hDC) : 1;
+}
+
+YORB_EXPORT int YorbEndPage(PrintContext* context) {
+  return yorb::file::guarded<int>(-1, [&] { return yorb_end_page(context); });
 }

@@ -91,8 +91,8 @@ TextResult convert_text(TextFamily family, HDC reference, char* text, PrintConte
       BitCell cell;
       bool low_bit_first = mode_aware && type == 4;
       if (!render_bit_cell(reference, drawn, low_bit_first, pc, cell)) return TextResult::FontFailed;
-      ok = sink.record(RecordKind::BitImage, mode_aware ? bit_image_record(type, pc.CharMode, cell)
-                                                        : full_bit_image(type, cell));
+      ok = sink.record(RecordKind::BitImage,
+                       mode_aware ? bit_image_record(type, pc.CharMode, cell) : full_bit_image(type, cell));
     } else if (type == 2) {
       std::string jis = jis_bytes(code);
       char rec[6] = {kKanjiIn[0], kKanjiIn[1], jis[0], jis[1], kKanjiOut[0], kKanjiOut[1]};

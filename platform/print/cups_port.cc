@@ -38,8 +38,8 @@ bool send_to_cups(const std::string& queue, const gdi::FinishedDocument& doc) {
   if (job > 0) {
     const char* format = doc.raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
     if (cupsStartDocument(http, queue.c_str(), job, title.c_str(), format, 1) == HTTP_STATUS_CONTINUE) {
-      bool written = doc.bytes.empty() ||
-                     cupsWriteRequestData(http, doc.bytes.data(), doc.bytes.size()) == HTTP_STATUS_CONTINUE;
+      bool written =
+          doc.bytes.empty() || cupsWriteRequestData(http, doc.bytes.data(), doc.bytes.size()) == HTTP_STATUS_CONTINUE;
       ok = cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK && written;
     }
     // A job that did not arrive whole must not print a part.

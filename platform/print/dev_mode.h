@@ -10,12 +10,29 @@
 namespace platform::print {
 
 // Field-mask bits and paper numbers the suite sets.
-enum : DWORD { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_PAPERLENGTH = 0x4, DM_PAPERWIDTH = 0x8,
-               DM_COPIES = 0x100, DM_PRINTQUALITY = 0x400, DM_YRESOLUTION = 0x2000 };
+enum : DWORD {
+  DM_ORIENTATION = 0x1,
+  DM_PAPERSIZE = 0x2,
+  DM_PAPERLENGTH = 0x4,
+  DM_PAPERWIDTH = 0x8,
+  DM_COPIES = 0x100,
+  DM_PRINTQUALITY = 0x400,
+  DM_YRESOLUTION = 0x2000
+};
 enum : short { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
-enum : short { DMPAPER_LETTER = 1, DMPAPER_LEGAL = 5, DMPAPER_A3 = 8, DMPAPER_A4 = 9, DMPAPER_A5 = 11,
-               DMPAPER_B4 = 12, DMPAPER_B5 = 13, DMPAPER_JAPANESE_POSTCARD = 43, DMPAPER_A6 = 70,
-               DMPAPER_JENV_CHOU3 = 73, DMPAPER_USER = 256 };
+enum : short {
+  DMPAPER_LETTER = 1,
+  DMPAPER_LEGAL = 5,
+  DMPAPER_A3 = 8,
+  DMPAPER_A4 = 9,
+  DMPAPER_A5 = 11,
+  DMPAPER_B4 = 12,
+  DMPAPER_B5 = 13,
+  DMPAPER_JAPANESE_POSTCARD = 43,
+  DMPAPER_A6 = 70,
+  DMPAPER_JENV_CHOU3 = 73,
+  DMPAPER_USER = 256
+};
 
 #pragma pack(push, 1)
 struct DevMode {

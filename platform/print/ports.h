@@ -14,8 +14,8 @@ namespace platform::print {
 
 struct Port {
   enum class Kind { Cups, Folder } kind;
-  std::string queue;              // Cups
-  std::filesystem::path folder;   // Folder
+  std::string queue;             // Cups
+  std::filesystem::path folder;  // Folder
 };
 
 // nullopt for an empty port, a CUPS port without a queue name and a

@@ -8,7 +8,8 @@ namespace platform::print {
 std::optional<PrinterInfo> open_printer(const std::string& name) {
   if (name.empty()) return std::nullopt;
   for (const auto& p : profile::declared_printers()) {
-    if (codepage::equal_ignore_case(p.name, name)) return PrinterInfo{p.name, p.driver, p.port, default_dev_mode(p.name)};
+    if (codepage::equal_ignore_case(p.name, name))
+      return PrinterInfo{p.name, p.driver, p.port, default_dev_mode(p.name)};
   }
   return std::nullopt;
 }

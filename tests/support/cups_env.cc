@@ -22,8 +22,7 @@ const CupsEnv& cups_env() {
     e.out = kv["YORB_CUPS_OUT"];
     return e;
   }();
-  if (env.socket.empty())
-    ADD_FAILURE() << "no CUPS test scheduler: YORB_TEST_CUPS_ENV is unset or its file is missing";
+  if (env.socket.empty()) ADD_FAILURE() << "no CUPS test scheduler: YORB_TEST_CUPS_ENV is unset or its file is missing";
   return env;
 }
 

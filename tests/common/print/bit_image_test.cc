@@ -16,7 +16,8 @@ namespace {
 std::string art(const yorb::print::BitCell& cell) {
   std::string out;
   for (int r = 0; r < 24; ++r) {
-    for (int col = 0; col < 36; ++col) out += (cell[static_cast<size_t>(col * 3 + r / 8)] & (0x80 >> (r % 8))) ? '#' : '.';
+    for (int col = 0; col < 36; ++col)
+      out += (cell[static_cast<size_t>(col * 3 + r / 8)] & (0x80 >> (r % 8))) ? '#' : '.';
     out += '\n';
   }
   return out;
@@ -80,9 +81,9 @@ TEST_F(PrintTest, ColumnWindowsFollowTheCharacterMode) {
     const char* head;
     size_t columns;
   };
-  for (Case c : {Case{1, 2, "1B 25 31 00 1E", 30}, Case{1, 4, "1B 25 31 00 18", 24}, Case{2, 2, "1B 2A 27 1E 00", 30},
-                 Case{2, 3, "1B 2A 27 1B 00", 27}, Case{4, 1, "1B 4A 30 30 33 32", 32},
-                 Case{4, 4, "1B 4A 30 30 32 31", 21}}) {
+  for (Case c :
+       {Case{1, 2, "1B 25 31 00 1E", 30}, Case{1, 4, "1B 25 31 00 18", 24}, Case{2, 2, "1B 2A 27 1E 00", 30},
+        Case{2, 3, "1B 2A 27 1B 00", 27}, Case{4, 1, "1B 4A 30 30 33 32", 32}, Case{4, 4, "1B 4A 30 30 32 31", 21}}) {
     use_type(c.type, c.mode);
     pc.KanjiSw = 0;
     spool();

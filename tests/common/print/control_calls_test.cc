@@ -1,7 +1,6 @@
 // Control strings through the three families, character-mode tracking and
 // the mode dispatch of control strings and single bytes.
 #include "common/print/mode_aware_calls.h"
-
 #include "common/print/multi_calls.h"
 #include "common/print/pass_through_calls.h"
 #include "common/print/printer_file_calls.h"
@@ -20,8 +19,8 @@ struct TrackCase {
 class TrackingTest : public PrintTest, public ::testing::WithParamInterface<TrackCase> {};
 
 const uint8_t* mode_slot(PrintContext& pc, int m) {
-  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count,
-                            &pc.Codes.CodeCharMode3.count, &pc.Codes.CodeCharMode4.count};
+  const uint8_t* slots[] = {&pc.Codes.CodeCharMode1.count, &pc.Codes.CodeCharMode2.count, &pc.Codes.CodeCharMode3.count,
+                            &pc.Codes.CodeCharMode4.count};
   return slots[m - 1];
 }
 
@@ -108,8 +107,8 @@ TEST_F(PrintTest, NewLineResetsTheColumnOnlyInModesTwoToFour) {
     bool slot_new_line;
     int col_after;
   };
-  for (Case c : {Case{1, true, 9}, Case{2, true, 0}, Case{3, true, 0}, Case{4, true, 0}, Case{3, false, 9},
-                 Case{0, true, 9}}) {
+  for (Case c :
+       {Case{1, true, 9}, Case{2, true, 0}, Case{3, true, 0}, Case{4, true, 0}, Case{3, false, 9}, Case{0, true, 9}}) {
     recorder();
     if (c.mode == 2) spool();
     pc.PrintMode = static_cast<uint8_t>(c.mode);

@@ -151,7 +151,7 @@ TEST(GridTest, LinesCountUnsigned) {
   pc.TopOffset = 100;
   pc.TopAdjust = 7;
   auto p = yorb::print::grid_point(pc, -3, 0xFFFFFFFFu);
-  EXPECT_EQ(p.x, 93);  // trunc(-7.5) = -7
+  EXPECT_EQ(p.x, 93);     // trunc(-7.5) = -7
   EXPECT_EQ(p.y, -4401);  // trunc(4294.967... + 107)
   pc.LinePitch = 60.5f;
   EXPECT_EQ(yorb::print::grid_point(pc, 3, 2).y, -228);

@@ -1,11 +1,10 @@
 // Printer DCs and device modes from the printer setting, and whole jobs
 // through a folder printer and through the private CUPS scheduler.
-#include "common/print/printer_dc_calls.h"
-
 #include <cstdlib>
 
 #include "common/print/mode_aware_calls.h"
 #include "common/print/multi_calls.h"
+#include "common/print/printer_dc_calls.h"
 #include "common/print/spool_replay.h"
 #include "platform/print/dev_mode.h"
 #include "platform/profile/profile.h"
@@ -77,7 +76,8 @@ TEST_F(PrinterDcTest, ASettingOfTwoPartsIsFatal) {
         EchoCancel::install();
         GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
       },
-      ::testing::ExitedWithCode(EXIT_FAILURE), "BOX<R7714070\\|\\[Yorb32.DLL GetPrinterCDC\\(\\)\\]\nFault CreateDC\\(\\) 99>");
+      ::testing::ExitedWithCode(EXIT_FAILURE),
+      "BOX<R7714070\\|\\[Yorb32.DLL GetPrinterCDC\\(\\)\\]\nFault CreateDC\\(\\) 99>");
   set_printer("Nobody,YPDF,C:\\OUT\\");
   EXPECT_EXIT(
       {
@@ -168,7 +168,7 @@ TEST_F(PrinterDcTest, GetPrinterDcTakesThePaperOfItsArguments) {
   ASSERT_NE(dc, 0u);
   EXPECT_EQ(pc.PrinterHdc, dc);
   EXPECT_EQ(gdi::get_device_caps(dc, gdi::PHYSICALWIDTH), 3508);  // A4 landscape
-  set_printer("Lost,OTHER,C:\\OUT\\");  // the driver is not the printer's
+  set_printer("Lost,OTHER,C:\\OUT\\");                            // the driver is not the printer's
   boxes.script().push(platform::win::IDOK);
   EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 9, 0, 0, "", &pc), 0u);
   EXPECT_EQ(pc.PrinterHdc, 0u);
@@ -181,8 +181,8 @@ TEST_F(PrinterDcTest, ADrawnPageArrivesAsPdfWithItsText) {
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
   HDC dc = pc.cDC1.hDC;
   gdi::set_map_mode(dc, gdi::MM_LOMETRIC);
-  HFONT font = gdi::create_font(-50, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::SHIFTJIS_CHARSET, 0, 0, 0,
-                                gdi::FF_MODERN, "ＭＳ 明朝");
+  HFONT font = gdi::create_font(-50, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::SHIFTJIS_CHARSET, 0, 0, 0, gdi::FF_MODERN,
+                                "ＭＳ 明朝");
   ASSERT_GT(gdi::start_doc(dc, "drawn"), 0);
   pc.PrintMode = 3;
   EXPECT_GT(YorbStartPage(&pc), 0);
@@ -218,16 +218,16 @@ TEST_F(PrinterDcTest, ADrawnPageArrivesAsPdfWithItsText) {
         if (gdi::red_of(gdi::get_pixel(mem, x, y)) < 192) return true;
     return false;
   };
-  EXPECT_TRUE(ink(19, 70, 21, 80));    // the rectangle's left edge (x 20 mm, 60-90 mm down)
-  EXPECT_FALSE(ink(30, 65, 90, 85));   // its inside
-  EXPECT_TRUE(ink(20, 32, 60, 38));    // line 2 of the grid: 32-37 mm down, from x 20 mm
-  EXPECT_FALSE(ink(20, 20, 60, 30));   // line 0 is empty
+  EXPECT_TRUE(ink(19, 70, 21, 80));   // the rectangle's left edge (x 20 mm, 60-90 mm down)
+  EXPECT_FALSE(ink(30, 65, 90, 85));  // its inside
+  EXPECT_TRUE(ink(20, 32, 60, 38));   // line 2 of the grid: 32-37 mm down, from x 20 mm
+  EXPECT_FALSE(ink(20, 20, 60, 30));  // line 0 is empty
   EXPECT_FALSE(ink(120, 120, 200, 280));
   gdi::delete_dc(mem);
   gdi::delete_object(page);
   gdi::delete_object(font);
-  if (const char* keep = std::getenv("YORB_KEEP_OUTPUT")) fs::copy_file(files[0], fs::path(keep) / "drawn_page.pdf",
-                                                                       fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("YORB_KEEP_OUTPUT"))
+    fs::copy_file(files[0], fs::path(keep) / "drawn_page.pdf", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(PrinterDcTest, ControlCodesArriveWholeThroughCups) {

@@ -1,9 +1,8 @@
 // Printer text: the byte-exact records of each family, printer type and
 // character mode, and the conversions made in the caller's buffer.
-#include "common/print/mode_aware_calls.h"
-
 #include <cstring>
 
+#include "common/print/mode_aware_calls.h"
 #include "common/print/pass_through_calls.h"
 #include "common/print/printer_file_calls.h"
 #include "tests/common/print/print_fixture.h"

@@ -27,12 +27,13 @@ TEST(DevModeTest, PaperExtents) {
     short size, length, width;
     int want_width, want_length;
   };
-  for (Case c : {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970},
-                 Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640},
-                 Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480},
-                 Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160},
-                 Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200},
-                 Case{pp::DM_PAPERSIZE, 999, 0, 0, 2100, 2970}}) {
+  for (Case c :
+       {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480},
+        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200},
+        Case{pp::DM_PAPERSIZE, 999, 0, 0, 2100, 2970}}) {
     pp::DevMode m = pp::default_dev_mode("x").pub;
     m.dmFields = c.fields;
     m.dmPaperSize = c.size;
