@@ -50,10 +50,7 @@ class SpoolSink : public yp::RecordSink {
   explicit SpoolSink(PrintContext& pc) : m_pc(pc) {}
   bool record(yp::RecordKind kind, std::string_view bytes) override {
     if (kind == yp::RecordKind::KanjiPrefix) bytes = yp::control_bytes(&m_pc.KanjiCode.count);
-    size_t n = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
-    m_records += static_cast<char>(n & 0xFF);
-    m_records += static_cast<char>(n >> 8);
-    m_records.append(bytes.data(), n);
+    yp::append_record(m_records, bytes);
     return true;
   }
   void reserve(size_t n) { m_records.reserve(n); }

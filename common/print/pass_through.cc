@@ -22,13 +22,16 @@ HWND main_window() {
 
 }  // namespace
 
-std::string make_record(std::string_view bytes) {
+void append_record(std::string& out, std::string_view bytes) {
   size_t n = bytes.size() > 0xFFFF ? 0xFFFF : bytes.size();
+  out += static_cast<char>(n & 0xFF);
+  out += static_cast<char>(n >> 8);
+  out.append(bytes.data(), n);
+}
+
+std::string make_record(std::string_view bytes) {
   std::string rec;
-  rec.reserve(n + 2);
-  rec += static_cast<char>(n & 0xFF);
-  rec += static_cast<char>(n >> 8);
-  rec.append(bytes.data(), n);
+  append_record(rec, bytes);
   return rec;
 }
 

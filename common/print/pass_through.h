@@ -18,6 +18,8 @@ namespace yorb::print {
 // A record of at most 0xFFFF bytes (longer input is cut; the system's
 // writers stay far below).
 std::string make_record(std::string_view bytes);
+// The same appended to `out`.
+void append_record(std::string& out, std::string_view bytes);
 
 // The escape's result for one record on `hdc`.
 int pass_through(HDC hdc, std::string_view bytes);
