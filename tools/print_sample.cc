@@ -11,10 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/print/mode_aware_calls.h"
-#include "common/print/multi_calls.h"
-#include "common/print/printer_dc_calls.h"
-#include "common/print/spool_replay.h"
+#include "common/print/printing.h"
 #include "common/util/file/file_handle.h"
 #include "common/util/printer_settings/control_codes.h"
 #include "platform/gdi/gdi.h"
