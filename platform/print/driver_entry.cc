@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/codepage/sjis.h"
+#include "platform/print/ports.h"
 #include "platform/print/printers.h"
 
 namespace platform::print {
@@ -35,6 +36,9 @@ int ext_device_mode(const std::string& module_file, const std::string& device, c
                     const void* in, int mode) {
   auto info = open_printer(device);
   if (!info || !codepage::equal_ignore_case(info->driver, driver_of(module_file))) return -1;
+  // The device is asked for on the port given; one the driver cannot reach
+  // has no device.
+  if (!port.empty() && !parse_port(port)) return -1;
   if (mode == 0) return sizeof(PrinterDevMode);
   // The output is the driver's defaults with the input merged; the
   // defaults themselves do not change.

@@ -20,7 +20,8 @@ enum : int { IDOK_ENTRY = 1 };
 bool driver_module_exists(const std::string& module_file);
 
 // The entry: with mode 0 the size of the whole device mode; otherwise
-// IDOK_ENTRY, or -1 when the device is not a printer of this driver.
+// IDOK_ENTRY, or -1 when the device is not a printer of this driver or
+// `port` (when not empty) is not a port it can reach.
 // `out` needs the size that mode 0 gives; `in` is read by its mask.
 int ext_device_mode(const std::string& module_file, const std::string& device, const std::string& port, void* out,
                     const void* in, int mode);

@@ -1,6 +1,7 @@
 // Printer DCs and device modes from the printer setting, and whole jobs
 // through a folder printer and through the private CUPS scheduler.
 #include <cstdlib>
+#include <cstring>
 
 #include "common/print/mode_aware_calls.h"
 #include "common/print/multi_calls.h"
@@ -126,6 +127,13 @@ TEST_F(PrinterDcTest, DeviceModesFollowThePaperRule) {
   EXPECT_EQ(mode->dmPaperLength, 2160);
   EXPECT_EQ(mode->dmPaperWidth, 3060);
   EXPECT_EQ(mode->dmOrientation, 2);
+  // The driver is asked for the device on OutputPort: one it cannot reach.
+  std::strcpy(pc.OutputPort, "CUPS:");
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_FALSE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
+  EXPECT_EQ(boxes.shown().back().text, "Fault ExtDeviceMode(Size)");
+  std::strcpy(pc.OutputPort, "C:\\OUT\\");
+  EXPECT_TRUE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
 }
 
 TEST_F(PrinterDcTest, DefaultDeviceModeLeavesTheDcsAlone) {
