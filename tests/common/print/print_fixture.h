@@ -76,6 +76,7 @@ class PrintTest : public ::testing::Test {
   // A printer DC in a page, in cDC1, mode 1; its escapes keep each record
   // (or, with `accept` false, refuse it).
   HDC recorder(bool accept = true) {
+    if (m_recorder) gdi::delete_dc(m_recorder);
     gdi::PrinterSetup setup;
     setup.device = "Recorder";
     setup.raw_sink = [this, accept](const std::string& bytes) {
@@ -93,6 +94,7 @@ class PrintTest : public ::testing::Test {
 
   // Mode 2 into a fresh spool file.
   void spool() {
+    if (m_spool >= 0) ::close(m_spool);
     m_spool_path = m_drives.root() / "page.spl";
     m_spool = ::open(m_spool_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     pc.OutputFile = m_spool;

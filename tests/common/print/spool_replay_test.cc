@@ -1,6 +1,7 @@
 // Replaying pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
+#include "common/print/mode_aware_calls.h"
 #include "tests/common/print/print_fixture.h"
 
 namespace printtest {
@@ -40,6 +41,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"OneStrayByte", "\x01\x00\x41\x03"s, FALSE, {"41"}, true},
                       ReplayCase{"RecordBeyondTheBuffer", "\x01\x40\x41"s, FALSE, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintTest, ASpooledPageReplaysAsTheDirectOne) {
+  auto page = [&] {
+    PasThrCon(&pc, &pc.CodeInit.count);
+    PasThrCon(&pc, &pc.Codes.CodeCharMode3.count);
+    char text[] = "A漢①";
+    PasThrStr(&pc, text);
+    PasThrOCR_BFontStr(&pc, "12");
+    PasThrCon(&pc, &pc.Codes.CodeFormFeed.count);
+  };
+  use_type(2);
+  recorder();
+  page();
+  std::vector<std::string> direct = records;
+  records.clear();
+  use_type(2);
+  spool();
+  page();
+  std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << spool_bytes();
+  EXPECT_TRUE(PlayPMetaFile(recorder(), "C:\\PM4070.00001"));
+  EXPECT_EQ(records, direct);
+  EXPECT_GT(direct.size(), 10u);
+}
 
 TEST_F(PrintTest, AMissingFileShowsTheMessage) {
   boxes.script().push(platform::win::IDOK);
