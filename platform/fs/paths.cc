@@ -1,11 +1,11 @@
 // Mapping of drive-letter paths to native paths.
 #include "platform/fs/paths.h"
-#include "platform/proc/last_error.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/codepage/sjis.h"
+#include "platform/proc/last_error.h"
 
 namespace platform::fs {
 namespace {

@@ -1,11 +1,11 @@
 // The handle table, stock objects, selection and deletion.
 #include "platform/gdi/objects.h"
-#include "platform/proc/last_error.h"
 
 #include <utility>
 #include <cstring>
 
 #include "platform/gdi/internal.h"
+#include "platform/proc/last_error.h"
 
 namespace platform::gdi {
 namespace detail {

@@ -19,6 +19,7 @@ inline constexpr DWORD ERROR_NO_MORE_FILES = 18;
 inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+inline constexpr DWORD ERROR_DISK_FULL = 112;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
@@ -37,7 +38,8 @@ using namespace errors;
 
 DWORD get_last_error();
 void set_last_error(DWORD code);
-// The code for an errno value (ENOENT 2, EACCES 5, ENOMEM 8, ...).
+// The code for an errno value (ENOENT 2, EACCES 5, ENOMEM 8, ENOSPC 112,
+// EEXIST 183, ...).
 void set_last_error_from_errno(int error);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 // /proc readers.
 #include "platform/proc/process_list.h"
-#include "platform/proc/last_error.h"
 
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/proc/last_error.h"
 
 namespace platform::proc {
 namespace {

@@ -1,6 +1,5 @@
 // posix_spawn, waiting by process descriptor, and late reaping.
 #include "platform/proc/spawn.h"
-#include "platform/proc/last_error.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "platform/codepage/sjis.h"
+#include "platform/proc/last_error.h"
 
 extern char** environ;
 
@@ -239,6 +239,10 @@ DWORD platform_error(int error) {
       return 8;
     case ENOEXEC:
       return 193;
+    case ENOSPC:
+      return 112;
+    case EEXIST:
+      return 183;
     default:
       return 31;
   }

@@ -86,8 +86,9 @@ Shared* board(Local& l) {
     if (s && shm::ready_section_lock(&s->lock, kLockWaitMs)) {
       l.board = s;
     } else {
+      // Value-initialised: zero-filled, as a new section is.
       l.private_board = std::make_unique<Shared>();
-      std::memset(l.private_board.get(), 0, sizeof(Shared));
+      shm::ready_section_lock(&l.private_board->lock, kLockWaitMs);
       l.board = l.private_board.get();
     }
   }

@@ -1,10 +1,10 @@
 // Timers kept per thread and turned into WM_TIMER when a queue is read.
 #include "platform/win/timer.h"
-#include "platform/proc/last_error.h"
 
 #include <atomic>
 #include <limits>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/clock.h"
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"

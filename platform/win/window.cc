@@ -1,10 +1,10 @@
 // The process-wide window table: creation, destruction, relations, text,
 // window words, procedures, per-window data and the need to paint.
 #include "platform/win/window.h"
-#include "platform/proc/last_error.h"
 
 #include <algorithm>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/desktop.h"
 #include "platform/win/desktop_table.h"
 #include "platform/win/focus.h"

@@ -1,10 +1,10 @@
 // The registry of window classes.
 #include "platform/win/window_class.h"
-#include "platform/proc/last_error.h"
 
 #include <mutex>
 #include <vector>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/text_util.h"
 

@@ -25,6 +25,7 @@ constexpr ErrorText kTexts[] = {
     {ERROR_GEN_FAILURE, "システムに接続されたデバイスが動作していません。"},
     {ERROR_INVALID_PARAMETER, "パラメータが間違っています。"},
     {ERROR_BUFFER_OVERFLOW, "ファイル名が長すぎます。"},
+    {ERROR_DISK_FULL, "ディスクに十分な空き領域がありません。"},
     {ERROR_INSUFFICIENT_BUFFER, "システム コールに渡されたデータ領域が小さすぎます。"},
     {ERROR_BAD_EXE_FORMAT, "有効なアプリケーションではありません。"},
     {ERROR_NO_SUCH_USER, "指定されたユーザーは存在しません。"},

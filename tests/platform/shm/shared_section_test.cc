@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "platform/proc/last_error.h"
+
 namespace shm = platform::shm;
 
 namespace {
@@ -60,6 +62,7 @@ TEST(SharedSection, ASectionOthersMayOpenIsRefused) {
   ASSERT_EQ(fchmod(fd, 0666), 0);
   close(fd);
   EXPECT_EQ(shm::map_section(name, 100), nullptr);
+  EXPECT_EQ(platform::get_last_error(), platform::ERROR_ACCESS_DENIED);
   shm::unlink_section(name);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/fs/paths.h"
 #include "platform/gdi/objects.h"
 #include "platform/proc/spawn.h"
+#include "platform/profile/profile.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
@@ -68,6 +69,9 @@ TEST_F(LastErrorTest, EachFailedCallTellsWhatFailed) {
        platform::ERROR_INVALID_HANDLE},
       {"to_native of a share without its name", [] { return !platform::fs::to_native("\\\\server"); },
        platform::ERROR_PATH_NOT_FOUND},
+      {"write to a profile in no folder",
+       [] { return !platform::profile::Profile("/nonexistent-folder/R77140.INI").write("0000", "printer", "x"); },
+       platform::ERROR_FILE_NOT_FOUND},
       {"start of no program", [] { return !platform::proc::Process::start({"/nonexistent/program"}); },
        platform::ERROR_FILE_NOT_FOUND},
   };
