@@ -1,10 +1,12 @@
 include(GoogleTest)
 
-# yorb_test(name SOURCES a_test.cc ... LIBS ... [PG])
+# yorb_test(name SOURCES a_test.cc ... LIBS ... [PG] [NET])
 # PG: the tests run against the throwaway PostgreSQL cluster that the
 # `pg` fixture starts; they find it through YORB_TEST_PG_ENV.
+# NET: the tests talk to the loopback FTP and HTTP peers that the `net`
+# fixture starts (YORB_TEST_NET_ENV), in Japan's time zone.
 function(yorb_test name)
-  cmake_parse_arguments(T "PG" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PG;NET" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   endif()
@@ -20,6 +22,10 @@ function(yorb_test name)
   set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE}")
   if(T_PG)
     list(APPEND props FIXTURES_REQUIRED pg)
+  endif()
+  if(T_NET)
+    list(APPEND props FIXTURES_REQUIRED net)
+    list(APPEND env "YORB_TEST_NET_ENV=${YORB_NET_ENV_FILE}" "TZ=Asia/Tokyo")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props} ENVIRONMENT "${env}")

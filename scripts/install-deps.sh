@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libcurl4-openssl-dev libssl-dev
   python3 locales tzdata
+  python3-pyftpdlib openssl curl
 )
 
 missing=()
