@@ -4,14 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <signal.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "common/comm/ftp.h"
 #include "platform/fs/temp_drives.h"
@@ -58,12 +57,14 @@ struct World {
     std::ofstream(root / "server.py") << kServer;
     server = platform::proc::Process::start({"/usr/bin/python3", (root / "server.py").string(), served.string()});
     for (int i = 0; i < 200 && !fs::exists(served / ".ready"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ::usleep(25000);
     platform::settings::set_override("ServiceAliasPrefix", "benchsv");
     platform::settings::set_override("ServiceTargetHost", kAddress);
   }
   ~World() {
-    if (server) ::kill(server->pid(), SIGTERM), server->wait();
+    if (!server) return;
+    ::kill(server->pid(), SIGTERM);
+    server->wait();
   }
   std::string curl_url(const std::string& name) const {
     return std::string("ftp://") + kAddress + ":50105/" + name;

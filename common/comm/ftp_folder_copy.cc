@@ -17,6 +17,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "common/util/text/sjis_scan.h"
 #include "platform/fs/paths.h"
+#include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 

@@ -52,6 +52,10 @@ size_t on_write(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+// What an operation without a sink of its own receives (the library's
+// header-like lines of a file query) goes nowhere.
+size_t on_discard(char*, size_t size, size_t n, void*) { return size * n; }
+
 size_t on_append(char* data, size_t size, size_t n, void* user) {
   static_cast<std::string*>(user)->append(data, size * n);
   return size * n;
@@ -160,6 +164,8 @@ void FtpSession::prepare(const std::string& url) {
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_error_buffer);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_discard);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_discard);
   if (!m_user.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, m_user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_password.c_str());

@@ -127,9 +127,9 @@ HttpReply perform(const HttpCall& call, const std::function<bool(const char*, si
   }
   if (call.method == "POST") {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
-    const std::string& body = call.body ? *call.body : std::string();
+    const std::string body = call.body.value_or(std::string());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, body.c_str());
   } else if (call.method != "GET") {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, call.method.c_str());
   }

@@ -22,8 +22,8 @@ bool split_url(std::string_view url, UrlParts* out) {
   size_t end = rest.find_first_of("/?#");
   std::string_view authority = rest.substr(0, end);
   if (end != std::string_view::npos) {
-    parts.object = std::string(rest.substr(end));
-    if (parts.object[0] != '/') parts.object.insert(0, "/");
+    std::string_view object = rest.substr(end);
+    parts.object = object[0] == '/' ? std::string(object) : "/" + std::string(object);
   }
   if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   std::string_view host = authority, port;

@@ -37,12 +37,28 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
   return std::nullopt;
 }
 
-std::vector<RecordedRequest> recorded_requests(const std::string& marker) {
+namespace {
+
+std::string g_forgotten_up_to;  // the last file name no longer returned
+
+std::vector<std::filesystem::path> request_files() {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& f : std::filesystem::directory_iterator(net_env().root / "http", ec))
-    if (f.path().extension() == ".req") files.push_back(f.path());
+    if (f.path().extension() == ".req" && f.path().filename().string() > g_forgotten_up_to) files.push_back(f.path());
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+void forget_recorded_requests() {
+  auto files = request_files();
+  if (!files.empty()) g_forgotten_up_to = files.back().filename().string();
+}
+
+std::vector<RecordedRequest> recorded_requests(const std::string& marker) {
+  std::vector<std::filesystem::path> files = request_files();
   std::vector<RecordedRequest> out;
   for (const auto& f : files) {
     std::ifstream in(f, std::ios::binary);

@@ -36,7 +36,10 @@ struct RecordedRequest {
   std::optional<std::string> header(const std::string& name) const;
 };
 
-// Every request the HTTP peers got whose path contains `marker`, oldest first.
+// Every request the HTTP peers got whose path contains `marker`, oldest
+// first, since the last call of forget_recorded_requests().
 std::vector<RecordedRequest> recorded_requests(const std::string& marker);
+// Requests recorded until now are no longer returned (a test's start).
+void forget_recorded_requests();
 
 }  // namespace testsupport

@@ -65,6 +65,7 @@ def ftp_handler(root, fs_class):
     handler.banner = "loopback test peer"
     handler.permit_privileged_ports = False
     handler.passive_ports = None
+    handler.auth_failed_timeout = 0.2
     return handler
 
 

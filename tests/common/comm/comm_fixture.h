@@ -85,6 +85,7 @@ class CommTest : public ::testing::Test {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();
     platform::settings::clear_overrides();
+    testsupport::forget_recorded_requests();
     m_drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
     m_owner = platform::win::create_window(
         {.class_name = "Frame", .text = "R7714070", .style = platform::win::WS_VISIBLE, .cx = 400, .cy = 300});

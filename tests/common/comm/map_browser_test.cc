@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
+#include <unistd.h>
 
 #include "common/comm/http.h"
 #include "tests/common/comm/comm_fixture.h"
@@ -30,7 +29,7 @@ class OpenerTest : public commtest::CommTest {
   // What the opener was given; empty when it did not run within a while.
   std::string opened(int wait_ms = 5000) {
     for (int i = 0; i < wait_ms / 20 && !fs::exists(m_record); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ::usleep(20000);
     return fs::exists(m_record) ? commtest::read_all(m_record) : "";
   }
   fs::path m_record;
