@@ -27,7 +27,9 @@ constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench-pw";
 
 const char* kServer = R"(
-import os, sys
+import logging, os, sys
+from pyftpdlib.log import config_logging
+config_logging(level=logging.WARNING)
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -118,10 +120,10 @@ void CurlCliDownload(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
-BENCHMARK(FtpCopyFileUpload)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CurlCliUpload)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(FtpCopyFileDownload)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CurlCliDownload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FtpCopyFileUpload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(CurlCliUpload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(FtpCopyFileDownload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(CurlCliDownload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
