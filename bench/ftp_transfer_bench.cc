@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "common/comm/ftp.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/proc/spawn.h"
@@ -125,28 +126,11 @@ BENCHMARK(CurlCliUpload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealT
 BENCHMARK(FtpCopyFileDownload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(CurlCliDownload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double time_of(const std::string& prefix) const {
-    for (const auto& [name, t] : m_times)
-      if (name.rfind(prefix, 0) == 0) return t;
-    return 0;
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%-34s %12s %12s %8s\n", "100 MB over loopback FTP", "FtpCopyFile", "curl tool", "rate x");
   for (const char* way : {"Upload", "Download"}) {

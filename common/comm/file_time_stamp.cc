@@ -14,7 +14,7 @@
 
 #include "common/comm/ftp.h"
 #include "common/comm/ftp_call.h"
-#include "common/util/date/clock.h"
+#include "common/util/date/today.h"
 #include "platform/fs/paths.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
@@ -30,20 +30,6 @@ void fill_six(TmRecord* t, int32_t value) {
   t->tm_sec = t->tm_min = t->tm_hour = t->tm_mday = t->tm_mon = t->tm_year = value;
 }
 
-bool to_record(int64_t seconds, TmRecord* t) {
-  std::tm local{};
-  if (!yorb::date::local_time(seconds, &local)) return false;
-  t->tm_sec = local.tm_sec;
-  t->tm_min = local.tm_min;
-  t->tm_hour = local.tm_hour;
-  t->tm_mday = local.tm_mday;
-  t->tm_mon = local.tm_mon + 1;
-  t->tm_year = local.tm_year + 1900;
-  t->tm_wday = local.tm_wday;
-  t->tm_yday = local.tm_yday;
-  t->tm_isdst = local.tm_isdst;
-  return true;
-}
 
 void app_box(const char* text) { pw::message_box(0, text, "Yorb32", pw::MB_OK); }
 
@@ -58,7 +44,7 @@ YORB_EXPORT BOOL FileTimeStamp(HWND owner, const char* caption, const char* path
     fill_six(time, !native || errno == ENOENT || errno == ENOTDIR ? 0 : 32767);
     return 0;
   }
-  if (!to_record(st.st_mtime, time)) {
+  if (!yorb::date::to_tm_record(st.st_mtime, time)) {
     fill_six(time, 32767);
     return 0;
   }
@@ -112,7 +98,7 @@ YORB_EXPORT BOOL FileTimeStampFTP(HWND owner, const char* caption, const char* s
       return 0;
     }
     TmRecord result = *time;
-    if (!to_record(*seconds, &result)) return 0;
+    if (!yorb::date::to_tm_record(*seconds, &result)) return 0;
     *time = result;
     return 1;
   } catch (...) {

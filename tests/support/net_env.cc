@@ -9,16 +9,14 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/support/fixture_env.h"
+
 namespace testsupport {
 
 const NetEnv& net_env() {
   static NetEnv env = [] {
     NetEnv e;
-    const char* path = std::getenv("YORB_TEST_NET_ENV");
-    std::ifstream in(path ? path : "");
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("YORB_NET_ROOT=", 0) == 0) e.root = line.substr(14);
-    }
+    e.root = read_fixture_env("YORB_TEST_NET_ENV")["YORB_NET_ROOT"];
     if (!e.root.empty()) {
       e.ftp_root = e.root / "ftp-root";
       e.ftp_home = e.root / "ftp-home";
