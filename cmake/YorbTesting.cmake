@@ -4,7 +4,7 @@ include(GoogleTest)
 # PG: the tests run against the throwaway PostgreSQL cluster that the
 # `pg` fixture starts; they find it through YORB_TEST_PG_ENV.
 # NET: the tests talk to the loopback FTP and HTTP peers that the `net`
-# fixture starts (YORB_TEST_NET_ENV), in Japan's time zone.
+# fixture starts (YORB_TEST_NET_ENV).
 function(yorb_test name)
   cmake_parse_arguments(T "PG;NET" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
@@ -23,9 +23,14 @@ function(yorb_test name)
   if(T_PG)
     list(APPEND props FIXTURES_REQUIRED pg)
   endif()
+  # Test discovery passes one environment variable through whole; the NET
+  # tests set their time zone themselves.
   if(T_NET)
+    if(T_PG)
+      message(FATAL_ERROR "${name}: a test binary takes the PG or the NET fixture, not both")
+    endif()
     list(APPEND props FIXTURES_REQUIRED net)
-    list(APPEND env "YORB_TEST_NET_ENV=${YORB_NET_ENV_FILE}" "TZ=Asia/Tokyo")
+    set(env "YORB_TEST_NET_ENV=${YORB_NET_ENV_FILE}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props} ENVIRONMENT "${env}")

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/net/curl_global.h"
 #include "platform/net/url_parts.h"
@@ -164,6 +165,9 @@ void FtpSession::prepare(const std::string& url) {
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_error_buffer);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // YORB_NET_TRACE=1 shows the protocol dialogue on standard error.
+  if (const char* trace = std::getenv("YORB_NET_TRACE"); trace && *trace == '1')
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_discard);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_discard);
   if (!m_user.empty()) {

@@ -9,6 +9,7 @@ net_fixture.sh. Runs until killed.
 """
 import http.server
 import os
+import signal
 import socketserver
 import ssl
 import sys
@@ -18,7 +19,8 @@ import urllib.parse
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.ioloop import IOLoop
+from pyftpdlib.servers import ThreadedFTPServer
 
 ROOT = sys.argv[1]
 USER, PASSWORD = "dealer", "parts-pw"
@@ -186,10 +188,13 @@ def main():
     for address, root, fs, port in (("127.0.26.1", "ftp-root", AbstractedFS, 21),
                                     ("127.0.26.2", "ftp-home", HomeFS, 21),
                                     ("127.0.26.2", "ftp-service", AbstractedFS, 50105)):
-        servers.append(FTPServer((address, port), ftp_handler(os.path.join(ROOT, root), fs)))
+        # A thread per connection: many test processes talk to it at once.
+        server = ThreadedFTPServer((address, port), ftp_handler(os.path.join(ROOT, root), fs), ioloop=IOLoop())
+        threading.Thread(target=server.serve_forever, kwargs={"handle_exit": False}, daemon=True).start()
+        servers.append(server)
     with open(os.path.join(ROOT, "ready"), "w") as f:
         f.write(str(os.getpid()))
-    servers[0].serve_forever(timeout=0.5, blocking=True, handle_exit=True)
+    signal.pause()
 
 
 if __name__ == "__main__":

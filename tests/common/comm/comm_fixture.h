@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdlib>
@@ -90,7 +91,7 @@ class CommTest : public ::testing::Test {
     m_owner = platform::win::create_window(
         {.class_name = "Frame", .text = "R7714070", .style = platform::win::WS_VISIBLE, .cx = 400, .cy = 300});
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_name = std::string(info->test_suite_name()) + "_" + info->name();
+    m_name = std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid());
     for (char& c : m_name)
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }

@@ -63,7 +63,7 @@ TEST_F(FtpCopyDirectoryTest, UploadsTheTreeWithoutHiddenNamesOrLinks) {
                                                 {"big.bin", commtest::pattern_bytes(200000)},
                                                 {"sub/b.txt", "beta"},
                                                 {"sub/deeper/c.txt", "gamma"}};
-    EXPECT_EQ(tree(folder / "dest"), expected) << peer->label;
+    EXPECT_TRUE(tree(folder / "dest") == expected) << peer->label;
   }
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -100,7 +100,7 @@ TEST_F(FtpCopyDirectoryTest, DownloadsTheWholeTreeHiddenNamesIncluded) {
     const std::string target = std::string("C:\\down\\") + peer->label;
     fs::create_directories(local("down"));
     EXPECT_EQ(copy(peer->address, "/" + m_name + "/src", target.c_str(), 2, 1), kFtpDone);
-    EXPECT_EQ(tree(local(target.substr(3))), tree(folder / "src")) << peer->label;
+    EXPECT_TRUE(tree(local(target.substr(3))) == tree(folder / "src")) << peer->label;
     EXPECT_TRUE(fs::is_directory(local(target.substr(3)) / "empty"));
   }
 }

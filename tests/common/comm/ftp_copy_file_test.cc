@@ -32,7 +32,7 @@ TEST_P(FtpCopyFileTest, FilesGoUpAndComeBackByteIdentical) {
   EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address, remote.c_str(), "C:\\up\\source.bin", 1, env.ftp_user.c_str(),
                         env.ftp_password.c_str(), GetParam().passive),
             kFtpDone);
-  EXPECT_EQ(read_all(folder / "copy.bin"), data);
+  EXPECT_TRUE(read_all(folder / "copy.bin") == data);
   EXPECT_STREQ(rec.HostAlias, peer.address);
   EXPECT_STREQ(rec.HostName, peer.address);
   EXPECT_EQ(rec.FtpPort, 21);
@@ -41,7 +41,7 @@ TEST_P(FtpCopyFileTest, FilesGoUpAndComeBackByteIdentical) {
   EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address, remote.c_str(), "C:\\down\\copy.bin", 2, env.ftp_user.c_str(),
                         env.ftp_password.c_str(), GetParam().passive),
             kFtpDone);
-  EXPECT_EQ(read_all(local("down\\copy.bin")), data);
+  EXPECT_TRUE(read_all(local("down\\copy.bin")) == data);
 
   // A relative name is taken from the login folder, as the server takes it.
   const std::string relative = m_name + "-relative.bin";
@@ -49,7 +49,7 @@ TEST_P(FtpCopyFileTest, FilesGoUpAndComeBackByteIdentical) {
   EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address, relative.c_str(), "C:\\up\\source.bin", 1, env.ftp_user.c_str(),
                         env.ftp_password.c_str(), GetParam().passive),
             kFtpDone);
-  EXPECT_EQ(read_all(peer.login_path() / relative), data);
+  EXPECT_TRUE(read_all(peer.login_path() / relative) == data);
   std::filesystem::remove(peer.login_path() / relative);
 }
 
@@ -144,13 +144,13 @@ TEST_F(FtpMemFileTest, ReadsUpToTheBufferAndLeavesTheRestAlone) {
   EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "small.bin").c_str(), buffer.data(), 2,
                        env.ftp_user.c_str(), env.ftp_password.c_str(), 1),
             kFtpDone);
-  EXPECT_EQ(std::string(buffer.data(), 100), small);
+  EXPECT_TRUE(std::string(buffer.data(), 100) == small);
   EXPECT_EQ(buffer[100], '\xEE');
   // The whole 65,536 bytes, however the data arrives; nothing past them.
   EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "large.bin").c_str(), buffer.data(), 2,
                        env.ftp_user.c_str(), env.ftp_password.c_str(), 0),
             kFtpDone);
-  EXPECT_EQ(std::string(buffer.data(), 65536), large.substr(0, 65536));
+  EXPECT_TRUE(std::string(buffer.data(), 65536) == large.substr(0, 65536));
   EXPECT_EQ(buffer[65536], '\xEE');
   // A read that fails is said so.
   EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "none.bin").c_str(), buffer.data(), 2,
