@@ -49,6 +49,7 @@ YORB_EXPORT BYTE FtpMemFile(HWND owner, HostPortRecord* record, const char* serv
     if (BYTE code = call.open("my session", kFileTimeoutMs)) return code;
     if (BYTE code = call.connect(target.host, user, password, passive ? target.ftp_port : 0, passive != 0)) return code;
     if (mode != kGet) return kFtpDone;
+    if (!buffer) return kFtpDownloadFailed;
     // Read until the buffer is full or the file ends, however the data
     // arrives in pieces.
     size_t filled = 0;

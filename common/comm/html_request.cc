@@ -118,6 +118,7 @@ bool valid_header_line(const std::string& line) {
 }
 
 BYTE send_html_request(HtmlRequest request, HeaderLines headers, const HeaderLines& redirect_headers, int hops) {
+  if (!request.reply) return 0;  // nowhere to put a page: nothing to ask for
   if (request.server.empty()) {
     box(request.owner, request.caption, "GetHttpConnection エラー");
     return 0;

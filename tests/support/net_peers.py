@@ -34,6 +34,7 @@ HOSTILE_LINES = [
     "drwxr-xr-x   2 u g  4 Jan 01 00:00 ../up",
     "drwxr-xr-x   2 u g  4 Jan 01 00:00 .",
     "-rw-r--r--   1 u g  4 Jan 01 00:00 good.txt",
+    "-rw-r--r--   1 u g  4 Jan 01 00:00 listed-but-gone.txt",
 ]
 
 

@@ -145,9 +145,15 @@ TEST_F(FtpCopyDirectoryTest, AHostileListingCannotWriteOutsideTheTarget) {
   write_all(folder / "hostile" / "good.txt", "good");
   fs::remove("/tmp/absolute.txt");
   fs::create_directories(local("in"));
-  testsupport::ScriptedBoxes boxes;
+  // The one listed file that cannot be fetched asks Retry or Cancel.
+  testsupport::ScriptedBoxes boxes({pw::IDRETRY, pw::IDCANCEL});
   EXPECT_EQ(copy("127.0.26.1", "/" + m_name + "/hostile", "C:\\in\\target", 2), kFtpDone);
-  EXPECT_TRUE(boxes.shown().empty());
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  for (const auto& b : boxes.shown()) {
+    EXPECT_EQ(b.caption, "listed-but-gone.txt");
+    EXPECT_EQ(b.text.substr(0, 2), "2:");
+    EXPECT_EQ(b.style & 0xF, pw::MB_RETRYCANCEL);
+  }
   EXPECT_EQ(tree(local("in")), (std::map<std::string, std::string>{{"target/good.txt", "good"}}));
   EXPECT_EQ(folders(local("in")), (std::set<std::string>{"target"}));
   EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
