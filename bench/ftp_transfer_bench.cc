@@ -23,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kFileSize = 100u * 1024 * 1024;
-constexpr const char* kAddress = "127.0.26.5";
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench-pw";
 
@@ -37,12 +36,14 @@ from pyftpdlib.servers import FTPServer
 auth = DummyAuthorizer()
 auth.add_user("bench", "bench-pw", sys.argv[1], perm="elradfmw")
 FTPHandler.authorizer = auth
-server = FTPServer(("127.0.26.5", 50105), FTPHandler)
+server = FTPServer((sys.argv[2], 50105), FTPHandler)
 open(os.path.join(sys.argv[1], ".ready"), "w").close()
 server.serve_forever()
 )";
 
 struct World {
+  // A loopback address of this run's own, so runs side by side do not meet.
+  std::string address = "127.26." + std::to_string(::getpid() % 250 + 1) + ".5";
   fs::path root;
   std::unique_ptr<platform::fs::TempDrives> drives;
   std::optional<platform::proc::Process> server;
@@ -58,11 +59,12 @@ struct World {
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) >> 7);
     std::ofstream(local_file, std::ios::binary) << data;
     std::ofstream(root / "server.py") << kServer;
-    server = platform::proc::Process::start({"/usr/bin/python3", (root / "server.py").string(), served.string()});
+    server = platform::proc::Process::start(
+        {"/usr/bin/python3", (root / "server.py").string(), served.string(), address});
     for (int i = 0; i < 200 && !fs::exists(served / ".ready"); ++i)
       ::usleep(25000);
     platform::settings::set_override("ServiceAliasPrefix", "benchsv");
-    platform::settings::set_override("ServiceTargetHost", kAddress);
+    platform::settings::set_override("ServiceTargetHost", address);
   }
   ~World() {
     if (!server) return;
@@ -70,7 +72,7 @@ struct World {
     server->wait();
   }
   std::string curl_url(const std::string& name) const {
-    return std::string("ftp://") + kAddress + ":50105/" + name;
+    return "ftp://" + address + ":50105/" + name;
   }
 };
 

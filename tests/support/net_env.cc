@@ -16,7 +16,9 @@ namespace testsupport {
 const NetEnv& net_env() {
   static NetEnv env = [] {
     NetEnv e;
-    e.root = read_fixture_env("YORB_TEST_NET_ENV")["YORB_NET_ROOT"];
+    auto kv = read_fixture_env("YORB_TEST_NET_ENV");
+    e.root = kv["YORB_NET_ROOT"];
+    e.network = kv["YORB_NET_NETWORK"];
     if (!e.root.empty()) {
       e.ftp_root = e.root / "ftp-root";
       e.ftp_home = e.root / "ftp-home";

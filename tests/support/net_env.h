@@ -11,16 +11,18 @@ namespace testsupport {
 
 struct NetEnv {
   std::filesystem::path root;
-  // FTP peers on port 21: 127.0.26.1 (login folder "/") and 127.0.26.2
-  // (login folder "/home/dealer"); on 127.0.26.2:50105 (service alias 05)
-  // a third with a tree of its own.
+  // The run's loopback network ("127.31.7"): the peers listen on .1, .2, .3.
+  std::string network;
+  // FTP peers on port 21: .1 (login folder "/") and .2 (login folder
+  // "/home/dealer"); on .2:50105 (service alias 05) a third with a tree of
+  // its own.
   std::filesystem::path ftp_root;     // the first one's "/"
   std::filesystem::path ftp_home;     // the second one's "/"
   std::filesystem::path ftp_service;  // the third one's "/"
   std::string ftp_user = "dealer";
   std::string ftp_password = "parts-pw";
-  // HTTP peers: 127.0.26.1 on 80, 8026 and 443 (certificate of the test
-  // authority ca_file), 127.0.26.3 on 443 (certificate nobody signed).
+  // HTTP peers: .1 on 80, 8026 and 443 (certificate of the test authority
+  // ca_file), .3 on 443 (certificate nobody signed).
   std::filesystem::path ca_file;
 };
 

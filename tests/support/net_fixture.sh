@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Starts or stops the loopback FTP and HTTP peers of the transfer tests.
-#   net_fixture.sh start ENV_FILE   makes a root under /tmp, a test CA and
-#                                   server certificates, starts the peers
-#                                   and writes YORB_NET_ROOT=... to ENV_FILE
+#   net_fixture.sh start ENV_FILE   makes a root under /tmp, draws a
+#                                   loopback network of its own (so that
+#                                   runs side by side do not meet), makes a
+#                                   test CA and server certificates, starts
+#                                   the peers and writes YORB_NET_ROOT,
+#                                   YORB_NET_NETWORK and YORB_NET_PID to ENV_FILE
 #   net_fixture.sh stop ENV_FILE    stops them and removes the root
 set -euo pipefail
 action=$1 env_file=$2
@@ -12,31 +15,49 @@ start() {
   [ -f "$env_file" ] && stop
   local root
   root=$(mktemp -d /tmp/yorb-net.XXXXXX)
-  mkdir -p "$root/tls"
-  local tls=$root/tls
+  chmod 755 "$root"
+  local attempt
+  for attempt in 1 2 3 4 5 6 7 8; do
+    local net="127.$((RANDOM % 200 + 30)).$((RANDOM % 250 + 1))"
+    certificates "$root/tls" "$net"
+    rm -f "$root/ready"
+    setsid /usr/bin/python3 "$here/net_peers.py" "$root" "$net" > "$root/peers.out" 2>&1 < /dev/null &
+    local pid=$!
+    for _ in $(seq 1 100); do
+      [ -f "$root/ready" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -f "$root/ready" ]; then
+      printf 'YORB_NET_ROOT=%s\nYORB_NET_NETWORK=%s\nYORB_NET_PID=%s\n' "$root" "$net" "$pid" > "$env_file"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  cat "$root/peers.out" >&2
+  echo "peers did not start" >&2
+  exit 1
+}
+
+# A test authority, a server certificate it signs for NET.1 and one nobody
+# signs for NET.3.
+certificates() {
+  local tls=$1 net=$2
+  rm -rf "$tls"
+  mkdir -p "$tls"
   (
     cd "$tls"
     openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 \
       -subj "/CN=Yorb test CA" -addext "basicConstraints=critical,CA:TRUE" \
       -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
-    openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj "/CN=127.0.26.1" 2>/dev/null
-    printf 'subjectAltName=IP:127.0.26.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > server.ext
+    openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj "/CN=$net.1" 2>/dev/null
+    printf 'subjectAltName=IP:%s.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' "$net" > server.ext
     openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 \
       -extfile server.ext 2>/dev/null
-    # A server whose certificate no trusted authority signed.
     openssl req -x509 -newkey rsa:2048 -nodes -keyout stranger.key -out stranger.pem -days 2 \
-      -subj "/CN=127.0.26.3" -addext "subjectAltName=IP:127.0.26.3" 2>/dev/null
+      -subj "/CN=$net.3" -addext "subjectAltName=IP:$net.3" 2>/dev/null
   )
-  chmod 755 "$root"
-  setsid /usr/bin/python3 "$here/net_peers.py" "$root" > "$root/peers.out" 2>&1 < /dev/null &
-  local pid=$!
-  for _ in $(seq 1 100); do
-    [ -f "$root/ready" ] && break
-    kill -0 "$pid" 2>/dev/null || { cat "$root/peers.out" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -f "$root/ready" ] || { echo "peers did not start" >&2; kill "$pid"; exit 1; }
-  printf 'YORB_NET_ROOT=%s\nYORB_NET_PID=%s\n' "$root" "$pid" > "$env_file"
 }
 
 stop() {

@@ -2,7 +2,10 @@
 """Loopback peers for the transfer tests: FTP servers (pyftpdlib) and HTTP
 servers (plain and TLS) that record every request they get.
 
-Usage: net_peers.py ROOT
+Usage: net_peers.py ROOT NETWORK
+NETWORK is the first three numbers of a loopback address ("127.31.7"): the
+peers listen on NETWORK.1, .2 and .3 (see main). Exits with 3 when an
+address is taken, so the fixture can draw another network.
 ROOT holds ftp-root/ (login folder "/"), ftp-home/ (login folder
 "/home/dealer"), ftp-service/ (the service port), http/ (one file per request) and the TLS files made by
 net_fixture.sh. Runs until killed.
@@ -23,6 +26,7 @@ from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import ThreadedFTPServer
 
 ROOT = sys.argv[1]
+NET = sys.argv[2]
 USER, PASSWORD = "dealer", "parts-pw"
 HOME = "/home/dealer"
 HOSTILE_LINES = [
@@ -174,28 +178,36 @@ def http_server(address, port, cert=None, key=None):
 
 
 def main():
+    try:
+        start()
+    except OSError as err:
+        print("cannot listen: %s" % err, file=sys.stderr)
+        os._exit(3)
+    with open(os.path.join(ROOT, "ready"), "w") as f:
+        f.write(str(os.getpid()))
+    signal.pause()
+
+
+def start():
     os.makedirs(os.path.join(ROOT, "ftp-root"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "http"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "ftp-home", HOME.lstrip("/")), exist_ok=True)
     tls = os.path.join(ROOT, "tls")
-    http_server("127.0.26.1", 80)
-    http_server("127.0.26.1", 8026)
-    http_server("127.0.26.1", 443, os.path.join(tls, "server.pem"), os.path.join(tls, "server.key"))
-    http_server("127.0.26.3", 443, os.path.join(tls, "stranger.pem"), os.path.join(tls, "stranger.key"))
+    http_server(NET + ".1", 80)
+    http_server(NET + ".1", 8026)
+    http_server(NET + ".1", 443, os.path.join(tls, "server.pem"), os.path.join(tls, "server.key"))
+    http_server(NET + ".3", 443, os.path.join(tls, "stranger.pem"), os.path.join(tls, "stranger.key"))
     os.makedirs(os.path.join(ROOT, "ftp-service"), exist_ok=True)
     servers = []
     # The standard port of each address, and the service port (alias 05)
     # with a tree of its own, so a test can tell which port was used.
-    for address, root, fs, port in (("127.0.26.1", "ftp-root", AbstractedFS, 21),
-                                    ("127.0.26.2", "ftp-home", HomeFS, 21),
-                                    ("127.0.26.2", "ftp-service", AbstractedFS, 50105)):
+    for address, root, fs, port in ((NET + ".1", "ftp-root", AbstractedFS, 21),
+                                    (NET + ".2", "ftp-home", HomeFS, 21),
+                                    (NET + ".2", "ftp-service", AbstractedFS, 50105)):
         # A thread per connection: many test processes talk to it at once.
         server = ThreadedFTPServer((address, port), ftp_handler(os.path.join(ROOT, root), fs), ioloop=IOLoop())
         threading.Thread(target=server.serve_forever, kwargs={"handle_exit": False}, daemon=True).start()
         servers.append(server)
-    with open(os.path.join(ROOT, "ready"), "w") as f:
-        f.write(str(os.getpid()))
-    signal.pause()
 
 
 if __name__ == "__main__":

@@ -9,9 +9,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,12 +32,30 @@ namespace commtest {
 
 namespace fs = std::filesystem;
 
+// The peers' addresses: 1 FTP (login folder "/") and HTTP, 2 FTP (login
+// folder "/home/dealer", service port 50105), 3 TLS with a certificate
+// nobody trusts, 9 nothing. The fixture draws the network of each run.
+inline const char* host(int n) {
+  static std::map<int, std::string> hosts;
+  std::string& h = hosts[n];
+  if (h.empty()) h = testsupport::net_env().network + "." + std::to_string(n);
+  return h.c_str();
+}
+
+// `prefix` + host(n) + `suffix`, kept for the life of the process.
+inline const char* with_host(const std::string& prefix, int n, const std::string& suffix) {
+  static std::deque<std::string> texts;
+  texts.push_back(prefix + host(n) + suffix);
+  return texts.back().c_str();
+}
+
 // One FTP peer as the tests see it: its address, where its "/" lies on
 // this machine and the folder a login starts in.
 struct FtpPeer {
   const char* label;
-  const char* address;
+  int number;
   bool home_login;  // login folder "/home/dealer" rather than "/"
+  const char* address() const { return host(number); }
   fs::path root() const {
     return home_login ? testsupport::net_env().ftp_home : testsupport::net_env().ftp_root;
   }
@@ -43,8 +63,8 @@ struct FtpPeer {
   fs::path login_path() const { return home_login ? root() / "home" / "dealer" : root(); }
 };
 
-inline const FtpPeer kRootPeer{"root_login", "127.0.26.1", false};
-inline const FtpPeer kHomePeer{"home_login", "127.0.26.2", true};
+inline const FtpPeer kRootPeer{"root_login", 1, false};
+inline const FtpPeer kHomePeer{"home_login", 2, true};
 
 inline std::string read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -71,7 +71,7 @@ TEST_F(FileTimeStampFtpTest, RemoteTimeIsTheServersUniversalTimeInLocalTime) {
   // 23:30 on 29 February universal time is 08:30 on 1 March in Tokyo.
   commtest::set_mtime(folder / "leap.txt", utc(2024, 2, 29, 23, 30, 0));
   TmRecord t{};
-  ASSERT_TRUE(stamp("127.0.26.1", "/" + m_name, "leap.txt", &t));
+  ASSERT_TRUE(stamp(commtest::host(1), "/" + m_name, "leap.txt", &t));
   expect_six(t, 2024, 3, 1, 8, 30, 0);
   // The local and the remote stamp of the same moment agree.
   write_all(local("same.txt"), "x");
@@ -89,9 +89,9 @@ TEST_F(FileTimeStampFtpTest, EmptyFolderLooksInTheLoginFolderAndPatternsTakeTheF
   commtest::set_mtime(home / (base + "-a.txt"), utc(2023, 1, 2, 3, 4, 5));
   commtest::set_mtime(home / (base + "-b.txt"), utc(2023, 6, 7, 8, 9, 10));
   TmRecord t{};
-  ASSERT_TRUE(stamp("127.0.26.2", "", (base + "-b.txt").c_str(), &t));
+  ASSERT_TRUE(stamp(commtest::host(2), "", (base + "-b.txt").c_str(), &t));
   expect_six(t, 2023, 6, 7, 17, 9, 10);
-  ASSERT_TRUE(stamp("ftp://127.0.26.2", "", (base + "-?.txt").c_str(), &t));
+  ASSERT_TRUE(stamp(commtest::with_host("ftp://", 2, ""), "", (base + "-?.txt").c_str(), &t));
   expect_six(t, 2023, 1, 2, 12, 4, 5);
 }
 
@@ -107,12 +107,12 @@ TEST_F(FileTimeStampFtpTest, FailuresLeaveTheRecordAndSayWhatTheyShould) {
     const char* box;
     bool owned;
   } cases[] = {
-      {"missing file", "127.0.26.1", "/" + m_name, "absent.txt", nullptr, nullptr, false},
-      {"no match", "127.0.26.1", "/" + m_name, "zz*.txt", nullptr, nullptr, false},
-      {"wrong password", "127.0.26.1", "/" + m_name, "here.txt", "wrong", nullptr, false},
-      {"missing folder", "127.0.26.1", "/" + m_name + "/none", "here.txt", nullptr, "SetCurrentDirectory fault 1", true},
-      {"another service", "http://127.0.26.1", "", "here.txt", nullptr, "INVALID URL", false},
-      {"no address", "127.0.26.1:abc", "", "here.txt", nullptr, "INVALID URL", true},
+      {"missing file", commtest::host(1), "/" + m_name, "absent.txt", nullptr, nullptr, false},
+      {"no match", commtest::host(1), "/" + m_name, "zz*.txt", nullptr, nullptr, false},
+      {"wrong password", commtest::host(1), "/" + m_name, "here.txt", "wrong", nullptr, false},
+      {"missing folder", commtest::host(1), "/" + m_name + "/none", "here.txt", nullptr, "SetCurrentDirectory fault 1", true},
+      {"another service", commtest::with_host("http://", 1, ""), "", "here.txt", nullptr, "INVALID URL", false},
+      {"no address", commtest::with_host("", 1, ":abc"), "", "here.txt", nullptr, "INVALID URL", true},
   };
   for (const auto& c : cases) {
     testsupport::ScriptedBoxes boxes(c.box ? std::deque<int>{pw::IDOK} : std::deque<int>{});

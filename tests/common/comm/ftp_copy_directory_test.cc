@@ -58,7 +58,7 @@ TEST_F(FtpCopyDirectoryTest, UploadsTheTreeWithoutHiddenNamesOrLinks) {
   fs::create_symlink(m_drives->root() / "outside" / "secret.txt", local("up\\linked-file.txt"));
   for (auto* peer : {&commtest::kRootPeer, &commtest::kHomePeer}) {
     auto folder = peer_folder(*peer);
-    EXPECT_EQ(copy(peer->address, "/" + m_name + "/dest", "C:\\up", 1, 1), kFtpDone);
+    EXPECT_EQ(copy(peer->address(), "/" + m_name + "/dest", "C:\\up", 1, 1), kFtpDone);
     std::map<std::string, std::string> expected{{"a.txt", "alpha"},
                                                 {"big.bin", commtest::pattern_bytes(200000)},
                                                 {"sub/b.txt", "beta"},
@@ -81,7 +81,7 @@ TEST_F(FtpCopyDirectoryTest, AnUnreadableLocalFileIsReportedAndTheCopyGoesOn) {
   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   testsupport::ScriptedBoxes boxes({pw::IDOK});
   auto folder = peer_folder(commtest::kRootPeer);
-  EXPECT_EQ(copy("127.0.26.1", "/" + m_name, "C:\\up", 1), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(1), "/" + m_name, "C:\\up", 1), kFtpDone);
   ::close(s);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "ftp");
@@ -99,7 +99,7 @@ TEST_F(FtpCopyDirectoryTest, DownloadsTheWholeTreeHiddenNamesIncluded) {
     fs::create_directories(folder / "src" / "empty");
     const std::string target = std::string("C:\\down\\") + peer->label;
     fs::create_directories(local("down"));
-    EXPECT_EQ(copy(peer->address, "/" + m_name + "/src", target.c_str(), 2, 1), kFtpDone);
+    EXPECT_EQ(copy(peer->address(), "/" + m_name + "/src", target.c_str(), 2, 1), kFtpDone);
     EXPECT_TRUE(tree(local(target.substr(3))) == tree(folder / "src")) << peer->label;
     EXPECT_TRUE(fs::is_directory(local(target.substr(3)) / "empty"));
   }
@@ -112,7 +112,7 @@ TEST_F(FtpCopyDirectoryTest, ARelativeRemoteFolderReachesOnlyItsOwnFiles) {
   write_all(folder / "y" / "inner.txt", "inner");
   // Each sub-folder is looked up below the folder itself: two failures.
   testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
-  EXPECT_EQ(copy("127.0.26.1", m_name, "C:\\rel", 2), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(1), m_name, "C:\\rel", 2), kFtpDone);
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text, "SetCurrentDirectory fault 1");
   EXPECT_EQ(boxes.shown()[0].caption, "FtpCopyDirectoryGet");
@@ -129,7 +129,7 @@ TEST_F(FtpCopyDirectoryTest, OnlyThreeHundredSubFoldersOfOneFolderAreCopied) {
   write_all(folder / "d299" / "last.txt", "kept");
   write_all(folder / "d300" / "lost.txt", "not kept");
   testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
-  EXPECT_EQ(copy("127.0.26.2", "/" + m_name, "C:\\many", 2), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(2), "/" + m_name, "C:\\many", 2), kFtpDone);
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const auto& b : boxes.shown()) {
     EXPECT_EQ(b.text, "cSvrDir[] Max Cnt OVER & NO COPY");
@@ -147,7 +147,7 @@ TEST_F(FtpCopyDirectoryTest, AHostileListingCannotWriteOutsideTheTarget) {
   fs::create_directories(local("in"));
   // The one listed file that cannot be fetched asks Retry or Cancel.
   testsupport::ScriptedBoxes boxes({pw::IDRETRY, pw::IDCANCEL});
-  EXPECT_EQ(copy("127.0.26.1", "/" + m_name + "/hostile", "C:\\in\\target", 2), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(1), "/" + m_name + "/hostile", "C:\\in\\target", 2), kFtpDone);
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const auto& b : boxes.shown()) {
     EXPECT_EQ(b.caption, "listed-but-gone.txt");
@@ -163,10 +163,10 @@ TEST_F(FtpCopyDirectoryTest, AHostileListingCannotWriteOutsideTheTarget) {
 
 TEST_F(FtpCopyDirectoryTest, MissingFoldersAreMadeBeforeTheModeIsLookedAt) {
   auto folder = peer_folder(commtest::kHomePeer);
-  EXPECT_EQ(copy("127.0.26.2", "/" + m_name + "/made/here", "C:\\fresh", 0), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(2), "/" + m_name + "/made/here", "C:\\fresh", 0), kFtpDone);
   EXPECT_TRUE(fs::is_directory(folder / "made" / "here"));
   EXPECT_TRUE(fs::is_directory(local("fresh")));
-  EXPECT_EQ(copy("127.0.26.2", "/" + m_name + "/absent", "C:\\fresh2", 2), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(2), "/" + m_name + "/absent", "C:\\fresh2", 2), kFtpDone);
   EXPECT_TRUE(fs::is_directory(folder / "absent"));
   EXPECT_TRUE(fs::is_empty(local("fresh2")));
 }
@@ -179,9 +179,9 @@ TEST_F(FtpCopyDirectoryTest, FailuresBeforeTheCopyGiveTheirCodesAndBoxes) {
     const char* box;  // nullptr: none
     bool owned;
   } cases[] = {
-      {"127.0.26.1", "wrong", kFtpConnectFailed, nullptr, false},
-      {"http://127.0.26.1", nullptr, kFtpNotFtpUrl, "INVALID URL", false},
-      {"127.0.26.1:abc", nullptr, kFtpNotUrl, "INVALID URL", true},
+      {commtest::host(1), "wrong", kFtpConnectFailed, nullptr, false},
+      {commtest::with_host("http://", 1, ""), nullptr, kFtpNotFtpUrl, "INVALID URL", false},
+      {commtest::with_host("", 1, ":abc"), nullptr, kFtpNotUrl, "INVALID URL", true},
   };
   for (const auto& c : cases) {
     testsupport::ScriptedBoxes boxes(c.box ? std::deque<int>{pw::IDOK} : std::deque<int>{});

@@ -29,16 +29,16 @@ TEST_P(FtpCopyFileTest, FilesGoUpAndComeBackByteIdentical) {
   auto folder = peer_folder(peer);
   HostPortRecord rec{};
   const std::string remote = "/" + m_name + "/copy.bin";
-  EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address, remote.c_str(), "C:\\up\\source.bin", 1, env.ftp_user.c_str(),
+  EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address(), remote.c_str(), "C:\\up\\source.bin", 1, env.ftp_user.c_str(),
                         env.ftp_password.c_str(), GetParam().passive),
             kFtpDone);
   EXPECT_TRUE(read_all(folder / "copy.bin") == data);
-  EXPECT_STREQ(rec.HostAlias, peer.address);
-  EXPECT_STREQ(rec.HostName, peer.address);
+  EXPECT_STREQ(rec.HostAlias, peer.address());
+  EXPECT_STREQ(rec.HostName, peer.address());
   EXPECT_EQ(rec.FtpPort, 21);
 
   write_all(local("down\\copy.bin"), "older and longer content that must go away");
-  EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address, remote.c_str(), "C:\\down\\copy.bin", 2, env.ftp_user.c_str(),
+  EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address(), remote.c_str(), "C:\\down\\copy.bin", 2, env.ftp_user.c_str(),
                         env.ftp_password.c_str(), GetParam().passive),
             kFtpDone);
   EXPECT_TRUE(read_all(local("down\\copy.bin")) == data);
@@ -46,7 +46,7 @@ TEST_P(FtpCopyFileTest, FilesGoUpAndComeBackByteIdentical) {
   // A relative name is taken from the login folder, as the server takes it.
   const std::string relative = m_name + "-relative.bin";
   std::filesystem::remove(peer.login_path() / relative);
-  EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address, relative.c_str(), "C:\\up\\source.bin", 1, env.ftp_user.c_str(),
+  EXPECT_EQ(FtpCopyFile(m_owner, &rec, peer.address(), relative.c_str(), "C:\\up\\source.bin", 1, env.ftp_user.c_str(),
                         env.ftp_password.c_str(), GetParam().passive),
             kFtpDone);
   EXPECT_TRUE(read_all(peer.login_path() / relative) == data);
@@ -82,18 +82,18 @@ TEST_F(FtpResultCodeTest, EachCodeComesFromARealFailure) {
     const char* password;
     BYTE expected;
   } cases[] = {
-      {"wrong password", "127.0.26.1", present, "C:\\x.txt", 2, "wrong", kFtpConnectFailed},
-      {"nobody at the address", "127.0.26.9", present, "C:\\x.txt", 2, pw, kFtpConnectFailed},
+      {"wrong password", commtest::host(1), present, "C:\\x.txt", 2, "wrong", kFtpConnectFailed},
+      {"nobody at the address", commtest::host(9), present, "C:\\x.txt", 2, pw, kFtpConnectFailed},
       {"name that resolves nowhere", "no-such-host.invalid", present, "C:\\x.txt", 2, pw, kFtpConnectFailed},
-      {"another service", "http://127.0.26.1", present, "C:\\x.txt", 2, pw, kFtpNotFtpUrl},
+      {"another service", commtest::with_host("http://", 1, ""), present, "C:\\x.txt", 2, pw, kFtpNotFtpUrl},
       {"no host", "ftp://", present, "C:\\x.txt", 2, pw, kFtpNotFtpUrl},
-      {"no address at all", "127.0.26.1:abc", present, "C:\\x.txt", 2, pw, kFtpNotUrl},
-      {"missing remote file", "127.0.26.1", missing, "C:\\keep.txt", 2, pw, kFtpDownloadFailed},
-      {"missing local file", "127.0.26.1", present, "C:\\nothing.txt", 1, pw, kFtpUploadFailed},
-      {"missing remote folder", "127.0.26.1", no_folder, "C:\\here.txt", 1, pw, kFtpUploadFailed},
-      {"mode 0 connects only", "127.0.26.1", present, "C:\\x.txt", 0, pw, kFtpDone},
-      {"mode 3 connects only", "ftp://127.0.26.1:2121/ignored", present, "C:\\x.txt", 3, pw, kFtpDone},
-      {"mode 0 still fails to log in", "127.0.26.1", present, "C:\\x.txt", 0, "wrong", kFtpConnectFailed},
+      {"no address at all", commtest::with_host("", 1, ":abc"), present, "C:\\x.txt", 2, pw, kFtpNotUrl},
+      {"missing remote file", commtest::host(1), missing, "C:\\keep.txt", 2, pw, kFtpDownloadFailed},
+      {"missing local file", commtest::host(1), present, "C:\\nothing.txt", 1, pw, kFtpUploadFailed},
+      {"missing remote folder", commtest::host(1), no_folder, "C:\\here.txt", 1, pw, kFtpUploadFailed},
+      {"mode 0 connects only", commtest::host(1), present, "C:\\x.txt", 0, pw, kFtpDone},
+      {"mode 3 connects only", commtest::with_host("ftp://", 1, ":2121/ignored"), present, "C:\\x.txt", 3, pw, kFtpDone},
+      {"mode 0 still fails to log in", commtest::host(1), present, "C:\\x.txt", 0, "wrong", kFtpConnectFailed},
   };
   for (const auto& c : cases) {
     HostPortRecord rec{};
@@ -109,7 +109,7 @@ TEST_F(FtpResultCodeTest, EachCodeComesFromARealFailure) {
 TEST_F(FtpResultCodeTest, PassiveUsesTheServicePortActiveTheStandardOne) {
   const auto& env = testsupport::net_env();
   platform::settings::set_override("ServiceAliasPrefix", "yorbsv");
-  platform::settings::set_override("ServiceTargetHost", "127.0.26.2");
+  platform::settings::set_override("ServiceTargetHost", commtest::host(2));
   const std::string remote = "/" + m_name + ".txt";
   write_all(env.ftp_service / (m_name + ".txt"), "from the service port");
   write_all(commtest::kHomePeer.root() / (m_name + ".txt"), "from the standard port");
@@ -125,7 +125,7 @@ TEST_F(FtpResultCodeTest, PassiveUsesTheServicePortActiveTheStandardOne) {
               kFtpDone);
     EXPECT_EQ(read_all(local("svc.txt")), c.expected);
     EXPECT_STREQ(rec.HostAlias, "yorbsv05");
-    EXPECT_STREQ(rec.HostName, "127.0.26.2");
+    EXPECT_STREQ(rec.HostName, commtest::host(2));
     EXPECT_EQ(rec.FtpPort, 50105);
   }
 }
@@ -141,28 +141,28 @@ TEST_F(FtpMemFileTest, ReadsUpToTheBufferAndLeavesTheRestAlone) {
   std::vector<char> buffer(65536 + 16, '\xEE');
   HostPortRecord rec{};
   const std::string base = "/" + m_name + "/";
-  EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "small.bin").c_str(), buffer.data(), 2,
+  EXPECT_EQ(FtpMemFile(m_owner, &rec, commtest::host(2), (base + "small.bin").c_str(), buffer.data(), 2,
                        env.ftp_user.c_str(), env.ftp_password.c_str(), 1),
             kFtpDone);
   EXPECT_TRUE(std::string(buffer.data(), 100) == small);
   EXPECT_EQ(buffer[100], '\xEE');
   // The whole 65,536 bytes, however the data arrives; nothing past them.
-  EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "large.bin").c_str(), buffer.data(), 2,
+  EXPECT_EQ(FtpMemFile(m_owner, &rec, commtest::host(2), (base + "large.bin").c_str(), buffer.data(), 2,
                        env.ftp_user.c_str(), env.ftp_password.c_str(), 0),
             kFtpDone);
   EXPECT_TRUE(std::string(buffer.data(), 65536) == large.substr(0, 65536));
   EXPECT_EQ(buffer[65536], '\xEE');
   // A read that fails is said so.
-  EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "none.bin").c_str(), buffer.data(), 2,
+  EXPECT_EQ(FtpMemFile(m_owner, &rec, commtest::host(2), (base + "none.bin").c_str(), buffer.data(), 2,
                        env.ftp_user.c_str(), env.ftp_password.c_str(), 1),
             kFtpDownloadFailed);
   // Other modes read nothing.
   std::vector<char> untouched(65536, '\x11');
-  EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "small.bin").c_str(), untouched.data(), 1,
+  EXPECT_EQ(FtpMemFile(m_owner, &rec, commtest::host(2), (base + "small.bin").c_str(), untouched.data(), 1,
                        env.ftp_user.c_str(), env.ftp_password.c_str(), 1),
             kFtpDone);
   EXPECT_EQ(untouched[0], '\x11');
-  EXPECT_EQ(FtpMemFile(m_owner, &rec, "127.0.26.2", (base + "small.bin").c_str(), untouched.data(), 2,
+  EXPECT_EQ(FtpMemFile(m_owner, &rec, commtest::host(2), (base + "small.bin").c_str(), untouched.data(), 2,
                        env.ftp_user.c_str(), "wrong", 1),
             kFtpConnectFailed);
 }

@@ -56,8 +56,8 @@ TEST_F(HtmlReturnTest, PathBodyAndHeadersAsTheServerSawThem) {
     std::string path = c.sent_path.substr(0, c.sent_path.find('?')) + "?name=abc";
     m_reply.assign(m_reply.size(), 0);
     std::deque<std::string> queue{"X-Line: one", "X-Other: two"};
-    BYTE r = c.form == 1 ? one("127.0.26.1", path, "X-Line: one\r\nX-Other: two\r\n", c.method, 80)
-                         : two("127.0.26.1", path, &queue, c.method, 80);
+    BYTE r = c.form == 1 ? one(commtest::host(1), path, "X-Line: one\r\nX-Other: two\r\n", c.method, 80)
+                         : two(commtest::host(1), path, &queue, c.method, 80);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(path, c.left_path);
     EXPECT_TRUE(queue.empty() || c.form == 1);
@@ -81,10 +81,10 @@ TEST_F(HtmlReturnTest, PathBodyAndHeadersAsTheServerSawThem) {
 TEST_F(HtmlReturnTest, BadHeaderLinesAreRefusedWithTheirBoxes) {
   testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK, pw::IDOK});
   std::string path = marker() + "/h1";
-  EXPECT_EQ(one("127.0.26.1", path, "X-Good: 1\r\nno colon here\r\n", 2, 80), 0);
+  EXPECT_EQ(one(commtest::host(1), path, "X-Good: 1\r\nno colon here\r\n", 2, 80), 0);
   std::deque<std::string> queue{"X-Kept: yes", "Bad Name: x", "X-Kept: again"};
   std::string path2 = marker() + "/h2";
-  EXPECT_EQ(two("127.0.26.1", path2, &queue, 2, 80), 0);
+  EXPECT_EQ(two(commtest::host(1), path2, &queue, 2, 80), 0);
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(boxes.shown()[0].text, "AddRequest エラー");
   EXPECT_EQ(boxes.shown()[0].caption, "cap");
@@ -100,8 +100,8 @@ TEST_F(HtmlReturnTest, BadHeaderLinesAreRefusedWithTheirBoxes) {
 
 TEST_F(HtmlReturnTest, RedirectsToTheSameHostOnlyAndOnlyAFewTimes) {
   std::deque<std::string> queue{"X-First: only"};
-  std::string path = marker() + "/r1/redirect?to=http://127.0.26.1" + marker() + "/landed";
-  EXPECT_EQ(two("127.0.26.1", path, &queue, 2, 80), 0);
+  std::string path = marker() + commtest::with_host("/r1/redirect?to=http://", 1, "") + marker() + "/landed";
+  EXPECT_EQ(two(commtest::host(1), path, &queue, 2, 80), 0);
   auto all = recorded_requests(marker() + "/landed");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].header("X-First"), "only");
@@ -113,29 +113,29 @@ TEST_F(HtmlReturnTest, RedirectsToTheSameHostOnlyAndOnlyAFewTimes) {
 
   // A host that merely contains the server's name is another host.
   m_reply.assign(m_reply.size(), 0);
-  std::string away = marker() + "/r2/redirect?to=http://127.0.26.1.example" + marker() + "/away";
-  EXPECT_EQ(one("127.0.26.1", away, nullptr, 2, 80), 0);
+  std::string away = marker() + commtest::with_host("/r2/redirect?to=http://", 1, ".example") + marker() + "/away";
+  EXPECT_EQ(one(commtest::host(1), away, nullptr, 2, 80), 0);
   ASSERT_EQ(recorded_requests(marker() + "/away").size(), 1u);  // only the first request
   EXPECT_EQ(reply(), "");
 
   std::string loop = marker() + "/loop";
-  EXPECT_EQ(one("127.0.26.1", loop, nullptr, 2, 80), 0);
+  EXPECT_EQ(one(commtest::host(1), loop, nullptr, 2, 80), 0);
   EXPECT_EQ(recorded_requests(marker() + "/loop").size(), 6u);  // the request and five redirects
 
   std::string missing = marker() + "/status404";
-  EXPECT_EQ(one("127.0.26.1", missing, nullptr, 2, 80), 0);
+  EXPECT_EQ(one(commtest::host(1), missing, nullptr, 2, 80), 0);
   EXPECT_EQ(reply(), "");
 }
 
 TEST_F(HtmlReturnTest, ReplyIsReadInBlocksWithoutTabsAndWithinTheBuffer) {
   std::string tabs = marker() + "/tabs";
-  EXPECT_EQ(one("127.0.26.1", tabs, nullptr, 2, 80), 0);
+  EXPECT_EQ(one(commtest::host(1), tabs, nullptr, 2, 80), 0);
   EXPECT_EQ(reply(), "<html>abc</html>");
 
   // The first block ends the page: what follows is not read.
   m_reply.assign(m_reply.size(), 0);
   std::string blocks = marker() + "/blocks";
-  EXPECT_EQ(one("127.0.26.1", blocks, nullptr, 2, 80), 0);
+  EXPECT_EQ(one(commtest::host(1), blocks, nullptr, 2, 80), 0);
   EXPECT_EQ(reply().size(), 65599u);
   EXPECT_EQ(reply().substr(65599 - 7), "</HTML>");
 
@@ -148,7 +148,7 @@ TEST_F(HtmlReturnTest, ReplyIsReadInBlocksWithoutTabsAndWithinTheBuffer) {
     testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
     m_reply.assign(m_reply.size(), 0);
     std::string longer = marker() + "/long?n=150000";
-    EXPECT_EQ(one("127.0.26.1", longer, nullptr, 2, 80, "", "", c.size), 0);
+    EXPECT_EQ(one(commtest::host(1), longer, nullptr, 2, 80, "", "", c.size), 0);
     EXPECT_EQ(reply().size(), c.kept) << c.size;
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].caption, "1");
@@ -161,14 +161,14 @@ TEST_F(HtmlReturnTest, ReplyIsReadInBlocksWithoutTabsAndWithinTheBuffer) {
 TEST_F(HtmlReturnTest, PortsMethodsAndCertificates) {
   // Another port: plain HTTP for the first form, no request for the second.
   std::string p1 = marker() + "/port1";
-  EXPECT_EQ(one("127.0.26.1", p1, nullptr, 2, 8026), 0);
+  EXPECT_EQ(one(commtest::host(1), p1, nullptr, 2, 8026), 0);
   EXPECT_EQ(reply(), "<html>GET " + marker() + "/port1</html>");
   {
     testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
     std::string p2 = marker() + "/port2";
-    EXPECT_EQ(two("127.0.26.1", p2, nullptr, 2, 8026), 0);
+    EXPECT_EQ(two(commtest::host(1), p2, nullptr, 2, 8026), 0);
     std::string p3 = marker() + "/method3";
-    EXPECT_EQ(one("127.0.26.1", p3, nullptr, 3, 80), 0);
+    EXPECT_EQ(one(commtest::host(1), p3, nullptr, 3, 80), 0);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "OpenRequest エラー");
     EXPECT_EQ(boxes.shown()[1].text, "OpenRequest エラー");
@@ -178,14 +178,14 @@ TEST_F(HtmlReturnTest, PortsMethodsAndCertificates) {
   // TLS on 443 with the test authority trusted; credentials only there.
   m_reply.assign(m_reply.size(), 0);
   std::string tls = marker() + "/tls";
-  EXPECT_EQ(one("127.0.26.1", tls, nullptr, 1, 443, "dealer", "secret"), 0);
+  EXPECT_EQ(one(commtest::host(1), tls, nullptr, 1, 443, "dealer", "secret"), 0);
   EXPECT_EQ(reply(), "<html>POST " + marker() + "/tls</html>");
   auto seen = recorded_requests(marker() + "/tls");
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].port, 443);
   EXPECT_EQ(seen[0].header("Authorization"), "Basic ZGVhbGVyOnNlY3JldA==");
   std::string plain = marker() + "/plain-credentials";
-  EXPECT_EQ(one("127.0.26.1", plain, nullptr, 1, 80, "dealer", "secret"), 0);
+  EXPECT_EQ(one(commtest::host(1), plain, nullptr, 1, 80, "dealer", "secret"), 0);
   auto plain_seen = recorded_requests(marker() + "/plain-credentials");
   ASSERT_EQ(plain_seen.size(), 1u);
   EXPECT_FALSE(plain_seen[0].header("Authorization"));
@@ -193,12 +193,12 @@ TEST_F(HtmlReturnTest, PortsMethodsAndCertificates) {
   // Certificates nobody trusted signed, no server, no trust: no send.
   testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK, pw::IDOK});
   std::string stranger = marker() + "/stranger";
-  EXPECT_EQ(one("127.0.26.3", stranger, nullptr, 2, 443), 1);
+  EXPECT_EQ(one(commtest::host(3), stranger, nullptr, 2, 443), 1);
   std::string nobody = marker() + "/nobody";
-  EXPECT_EQ(one("127.0.26.9", nobody, nullptr, 2, 80), 1);
+  EXPECT_EQ(one(commtest::host(9), nobody, nullptr, 2, 80), 1);
   platform::settings::set_override("ExtraCaFile", "");
   std::string untrusted = marker() + "/untrusted";
-  EXPECT_EQ(one("127.0.26.1", untrusted, nullptr, 2, 443), 1);
+  EXPECT_EQ(one(commtest::host(1), untrusted, nullptr, 2, 443), 1);
   ASSERT_EQ(boxes.shown().size(), 3u);
   for (const auto& b : boxes.shown()) {
     EXPECT_EQ(b.text, "SendRequest エラー");
@@ -215,7 +215,7 @@ TEST_F(HtmlReturnTest, ABrokenExchangeIsTriedAFewTimesThenReported) {
   testsupport::ScriptedBoxes boxes({pw::IDOK});
   const uint64_t start = pw::now_ms();
   std::string drop = marker() + "/drop";
-  EXPECT_EQ(one("127.0.26.1", drop, nullptr, 2, 80), 1);
+  EXPECT_EQ(one(commtest::host(1), drop, nullptr, 2, 80), 1);
   EXPECT_EQ(pw::now_ms() - start, 120000u);  // two waits of a minute
   pw::set_clock(previous);
   EXPECT_EQ(recorded_requests(marker() + "/drop").size(), 3u);

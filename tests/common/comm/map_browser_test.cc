@@ -23,8 +23,8 @@ class OpenerTest : public commtest::CommTest {
                                   ".part'\nmv '" + m_record.string() + ".part' '" + m_record.string() + "'\n");
     ::chmod(stub.c_str(), 0755);
     platform::settings::set_override("DesktopOpener", stub.string());
-    platform::settings::set_override("PhoneDirectoryHost", "127.0.26.1");
-    platform::settings::set_override("MapSiteHost", "127.0.26.1");
+    platform::settings::set_override("PhoneDirectoryHost", commtest::host(1));
+    platform::settings::set_override("MapSiteHost", commtest::host(1));
   }
   // What the opener was given; empty when it did not run within a while.
   std::string opened(int wait_ms = 5000) {
@@ -38,7 +38,7 @@ class OpenerTest : public commtest::CommTest {
 TEST_F(OpenerTest, BrowserOpensWebAddressesOnlyAsOneArgument) {
   Browser(m_owner, "cap", "  http://exa mple.test/a?b=1&c=2 ", "");
   EXPECT_EQ(opened(), "http://example.test/a?b=1&c=2\n");
-  for (const char* refused : {"ftp://127.0.26.1/x", "", "   ", "javascript:alert('http')", "file:///etc/passwd?http",
+  for (const char* refused : {commtest::with_host("ftp://", 1, "/x"), "", "   ", "javascript:alert('http')", "file:///etc/passwd?http",
                               "xhttp://a", "http://", "-http://a"}) {
     fs::remove(m_record);
     Browser(m_owner, "cap", refused, "");
@@ -54,7 +54,7 @@ TEST_F(OpenerTest, MapDispSendsDigitsOnlyAndOpensTheLinkedMap) {
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].path, "/wtel/tel?svp=&indata=0312345678");
   EXPECT_EQ(seen[0].body, "");
-  EXPECT_EQ(opened(), "http://127.0.26.1/wtel/locate?id=0312345678&z=1\n");
+  EXPECT_EQ(opened(), commtest::with_host("http://", 1, "/wtel/locate?id=0312345678&z=1\n"));
   EXPECT_TRUE(boxes.shown().empty());
 }
 
