@@ -164,14 +164,17 @@ TEST_F(HtmlReturnTest, PortsMethodsAndCertificates) {
   EXPECT_EQ(one(commtest::host(1), p1, nullptr, 2, 8026), 0);
   EXPECT_EQ(reply(), "<html>GET " + marker() + "/port1</html>");
   {
-    testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
+    testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK, pw::IDOK});
+    std::string p0 = marker() + "/no-server";
+    EXPECT_EQ(one("", p0, nullptr, 2, 80), 0);
     std::string p2 = marker() + "/port2";
     EXPECT_EQ(two(commtest::host(1), p2, nullptr, 2, 8026), 0);
     std::string p3 = marker() + "/method3";
     EXPECT_EQ(one(commtest::host(1), p3, nullptr, 3, 80), 0);
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].text, "OpenRequest エラー");
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown()[0].text, "GetHttpConnection エラー");
     EXPECT_EQ(boxes.shown()[1].text, "OpenRequest エラー");
+    EXPECT_EQ(boxes.shown()[2].text, "OpenRequest エラー");
     EXPECT_TRUE(recorded_requests(marker() + "/port2").empty());
     EXPECT_TRUE(recorded_requests(marker() + "/method3").empty());
   }
