@@ -9,14 +9,14 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/support/fixture_env.h"
+#include "tests/support/env_file.h"
 
 namespace testsupport {
 
 const NetEnv& net_env() {
   static NetEnv env = [] {
     NetEnv e;
-    auto kv = read_fixture_env("YORB_TEST_NET_ENV");
+    auto kv = read_env_file(std::getenv("YORB_TEST_NET_ENV"));
     e.root = kv["YORB_NET_ROOT"];
     e.network = kv["YORB_NET_NETWORK"];
     if (!e.root.empty()) {

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <map>
 
-#include "tests/support/fixture_env.h"
+#include "tests/support/env_file.h"
 
 namespace testsupport {
 
 const PgEnv& pg_env() {
   static PgEnv env = [] {
     PgEnv e;
-    auto kv = read_fixture_env("YORB_TEST_PG_ENV");
+    auto kv = read_env_file(std::getenv("YORB_TEST_PG_ENV"));
     e.host = kv["PGHOST"];
     e.port = kv["PGPORT"];
     e.user = kv["PGUSER"];

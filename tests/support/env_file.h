@@ -1,15 +1,12 @@
-// The "NAME=value" lines a test fixture script leaves in the file that an
-// environment variable names (empty when unset or missing).
+// The "NAME=value" lines of a fixture's env file (none when it is missing).
 #pragma once
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 
 namespace testsupport {
 
-inline std::map<std::string, std::string> read_fixture_env(const char* variable) {
-  const char* path = std::getenv(variable);
+inline std::map<std::string, std::string> read_env_file(const char* path) {
   std::ifstream in(path ? path : "");
   std::map<std::string, std::string> kv;
   for (std::string line; std::getline(in, line);) {
