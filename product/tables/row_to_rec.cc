@@ -46,6 +46,15 @@ void for_each_entry(const DbmsBlock& block, Fn&& fn) {
   }
 }
 
+// The entries of the RowText, in order, into `entries` (emptied first).
+void index_entries(const DbmsBlock& block, Entries& entries) {
+  entries.clear();
+  for_each_entry(block, [&](const char* entry, size_t len) {
+    entries.push_back({entry, len});
+    return true;
+  });
+}
+
 // Truncates toward zero and keeps the result inside the field's range.
 template <class T>
 T saturate(double value) {
@@ -334,11 +343,7 @@ void row_to_record(const Connection& connection, unsigned file_no) {
   const std::vector<Target>& targets = p.targets;
   // The entries are found once; the partner look-ups read this index.
   thread_local Entries entries;
-  entries.clear();
-  for_each_entry(block, [&](const char* entry, size_t len) {
-    entries.push_back({entry, len});
-    return true;
-  });
+  index_entries(block, entries);
   thread_local std::vector<size_t> pending;
   pending.assign(p.texts.begin(), p.texts.end());
   for (const Entry& e : entries) {
@@ -381,24 +386,9 @@ void row_to_record(const Connection& connection, unsigned file_no) {
 }
 
 const char* row_array_value(const DbmsBlock& block, const char* name, std::string& work) {
-  char key[8];
-  size_t name_len = strnlen(name, 6);
-  std::memcpy(key, name, name_len);
-  key[name_len] = '=';
-  key[name_len + 1] = '\0';
-  const char* value = nullptr;
-  for_each_entry(block, [&](const char* entry, size_t) {
-    if (std::strncmp(entry, key, name_len + 1) != 0) return true;
-    value = entry + name_len + 1;
-    return false;
-  });
-  if (!value || name_len < 6 || name[6] != '[') return value;
-
-  char digits[4] = {};
-  std::strncpy(digits, name + 7, 3);
-  unsigned element = static_cast<unsigned>(std::atoi(digits));
-  if (!list_element(array_list(value), element, work)) return nullptr;
-  return work.c_str();
+  Entries entries;
+  index_entries(block, entries);
+  return entry_value(entries, name, work);
 }
 
 }  // namespace tables
