@@ -174,18 +174,22 @@ char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.co
 // and quotes go, a closing brace ends an element like a comma; the bytes of
 // double-byte characters are left alone.
 std::string array_list(const char* value) {
-  std::string list;
-  list.reserve(std::strlen(value));
-  for (const char* p = value; *p; ++p) {
-    if (is_lead_byte(*p) && p[1]) {
-      list += *p++;
-      list += *p;
-    } else if (*p == '}') {
-      list += ',';
-    } else if (*p != '{' && *p != '"') {
-      list += *p;
+  // Written in place into a string of the value's length: the list is
+  // never longer than the value.
+  std::string list(value);
+  size_t out = 0;
+  for (size_t in = 0; in < list.size(); ++in) {
+    const char c = list[in];
+    if (is_lead_byte(c) && in + 1 < list.size()) {
+      list[out++] = c;
+      list[out++] = list[++in];
+    } else if (c == '}') {
+      list[out++] = ',';
+    } else if (c != '{' && c != '"') {
+      list[out++] = c;
     }
   }
+  list.resize(out);
   return list;
 }
 
