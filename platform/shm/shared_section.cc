@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform::shm {
@@ -18,9 +19,29 @@ std::string section_path(const std::string& name) {
   return p;
 }
 
+namespace {
+
+// Another account could make the section first, readable or writable by
+// all, and read or plant what the suite keeps there: only a section this
+// user created, owner-only, is used.
+int open_own(const std::string& path) {
+  int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  fd = shm_open(path.c_str(), O_RDWR | O_NOFOLLOW, 0);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 void* map_section(const std::string& name, std::size_t size) {
   std::string path = section_path(name);
-  int fd = shm_open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  int fd = open_own(path);
   if (fd < 0) return nullptr;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
