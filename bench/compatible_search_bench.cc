@@ -78,6 +78,8 @@ bool start_server() {
   std::ifstream in(env_file);
   for (std::string line; std::getline(in, line);)
     if (auto eq = line.find('='); eq != std::string::npos) g_server.env[line.substr(0, eq)] = line.substr(eq + 1);
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!g_server.env["PGPASSFILE"].empty()) setenv("PGPASSFILE", g_server.env["PGPASSFILE"].c_str(), 0);
   return !g_server.env["PGPORT"].empty();
 }
 

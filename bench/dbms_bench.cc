@@ -91,6 +91,8 @@ bool start_server() {
   setenv("PGPORT", g_server.port.c_str(), 1);
   setenv("PGUSER", g_server.user.c_str(), 1);
   setenv("PGDATABASE", g_server.database.c_str(), 1);
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!kv["PGPASSFILE"].empty()) setenv("PGPASSFILE", kv["PGPASSFILE"].c_str(), 0);
   return !g_server.port.empty();
 }
 

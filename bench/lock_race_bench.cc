@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   }
   auto env = read_env_file(env_file);
   productdb::Server server{env["PGHOST"], env["PGPORT"]};
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!env["PGPASSFILE"].empty()) setenv("PGPASSFILE", env["PGPASSFILE"].c_str(), 0);
 
   setenv("R77140_SHM_PREFIX", ("bench-" + std::to_string(getpid())).c_str(), 1);
   platform::fs::TempDrives drives;

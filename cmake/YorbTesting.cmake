@@ -17,7 +17,9 @@ function(yorb_test name)
   # (tests/support/own_sections.cc).
   target_link_options(${name} PRIVATE "LINKER:--undefined=yorb_test_own_sections")
   set(props TIMEOUT ${T_TIMEOUT})
-  set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE}")
+  # The cluster asks every connection for a password: libpq finds the
+  # superuser's in the copy of the cluster's password file.
+  set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE};PGPASSFILE=${YORB_PG_ENV_FILE}.pgpass")
   if(T_PG)
     list(APPEND props FIXTURES_REQUIRED pg)
   endif()

@@ -19,6 +19,8 @@ if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$here/var"; then
 fi
 bash "$here/scripts/pg-cluster.sh" start "$root" "${R77140_DB_PORT:-0}"
 . "$root/env"
+# Every login asks for a password; the superuser's is in the cluster's file.
+export PGPASSFILE
 echo "run: embedded PostgreSQL in $root, socket $PGHOST, port $PGPORT"
 echo "run: database r77140: $(PGHOST=$PGHOST PGPORT=$PGPORT psql -U postgres -d r77140 -Atc \
   "SELECT 'encoding ' || pg_encoding_to_char(encoding) FROM pg_database WHERE datname = 'r77140'")"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -25,6 +27,12 @@ const PgEnv& pg_env() {
     e.database = kv["PGDATABASE"];
     e.password = kv["YORB_PG_PASSWORD"];
     e.root = kv["YORB_PG_ROOT"];
+    // Connections that name no password (the libraries under test log in
+    // as the superuser with none) find it in the cluster's password file.
+    if (!kv["PGPASSFILE"].empty() && !std::getenv("PGPASSFILE")) {
+      std::string copy = std::string(path ? path : "") + ".pgpass";
+      setenv("PGPASSFILE", std::ifstream(copy).good() ? copy.c_str() : kv["PGPASSFILE"].c_str(), 1);
+    }
     return e;
   }();
   if (env.port.empty())
@@ -32,9 +40,29 @@ const PgEnv& pg_env() {
   return env;
 }
 
+namespace {
+
+// A keyword value between single quotes, quotes and backslashes escaped.
+std::string quoted(const std::string& value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
 std::string pg_conninfo(const std::string& database) {
   const auto& e = pg_env();
-  return "host='" + e.host + "' port='" + e.port + "' user='" + e.user + "' dbname='" + database + "'";
+  return pg_conninfo_as(e.user, e.password, database);
+}
+
+std::string pg_conninfo_as(const std::string& user, const std::string& password, const std::string& database) {
+  const auto& e = pg_env();
+  return "host=" + quoted(e.host) + " port=" + quoted(e.port) + " user=" + quoted(user) +
+         " password=" + quoted(password) + " dbname=" + quoted(database);
 }
 
 std::string pg_exec(const std::string& sql, const std::string& database) {

@@ -55,8 +55,9 @@ class Rights : public ::testing::Test {
     m_outsider = m_db->name() + "_outsider";
     drop_roles();
     m_db->exec("CREATE ROLE \"" + group() + "\" NOLOGIN");
-    m_db->exec("CREATE ROLE \"" + m_member + "\" LOGIN IN ROLE \"" + group() + "\"");
-    m_db->exec("CREATE ROLE \"" + m_outsider + "\" LOGIN");
+    m_db->exec("CREATE ROLE \"" + m_member + "\" LOGIN PASSWORD '" + ProductDatabase::password_of(m_member) +
+               "' IN ROLE \"" + group() + "\"");
+    m_db->exec("CREATE ROLE \"" + m_outsider + "\" LOGIN PASSWORD '" + ProductDatabase::password_of(m_outsider) + "'");
     platform::settings::set_override("SuperuserPassword", testsupport::pg_env().password);
     m_tmp = fs::temp_directory_path() / ("authorize_test." + std::to_string(getpid()));
     fs::remove_all(m_tmp);

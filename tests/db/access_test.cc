@@ -1,0 +1,79 @@
+// Who may log in to the suite's clusters: only with a password, whichever
+// local account asks and however it connects; the password file is the
+// owner's alone.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/db/cluster_login.h"
+#include "tests/support/other_account.h"
+#include "tests/support/pg_env.h"
+
+namespace {
+
+using dbtest::logs_in;
+using dbtest::project_root;
+
+std::string without_password(const std::string& host) {
+  const auto& e = testsupport::pg_env();
+  return "host='" + host + "' port='" + e.port + "' user='postgres' dbname='r77140' passfile='/nonexistent'";
+}
+
+TEST(ClusterAccess, AnotherLocalAccountIsRefusedWithoutThePassword) {
+  const auto& e = testsupport::pg_env();
+  for (const std::string& host : {e.host, std::string("127.0.0.1")}) {
+    EXPECT_EQ(testsupport::run_as_other([&] { return logs_in(without_password(host)) ? 1 : 0; }), 0) << host;
+    EXPECT_FALSE(logs_in(without_password(host))) << host;
+    EXPECT_FALSE(logs_in(without_password(host) + " password='wrong'")) << host;
+  }
+  EXPECT_TRUE(logs_in(testsupport::pg_conninfo()));
+}
+
+std::map<std::string, std::string> read_env(const std::string& path) {
+  std::map<std::string, std::string> kv;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    auto eq = line.find('=');
+    if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return kv;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
+}
+
+// The run command's kind of cluster: the password kept owner-only beside
+// it, and read from there on a restart.
+TEST(ClusterAccess, RunCommandClusterKeepsItsPasswordPrivate) {
+  char dir[] = "/tmp/yorb-access.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string root = dir, script = "bash '" + project_root() + "/scripts/pg-cluster.sh' ";
+  ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
+  auto env = read_env(root + "/env");
+  EXPECT_EQ(mode_of(root + "/env"), 0600u);
+  EXPECT_EQ(mode_of(root + "/pgpass"), 0600u);
+  EXPECT_EQ(env["PGPASSFILE"], root + "/pgpass");
+  std::string conninfo = "host='" + env["PGHOST"] + "' port='" + env["PGPORT"] + "' user='postgres' dbname='r77140'";
+  EXPECT_FALSE(logs_in(conninfo + " passfile='/nonexistent'"));
+  EXPECT_EQ(testsupport::run_as_other([&] { return logs_in(conninfo + " passfile='/nonexistent'") ? 1 : 0; }), 0);
+  EXPECT_TRUE(logs_in(conninfo + " passfile='" + root + "/pgpass'"));
+  // Stopped and started again, it keeps the same password.
+  ASSERT_EQ(std::system((script + "stop '" + root + "'").c_str()), 0);
+  ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(read_env(root + "/env")["YORB_PG_PASSWORD"], env["YORB_PG_PASSWORD"]);
+  conninfo = "host='" + env["PGHOST"] + "' port='" + read_env(root + "/env")["PGPORT"] +
+             "' user='postgres' dbname='r77140' password='" + env["YORB_PG_PASSWORD"] + "'";
+  EXPECT_TRUE(logs_in(conninfo));
+  EXPECT_EQ(std::system((script + "destroy '" + root + "'").c_str()), 0);
+}
+
+}  // namespace
