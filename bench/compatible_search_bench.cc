@@ -50,13 +50,14 @@ struct Server {
 Server g_server;
 
 // The cluster script with one command on the cluster's folder.
-int cluster(const std::string& command, const std::string& root) {
+int cluster(const std::string& command, const std::string& root, const std::string& more = "") {
   auto quoted = [](const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
   };
-  return std::system(("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + " >/dev/null").c_str());
+  return std::system(
+      ("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + more + " >/dev/null").c_str());
 }
 
 bool start_server() {
@@ -72,7 +73,8 @@ bool start_server() {
     char root[] = "/tmp/yorb-searchbench.XXXXXX";
     if (!mkdtemp(root)) return false;
     g_server.root_to_remove = root;
-    if (cluster("start", root) != 0) return false;
+    // A benchmark's own cluster is thrown away afterwards: no fsync.
+    if (cluster("start", root, " 0 throwaway") != 0) return false;
     env_file = std::string(root) + "/env";
   }
   std::ifstream in(env_file);

@@ -58,7 +58,9 @@ class OwnCluster {
  private:
   int run(const char* command) {
     std::string line =
-        "bash '" + project_root() + "/scripts/pg-cluster.sh' " + command + " '" + m_root + "' >/dev/null";
+        "bash '" + project_root() + "/scripts/pg-cluster.sh' " + command + " '" + m_root + "'" +
+        // A benchmark's own cluster is thrown away afterwards: no fsync.
+        (std::string(command) == "start" ? " 0 throwaway" : "") + " >/dev/null";
     return std::system(line.c_str());
   }
   std::string m_root;

@@ -2,7 +2,8 @@
 # A private PostgreSQL 15 cluster for the suite: the run command's embedded
 # database and the tests' throwaway server.
 #
-#   pg-cluster.sh start ROOT [PORT]   initdb (first time), start, create "r77140"
+#   pg-cluster.sh start ROOT [PORT [throwaway]]
+#                                     initdb (first time), start, create "r77140"
 #   pg-cluster.sh stop ROOT           stop the server
 #   pg-cluster.sh destroy ROOT        stop and remove ROOT
 #
@@ -13,12 +14,14 @@
 # PGPORT, PGUSER, PGDATABASE, PGPASSFILE, YORB_PG_PASSWORD and YORB_PG_ROOT
 # that tests and the run command read. ROOT must be traversable by the
 # postgres user: as root the server runs as postgres, never as root.
-# PORT 0 or missing picks a free port.
+# PORT 0 or missing picks a free port. "throwaway" (the tests' clusters
+# only) runs without fsync: faster, but a crash may corrupt the data.
 set -euo pipefail
 
 cmd=${1:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
 root=${2:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
 want_port=${3:-0}
+throwaway=${4:-}
 bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)}
 [ -x "$bindir/pg_ctl" ] || { echo "pg-cluster: PostgreSQL 15 server binaries not found" >&2; exit 1; }
 
@@ -73,6 +76,8 @@ start() {
     as_pg sed -i 's/^\(local.*\)trust$/\1scram-sha-256/' "$data/pg_hba.conf"
     as_pg "$bindir/pg_ctl" -D "$data" reload >/dev/null 2>&1 || true
   fi
+  local fsync=on
+  [ "$throwaway" = throwaway ] && fsync=off
 
   if as_pg "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then
     echo "pg-cluster: already running in $root"
@@ -85,7 +90,7 @@ start() {
       port=$(( 20000 + RANDOM % 30000 ))
     fi
     if port_free "$port" && as_pg "$bindir/pg_ctl" -D "$data" -l "$sock/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=off" start >/dev/null; then
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=$fsync" start >/dev/null; then
       break
     fi
     tries=$((tries + 1))

@@ -1,6 +1,6 @@
 // Who may log in to the suite's clusters: only with a password, whichever
 // local account asks and however it connects; the password file is the
-// owner's alone.
+// owner's alone; only the tests' throwaway clusters run without fsync.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <stdlib.h>
@@ -36,6 +36,10 @@ TEST(ClusterAccess, AnotherLocalAccountIsRefusedWithoutThePassword) {
   EXPECT_TRUE(logs_in(testsupport::pg_conninfo()));
 }
 
+TEST(ClusterAccess, ThrowawayTestClusterRunsWithoutFsync) {
+  EXPECT_EQ(testsupport::pg_exec("SHOW fsync"), "off");
+}
+
 std::map<std::string, std::string> read_env(const std::string& path) {
   std::map<std::string, std::string> kv;
   std::ifstream in(path);
@@ -51,9 +55,9 @@ mode_t mode_of(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
 }
 
-// The run command's kind of cluster: the password kept owner-only beside
-// it, and read from there on a restart.
-TEST(ClusterAccess, RunCommandClusterKeepsItsPasswordPrivate) {
+// The run command's kind of cluster: fsync on, the password kept owner-only
+// beside it, and read from there on a restart.
+TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
   char dir[] = "/tmp/yorb-access.XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string root = dir, script = "bash '" + project_root() + "/scripts/pg-cluster.sh' ";
@@ -65,7 +69,12 @@ TEST(ClusterAccess, RunCommandClusterKeepsItsPasswordPrivate) {
   std::string conninfo = "host='" + env["PGHOST"] + "' port='" + env["PGPORT"] + "' user='postgres' dbname='r77140'";
   EXPECT_FALSE(logs_in(conninfo + " passfile='/nonexistent'"));
   EXPECT_EQ(testsupport::run_as_other([&] { return logs_in(conninfo + " passfile='/nonexistent'") ? 1 : 0; }), 0);
-  EXPECT_TRUE(logs_in(conninfo + " passfile='" + root + "/pgpass'"));
+  PGconn* c = PQconnectdb((conninfo + " passfile='" + root + "/pgpass'").c_str());
+  EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PGresult* r = PQexec(c, "SHOW fsync");
+  EXPECT_EQ(std::string(PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : ""), "on");
+  PQclear(r);
+  PQfinish(c);
   // Stopped and started again, it keeps the same password.
   ASSERT_EQ(std::system((script + "stop '" + root + "'").c_str()), 0);
   ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CTest fixture: starts a throwaway cluster in a fresh folder
+# CTest fixture: starts a throwaway cluster (no fsync) in a fresh folder
 # under /tmp on a free port and copies its env file to ENV_FILE and its
 # password file to ENV_FILE.pgpass (the tests' PGPASSFILE); stop removes
 # them again.
@@ -13,7 +13,7 @@ case "$cmd" in
       [ -n "$old" ] && bash "$here/scripts/pg-cluster.sh" destroy "$old" || true
     fi
     root=$(mktemp -d /tmp/yorb-pgtest.XXXXXX)
-    bash "$here/scripts/pg-cluster.sh" start "$root" 0
+    bash "$here/scripts/pg-cluster.sh" start "$root" 0 throwaway
     (umask 077; cp "$root/pgpass" "$env_file.pgpass"; cp "$root/env" "$env_file")
     chmod 600 "$env_file" "$env_file.pgpass"
     ;;
