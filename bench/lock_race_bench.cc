@@ -20,7 +20,6 @@
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
-#include "product/setup/session_state.h"
 #include "tests/product/dispatch/lock_race.h"
 
 namespace {
@@ -130,6 +129,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lock_race_bench: %s\n", e.what());
     code = 1;
   }
-  platform::shm::unlink_section(setup::kSharedSessionSection);
+  // Every section made under the benchmark's prefix, not only the session.
+  platform::shm::unlink_all_sections();
   return code;
 }

@@ -1,6 +1,7 @@
 // POSIX shared memory behind the named sections.
 #include "platform/shm/shared_section.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -64,5 +65,18 @@ void* map_section(const std::string& name, std::size_t size) {
 }
 
 bool unlink_section(const std::string& name) { return shm_unlink(section_path(name).c_str()) == 0; }
+
+void unlink_all_sections() {
+  const char* prefix = std::getenv("R77140_SHM_PREFIX");
+  if (!prefix || !*prefix) return;  // never the sections every program shares
+  const std::string stem = section_path("").substr(1);
+  DIR* dir = opendir("/dev/shm");
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name.compare(0, stem.size(), stem) == 0) shm_unlink(("/" + name).c_str());
+  }
+  closedir(dir);
+}
 
 }  // namespace platform::shm

@@ -24,6 +24,10 @@ void* map_section(const std::string& name, std::size_t size);
 // Removes the section's name (tests; mappings that exist stay valid).
 bool unlink_section(const std::string& name);
 
+// Removes every section of this user under the current prefix (tests and
+// benchmarks that ran with a prefix of their own); nothing without one.
+void unlink_all_sections();
+
 // The system-wide name the section gets.
 std::string section_path(const std::string& name);
 
