@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -40,16 +39,6 @@ TEST(ClusterAccess, ThrowawayTestClusterRunsWithoutFsync) {
   EXPECT_EQ(testsupport::pg_exec("SHOW fsync"), "off");
 }
 
-std::map<std::string, std::string> read_env(const std::string& path) {
-  std::map<std::string, std::string> kv;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    auto eq = line.find('=');
-    if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return kv;
-}
-
 mode_t mode_of(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
@@ -62,7 +51,7 @@ TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string root = dir, script = "bash '" + project_root() + "/scripts/pg-cluster.sh' ";
   ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
-  auto env = read_env(root + "/env");
+  auto env = testsupport::read_env_file(root + "/env");
   EXPECT_EQ(mode_of(root + "/env"), 0600u);
   EXPECT_EQ(mode_of(root + "/pgpass"), 0600u);
   EXPECT_EQ(env["PGPASSFILE"], root + "/pgpass");
@@ -78,8 +67,8 @@ TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
   // Stopped and started again, it keeps the same password.
   ASSERT_EQ(std::system((script + "stop '" + root + "'").c_str()), 0);
   ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
-  EXPECT_EQ(read_env(root + "/env")["YORB_PG_PASSWORD"], env["YORB_PG_PASSWORD"]);
-  conninfo = "host='" + env["PGHOST"] + "' port='" + read_env(root + "/env")["PGPORT"] +
+  EXPECT_EQ(testsupport::read_env_file(root + "/env")["YORB_PG_PASSWORD"], env["YORB_PG_PASSWORD"]);
+  conninfo = "host='" + env["PGHOST"] + "' port='" + testsupport::read_env_file(root + "/env")["PGPORT"] +
              "' user='postgres' dbname='r77140' password='" + env["YORB_PG_PASSWORD"] + "'";
   EXPECT_TRUE(logs_in(conninfo));
   EXPECT_EQ(std::system((script + "destroy '" + root + "'").c_str()), 0);

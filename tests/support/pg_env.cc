@@ -11,16 +11,21 @@
 
 namespace testsupport {
 
+std::map<std::string, std::string> read_env_file(const std::string& path) {
+  std::map<std::string, std::string> kv;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    auto eq = line.find('=');
+    if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return kv;
+}
+
 const PgEnv& pg_env() {
   static PgEnv env = [] {
     PgEnv e;
     const char* path = std::getenv("YORB_TEST_PG_ENV");
-    std::ifstream in(path ? path : "");
-    std::map<std::string, std::string> kv;
-    for (std::string line; std::getline(in, line);) {
-      auto eq = line.find('=');
-      if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    std::map<std::string, std::string> kv = read_env_file(path ? path : "");
     e.host = kv["PGHOST"];
     e.port = kv["PGPORT"];
     e.user = kv["PGUSER"];

@@ -2,6 +2,7 @@
 // folder, port, superuser and password, read from YORB_TEST_PG_ENV. Reading
 // it also points PGPASSFILE at the cluster's password file when unset.
 #pragma once
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -14,6 +15,9 @@ struct PgEnv {
   std::string password;
   std::string root;  // the cluster's folder
 };
+
+// The NAME=value lines of a cluster's env file.
+std::map<std::string, std::string> read_env_file(const std::string& path);
 
 // Fails the calling test (never skips) when the fixture left no cluster.
 const PgEnv& pg_env();

@@ -36,6 +36,17 @@ class ExchangeFile : public testing::Test {
   void SetUp() override { fs::create_directories(drives.folder('C') / "TOVX"); }
   void put(const std::string& bytes) const { write_bytes(native(), bytes); }
   std::string got() const { return read_bytes(native()); }
+  // Reads the file into `record`, changes one number and writes it back;
+  // the file's state afterwards.
+  struct stat rewritten(TovxRecord& record) const {
+    struct stat st {};
+    EXPECT_EQ(ComRecToComMem(0, path.c_str(), &record), 0);
+    record.HeaderF08007 = 12;
+    EXPECT_EQ(ComMemToComRec(0, path.c_str(), &record), 0);
+    EXPECT_EQ(::stat(native().c_str(), &st), 0);
+    EXPECT_EQ(got().substr(54, 4), "0012");
+    return st;
+  }
   size_t files_in_folder() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(native().parent_path()), fs::directory_iterator()));
   }
@@ -136,13 +147,8 @@ TEST_F(ExchangeFile, RewritingKeepsTheFilesPermissionsAndFailsWithoutAFolder) {
   put(sample_request_image());
   ASSERT_EQ(::chmod(native().c_str(), 0640), 0);
   auto record = std::make_unique<TovxRecord>();
-  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
-  record->HeaderF08007 = 12;
-  ASSERT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 0);
-  struct stat st {};
-  ASSERT_EQ(::stat(native().c_str(), &st), 0);
+  struct stat st = rewritten(*record);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(got().substr(54, 4), "0012");
 
   EXPECT_EQ(ComMemToComRec(0, "C:\\NO\\SUCH\\FOLDER\\X.DAT", record.get()), 1);
   EXPECT_EQ(ComMemToComRec(0, "Q:\\X.DAT", record.get()), 1) << "a drive the table does not know";
@@ -217,15 +223,10 @@ TEST_F(ExchangeFile, ARewrittenFileKeepsItsOwner) {
   ASSERT_EQ(::chown(native().c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
   ASSERT_EQ(::chmod(native().c_str(), 0444), 0);
   auto record = std::make_unique<TovxRecord>();
-  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
-  record->HeaderF08007 = 12;
-  ASSERT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 0);
-  struct stat st {};
-  ASSERT_EQ(::stat(native().c_str(), &st), 0);
+  struct stat st = rewritten(*record);
   EXPECT_EQ(st.st_uid, testsupport::other_uid());
   EXPECT_EQ(st.st_gid, testsupport::other_gid());
   EXPECT_EQ(st.st_mode & 07777, 0444u);
-  EXPECT_EQ(got().substr(54, 4), "0012");
 }
 
 // Another account that may write the folder but not the file cannot have

@@ -64,37 +64,27 @@ void expect_time(const TmRecord& t, const Expected& e) {
 // 2023-12-31 15:00:05 UTC is already New Year's Day in Japan.
 constexpr int64_t kNewYearInTokyo = 1704034805;
 
-TEST_F(TodayTest, UnsetZoneIsJapanNotTheProcesssZone) {
-  zone(nullptr);
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, "Yorb32", &now);
-  expect_time(now, {2024, 1, 1, 0, 0, 5, 1, 0});
-  EXPECT_STREQ(std::getenv("TZ"), "America/New_York") << "TZ is left alone";
-}
-
-TEST_F(TodayTest, EmptyZoneCountsAsUnset) {
-  zone("");
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, nullptr, &now);
-  expect_time(now, {2024, 1, 1, 0, 0, 5, 1, 0});
-}
-
-TEST_F(TodayTest, ZoneSettingIsHonouredWhateverTzSays) {
-  zone("UTC");
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, nullptr, &now);
-  expect_time(now, {2023, 12, 31, 15, 0, 5, 0, 364});
-}
-
-TEST_F(TodayTest, PosixRuleSetting) {
-  zone("UTC-5");
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, nullptr, &now);
-  expect_time(now, {2023, 12, 31, 20, 0, 5, 0, 364});
+// The TimeZone setting decides, whatever TZ says (TZ is left alone).
+TEST_F(TodayTest, TheZoneSettingDecidesNotTz) {
+  const struct {
+    const char* setting;  // null: unset
+    Expected local;
+  } cases[] = {
+      {nullptr, {2024, 1, 1, 0, 0, 5, 1, 0}},         // Japan
+      {"", {2024, 1, 1, 0, 0, 5, 1, 0}},              // empty counts as unset
+      {"UTC", {2023, 12, 31, 15, 0, 5, 0, 364}},      // a zone name
+      {"UTC-5", {2023, 12, 31, 20, 0, 5, 0, 364}},    // a POSIX rule
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+    platform::settings::clear_overrides();
+    zone(c.setting);
+    at(kNewYearInTokyo);
+    TmRecord now{};
+    Today(0, "Yorb32", &now);
+    expect_time(now, c.local);
+  }
+  EXPECT_STREQ(std::getenv("TZ"), "America/New_York");
 }
 
 TEST_F(TodayTest, LeapDayInTheMonthOneToTwelveConvention) {
