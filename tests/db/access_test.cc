@@ -50,6 +50,11 @@ TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
   char dir[] = "/tmp/yorb-access.XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string root = dir, script = "bash '" + project_root() + "/scripts/pg-cluster.sh' ";
+  // Stopped and removed however the test ends.
+  struct Destroy {
+    std::string line;
+    ~Destroy() { EXPECT_EQ(std::system(line.c_str()), 0); }
+  } destroy{script + "destroy '" + root + "'"};
   ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
   auto env = testsupport::read_env_file(root + "/env");
   EXPECT_EQ(mode_of(root + "/env"), 0600u);
@@ -71,7 +76,6 @@ TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
   conninfo = "host='" + env["PGHOST"] + "' port='" + testsupport::read_env_file(root + "/env")["PGPORT"] +
              "' user='postgres' dbname='r77140' password='" + env["YORB_PG_PASSWORD"] + "'";
   EXPECT_TRUE(logs_in(conninfo));
-  EXPECT_EQ(std::system((script + "destroy '" + root + "'").c_str()), 0);
 }
 
 }  // namespace
