@@ -301,7 +301,7 @@ TEST_F(TwoProcesses, EveryUpdateOfFourProcessesLands) {
       if (f.get(kGetEqual + kSingleWaitLock, 0, "aa") != 0) return 3;
       std::string r = f.record();
       int n = std::stoi(r.substr(2)) + 1;
-      char next[9];
+      char next[16];
       snprintf(next, sizeof next, "aa%06d", n);
       if (f.update(next) != 0) return 4;
     }
@@ -323,7 +323,7 @@ TEST_F(TwoProcesses, EveryUpdateOfFourProcessesLands) {
   BtrFile f;
   ASSERT_EQ(f.open(path), 0);
   ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
-  char want[9];
+  char want[16];
   snprintf(want, sizeof want, "aa%06d", kProcesses * kRounds);
   EXPECT_EQ(f.record(), want);
 }
