@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/db/cluster_login.h"
+#include "tests/support/env_file.h"
 #include "tests/support/other_account.h"
 #include "tests/support/pg_env.h"
 
@@ -56,7 +57,7 @@ TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
     ~Destroy() { EXPECT_EQ(std::system(line.c_str()), 0); }
   } destroy{script + "destroy '" + root + "'"};
   ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
-  auto env = testsupport::read_env_file(root + "/env");
+  auto env = testsupport::read_env_file((root + "/env").c_str());
   EXPECT_EQ(mode_of(root + "/env"), 0600u);
   EXPECT_EQ(mode_of(root + "/pgpass"), 0600u);
   EXPECT_EQ(env["PGPASSFILE"], root + "/pgpass");
@@ -72,8 +73,8 @@ TEST(ClusterAccess, RunCommandClusterKeepsFsyncAndItsPasswordPrivate) {
   // Stopped and started again, it keeps the same password.
   ASSERT_EQ(std::system((script + "stop '" + root + "'").c_str()), 0);
   ASSERT_EQ(std::system((script + "start '" + root + "' >/dev/null").c_str()), 0);
-  EXPECT_EQ(testsupport::read_env_file(root + "/env")["YORB_PG_PASSWORD"], env["YORB_PG_PASSWORD"]);
-  conninfo = "host='" + env["PGHOST"] + "' port='" + testsupport::read_env_file(root + "/env")["PGPORT"] +
+  EXPECT_EQ(testsupport::read_env_file((root + "/env").c_str())["YORB_PG_PASSWORD"], env["YORB_PG_PASSWORD"]);
+  conninfo = "host='" + env["PGHOST"] + "' port='" + testsupport::read_env_file((root + "/env").c_str())["PGPORT"] +
              "' user='postgres' dbname='r77140' password='" + env["YORB_PG_PASSWORD"] + "'";
   EXPECT_TRUE(logs_in(conninfo));
 }

@@ -9,35 +9,36 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/env_file.h"
+
 namespace testsupport {
 
-std::map<std::string, std::string> read_env_file(const std::string& path) {
-  std::map<std::string, std::string> kv;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    auto eq = line.find('=');
-    if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return kv;
-}
+namespace {
+
+// The cluster asks every login for a password. Libraries under test log in
+// as the superuser naming none; libpq finds it in the cluster's password
+// file (the fixture's copy beside its env file), set up before any test.
+const bool kPasswordFile = [] {
+  const char* path = std::getenv("YORB_TEST_PG_ENV");
+  if (!path || !*path || std::getenv("PGPASSFILE")) return false;
+  std::string copy = std::string(path) + ".pgpass";
+  if (std::ifstream(copy).good()) return setenv("PGPASSFILE", copy.c_str(), 1) == 0;
+  std::string own = read_env_file(path)["PGPASSFILE"];
+  return !own.empty() && setenv("PGPASSFILE", own.c_str(), 1) == 0;
+}();
+
+}  // namespace
 
 const PgEnv& pg_env() {
   static PgEnv env = [] {
     PgEnv e;
-    const char* path = std::getenv("YORB_TEST_PG_ENV");
-    std::map<std::string, std::string> kv = read_env_file(path ? path : "");
+    auto kv = read_env_file(std::getenv("YORB_TEST_PG_ENV"));
     e.host = kv["PGHOST"];
     e.port = kv["PGPORT"];
     e.user = kv["PGUSER"];
     e.database = kv["PGDATABASE"];
     e.password = kv["YORB_PG_PASSWORD"];
     e.root = kv["YORB_PG_ROOT"];
-    // Connections that name no password (the libraries under test log in
-    // as the superuser with none) find it in the cluster's password file.
-    if (!kv["PGPASSFILE"].empty() && !std::getenv("PGPASSFILE")) {
-      std::string copy = std::string(path ? path : "") + ".pgpass";
-      setenv("PGPASSFILE", std::ifstream(copy).good() ? copy.c_str() : kv["PGPASSFILE"].c_str(), 1);
-    }
     return e;
   }();
   if (env.port.empty())

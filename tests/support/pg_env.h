@@ -1,8 +1,8 @@
 // The throwaway cluster that the `pg` test fixture starts: its socket
-// folder, port, superuser and password, read from YORB_TEST_PG_ENV. Reading
-// it also points PGPASSFILE at the cluster's password file when unset.
+// folder, port, superuser and password, read from YORB_TEST_PG_ENV. A test
+// process also gets PGPASSFILE (when unset) pointing at the cluster's
+// password file, so that logins naming no password find the superuser's.
 #pragma once
-#include <map>
 #include <string>
 
 namespace testsupport {
@@ -15,9 +15,6 @@ struct PgEnv {
   std::string password;
   std::string root;  // the cluster's folder
 };
-
-// The NAME=value lines of a cluster's env file.
-std::map<std::string, std::string> read_env_file(const std::string& path);
 
 // Fails the calling test (never skips) when the fixture left no cluster.
 const PgEnv& pg_env();
