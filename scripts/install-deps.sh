@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
   python3 locales tzdata
+  python3-pyftpdlib openssl curl
 )
 
 missing=()
