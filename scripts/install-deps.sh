@@ -9,7 +9,8 @@ packages=(
   libpq-dev postgresql-15 postgresql-client-15
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev openssl
+  liblhasa-dev lhasa jlha-utils python3-aiosmtpd
   python3 locales tzdata
 )
 
