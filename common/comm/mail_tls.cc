@@ -1,0 +1,86 @@
+// SendnMail01: one message over SMTP with TLS (and a login when the
+// settings name a user), its first attachment when that file exists.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "common/comm/mail.h"
+#include "common/comm/mail_header.h"
+#include "common/comm/smtp_settings.h"
+#include "common/util/message_box.h"
+#include "platform/fs/paths.h"
+#include "platform/settings/settings.h"
+#include "platform/smtp/client.h"
+#include "platform/smtp/mime_message.h"
+
+namespace ps = platform::smtp;
+namespace ycomm = yorb::comm;
+
+namespace {
+
+constexpr int kTlsPort = 587, kImplicitTlsPort = 465;
+
+ps::ClientOptions tls_options(const std::string& host) {
+  namespace st = platform::settings;
+  ps::ClientOptions o;
+  o.host = host;
+  o.port = ycomm::int_setting("SmtpTlsPort", kTlsPort);
+  std::string mode = st::get_or_empty("SmtpTlsMode");
+  bool implicit = mode.empty() ? o.port == kImplicitTlsPort : (mode == "implicit" || mode == "Implicit");
+  o.tls = implicit ? ps::TlsMode::Implicit : ps::TlsMode::StartTls;
+  o.ca_file = st::get_or_empty("SmtpCaFile");
+  o.user = st::get_or_empty("SmtpUser");
+  o.password = st::get_or_empty("SmtpPassword");
+  o.timeout_ms = ycomm::smtp_timeout_ms();
+  return o;
+}
+
+// The first attachment, when the path names an existing file.
+bool attachment(const char* path, ps::Attachment& out) {
+  if (!path || !*path) return false;
+  std::string given = path;
+  std::filesystem::path native =
+      given.size() > 1 && given[1] == ':' ? platform::fs::to_native(given).value_or("") : std::filesystem::path(given);
+  struct stat st;
+  if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return false;
+  out.data.assign(std::istreambuf_iterator<char>(in), {});
+  out.name = native.filename().string();
+  return true;
+}
+
+bool send_one(const char* host, const char* sender, const char* recipient, const char* subject, const char* body,
+              const char* file, std::string& error) {
+  if (!host || !*host) return error = "no mail server named", false;
+  if (!recipient || !*recipient) return error = "no recipient address", false;
+  std::string from = sender ? sender : "";
+  ps::MimeMessage m;
+  m.headers = {{"Date", ps::rfc5322_date(std::time(nullptr))},
+               {"From", from},
+               {"To", recipient},
+               {"Subject", ycomm::encoded_header_word(subject ? subject : "")},
+               {"Message-ID", ps::message_id()}};
+  m.body = ycomm::sjis_to_iso2022jp(body ? body : "");
+  ps::Attachment a;
+  if (attachment(file, a)) m.attachments.push_back(std::move(a));
+  if (!ps::envelope_address_ok(from) || !ps::envelope_address_ok(recipient))
+    return error = "invalid mail address", false;
+  ps::Client client;
+  if (!client.open(tls_options(host), error)) return false;
+  bool ok = client.send(from, {recipient}, ps::render(m), error);
+  client.quit();
+  return ok;
+}
+
+}  // namespace
+
+void SendnMail01(HWND, HWND owner, const char*, const char* host, const char* sender, char** recipients,
+                 const DWORD*, BYTE, const char* subject, const char* body, char** files, BYTE, DWORD) {
+  std::string error;
+  const char* recipient = recipients ? recipients[0] : nullptr;
+  const char* file = files ? files[0] : nullptr;
+  if (!send_one(host, sender, recipient, subject, body, file, error) && owner) OkMessageBox(owner, "", error.c_str());
+}
