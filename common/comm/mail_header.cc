@@ -22,7 +22,8 @@ std::string sjis_to_iso2022jp(std::string_view in, size_t limit) {
   for (size_t i = 0; i < sjis.size();) {
     auto c = static_cast<unsigned char>(sjis[i]);
     if (c < 0x80) {
-      std::string_view piece = c == '\n' && (i == 0 || sjis[i - 1] != '\r') ? "\r\n" : sjis.substr(i, 1);
+      std::string_view piece =
+          c == '\n' && (i == 0 || sjis[i - 1] != '\r') ? std::string_view("\r\n") : std::string_view(sjis).substr(i, 1);
       size_t need = piece.size() + (two_byte ? kToAscii.size() : 0);
       if (out.size() + need > limit) break;
       if (two_byte) out += kToAscii;
