@@ -75,6 +75,9 @@ MailServers::MailServers() {
   if (m_pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
+    // The servers' own tracebacks (refused handshakes) go to a log.
+    int log = open((work + "/servers.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (log >= 0) dup2(log, 2);
     execl("/usr/bin/python3", "python3", script.c_str(), work.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

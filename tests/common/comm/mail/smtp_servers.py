@@ -85,7 +85,7 @@ class Store:
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == USER and auth_data.password == PASSWORD
-    return AuthResult(success=ok)
+    return AuthResult(success=True, auth_data=auth_data) if ok else AuthResult(success=False, handled=False)
 
 
 def aiosmtpd_server(name, **kwargs):
@@ -165,7 +165,8 @@ def main():
     for name, kwargs in (
         ("plain", {}),
         ("tls", dict(tls_context=good, require_starttls=True, authenticator=authenticator)),
-        ("implicit", dict(ssl_context=good, authenticator=authenticator)),
+        # aiosmtpd does not count TLS from the first byte as TLS for AUTH.
+        ("implicit", dict(ssl_context=good, authenticator=authenticator, auth_require_tls=False)),
         ("untrusted", dict(tls_context=bad, require_starttls=True, authenticator=authenticator)),
     ):
         c, port = aiosmtpd_server(name, **kwargs)
