@@ -1,4 +1,4 @@
-// The SMTP settings the mail senders share.
+// Settings of the mail and fax senders.
 #pragma once
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "common/comm/smtp_settings.h"
+#include "common/comm/comm_settings.h"
 
 #include <cstdlib>
 
