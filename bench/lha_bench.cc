@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "common/comm/lha.h"
 #include "platform/fs/temp_drives.h"
 
@@ -105,28 +106,11 @@ BENCHMARK(LhasaReadBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExtractUnlhaExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ExtractLhasaCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double time_of(const std::string& name) const {
-    for (const auto& [k, v] : m_times)
-      if (k.rfind(name, 0) == 0) return v;
-    return 0;
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double x_ours = reporter.time_of("ExtractUnlhaExecute"), x_lhasa = reporter.time_of("ExtractLhasaCommand");
   double a_ours = reporter.time_of("CreateUnlhaExecute"), t_lhasa = reporter.time_of("LhasaReadBack");
