@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/comm/comm_settings.h"
 #include "common/comm/fax.h"
 #include "common/comm/fax_pages.h"
 #include "common/comm/fax_status.h"
-#include "common/comm/comm_settings.h"
 #include "common/util/message_box.h"
 #include "platform/fax/fax.h"
 #include "platform/fs/paths.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/comm/comm_settings.h"
 #include "common/comm/mail.h"
 #include "common/comm/mail_header.h"
-#include "common/comm/comm_settings.h"
 #include "common/util/message_box.h"
 #include "platform/settings/settings.h"
 #include "platform/smtp/client.h"

@@ -1,16 +1,12 @@
 // SendnMail01: one message over SMTP with TLS (and a login when the
 // settings name a user), its first attachment when that file exists.
-#include <sys/stat.h>
-
 #include <ctime>
-#include <fstream>
 #include <string>
 
+#include "common/comm/comm_settings.h"
 #include "common/comm/mail.h"
 #include "common/comm/mail_header.h"
-#include "common/comm/comm_settings.h"
 #include "common/util/message_box.h"
-#include "platform/fs/paths.h"
 #include "platform/settings/settings.h"
 #include "platform/smtp/client.h"
 #include "platform/smtp/mime_message.h"
@@ -37,21 +33,6 @@ ps::ClientOptions tls_options(const std::string& host) {
   return o;
 }
 
-// The first attachment, when the path names an existing file.
-bool attachment(const char* path, ps::Attachment& out) {
-  if (!path || !*path) return false;
-  std::string given = path;
-  std::filesystem::path native =
-      given.size() > 1 && given[1] == ':' ? platform::fs::to_native(given).value_or("") : std::filesystem::path(given);
-  struct stat st;
-  if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return false;
-  out.data.assign(std::istreambuf_iterator<char>(in), {});
-  out.name = native.filename().string();
-  return true;
-}
-
 bool send_one(const char* host, const char* sender, const char* recipient, const char* subject, const char* body,
               const char* file, std::string& error) {
   if (!host || !*host) return error = "no mail server named", false;
@@ -64,8 +45,9 @@ bool send_one(const char* host, const char* sender, const char* recipient, const
                {"Subject", ycomm::encoded_header_word(subject ? subject : "")},
                {"Message-ID", ps::message_id()}};
   m.body = ycomm::sjis_to_iso2022jp(body ? body : "");
+  // The first attachment, only when the path names an existing file.
   ps::Attachment a;
-  if (attachment(file, a)) m.attachments.push_back(std::move(a));
+  if (file && ps::load_attachment(file, a) == ps::AttachResult::Ok) m.attachments.push_back(std::move(a));
   if (!ps::envelope_address_ok(from) || !ps::envelope_address_ok(recipient))
     return error = "invalid mail address", false;
   ps::Client client;

@@ -5,13 +5,10 @@
 
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
-#include "platform/fs/paths.h"
 #include "platform/mapi/outbox.h"
 #include "platform/settings/settings.h"
 #include "platform/smtp/mime_message.h"
@@ -63,17 +60,15 @@ const char* address_of(const MapiRecipDesc& r) {
 }
 
 ULONG read_attachment(const MapiFileDesc& f, ps::Attachment& out) {
-  if (!f.lpszPathName || !*f.lpszPathName) return MAPI_E_ATTACHMENT_NOT_FOUND;
-  std::string given = f.lpszPathName;
-  std::filesystem::path native = given.size() > 1 && given[1] == ':' ? fs::to_native(given).value_or("")
-                                                                     : std::filesystem::path(given);
-  struct stat st;
-  if (native.empty() || ::stat(native.c_str(), &st) != 0) return MAPI_E_ATTACHMENT_NOT_FOUND;
-  if (!S_ISREG(st.st_mode)) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
-  out.data.assign(std::istreambuf_iterator<char>(in), {});
-  out.name = f.lpszFileName && *f.lpszFileName ? f.lpszFileName : native.filename().string();
+  switch (ps::load_attachment(f.lpszPathName ? f.lpszPathName : "", out)) {
+    case ps::AttachResult::Ok:
+      break;
+    case ps::AttachResult::NotFound:
+      return MAPI_E_ATTACHMENT_NOT_FOUND;
+    case ps::AttachResult::CannotOpen:
+      return MAPI_E_ATTACHMENT_OPEN_FAILURE;
+  }
+  if (f.lpszFileName && *f.lpszFileName) out.name = f.lpszFileName;
   return SUCCESS_SUCCESS;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/smtp/mime_message.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <random>
 
+#include "platform/fs/paths.h"
 #include "platform/smtp/base64.h"
 
 namespace platform::smtp {
@@ -36,6 +39,21 @@ std::string text_body(const MimeMessage& m) {
 }
 
 }  // namespace
+
+AttachResult load_attachment(const std::string& path, Attachment& out) {
+  if (path.empty()) return AttachResult::NotFound;
+  std::filesystem::path native = path.size() > 1 && path[1] == ':'
+                                     ? platform::fs::to_native(path).value_or(std::filesystem::path{})
+                                     : std::filesystem::path(path);
+  struct stat st;
+  if (native.empty() || ::stat(native.c_str(), &st) != 0) return AttachResult::NotFound;
+  if (!S_ISREG(st.st_mode)) return AttachResult::CannotOpen;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return AttachResult::CannotOpen;
+  out.data.assign(std::istreambuf_iterator<char>(in), {});
+  out.name = native.filename().string();
+  return AttachResult::Ok;
+}
 
 std::string encoded_word(std::string_view charset, std::string_view bytes) {
   return "=?" + std::string(charset) + "?B?" + base64(bytes) + "?=";

@@ -22,6 +22,11 @@ struct MimeMessage {
   std::vector<Attachment> attachments;
 };
 
+// Reads a file to attach; `path` in the system's form ("C:\\...") or
+// native. The shown name is the file's own name.
+enum class AttachResult { Ok, NotFound, CannotOpen };
+AttachResult load_attachment(const std::string& path, Attachment& out);
+
 // "=?charset?B?...?=" over the bytes.
 std::string encoded_word(std::string_view charset, std::string_view bytes);
 // A header value: the text as it is when plain printable ASCII, else one
