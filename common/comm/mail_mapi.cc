@@ -166,6 +166,7 @@ void SendMail02(HWND parent, HWND owner, const char* caption, char** addresses, 
                 const char* subject, const char* note, const char* const* files, BYTE file_count, DWORD flags) {
   if (!addresses && count) return;
   for (int i = 0; i < count; ++i) {
+    if (!addresses[i]) return;
     BlankCut(owner, caption, addresses[i], addresses[i], 3);
     if (flags == 0 && unusable(addresses[i])) return;
   }

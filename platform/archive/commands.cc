@@ -186,6 +186,8 @@ int add(const Command& cmd, const fsys::path& archive, std::string& out) {
     ArchivedFile a;
     a.components = std::move(f.components);
     if (!read_file(f.native, a.data)) return line(out, "Error: cannot read " + f.native.string()), kErrorFileRead;
+    // The headers hold 32-bit sizes.
+    if (a.data.size() > 0xFFFFFFFFu) return line(out, "Error: too large for an archive: " + f.native.string()), kErrorFileRead;
     a.mtime = f.mtime;
     a.method = method;
     a.is_new = true;
