@@ -1,8 +1,9 @@
-// A console reporter that keeps each benchmark's real time per iteration,
-// so that a program can print its ratios side by side after the run.
+// The console report of Google Benchmark that also keeps each benchmark's
+// time per iteration, so that a program can print its ratios afterwards.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,11 +17,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  // The time of the benchmark whose name starts with `name` ("Name" finds
-  // "Name/iterations:5"); 0 when it did not run.
+  // By the benchmark's name; "Name" also finds "Name/iterations:5".
   double time_of(const std::string& name) const {
-    auto it = m_times.lower_bound(name);
-    return it != m_times.end() && it->first.compare(0, name.size(), name) == 0 ? it->second : 0;
+    auto it = m_times.find(name);
+    if (it == m_times.end()) {
+      it = m_times.lower_bound(name + "/");
+      if (it != m_times.end() && it->first.compare(0, name.size() + 1, name + "/") != 0) it = m_times.end();
+    }
+    return it == m_times.end() ? 0 : it->second;
+  }
+  // One line per name: its time over the baseline's.
+  void print_ratios(const char* title, const std::string& baseline, const std::vector<std::string>& names) const {
+    double base = time_of(baseline);
+    if (base <= 0) return;
+    std::printf("\n%-28s %10s\n", title, "ratio");
+    for (const auto& name : names)
+      if (double t = time_of(name); t > 0) std::printf("%-28s %10.2f\n", name.c_str(), t / base);
   }
 
  private:

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -107,12 +106,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double base = reporter.time_of("IconvCp932ToEucJp");
-  if (base > 0) {
-    std::printf("\n%-28s %10s\n", "over 1 MB, against iconv", "ratio");
-    for (const char* name : {"StoredTextPath", "SjisToEuc"})
-      if (double t = reporter.time_of(name); t > 0) std::printf("%-28s %10.2f\n", name, t / base);
-  }
+  reporter.print_ratios("over 1 MB, against iconv", "IconvCp932ToEucJp", {"StoredTextPath", "SjisToEuc"});
   benchmark::Shutdown();
   return 0;
 }
