@@ -13,6 +13,7 @@ packages=(
   cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
   liblhasa-dev lhasa jlha-utils python3-aiosmtpd
   python3 locales tzdata
+  python3-pyftpdlib openssl curl
 )
 
 missing=()

@@ -26,7 +26,7 @@ ps::ClientOptions tls_options(const std::string& host) {
   std::string mode = st::get_or_empty("SmtpTlsMode");
   bool implicit = mode.empty() ? o.port == kImplicitTlsPort : (mode == "implicit" || mode == "Implicit");
   o.tls = implicit ? ps::TlsMode::Implicit : ps::TlsMode::StartTls;
-  o.ca_file = st::get_or_empty("SmtpCaFile");
+  o.ca_file = st::get_or_empty("ExtraCaFile");
   o.user = st::get_or_empty("SmtpUser");
   o.password = st::get_or_empty("SmtpPassword");
   o.timeout_ms = ycomm::smtp_timeout_ms();

@@ -16,7 +16,7 @@ class SendnMail01Test : public MailTest {
   void SetUp() override {
     servers().clear();
     set("SmtpTlsPort", std::to_string(servers().port("tls")));
-    set("SmtpCaFile", servers().ca_file());
+    set("ExtraCaFile", servers().ca_file());
     set("SmtpUser", "mailer");
     set("SmtpPassword", "s3cret");
     set("SmtpTimeout", "10");
