@@ -90,6 +90,9 @@ std::size_t written(const DbmsBlock* b) {
 void clear_after(DbmsBlock* b, std::size_t end, std::size_t was) {
   if (was > end) std::memset(b->SqlBuffer + end, 0, was - end);
   std::lock_guard lock(g_extent_mutex);
+  // Blocks come and go with their work areas; a block forgotten here is
+  // only cleared whole once more.
+  if (extents().size() >= 256 && !extents().count(b)) extents().clear();
   extents()[b] = Extent{b->PgConn, end};
 }
 

@@ -324,6 +324,9 @@ const Prepared& prepared(unsigned file_no, RecordArea& area) {
   auto key = std::make_pair(file_no, static_cast<const RecordArea*>(&area));
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
+  // Work areas come and go (the bridge makes one per answer): the cache
+  // starts afresh rather than grow without end.
+  if (cache.size() >= 64) cache.clear();
   Prepared p;
   p.targets = targets_of(file_no, area);
   for (size_t i = 0; i < p.targets.size(); ++i) {
