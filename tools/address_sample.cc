@@ -34,6 +34,8 @@ HDC printer(const char* name, int width, int length, const fs::path& pdf) {
   setup.pdf_path = pdf.string();
   HDC dc = gdi::create_printer_dc(setup);
   gdi::start_doc(dc, name);
+  // Turned characters' cells may overlap their neighbours.
+  gdi::set_bk_mode(dc, gdi::TRANSPARENT);
   return dc;
 }
 
