@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 namespace gdi = platform::gdi;
+namespace yp = yorb::print;
 
 namespace {
 
@@ -50,31 +51,17 @@ void finish(HDC dc, const fs::path& out, const std::string& stem) {
   gdi::delete_dc(dc);
 }
 
-template <typename Layout>
-void place(Layout& l, int i, int esc, int ori, int x, int y, int height, int length, int align) {
-  l.Place.Escapement[i] = esc;
-  l.Place.Orientation[i] = static_cast<int16_t>(ori);
-  l.Place.X[i] = x;
-  l.Place.Y[i] = y;
-  l.Place.Height[i] = static_cast<uint16_t>(height);
-  l.Place.Length[i] = static_cast<uint16_t>(length);
-  l.Place.Alignment[i] = static_cast<uint8_t>(align);
-}
-
 // A postcard of 100 x 148 mm in tenths of a millimetre, written
 // vertically; the postal digits in the printed boxes at the top.
 void postcard(const fs::path& out) {
   HDC dc = printer("Postcard", 1000, 1480, out / "postcard.pdf");
   PostCardLayout l{};
-  std::strcpy(l.PostalCode, "100-0005");
-  std::strcpy(l.Address1, "東京都千代田区丸の内");
-  std::strcpy(l.Address2, "1-2-3 ﾌﾞﾋﾝﾋﾞﾙ(5F)");
-  std::strcpy(l.Name, "(株)山田自動車　山田　太郎");
-  place(l, 0, 2700, 0, 800, -260, 80, 1050, 2);
-  place(l, 1, 2700, 0, 690, -380, 70, 900, 2);
-  place(l, 2, 2700, 0, 420, -300, 110, 1000, 1);
+  yp::set_address_texts(l, "100-0005", "東京都千代田区丸の内", "1-2-3 ﾌﾞﾋﾝﾋﾞﾙ(5F)", "(株)山田自動車　山田　太郎");
+  yp::set_placement(l.Place, 0, {2700, 0, 800, -260, 80, 1050, 2});
+  yp::set_placement(l.Place, 1, {2700, 0, 690, -380, 70, 900, 2});
+  yp::set_placement(l.Place, 2, {2700, 0, 420, -300, 110, 1000, 1});
   const int box_x[] = {443, 513, 583, 666, 734, 802, 870};
-  for (int k = 0; k < 7; ++k) place(l, 3 + k, 0, 0, box_x[k] + 8, -125, 70, 45, 0);
+  for (int k = 0; k < 7; ++k) yp::set_placement(l.Place, 3 + k, {0, 0, box_x[k] + 8, -125, 70, 45, 0});
   PostCard(0, "address_sample", dc, &l, "ＭＳ 明朝");
 
   // A second page: the bank-fax digit pictures, three times their size.
@@ -94,14 +81,13 @@ void postcard(const fs::path& out) {
 void envelope(const fs::path& out) {
   HDC dc = printer("Envelope", 1200, 2350, out / "envelope.pdf");
   EnvelopeLayout l{};
-  std::strcpy(l.PostalCode, "530-0001");
-  std::strcpy(l.Address1, "大阪府大阪市北区梅田三丁目1番1号");
-  std::strcpy(l.Address2, "ｵｰﾄﾊﾟｰﾂ梅田ﾋﾞﾙ 12階");
-  std::strcpy(l.Name, "(有)鈴木商会 部品課 鈴木 花子");
-  place(l, 0, 0, 0, 180, 420, 90, 1100, 2);
-  place(l, 1, 0, 0, 260, 540, 80, 1000, 2);
-  place(l, 2, 0, 0, 180, 1100, 140, 1050, 2);
-  for (int k = 0; k < 7; ++k) place(l, 3 + k, 0, 0, 620 + k * 90 + (k >= 3 ? 20 : 0), 150, 90, 60, 0);
+  yp::set_address_texts(l, "530-0001", "大阪府大阪市北区梅田三丁目1番1号", "ｵｰﾄﾊﾟｰﾂ梅田ﾋﾞﾙ 12階",
+                        "(有)鈴木商会 部品課 鈴木 花子");
+  yp::set_placement(l.Place, 0, {0, 0, 180, 420, 90, 1100, 2});
+  yp::set_placement(l.Place, 1, {0, 0, 260, 540, 80, 1000, 2});
+  yp::set_placement(l.Place, 2, {0, 0, 180, 1100, 140, 1050, 2});
+  for (int k = 0; k < 7; ++k)
+    yp::set_placement(l.Place, 3 + k, {0, 0, 620 + k * 90 + (k >= 3 ? 20 : 0), 150, 90, 60, 0});
   Envelope_L3(0, "address_sample", dc, &l, "ＭＳ 明朝");
   finish(dc, out, "envelope");
 }

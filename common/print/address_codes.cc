@@ -43,7 +43,21 @@ class AddressSender {
     SbcsDbcs(buffer);
     PassThroughPutS(m_dc, buffer, m_pc);
   }
-  void margin() { text(std::string(m_a.Margin, ' ')); }
+  // A line begins with the margin and, when asked, an advance.
+  void start_line(int feed_by = 0) {
+    text(std::string(m_a.Margin, ' '));
+    if (feed_by) feed(feed_by);
+  }
+  void plain_digit(int k) {
+    text(" ");
+    digit(k);
+  }
+  // A digit between the auxiliary codes 6 and 7.
+  void framed_digit(int k) {
+    send(codes().CodeAux6);
+    digit(k);
+    send(codes().CodeAux7);
+  }
   void feed(int n) {
     send(codes().CodePaperFeed);
     byte(static_cast<BYTE>(n));
@@ -70,36 +84,23 @@ void postcard_body(AddressSender& s, const HagakiAddress& a) {
     s.send(c.CodeCharMode1);
     s.send(c.CodeNewLine);
   };
-  s.margin();
-  s.text(" ");
-  s.digit(8);
+  s.start_line();
+  s.plain_digit(8);
   s.send(c.CodeNewLine);
-  s.margin();
-  s.feed(12);
-  s.text(" ");
-  s.digit(7);
+  s.start_line(12);
+  s.plain_digit(7);
   address_line(field(a.Address1));
-  s.margin();
-  s.feed(12);
-  s.text(" ");
-  s.digit(6);
+  s.start_line(12);
+  s.plain_digit(6);
   s.send(c.CodeNewLine);
-  s.margin();
-  s.feed(12);
-  s.text(" ");
-  s.digit(5);
+  s.start_line(12);
+  s.plain_digit(5);
   address_line(field(a.Address2));
-  s.margin();
-  s.feed(10);
-  s.send(c.CodeAux6);
-  s.digit(3);
-  s.send(c.CodeAux7);
+  s.start_line(10);
+  s.framed_digit(3);
   s.send(c.CodeNewLine);
-  s.margin();
-  s.feed(12);
-  s.send(c.CodeAux6);
-  s.digit(2);
-  s.send(c.CodeAux7);
+  s.start_line(12);
+  s.framed_digit(2);
   // Mode 2 prints the name cut after 22 bytes, on a whole character; the
   // caller's record keeps the full name.
   std::string name = field(a.Name);
@@ -110,52 +111,44 @@ void postcard_body(AddressSender& s, const HagakiAddress& a) {
   s.send(c.CodeAux7);
   s.send(c.CodeCharMode1);
   s.send(c.CodeNewLine);
-  s.margin();
-  s.feed(12);
-  s.send(c.CodeAux6);
-  s.digit(1);
-  s.send(c.CodeAux7);
+  s.start_line(12);
+  s.framed_digit(1);
   s.send(c.CodeNewLine);
   s.send(c.CodeNewLine);
 }
 
 void envelope_body(AddressSender& s, const HagakiAddress& a) {
   const PrinterCodes& c = s.codes();
-  auto digit_line = [&](int k) {
-    s.margin();
-    s.text(" ");
-    s.digit(k);
-    s.send(c.CodeNewLine);
+  auto new_lines = [&](int n) {
+    for (int i = 0; i < n; ++i) s.send(c.CodeNewLine);
   };
   auto address_line = [&](const std::string& line) {
-    s.margin();
+    s.start_line();
     s.text(std::string(14, ' ') + line);
-    s.send(c.CodeNewLine);
+    new_lines(1);
   };
-  auto fed_digit = [&](int k) {
-    s.margin();
-    s.feed(6);
-    s.send(c.CodeAux6);
-    s.digit(k);
-    s.send(c.CodeAux7);
-    s.send(c.CodeNewLine);
-    s.send(c.CodeNewLine);
-  };
-  digit_line(6);
+  s.start_line();
+  s.plain_digit(6);
+  new_lines(1);
   address_line(field(a.Address1));
-  digit_line(5);
+  s.start_line();
+  s.plain_digit(5);
+  new_lines(1);
   address_line(field(a.Address2));
-  fed_digit(3);
-  fed_digit(2);
-  s.margin();
+  s.start_line(6);
+  s.framed_digit(3);
+  new_lines(2);
+  s.start_line(6);
+  s.framed_digit(2);
+  new_lines(2);
+  s.start_line();
   s.send(c.CodeAux6);
   s.digit(1);
   s.send(a.NameMode == 1 ? c.CodeCharMode4 : c.CodeCharMode3);
   s.send(c.CodeAux6);
   s.text(" " + field(a.Name) + "様");
   s.send(c.CodeAux7);
-  s.send(c.CodeNewLine);
-  s.send(c.CodeNewLine);
+  new_lines(2);
 }
 
 void print_address(HWND owner, const char* caption, HDC dc, const HagakiAddress* address, PrintContext* pc,

@@ -65,6 +65,17 @@ void guarded_page(HWND owner, const char* caption, HDC dc, const Layout* layout,
 
 }  // namespace
 
+void yorb::print::set_placement(AddressPlacements& columns, int entry, const Placement& p) {
+  if (entry < 0 || entry >= kAddressEntries) return;
+  columns.Escapement[entry] = p.escapement;
+  columns.Orientation[entry] = static_cast<int16_t>(p.orientation);
+  columns.X[entry] = p.x;
+  columns.Y[entry] = p.y;
+  columns.Height[entry] = static_cast<uint16_t>(p.height);
+  columns.Length[entry] = static_cast<uint16_t>(p.length);
+  columns.Alignment[entry] = static_cast<uint8_t>(p.alignment);
+}
+
 YORB_EXPORT void PostCard(HWND owner, const char* caption, HDC dc, const PostCardLayout* layout, const char* face) {
   guarded_page(owner, caption, dc, layout, face, gdi::MM_LOMETRIC);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/win/types.h"
 #include "shared/export.h"
 
@@ -47,3 +48,23 @@ static_assert(sizeof(EnvelopeLayout) == 408);
 YORB_EXPORT void PostCard(HWND owner, const char* caption, HDC dc, const PostCardLayout* layout, const char* face);
 YORB_EXPORT void Envelope_L3(HWND owner, const char* caption, HDC dc, const EnvelopeLayout* layout, const char* face);
 YORB_EXPORT void Envelope_L4(HWND owner, const char* caption, HDC dc, const EnvelopeLayout* layout, const char* face);
+
+namespace yorb::print {
+
+// One entry of a layout, as a caller fills it.
+struct Placement {
+  int escapement, orientation, x, y, height, length, alignment;
+};
+void set_placement(AddressPlacements& columns, int entry, const Placement& p);
+
+// The texts of a layout, each cut to its field on a character boundary.
+template <typename Layout>
+void set_address_texts(Layout& l, const char* postal_code, const char* address1, const char* address2,
+                       const char* name) {
+  yorb::runtime::copy_bounded(postal_code, l.PostalCode, sizeof l.PostalCode);
+  yorb::runtime::copy_bounded(address1, l.Address1, sizeof l.Address1);
+  yorb::runtime::copy_bounded(address2, l.Address2, sizeof l.Address2);
+  yorb::runtime::copy_bounded(name, l.Name, sizeof l.Name);
+}
+
+}  // namespace yorb::print

@@ -11,29 +11,17 @@
 namespace printtest {
 namespace {
 
-constexpr const char* kFace = "ＭＳ 明朝";
+namespace yp = yorb::print;
 
-template <typename Layout>
-void place(Layout& l, int i, int esc, int ori, int x, int y, int height, int length, int align) {
-  l.Place.Escapement[i] = esc;
-  l.Place.Orientation[i] = static_cast<int16_t>(ori);
-  l.Place.X[i] = x;
-  l.Place.Y[i] = y;
-  l.Place.Height[i] = static_cast<uint16_t>(height);
-  l.Place.Length[i] = static_cast<uint16_t>(length);
-  l.Place.Alignment[i] = static_cast<uint8_t>(align);
-}
+constexpr const char* kFace = "ＭＳ 明朝";
 
 // Every text across, in roomy boxes: each lands at its own point.
 template <typename Layout>
 Layout across(const char* postal, const char* a1, const char* a2, const char* name, int down) {
   Layout l{};
-  std::strcpy(l.PostalCode, postal);
-  std::strcpy(l.Address1, a1);
-  std::strcpy(l.Address2, a2);
-  std::strcpy(l.Name, name);
-  for (int i = 0; i < 3; ++i) place(l, i, 0, 0, 100, down * (100 + 100 * i), 60, 900, 2);
-  for (int k = 0; k < 7; ++k) place(l, 3 + k, 0, 0, 500 + 50 * k, down * 50, 40, 40, 0);
+  yp::set_address_texts(l, postal, a1, a2, name);
+  for (int i = 0; i < 3; ++i) yp::set_placement(l.Place, i, {0, 0, 100, down * (100 + 100 * i), 60, 900, 2});
+  for (int k = 0; k < 7; ++k) yp::set_placement(l.Place, 3 + k, {0, 0, 500 + 50 * k, down * 50, 40, 40, 0});
   return l;
 }
 
@@ -154,18 +142,28 @@ class AddressPictureTest : public AddressPageTest {
   }
 };
 
+// The boxes of a page: three texts, then seven digits from `digit_x`
+// one `step` apart (the last four `gap` further on).
+struct Boxes {
+  yp::Placement texts[3];
+  int digit_x, step, gap, digit_y, digit_height, digit_length;
+};
+
+template <typename Layout>
+void lay_out(Layout& l, const Boxes& b) {
+  for (int i = 0; i < 3; ++i) yp::set_placement(l.Place, i, b.texts[i]);
+  for (int k = 0; k < 7; ++k)
+    yp::set_placement(l.Place, 3 + k, {0, 0, b.digit_x + b.step * k + (k >= 3 ? b.gap : 0), b.digit_y,
+                                       b.digit_height, b.digit_length, 0});
+}
+
 TEST_F(AddressPictureTest, APostcardWrittenDownThePage) {
   dc = open_printer(false, 300, 1000, 1480);
   gdi::set_bk_mode(dc, gdi::TRANSPARENT);  // the caller's DC: turned cells may overlap
   PostCardLayout l{};
-  std::strcpy(l.PostalCode, "100-0005");
-  std::strcpy(l.Address1, "東京都千代田区丸の内");
-  std::strcpy(l.Address2, "1-2-3(ｶﾌﾞﾋﾝ)");
-  std::strcpy(l.Name, "(株)山田自動車　山田　太郎");
-  place(l, 0, 2700, 0, 800, -260, 80, 1050, 2);
-  place(l, 1, 2700, 0, 690, -380, 70, 900, 2);
-  place(l, 2, 2700, 0, 420, -300, 110, 1000, 1);
-  for (int k = 0; k < 7; ++k) place(l, 3 + k, 0, 0, 451 + 70 * k + (k >= 3 ? 13 : 0), -125, 70, 45, 0);
+  yp::set_address_texts(l, "100-0005", "東京都千代田区丸の内", "1-2-3(ｶﾌﾞﾋﾝ)", "(株)山田自動車　山田　太郎");
+  lay_out(l, {{{2700, 0, 800, -260, 80, 1050, 2}, {2700, 0, 690, -380, 70, 900, 2}, {2700, 0, 420, -300, 110, 1000, 1}},
+              451, 70, 13, -125, 70, 45});
   PostCard(0, "葉書", dc, &l, kFace);
   check("postcard");
 }
@@ -174,14 +172,11 @@ TEST_F(AddressPictureTest, AnEnvelopeWrittenAcross) {
   dc = open_printer(false, 300, 1200, 2350);
   gdi::set_bk_mode(dc, gdi::TRANSPARENT);
   EnvelopeLayout l{};
-  std::strcpy(l.PostalCode, "530-0001");
-  std::strcpy(l.Address1, "大阪府大阪市北区梅田三丁目1番1号");
-  std::strcpy(l.Address2, "ｵｰﾄﾊﾟｰﾂ梅田ﾋﾞﾙ 12階");
-  std::strcpy(l.Name, "(有)鈴木商会 部品課 鈴木 花子");
-  place(l, 0, 0, 0, 180, 420, 90, 1100, 2);
-  place(l, 1, 0, 0, 260, 540, 80, 1000, 2);
-  place(l, 2, 0, 0, 180, 1100, 140, 600, 2);  // shrunk to fit
-  for (int k = 0; k < 7; ++k) place(l, 3 + k, 0, 0, 620 + k * 90 + (k >= 3 ? 20 : 0), 150, 90, 60, 0);
+  yp::set_address_texts(l, "530-0001", "大阪府大阪市北区梅田三丁目1番1号", "ｵｰﾄﾊﾟｰﾂ梅田ﾋﾞﾙ 12階",
+                        "(有)鈴木商会 部品課 鈴木 花子");
+  // The name's box is too short for it: the name is shrunk to fit.
+  lay_out(l, {{{0, 0, 180, 420, 90, 1100, 2}, {0, 0, 260, 540, 80, 1000, 2}, {0, 0, 180, 1100, 140, 600, 2}}, 620,
+              90, 20, 150, 90, 60});
   Envelope_L4(0, "封筒", dc, &l, kFace);
   check("envelope");
 }
