@@ -4,6 +4,7 @@
 #include <utility>
 #include <cstring>
 
+#include "platform/gdi/call_trace.h"
 #include "platform/gdi/internal.h"
 #include "platform/proc/last_error.h"
 
@@ -167,6 +168,8 @@ HBRUSH create_hatch_brush(int hatch, COLORREF color) {
 
 HFONT create_font_indirect(const LogFont& font) {
   Lock lock(table().mutex);
+  trace_call("font %d %d %d %d %d %d %d %.32s", font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation,
+             font.lfWeight, font.lfCharSet, font.lfPitchAndFamily, font.lfFaceName);
   Object o{ObjectKind::Font};
   o.font = font;
   o.font.lfFaceName[sizeof o.font.lfFaceName - 1] = '\0';
