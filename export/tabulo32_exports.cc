@@ -5,8 +5,7 @@
 
 #include "common/util/message_box.h"
 #include "export/run/xls_run.h"
-#include "shared/export.h"
-#include "shared/xls_job.h"
+#include "export/tabulo32.h"
 
 namespace {
 

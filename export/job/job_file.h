@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/util/file/file_handle.h"
+#include "common/util/file/text_read.h"
 
 namespace yorb::tabulo {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/util/file/desktop_apps.h"
-#include "common/util/file/file_handle.h"
+#include "platform/proc/desktop_apps.h"
+#include "platform/fs/paths.h"
 #include "common/util/runtime/message_pump.h"
 #include "export/job/job_names.h"
 #include "export/run/messages.h"
@@ -55,9 +55,9 @@ void XlsRun::after_steps() {
 bool XlsRun::start_by_command() {
   // The desktop's program for workbooks, started from an argument list:
   // no shell sees the file name.
-  auto native = yorb::file::native_path(m_names.result);
+  auto native = platform::fs::to_native(m_names.result);
   std::string file = native ? native->string() : m_names.result;
-  auto program = yorb::file::associated_program(".xlsx");
+  auto program = platform::proc::associated_program(".xlsx");
   std::string command = (program ? *program + " " : std::string()) + file;
   DWORD code = 2;  // no program: as a file the command cannot find
   if (program) {
@@ -78,7 +78,7 @@ bool XlsRun::preview() {
   auto book = open_book(m_names.result);
   if (!book) return false;
   TempPdf pdf;
-  auto viewer = yorb::file::associated_program(".pdf");
+  auto viewer = platform::proc::associated_program(".pdf");
   if (!viewer) return show(msg::kNoViewer), false;
   if (pdf.path().empty() || sheet::render_print_pdf(*book, book->active_sheet(), pdf.path()) == 0)
     return show(msg::kNothingToPrint), false;

@@ -1,7 +1,7 @@
 // The three passes over the job file.
 #include <cstdio>
 
-#include "common/util/file/file_handle.h"
+#include "platform/fs/paths.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/interrupt_dlg_box.h"
 #include "common/util/runtime/message_pump.h"
@@ -123,7 +123,7 @@ bool XlsRun::apply_formats(sheet::Workbook& book, JobFile& file, CInterruptDlgBo
         case Tag::FMT: ws.set_number_format_local(cell, rec->text); break;
         case Tag::IMG: {
           auto pic = parse_picture_text(rec->text);
-          auto native = yorb::file::native_path(pic->file);
+          auto native = platform::fs::to_native(pic->file);
           if (!native) throw sheet::SheetError("図[" + pic->file + "]を挿入出来ません。");
           // Fitted to the cell: centred when smaller, else the cell's size
           // one point inside its top-left corner.

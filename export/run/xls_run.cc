@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/util/file/file_handle.h"
+#include "platform/fs/paths.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/interrupt_dlg_box.h"
 #include "common/util/runtime/message_pump.h"
@@ -38,7 +38,7 @@ void XlsRun::run() {
 }
 
 std::unique_ptr<sheet::Workbook> XlsRun::open_book(const std::string& path) {
-  auto native = yorb::file::native_path(path);
+  auto native = platform::fs::to_native(path);
   if (!native) {
     show_about(msg::kCannotOpen, path);
     return nullptr;
@@ -54,7 +54,7 @@ std::unique_ptr<sheet::Workbook> XlsRun::open_book(const std::string& path) {
 }
 
 bool XlsRun::save_book(sheet::Workbook& book, const std::string& path) {
-  auto native = yorb::file::native_path(path);
+  auto native = platform::fs::to_native(path);
   try {
     if (!native) throw sheet::SheetError("");
     book.save_as(native->string());
@@ -66,7 +66,7 @@ bool XlsRun::save_book(sheet::Workbook& book, const std::string& path) {
 }
 
 bool XlsRun::delete_file(const std::string& path, const char* fault) {
-  auto native = yorb::file::native_path(path);
+  auto native = platform::fs::to_native(path);
   std::error_code ec;
   if (native) std::filesystem::remove(*native, ec);
   if (!native || ec) {

@@ -23,7 +23,9 @@ uint32_t default_palette_rgb(int color_index) {
 std::optional<std::string> color_index_argb(int color_index, const std::vector<std::string>& own) {
   if (color_index < 1 || color_index > 56) return std::nullopt;
   size_t entry = static_cast<size_t>(color_index + 7);
-  if (entry < own.size() && own[entry].size() == 8) return own[entry];
+  // A palette entry's alpha byte is not used by the application: colours
+  // are written opaque.
+  if (entry < own.size() && own[entry].size() == 8) return "FF" + own[entry].substr(2);
   char buf[16];
   std::snprintf(buf, sizeof buf, "FF%06X", default_palette_rgb(color_index));
   return std::string(buf);
