@@ -1,5 +1,4 @@
-// Job files: the common library's TextRead finds each line's end; a line
-// longer than TextRead's buffer is taken whole from the file.
+// Job files read whole and split at CR LF.
 #include "export/job/job_file.h"
 
 #include <fcntl.h>
@@ -7,63 +6,55 @@
 
 #include <cstring>
 
-#include "common/util/file/text_read.h"
 #include "export/job/job_record.h"
 #include "platform/fs/paths.h"
 
 namespace yorb::tabulo {
 
-JobFile::~JobFile() {
-  if (m_file != HFILE_ERROR) ::close(m_file);
-}
+JobFile::~JobFile() = default;
 
 bool JobFile::open() {
-  if (m_file != HFILE_ERROR) ::close(m_file);
-  m_file = HFILE_ERROR;
+  m_open = false;
   m_offset = 0;
-  m_size = 0;
+  m_text.clear();
   auto native = m_path.empty() ? std::nullopt : platform::fs::to_native(m_path);
   if (!native) return false;
   int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0 || size > 0x7FFFFFFF) {  // offsets are 32-bit
-    ::close(fd);
-    return false;
+  bool ok = size >= 0 && size <= 0x7FFFFFFF;  // offsets are 32-bit
+  if (ok) {
+    m_text.resize(static_cast<size_t>(size));
+    ok = ::pread(fd, m_text.data(), m_text.size(), 0) == static_cast<ssize_t>(m_text.size());
   }
-  m_file = fd;
-  m_size = size;
-  return true;
-}
-
-bool JobFile::close() {
-  if (m_file == HFILE_ERROR) return false;
-  bool ok = ::close(m_file) == 0;
-  m_file = HFILE_ERROR;
+  ok = ::close(fd) == 0 && ok;
+  m_open = ok;
   return ok;
 }
 
+bool JobFile::close() {
+  if (!m_open) return false;
+  m_open = false;
+  m_text.clear();
+  return true;
+}
+
 JobFile::Read JobFile::next(std::string& line) {
-  m_buffer.resize(TEXT_READ_BUFFER_SIZE);
-  LONG offset = m_offset;
-  if (m_file == HFILE_ERROR || !TextRead(m_file, &offset, m_buffer.data(), 2)) return Read::End;
-  line.assign(m_buffer.data());
-  bool terminated = true;
-  if (offset >= m_size) {
-    char tail[2] = {0, 0};
-    terminated = m_size >= 2 && ::pread(m_file, tail, 2, m_size - 2) == 2 && tail[0] == '\r' && tail[1] == '\n';
+  constexpr char kEndOfText = 0x1A;
+  if (!m_open || m_offset >= m_text.size()) return Read::End;
+  std::string_view rest = std::string_view(m_text).substr(m_offset);
+  if (rest.size() == 1 && rest[0] == kEndOfText) return Read::End;
+  size_t end = rest.find("\r\n");
+  if (end == std::string_view::npos) {
+    // A last line without CR LF (its end-of-text mark is no part of it).
+    if (rest.back() == kEndOfText) rest.remove_suffix(1);
+    m_offset = m_text.size();
+    line.assign(rest);
+    return rest.size() >= kJobLineBuffer ? Read::TooLong : Read::Unterminated;
   }
-  // TextRead hands back at most one read block; the line runs to the CR LF.
-  int64_t length = int64_t{offset} - m_offset - (terminated ? 2 : 0);
-  const int64_t start = m_offset;
-  m_offset = offset;
-  if (length >= static_cast<int64_t>(kJobLineBuffer)) return Read::TooLong;
-  if (length > static_cast<int64_t>(line.size())) {
-    line.resize(static_cast<size_t>(length));
-    if (::pread(m_file, line.data(), line.size(), start) != static_cast<ssize_t>(line.size())) return Read::End;
-  }
-  if (!terminated) return Read::Unterminated;
-  return Read::Line;
+  m_offset += end + 2;
+  line.assign(rest.substr(0, end));
+  return end >= kJobLineBuffer ? Read::TooLong : Read::Line;
 }
 
 std::string check_job_file(JobFile& file) {

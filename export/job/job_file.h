@@ -1,10 +1,13 @@
-// Reading a job file line by line, as each pass of a run does.
+// Reading a job file line by line, as each pass of a run does. The lines
+// follow the common library's text-line rules (TextRead): a line ends at
+// CR LF, and the single byte 0x1A left at a line start ends the file. The
+// file is read whole at each opening instead of one 6,144-byte block per
+// line, and lines keep their full length up to the pass's buffer.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "common/util/file/text_read.h"
 
 namespace yorb::tabulo {
 
@@ -24,7 +27,7 @@ class JobFile {
   bool open();
   // False when the close fails.
   bool close();
-  int64_t size() const { return m_size; }
+  int64_t size() const { return static_cast<int64_t>(m_text.size()); }
 
   enum class Read { Line, End, TooLong, Unterminated };
   // The next line without its CR LF. The file ends at its end or at a
@@ -34,10 +37,9 @@ class JobFile {
 
  private:
   std::string m_path;
-  HFILE m_file = HFILE_ERROR;
-  int64_t m_size = 0;
-  int32_t m_offset = 0;
-  std::vector<char> m_buffer;
+  bool m_open = false;
+  std::string m_text;  // the whole file, read at open()
+  size_t m_offset = 0;
 };
 
 // Checks every line of the job file before anything is changed: the

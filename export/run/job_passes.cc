@@ -4,10 +4,10 @@
 #include "platform/fs/paths.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/interrupt_dlg_box.h"
-#include "common/util/runtime/message_pump.h"
 #include "export/job/job_file.h"
 #include "export/job/job_record.h"
 #include "export/job/page_growth.h"
+#include "export/run/message_pace.h"
 #include "export/run/messages.h"
 #include "export/run/xls_run.h"
 #include "platform/sheet/sheet_error.h"
@@ -63,9 +63,10 @@ bool XlsRun::lay_out_pages(sheet::Workbook& book, JobFile& file, CInterruptDlgBo
   const int rows = static_cast<int>(m_job.PageRows);
   const int all_columns = static_cast<int>(m_job.Columns + m_job.ExtraColumns);
   std::string line, error;
+  MessagePace pace(m_owner);
   try {
     for (;;) {
-      MessageQueue(m_owner);
+      pace.before_line();
       if (progress.m_interrupted) break;  // the pages so far stand
       if (file.next(line) != JobFile::Read::Line) break;
       step(progress, line);
@@ -150,10 +151,11 @@ bool XlsRun::apply_formats(sheet::Workbook& book, JobFile& file, CInterruptDlgBo
 bool XlsRun::apply_values(sheet::Workbook& book, JobFile& file, CInterruptDlgBox& progress) {
   std::string line, error;
   unsigned n = 0;
+  MessagePace pace(m_owner);
   try {
     sheet::Worksheet& ws = book.active_sheet();
     for (;;) {
-      MessageQueue(m_owner);
+      pace.before_line();
       if (file.next(line) != JobFile::Read::Line) break;
       ++n;
       step(progress, line);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/fs/paths.h"
+#include "export/run/message_pace.h"
 #include "export/tabulo32.h"
 #include "platform/codepage/utf8.h"
 #include "platform/fs/temp_drives.h"
@@ -50,9 +51,12 @@ class SheetJobTest : public ::testing::Test {
   void SetUp() override {
     stdfs::create_directories(native("C:\\JOB"));
     platform::settings::set_override("XlsLayoutPassword", "");
+    // Messages go through before every line, as the cancel test counts lines.
+    yorb::tabulo::MessagePace::set_interval_ms(0);
   }
   void TearDown() override {
     platform::settings::clear_overrides();
+    yorb::tabulo::MessagePace::set_interval_ms(10);
     for (const auto& [name, value] : m_saved_env) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());
