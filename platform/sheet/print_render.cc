@@ -119,6 +119,8 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
               px(xs[static_cast<size_t>(c - area.first.column + 1)]), px(ys[static_cast<size_t>(r - first_row + 1)])};
       return rc;
     };
+    // Fills first, then borders over them, then the texts on top.
+    for (int layer = 0; layer < 3; ++layer)
     for (int r = first_row; r <= last_row; ++r) {
       for (int c = area.first.column; c <= area.last.column; ++c) {
         const Cell* cell = sheet.cell(r, c);
@@ -130,21 +132,27 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
         const RangeRef* merged = nullptr;
         for (const auto& m : sheet.merges())
           if (m.contains(r, c)) merged = &m;
-        if (!look.fill_argb.empty()) {
-          HBRUSH brush = gdi::create_solid_brush(color_of(look.fill_argb, gdi::rgb(255, 255, 255)));
-          gdi::fill_rect(dc, &rc, brush);
-          gdi::delete_object(brush);
+        if (layer == 0) {
+          if (!look.fill_argb.empty()) {
+            HBRUSH brush = gdi::create_solid_brush(color_of(look.fill_argb, gdi::rgb(255, 255, 255)));
+            gdi::fill_rect(dc, &rc, brush);
+            gdi::delete_object(brush);
+          }
+          continue;
         }
-        const int edges[4][4] = {{rc.left, rc.top, rc.left, rc.bottom}, {rc.right, rc.top, rc.right, rc.bottom},
-                                 {rc.left, rc.top, rc.right, rc.top}, {rc.left, rc.bottom, rc.right, rc.bottom}};
-        for (int side = 0; side < 4; ++side) {
-          if (look.border[side].empty()) continue;
-          HPEN pen = gdi::create_pen(pen_style(look.border[side]), at(pen_width(look.border[side]) * 0.5), 0);
-          HGDIOBJ old = gdi::select_object(dc, pen);
-          gdi::move_to(dc, edges[side][0], edges[side][1]);
-          gdi::line_to(dc, edges[side][2], edges[side][3]);
-          gdi::select_object(dc, old);
-          gdi::delete_object(pen);
+        if (layer == 1) {
+          const int edges[4][4] = {{rc.left, rc.top, rc.left, rc.bottom}, {rc.right, rc.top, rc.right, rc.bottom},
+                                   {rc.left, rc.top, rc.right, rc.top}, {rc.left, rc.bottom, rc.right, rc.bottom}};
+          for (int side = 0; side < 4; ++side) {
+            if (look.border[side].empty()) continue;
+            HPEN pen = gdi::create_pen(pen_style(look.border[side]), at(pen_width(look.border[side]) * 0.5), 0);
+            HGDIOBJ old = gdi::select_object(dc, pen);
+            gdi::move_to(dc, edges[side][0], edges[side][1]);
+            gdi::line_to(dc, edges[side][2], edges[side][3]);
+            gdi::select_object(dc, old);
+            gdi::delete_object(pen);
+          }
+          continue;
         }
         if (merged && !(merged->first.row == r && merged->first.column == c)) continue;
         std::string text = codepage::from_utf8(shown_text(sheet, styles, r, c));
