@@ -16,19 +16,14 @@
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/sheet_tool.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
 constexpr int kRows = 10000, kColumns = 10;
 
-std::string tool(const std::string& args) {
-  std::string cmd = std::string(YORB_PYTHON) + " " + YORB_SHEET_TOOL + " " + args, out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[256];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  if (p) pclose(p);
-  return out;
-}
+std::string tool(const std::string& args) { return testsupport::run_sheet_tool(args); }
 
 // The job file: every cell a DAT record, the styles as CBO/CBS and CFO.
 std::string job_text() {
@@ -85,28 +80,12 @@ void OpenpyxlWrite(benchmark::State& state) {
 }
 BENCHMARK(OpenpyxlWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double time_of(const std::string& prefix) const {
-    for (const auto& [name, t] : m_times)
-      if (name.rfind(prefix, 0) == 0) return t;
-    return 0;
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchsupport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double base = reporter.time_of("OpenpyxlWrite"), ours = reporter.time_of("Tabulo32Job");
   if (base > 0 && ours > 0) {

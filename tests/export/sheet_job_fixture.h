@@ -24,21 +24,16 @@
 #include "platform/settings/settings.h"
 #include "shared/xls_job.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/sheet_tool.h"
 
 namespace exporttest {
 
 namespace stdfs = std::filesystem;
 
 inline std::string run_tool(const std::string& args) {
-  std::string cmd = std::string(YORB_PYTHON) + " " + YORB_SHEET_TOOL + " " + args;
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int rc = pclose(p);
-  EXPECT_EQ(rc, 0) << cmd;
+  int status = 0;
+  std::string out = testsupport::run_sheet_tool(args, &status);
+  EXPECT_EQ(status, 0) << args;
   return out;
 }
 

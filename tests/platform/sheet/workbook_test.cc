@@ -14,6 +14,7 @@
 #include "platform/sheet/print_render.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
+#include "tests/support/sheet_tool.h"
 
 namespace {
 
@@ -21,12 +22,9 @@ namespace fs = std::filesystem;
 using namespace platform::sheet;
 
 std::string tool(const std::string& args) {
-  std::string cmd = std::string(YORB_PYTHON) + " " + YORB_SHEET_TOOL + " " + args, out;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  EXPECT_EQ(p ? pclose(p) : -1, 0) << cmd;
+  int status = 0;
+  std::string out = testsupport::run_sheet_tool(args, &status);
+  EXPECT_EQ(status, 0) << args;
   return out;
 }
 
