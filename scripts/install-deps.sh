@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libcurl4-openssl-dev libssl-dev
-  libzip-dev libxml2-dev libcups2-dev python3-openpyxl python3-msoffcrypto-tool
+  libzip-dev libxml2-dev libcups2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography
   python3 locales tzdata
 )
 

@@ -5,6 +5,7 @@
 #include "export/job/page_growth.h"
 #include "export/run/column_chars.h"
 #include "export/run/messages.h"
+#include "export/tabulo32.h"
 #include "tests/support/scripted_boxes.h"
 
 namespace {
@@ -100,6 +101,18 @@ TEST(ColumnCharN, OutsideTheJobColumnsIsRefusedWithAMessage) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find(std::to_string(n)), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComponentEntryPoints, TheModuleOffersNoClass) {
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(DllGetClassObject(nullptr, nullptr, &object), static_cast<int32_t>(0x80040111));
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(DllCanUnloadNow(), 0);
+  EXPECT_EQ(DllRegisterServer(), 0);
 }
 
 }  // namespace
