@@ -41,6 +41,8 @@ std::string job_text() {
   return s;
 }
 
+// state.range(0): the page mode; in mode 0 each row past the page adds a
+// one-row detail block.
 void Tabulo32Job(benchmark::State& state) {
   platform::fs::TempDrives drives("C:fixed");
   testsupport::ScriptedBoxes boxes(std::deque<int>(16, 1));
@@ -52,7 +54,8 @@ void Tabulo32Job(benchmark::State& state) {
   const std::string job = job_text();
   XlsJob j{};
   std::snprintf(j.BasePath, sizeof j.BasePath, "C:\\JOB\\OUT");
-  j.PageMode = 1;
+  j.PageMode = static_cast<uint8_t>(state.range(0));
+  j.HeaderRows = 2;
   j.PageRows = 10;
   j.Columns = kColumns;
   j.UseLayout = 1;
@@ -67,7 +70,7 @@ void Tabulo32Job(benchmark::State& state) {
   if (!boxes.shown().empty()) state.SkipWithError("the run showed a message");
   platform::settings::clear_overrides();
 }
-BENCHMARK(Tabulo32Job)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Tabulo32Job)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // openpyxl's own time for the same cells, measured inside Python.
 void OpenpyxlWrite(benchmark::State& state) {
@@ -87,10 +90,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchsupport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double base = reporter.time_of("OpenpyxlWrite"), ours = reporter.time_of("Tabulo32Job");
-  if (base > 0 && ours > 0) {
+  double base = reporter.time_of("OpenpyxlWrite");
+  if (base > 0) {
     std::printf("\n%-36s %10s %10s %8s\n", "10,000 x 10 cells with styles", "ms", "openpyxl", "ratio");
-    std::printf("%-36s %10.1f %10.1f %8.2f\n", "Tabulo32XlsCreate", ours, base, ours / base);
+    for (const char* mode : {"1", "0"}) {
+      double ours = reporter.time_of(std::string("Tabulo32Job/") + mode + "/");
+      if (ours > 0)
+        std::printf("%-36s %10.1f %10.1f %8.2f\n", (std::string("Tabulo32XlsCreate, page mode ") + mode).c_str(), ours,
+                    base, ours / base);
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -44,15 +44,39 @@ void page_add(sheet::Worksheet& ws, uint32_t n, int rows, int columns) {
   for (int r = 1; r <= rows; ++r) ws.set_row_height(sheet_row(first - 1 + r), ws.row_height(r));
 }
 
-// One detail block in front of the page's last block (page mode 0).
-void block_add(sheet::Worksheet& ws, const XlsJob& job) {
+// `count` detail blocks in front of the page's last block (page mode 0),
+// with the result of inserting them one by one: each time BlockRows rows
+// at 2 x PageRows - BlockRows + 1 (columns A to Columns + ExtraColumns)
+// shifted down and the first detail block pasted into them. Done at once,
+// since one by one costs a pass over every row below per block. References
+// at or below the insertion row move with each insertion: those of the
+// template before each copy is taken, those of a copy pasted earlier with
+// every later one.
+void blocks_add(sheet::Worksheet& ws, const XlsJob& job, uint32_t count) {
+  if (count == 0) return;
   const int rows = static_cast<int>(job.PageRows), block = static_cast<int>(job.BlockRows);
   const int all_columns = static_cast<int>(job.Columns + job.ExtraColumns);
-  const int at = sheet_row(int64_t{2} * rows - block + 1);
-  for (int i = 0; i < block; ++i) ws.insert_shift_down({{at, 1}, {at, all_columns}});
   const int header = static_cast<int>(job.HeaderRows);
-  ws.copy_paste_all({{sheet_row(int64_t{header} + 1), 1}, {sheet_row(int64_t{header} + block), static_cast<int>(job.Columns)}},
-                    {at, 1});
+  const int at = sheet_row(int64_t{2} * rows - block + 1);
+  const int total = sheet_row(int64_t{count} * block);
+  sheet_row(int64_t{at} + total - 1);
+  ws.insert_shift_down({{at, 1}, {at + total - 1, all_columns}});
+  const sheet::RangeRef source{{sheet_row(int64_t{header} + 1), 1},
+                               {sheet_row(int64_t{header} + block), static_cast<int>(job.Columns)}};
+  for (uint32_t j = 0; j < count; ++j) {
+    const int later = static_cast<int>(count - 1 - j) * block;  // rows inserted after copy j
+    ws.copy_paste_all(source, {at + later, 1}, [&](const sheet::FormulaRef& r) -> std::optional<sheet::CellRef> {
+      const bool moving_column = r.column >= 1 && r.column <= all_columns;
+      int row = r.row;
+      // The template's formula as copy j found it: moved by the j + 1
+      // insertions made so far, not by all of them.
+      if (moving_column && row >= at) row += (static_cast<int>(j) + 1) * block - total;
+      if (!r.row_absolute) row += at - source.first.row;
+      if (row < 1 || row > sheet::kMaxRow) return std::nullopt;
+      if (moving_column && row >= at) row += later;
+      return sheet::CellRef{row, r.column};
+    });
+  }
 }
 
 }  // namespace
@@ -64,6 +88,7 @@ bool XlsRun::lay_out_pages(sheet::Workbook& book, JobFile& file, CInterruptDlgBo
   const int all_columns = static_cast<int>(m_job.Columns + m_job.ExtraColumns);
   std::string line, error;
   MessagePace pace(m_owner);
+  uint32_t blocks = 0;  // detail blocks asked for, added after the pass
   try {
     for (;;) {
       pace.before_line();
@@ -74,8 +99,9 @@ bool XlsRun::lay_out_pages(sheet::Workbook& book, JobFile& file, CInterruptDlgBo
       if (!rec || rec->tag != Tag::DAT) continue;
       PageGrowth::Step s = growth.on_row(static_cast<uint32_t>(rec->r));
       if (s.add_page) page_add(ws, s.add_page, rows, all_columns);
-      if (s.add_block) block_add(ws, m_job);
+      if (s.add_block) ++blocks;
     }
+    blocks_add(ws, m_job, blocks);
     m_pages = growth.pages();
     // The template goes; the pages move to the top.
     ws.delete_shift_up({{1, 1}, {rows, all_columns}});

@@ -66,7 +66,10 @@ class Worksheet {
   double top(int row) const;
 
   // Range operations.
-  void copy_paste_all(const RangeRef& source, CellRef destination);
+  // Paste-all of a copy: values, formulas, formats and the merged areas
+  // inside the source. Formulas move their relative references along, or,
+  // with `refs`, have each reference (as written in the source) mapped by it.
+  void copy_paste_all(const RangeRef& source, CellRef destination, const RefRewriter& refs = nullptr);
   void insert_shift_down(const RangeRef& range);
   void delete_shift_up(const RangeRef& range);
   void merge(const RangeRef& range);

@@ -28,7 +28,7 @@ void Worksheet::rewrite_all_refs(const RefRewriter& rewrite) {
   m_book.rewrite_names(*this, rewrite);
 }
 
-void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest) {
+void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
   const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
   RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
   if (target.last.row > kMaxRow || target.last.column > kMaxColumn) throw SheetError("貼り付け先が範囲外です。");
@@ -43,7 +43,8 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest) {
     cells.erase(cells.lower_bound(target.first.column), cells.upper_bound(target.last.column));
   }
   for (auto& [at, cell] : copied) {
-    if (cell.has_formula && cell.formula_attrs.empty()) cell.formula = shift_relative(cell.formula, dr, dc);
+    if (cell.has_formula && cell.formula_attrs.empty())
+      cell.formula = refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc);
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
   // Merged areas inside the source are pasted too; the target's go.

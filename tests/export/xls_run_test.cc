@@ -6,6 +6,7 @@
 #include "export/run/messages.h"
 #include "export/run/pdf_printer.h"
 #include "platform/gdi/blit.h"
+#include "platform/sheet/workbook.h"
 #include "platform/gdi/objects.h"
 #include "platform/win/messages.h"
 #include "platform/win/message_queue.h"
@@ -84,6 +85,50 @@ TEST_F(XlsRunTest, PageModeZeroGrowsByDetailBlocks) {
   }
   EXPECT_EQ(count_prefix(d, "明細 merge "), 1u);
   EXPECT_TRUE(has(d, "明細!B15 n 4"));
+}
+
+TEST_F(XlsRunTest, DetailBlocksEndAsIfInsertedOneByOne) {
+  namespace sheet = platform::sheet;
+  layout(10, 3);
+  {
+    // Formulas in the first detail block (rows 3 and 4) pointing above,
+    // into and below the insertion row, relative and absolute.
+    auto book = sheet::Workbook::open(file(".lay"), "");
+    auto& ws = book->active_sheet();
+    ws.set_formula({3, 3}, "=B3*2+$B$1+B2+A9+$A$19+D30");
+    ws.set_formula({4, 3}, "=C3+B4+$C$20");
+    book->save_as(file(".lay"));
+  }
+  // The same steps done one by one, as the layout's own sheet would.
+  auto reference = sheet::Workbook::open(file(".lay"), "");
+  {
+    auto& ws = reference->active_sheet();
+    ws.copy_paste_all({{1, 1}, {10, 3}}, {11, 1});
+    for (int block = 0; block < 3; ++block) {
+      for (int i = 0; i < 2; ++i) ws.insert_shift_down({{19, 1}, {19, 3}});
+      ws.copy_paste_all({{3, 1}, {4, 3}}, {19, 1});
+    }
+    ws.delete_shift_up({{1, 1}, {10, 3}});
+  }
+  job_file({"DAT,1,4,a\t", "DAT,11,4,b\t", "DAT,13,4,c\t", "DAT,15,4,d\t"});
+  XlsJob j = job(0, 10, 3);
+  j.HeaderRows = 2;
+  j.BlockRows = 2;
+  run(j);
+  ASSERT_TRUE(texts().empty());
+  auto result = sheet::Workbook::open(file(".xlsx"), "");
+  int formulas = 0;
+  for (int r = 1; r <= 40; ++r)
+    for (int c = 1; c <= 4; ++c) {
+      const sheet::Cell* want = reference->active_sheet().cell(r, c);
+      const sheet::Cell* got = result->active_sheet().cell(r, c);
+      bool want_formula = want && want->has_formula;
+      ASSERT_EQ(want_formula, got && got->has_formula) << r << "," << c;
+      if (!want_formula) continue;
+      EXPECT_EQ(got->formula, want->formula) << r << "," << c;
+      ++formulas;
+    }
+  EXPECT_EQ(formulas, 2 + 6 + 1);  // the page's block, three copies, the footer
 }
 
 TEST_F(XlsRunTest, RowsWithinOnePageGiveOnePageInBothModes) {
