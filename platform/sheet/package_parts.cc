@@ -65,6 +65,11 @@ std::string Relationships::add(const char* type, const std::string& target_part)
   return id;
 }
 
+void Relationships::remove_type(const char* type) {
+  for (xmlNode* r : children(xmlDocGetRootElement(m_doc.get()), "Relationship"))
+    if (attr(r, "Type") == type) remove_node(r);
+}
+
 void Relationships::save() { m_package.write(m_part, dump_xml(m_doc.get())); }
 
 ContentTypes::ContentTypes(ZipPackage& package) : m_package(package) {
@@ -88,6 +93,11 @@ void ContentTypes::add_override(const std::string& part, const std::string& type
   xmlNode* o = add_element(root, "Override");
   set_attr(o, "PartName", name);
   set_attr(o, "ContentType", type);
+}
+
+void ContentTypes::remove_override(const std::string& part) {
+  for (xmlNode* o : children(xmlDocGetRootElement(m_doc.get()), "Override"))
+    if (attr(o, "PartName") == "/" + part) remove_node(o);
 }
 
 void ContentTypes::save() { m_package.write("[Content_Types].xml", dump_xml(m_doc.get())); }

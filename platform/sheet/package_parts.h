@@ -16,6 +16,7 @@ inline constexpr const char* kSharedStrings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 inline constexpr const char* kDrawing = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 inline constexpr const char* kImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr const char* kCalcChain = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
 }  // namespace reltype
 
 // "xl/worksheets/_rels/sheet1.xml.rels" for "xl/worksheets/sheet1.xml".
@@ -32,6 +33,8 @@ class Relationships {
   std::string part_of_id(const std::string& id) const;
   // Adds a relationship to `target_part` (a package path) and answers its id.
   std::string add(const char* type, const std::string& target_part);
+  // Drops every relationship of `type`.
+  void remove_type(const char* type);
   void save();
 
  private:
@@ -46,6 +49,7 @@ class ContentTypes {
   explicit ContentTypes(ZipPackage& package);
   void add_default(const std::string& extension, const std::string& type);
   void add_override(const std::string& part, const std::string& type);
+  void remove_override(const std::string& part);
   void save();
 
  private:

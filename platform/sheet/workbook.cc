@@ -226,7 +226,22 @@ void Workbook::save_as(const std::string& native_path) {
   } else {
     m_strings->save(m_strings->part());
   }
-  // Formulas were set without results: the reader computes them on load.
+  // The calculation chain lists the formula cells as they were; a stale
+  // one makes the application repair the file, a missing one is rebuilt.
+  {
+    Relationships rels(*m_package, m_part);
+    std::string chain = rels.part_of_type(reltype::kCalcChain);
+    if (!chain.empty()) {
+      rels.remove_type(reltype::kCalcChain);
+      rels.save();
+      ContentTypes types(*m_package);
+      types.remove_override(chain);
+      types.save();
+      m_package->remove(chain);
+    }
+  }
+  // Formulas were set or moved without results: the reader computes them
+  // on load.
   xmlNode* root = xmlDocGetRootElement(m_doc.get());
   xmlNode* calc = first_child(root, "calcPr");
   if (!calc) calc = add_element(root, "calcPr", {"oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr",

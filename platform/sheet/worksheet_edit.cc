@@ -21,10 +21,22 @@ void check_merges_in_columns(const std::vector<RangeRef>& merges, const RangeRef
 
 }  // namespace
 
+namespace {
+
+// A formula that now says something else has no valid result kept.
+void set_moved_formula(Cell& cell, std::string formula) {
+  if (formula == cell.formula) return;
+  cell.formula = std::move(formula);
+  cell.value.clear();
+  cell.type.clear();
+}
+
+}  // namespace
+
 void Worksheet::rewrite_all_refs(const RefRewriter& rewrite) {
   for (auto& [r, row] : m_rows)
     for (auto& [c, cell] : row.cells)
-      if (cell.has_formula) cell.formula = rewrite_refs(cell.formula, rewrite);
+      if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, rewrite));
   m_book.rewrite_names(*this, rewrite);
 }
 
@@ -44,7 +56,7 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
   }
   for (auto& [at, cell] : copied) {
     if (cell.has_formula && cell.formula_attrs.empty())
-      cell.formula = refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc);
+      set_moved_formula(cell, refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
   // Merged areas inside the source are pasted too; the target's go.

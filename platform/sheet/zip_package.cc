@@ -60,6 +60,11 @@ void ZipPackage::write(const std::string& name, std::string data) {
   m_changed[name] = std::move(data);
 }
 
+void ZipPackage::remove(const std::string& name) {
+  m_changed.erase(name);
+  m_order.erase(std::remove(m_order.begin(), m_order.end(), name), m_order.end());
+}
+
 std::vector<std::string> ZipPackage::names() const { return m_order; }
 
 void ZipPackage::save(const std::string& native_path) const {

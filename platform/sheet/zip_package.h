@@ -24,6 +24,8 @@ class ZipPackage {
   std::string read(const std::string& name) const;
   // Replaces or adds an entry.
   void write(const std::string& name, std::string data);
+  // Drops an entry (no error when it is missing).
+  void remove(const std::string& name);
   std::vector<std::string> names() const;
 
   // Writes the package to `native_path` through a temporary file in the
