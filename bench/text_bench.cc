@@ -7,14 +7,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "common/util/text/code_convert.h"
 #include "common/util/text/stored_text.h"
 #include "common/util/text/width.h"
-#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -101,19 +100,13 @@ BENCHMARK(StoredTextPath)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SjisToEuc)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IconvCp932ToEucJp)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchsupport::RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double base = reporter.time_of("IconvCp932ToEucJp");
-  if (base > 0) {
-    std::printf("\n%-28s %10s\n", "over 1 MB, against iconv", "ratio");
-    for (const char* name : {"StoredTextPath", "SjisToEuc"})
-      if (double t = reporter.time_of(name); t > 0) std::printf("%-28s %10.2f\n", name, t / base);
-  }
+  reporter.print_ratios("over 1 MB, against iconv", "IconvCp932ToEucJp", {"StoredTextPath", "SjisToEuc"});
   benchmark::Shutdown();
   return 0;
 }

@@ -88,13 +88,13 @@ BENCHMARK(OpenpyxlWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchsupport::RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double base = reporter.time_of("OpenpyxlWrite");
   if (base > 0) {
     std::printf("\n%-36s %10s %10s %8s\n", "10,000 x 10 cells with styles", "ms", "openpyxl", "ratio");
     for (const char* mode : {"1", "0"}) {
-      double ours = reporter.time_of(std::string("Tabulo32Job/") + mode + "/");
+      double ours = reporter.time_of(std::string("Tabulo32Job/") + mode + "/iterations:3");
       if (ours > 0)
         std::printf("%-36s %10.1f %10.1f %8.2f\n", (std::string("Tabulo32XlsCreate, page mode ") + mode).c_str(), ours,
                     base, ours / base);

@@ -10,8 +10,10 @@ packages=(
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libcurl4-openssl-dev libssl-dev
-  libzip-dev libxml2-dev libcups2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography
+  cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
+  libzip-dev libxml2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography
   python3 locales tzdata
+  python3-pyftpdlib openssl curl
 )
 
 missing=()

@@ -1,5 +1,5 @@
-// Code page 932 <-> UTF-8 at the edges where Linux wants UTF-8 (fonts,
-// XML files, file names shown to a person).
+// Code page 932 <-> UTF-8 at the edges where Linux wants UTF-8 (the font
+// engine, the print spooler, workbook XML, file names shown to a person).
 #pragma once
 #include <string>
 #include <string_view>
