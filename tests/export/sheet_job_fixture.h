@@ -21,6 +21,7 @@
 #include "export/tabulo32.h"
 #include "platform/codepage/utf8.h"
 #include "platform/fs/temp_drives.h"
+#include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
 #include "shared/xls_job.h"
 #include "tests/support/scripted_boxes.h"
@@ -159,6 +160,15 @@ class SheetJobTest : public ::testing::Test {
     set_env("XDG_CONFIG_HOME", (root / "config").string());
     set_env("XDG_CONFIG_DIRS", (root / "none").string());
     return root;
+  }
+
+  // A default printer whose port is a folder; the folder.
+  stdfs::path default_printer() {
+    stdfs::create_directories(native("C:\\WINDOWS"));
+    EXPECT_TRUE(platform::profile::declare_printer({"Sheets", "YPDF", "C:\\PRINTOUT\\"}));
+    EXPECT_TRUE(platform::profile::set_default_printer("Sheets"));
+    stdfs::create_directories(native("C:\\PRINTOUT"));
+    return native("C:\\PRINTOUT");
   }
 
   // What the fake programs recorded, once `lines` lines are there.

@@ -4,7 +4,6 @@
 
 #include "common/util/runtime/interrupt_dlg_box.h"
 #include "export/run/messages.h"
-#include "export/run/pdf_printer.h"
 #include "platform/gdi/blit.h"
 #include "platform/sheet/workbook.h"
 #include "platform/gdi/objects.h"
@@ -420,14 +419,12 @@ TEST_F(XlsRunTest, StartFailuresEndTheRunWithTheirMessages) {
   j.UseLayout = 0;
   j.StartExcel = 1;
   j.PrintAfter = 1;
-  std::vector<std::string> printed;
-  yorb::tabulo::set_pdf_printer([&](const std::string& pdf, const std::string&) { return printed.push_back(pdf), true; });
+  auto printout = default_printer();
   run(j);
-  yorb::tabulo::set_pdf_printer(nullptr);
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], msg::kFileNotFound);
   EXPECT_EQ(m_boxes.shown()[0].caption, "/nowhere/sheet " + file(".xlsx"));
-  EXPECT_TRUE(printed.empty());
+  EXPECT_TRUE(stdfs::is_empty(printout));
 }
 
 TEST_F(XlsRunTest, PreviewShowsAndPrintPrintsThePrintAreaAsPdf) {
@@ -439,22 +436,20 @@ TEST_F(XlsRunTest, PreviewShowsAndPrintPrintsThePrintAreaAsPdf) {
   j.PrintAfter = 1;
   j.SheetNo = 1;
   std::snprintf(j.MacroName, sizeof j.MacroName, "Module1.Print");
-  std::vector<std::string> printed;
-  yorb::tabulo::set_pdf_printer([&](const std::string& pdf, const std::string& title) {
-    std::ifstream in(pdf, std::ios::binary);
-    std::string head(4, '\0');
-    in.read(head.data(), 4);
-    printed.push_back(head + " " + title);
-    return true;
-  });
+  auto printout = default_printer();
   run(j);
-  yorb::tabulo::set_pdf_printer(nullptr);
   // The preview ran its viewer on a PDF and waited for it.
   std::string rec = wait_record(root, 2);
   EXPECT_EQ(rec.rfind("viewer ", 0), 0u) << rec;
   EXPECT_NE(rec.find(".pdf\n%PDF\n"), std::string::npos) << rec;
-  ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0], "%PDF " + m_base + ".xlsx");
+  // The print went to the default printer's port as one PDF.
+  std::vector<stdfs::path> jobs(stdfs::directory_iterator(printout), {});
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].extension(), ".pdf");
+  std::ifstream pdf(jobs[0], std::ios::binary);
+  std::string head(4, '\0');
+  pdf.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
   // The macro is not run, and the user is told.
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], msg::fill(msg::kMacroNotRun, {"Module1.Print"}));
@@ -466,12 +461,28 @@ TEST_F(XlsRunTest, PrintOfASheetThatDoesNotExistIsReported) {
   XlsJob j = job(1, 5, 2);
   j.PrintAfter = 1;
   j.SheetNo = 9;
-  bool printed = false;
-  yorb::tabulo::set_pdf_printer([&](const std::string&, const std::string&) { return printed = true; });
+  auto printout = default_printer();
   run(j);
-  yorb::tabulo::set_pdf_printer(nullptr);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_FALSE(printed);
+  EXPECT_TRUE(stdfs::is_empty(printout));
+}
+
+}  // namespace
+}  // namespace exporttest
+
+namespace exporttest {
+namespace {
+
+TEST_F(SheetJobTest, PrintWithoutADefaultPrinterIsReported) {
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t"});
+  XlsJob j = job(1, 5, 2);
+  j.PrintAfter = 1;
+  j.SheetNo = 1;
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], yorb::tabulo::msg::kPrintFailed);
+  EXPECT_TRUE(exists(".xlsx"));
 }
 
 }  // namespace
