@@ -19,8 +19,6 @@ namespace {
 namespace gdi = platform::gdi;
 
 constexpr int kDpi = 300;
-constexpr double kPageWidth = 595.3, kPageHeight = 841.9;  // A4, points
-constexpr double kMarginX = 50.4, kMarginY = 54;           // 0.7 and 0.75 inch
 
 COLORREF color_of(const std::string& argb, COLORREF fallback) {
   if (argb.size() != 8) return fallback;
@@ -87,7 +85,9 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
   }
   double width = 0;
   for (int c = area.first.column; c <= area.last.column; ++c) width += sheet.column_width(c);
-  double usable_w = kPageWidth - 2 * kMarginX, usable_h = kPageHeight - 2 * kMarginY;
+  const PageLayout page = sheet.page_layout();
+  double usable_w = std::max(72.0, page.width - page.left - page.right);
+  double usable_h = std::max(72.0, page.height - page.top - page.bottom);
   double scale = width > usable_w ? usable_w / width : 1.0;
   // Rows per page.
   std::vector<std::pair<int, int>> pages;
@@ -101,6 +101,11 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
   gdi::PrinterSetup setup;
   setup.device = "Tabulo32";
   setup.dpi = kDpi;
+  // The paper in tenths of a millimetre, portrait, and the orientation.
+  auto tenth_mm = [](double pt) { return static_cast<int>(std::lround(pt / 72 * 254)); };
+  setup.paper_width = tenth_mm(page.landscape ? page.height : page.width);
+  setup.paper_length = tenth_mm(page.landscape ? page.width : page.height);
+  setup.orientation = page.landscape ? 2 : 1;
   setup.pdf_path = pdf_native_path;
   HDC dc = gdi::create_printer_dc(setup);
   if (!dc) return 0;
@@ -111,7 +116,7 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
   for (const auto& [first_row, last_row] : pages) {
     gdi::start_page(dc);
     gdi::set_bk_mode(dc, 1);  // transparent
-    std::vector<double> xs{kMarginX / scale}, ys{kMarginY / scale};
+    std::vector<double> xs{page.left / scale}, ys{page.top / scale};
     for (int c = area.first.column; c <= area.last.column; ++c) xs.push_back(xs.back() + sheet.column_width(c));
     for (int r = first_row; r <= last_row; ++r) ys.push_back(ys.back() + sheet.row_height(r));
     auto cell_rect = [&](int r, int c) {

@@ -1,5 +1,6 @@
-// Printing a sheet: its print area (else its used cells) laid out on A4
-// portrait pages at the sheet's column widths and row heights, scaled
+// Printing a sheet: its print area (else its used cells) laid out on the
+// paper, orientation and margins of its page setup, at the sheet's column
+// widths and row heights, scaled
 // down when the area is wider than a page, and drawn through a printer
 // device context (values, fonts, fills, borders, merged cells) into a PDF.
 #pragma once

@@ -121,7 +121,7 @@ TEST_F(WorkbookTest, NotAWorkbookAndDamagedContainersAreRefused) {
   }
 }
 
-TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdf) {
+TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
   ws.set_value({2, 2}, "12345");
@@ -132,9 +132,10 @@ TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdf) {
   std::string pdf = std::string(YORB_TEST_OUTPUT) + "/print_area.pdf";
   EXPECT_EQ(render_print_pdf(*book, ws, pdf), 1);
   std::ifstream in(pdf, std::ios::binary);
-  std::string head(4, '\0');
-  in.read(head.data(), 4);
-  EXPECT_EQ(head, "%PDF");
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+  // The layout's page setup is landscape A4.
+  EXPECT_NE(bytes.find("/MediaBox [ 0 0 841.8"), std::string::npos);
 }
 
 }  // namespace
