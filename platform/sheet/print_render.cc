@@ -1,11 +1,15 @@
 // Sheet pages drawn on the drawing layer's printer device context.
 #include "platform/sheet/print_render.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/codepage/utf8.h"
+#include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -67,6 +71,28 @@ std::string shown_text(const Worksheet& sheet, const Styles& styles, int row, in
   return s;
 }
 
+// Draws a PNG picture of the workbook into `rect` (device units). Other
+// picture formats are left out of the printed page.
+void draw_picture(HDC dc, const std::string& bytes, const RECT& rect) {
+  if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return;
+  std::string path = (std::filesystem::temp_directory_path() / "tabulo-picture-XXXXXX").string();
+  int fd = mkstemp(path.data());
+  if (fd < 0) return;
+  bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  HBITMAP bmp = written ? gdi::load_png_bitmap(path) : 0;
+  std::remove(path.c_str());
+  if (!bmp) return;
+  SIZE size = gdi::bitmap_size(bmp);
+  HDC mem = gdi::create_compatible_dc(dc);
+  HGDIOBJ old = gdi::select_object(mem, bmp);
+  gdi::stretch_blt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, mem, 0, 0, size.cx, size.cy,
+                   gdi::SRCCOPY);
+  gdi::select_object(mem, old);
+  gdi::delete_dc(mem);
+  gdi::delete_object(bmp);
+}
+
 }  // namespace
 
 int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_native_path) {
@@ -112,6 +138,8 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
   auto px = [&](double pt) { return static_cast<int>(std::lround(pt * scale * kDpi / 72.0)); };
   auto at = [&](double pt) { return static_cast<int>(std::lround(pt * kDpi / 72.0)); };
   Styles& styles = book.styles();
+  const auto pictures = sheet.pictures();
+  const double area_left = sheet.left(area.first.column);
   gdi::start_doc(dc, "Tabulo32");
   for (const auto& [first_row, last_row] : pages) {
     gdi::start_page(dc);
@@ -183,6 +211,14 @@ int render_print_pdf(Workbook& book, Worksheet& sheet, const std::string& pdf_na
         gdi::select_object(dc, old);
         gdi::delete_object(font);
       }
+    }
+    // Pictures whose top lies on this page, over the cells.
+    const double page_top = sheet.top(first_row), page_bottom = page_top + (ys.back() - ys.front());
+    for (const auto& pic : pictures) {
+      if (pic.top < page_top || pic.top >= page_bottom) continue;
+      RECT rc{px(xs.front() + pic.left - area_left), px(ys.front() + pic.top - page_top),
+              px(xs.front() + pic.left - area_left + pic.width), px(ys.front() + pic.top - page_top + pic.height)};
+      draw_picture(dc, book.package().read(pic.media), rc);
     }
     gdi::end_page(dc);
   }

@@ -104,6 +104,13 @@ class Worksheet {
   // Paper, orientation and margins of the sheet's page setup.
   PageLayout page_layout() const;
 
+  // The sheet's pictures: where they lie (points) and their media part.
+  struct Picture {
+    double left, top, width, height;
+    std::string media;
+  };
+  std::vector<Picture> pictures() const;
+
   // ActiveWindow scrolled to the top left.
   void scroll_to_top_left();
 

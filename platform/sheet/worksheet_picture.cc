@@ -105,4 +105,51 @@ void Worksheet::add_picture(const std::string& native_file, double left_pt, doub
   pkg.write(drawing_part, dump_xml(drawing.get()));
 }
 
+std::vector<Worksheet::Picture> Worksheet::pictures() const {
+  std::vector<Picture> out;
+  ZipPackage& pkg = m_book.package();
+  xmlNode* d = first_child(xmlDocGetRootElement(m_doc.get()), "drawing");
+  if (!d) return out;
+  std::string drawing_part = Relationships(pkg, m_part).part_of_id(attr(d, "r:id"));
+  if (drawing_part.empty() || !pkg.has(drawing_part)) return out;
+  Relationships rels(pkg, drawing_part);
+  XmlDocPtr drawing = parse_xml(pkg.read(drawing_part), drawing_part);
+  auto number = [](xmlNode* n, const char* child) { return std::strtod(text_of(first_child(n, child)).c_str(), nullptr); };
+  // A cell corner and an offset in EMU, as points from the sheet's origin.
+  auto corner = [&](xmlNode* at, double& x, double& y) {
+    x = left(static_cast<int>(number(at, "col")) + 1) + number(at, "colOff") / kEmuPerPoint;
+    y = top(static_cast<int>(number(at, "row")) + 1) + number(at, "rowOff") / kEmuPerPoint;
+  };
+  for (xmlNode* a = xmlDocGetRootElement(drawing.get())->children; a; a = a->next) {
+    xmlNode* pic = first_child(a, "pic");
+    xmlNode* blip = first_child(first_child(pic, "blipFill"), "blip");
+    if (!blip) continue;
+    Picture p{0, 0, 0, 0, rels.part_of_id(attr(blip, "r:embed"))};
+    xmlNode* ext = first_child(a, "ext");
+    auto extent = [&](xmlNode* e) {
+      p.width = std::strtod(attr(e, "cx").c_str(), nullptr) / kEmuPerPoint;
+      p.height = std::strtod(attr(e, "cy").c_str(), nullptr) / kEmuPerPoint;
+    };
+    if (is_element(a, "oneCellAnchor")) {
+      corner(first_child(a, "from"), p.left, p.top);
+      extent(ext);
+    } else if (is_element(a, "twoCellAnchor")) {
+      double x2, y2;
+      corner(first_child(a, "from"), p.left, p.top);
+      corner(first_child(a, "to"), x2, y2);
+      p.width = x2 - p.left;
+      p.height = y2 - p.top;
+    } else if (is_element(a, "absoluteAnchor")) {
+      xmlNode* pos = first_child(a, "pos");
+      p.left = std::strtod(attr(pos, "x").c_str(), nullptr) / kEmuPerPoint;
+      p.top = std::strtod(attr(pos, "y").c_str(), nullptr) / kEmuPerPoint;
+      extent(ext);
+    } else {
+      continue;
+    }
+    if (!p.media.empty() && p.width > 0 && p.height > 0) out.push_back(std::move(p));
+  }
+  return out;
+}
+
 }  // namespace platform::sheet

@@ -19,10 +19,10 @@ bool local_is(xmlNode* n, std::string_view local) {
 }  // namespace
 
 XmlDocPtr parse_xml(const std::string& bytes, std::string_view part_name) {
-  // No network, no entity expansion from outside: parts come from files
-  // a user handed us.
+  // No network, no outside entities, libxml2's size limits kept: parts come
+  // from files a user handed us.
   xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_HUGE);
+                              XML_PARSE_NONET);
   if (!doc || !xmlDocGetRootElement(doc)) {
     if (doc) xmlFreeDoc(doc);
     throw SheetError("ブックの部品[" + std::string(part_name) + "]が壊れています。");

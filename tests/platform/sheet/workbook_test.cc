@@ -8,6 +8,10 @@
 #include <fstream>
 
 #include "platform/codepage/utf8.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/printer.h"
 #include "platform/sheet/compound_file.h"
 #include "platform/sheet/encrypted_package.h"
@@ -128,6 +132,27 @@ TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
   ws.set_value({4, 1}, "部品名");
   ws.set_border_line_style({{2, 1}, {5, 3}}, 9, 1);
   ws.set_interior_color_index({{4, 1}, {4, 1}}, 36);
+  {
+    // A red 40 x 20 picture on C4.
+    namespace gdi = platform::gdi;
+    HBITMAP bmp = gdi::create_bitmap(40, 20);
+    HDC mem = gdi::create_compatible_dc(0);
+    HGDIOBJ old = gdi::select_object(mem, bmp);
+    RECT all{0, 0, 40, 20};
+    HBRUSH red = gdi::create_solid_brush(gdi::rgb(220, 0, 0));
+    gdi::fill_rect(mem, &all, red);
+    gdi::select_object(mem, old);
+    gdi::write_bitmap_png(bmp, path("red.png"));
+    gdi::delete_object(red);
+    gdi::delete_dc(mem);
+    gdi::delete_object(bmp);
+    ws.add_picture(path("red.png"), ws.left(3) + 4, ws.top(4) + 2, 40, 12);
+    auto pics = ws.pictures();
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_NEAR(pics[0].left, ws.left(3) + 4, 0.01);
+    EXPECT_NEAR(pics[0].top, ws.top(4) + 2, 0.01);
+    EXPECT_NEAR(pics[0].width, 40, 0.01);
+  }
   book->set_print_area(ws, "$A$1:$C$6");
   std::string pdf = std::string(YORB_TEST_OUTPUT) + "/print_area.pdf";
   EXPECT_EQ(render_print_pdf(*book, ws, pdf), 1);
