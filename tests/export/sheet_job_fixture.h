@@ -98,6 +98,14 @@ class SheetJobTest : public ::testing::Test {
     return j;
   }
 
+  // Page mode 0 with its header and detail-block rows.
+  XlsJob growing_job(uint32_t page_rows, uint32_t columns, uint32_t header_rows, uint32_t block_rows) {
+    XlsJob j = job(0, page_rows, columns);
+    j.HeaderRows = header_rows;
+    j.BlockRows = block_rows;
+    return j;
+  }
+
   void run(XlsJob& j) { Tabulo32XlsCreate(0, "テスト", &j); }
 
   // The result as the independent reader sees it, one fact a line

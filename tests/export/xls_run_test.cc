@@ -68,9 +68,7 @@ TEST_F(XlsRunTest, PageModeOneLeavesOutAPageThatRowsSkip) {
 TEST_F(XlsRunTest, PageModeZeroGrowsByDetailBlocks) {
   layout(10, 3);
   job_file({"DAT,3,2,1\t", "DAT,9,2,2\t", "DAT,12,2,3\t", "DAT,15,2,4\t"});
-  XlsJob j = job(0, 10, 3);
-  j.HeaderRows = 2;
-  j.BlockRows = 3;
+  XlsJob j = growing_job(10, 3, 2, 3);
   run(j);
   EXPECT_TRUE(texts().empty());
   auto d = dump();
@@ -110,9 +108,7 @@ TEST_F(XlsRunTest, DetailBlocksEndAsIfInsertedOneByOne) {
     ws.delete_shift_up({{1, 1}, {10, 3}});
   }
   job_file({"DAT,1,4,a\t", "DAT,11,4,b\t", "DAT,13,4,c\t", "DAT,15,4,d\t"});
-  XlsJob j = job(0, 10, 3);
-  j.HeaderRows = 2;
-  j.BlockRows = 2;
+  XlsJob j = growing_job(10, 3, 2, 2);
   run(j);
   ASSERT_TRUE(texts().empty());
   auto result = sheet::Workbook::open(file(".xlsx"), "");
@@ -455,34 +451,26 @@ TEST_F(XlsRunTest, PreviewShowsAndPrintPrintsThePrintAreaAsPdf) {
   EXPECT_EQ(texts()[0], msg::fill(msg::kMacroNotRun, {"Module1.Print"}));
 }
 
-TEST_F(XlsRunTest, PrintOfASheetThatDoesNotExistIsReported) {
+// A sheet that does not exist, and no default printer: told, nothing printed.
+TEST_F(XlsRunTest, PrintFailuresAreReported) {
   layout(5, 2);
   job_file({"DAT,1,1,x\t"});
   XlsJob j = job(1, 5, 2);
-  j.PrintAfter = 1;
-  j.SheetNo = 9;
-  auto printout = default_printer();
-  run(j);
-  ASSERT_EQ(texts().size(), 1u);
-  EXPECT_TRUE(stdfs::is_empty(printout));
-}
-
-}  // namespace
-}  // namespace exporttest
-
-namespace exporttest {
-namespace {
-
-TEST_F(SheetJobTest, PrintWithoutADefaultPrinterIsReported) {
-  layout(5, 2);
-  job_file({"DAT,1,1,x\t"});
-  XlsJob j = job(1, 5, 2);
+  j.UseLayout = 1;
+  run(j);  // the result to print
+  ASSERT_TRUE(exists(".xlsx"));
+  j.UseLayout = 0;
   j.PrintAfter = 1;
   j.SheetNo = 1;
   run(j);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], yorb::tabulo::msg::kPrintFailed);
-  EXPECT_TRUE(exists(".xlsx"));
+  EXPECT_EQ(texts()[0], msg::kPrintFailed);
+  auto printout = default_printer();
+  j.SheetNo = 9;
+  run(j);
+  ASSERT_EQ(texts().size(), 2u);
+  EXPECT_EQ(texts()[1], msg::fill(msg::kSheetFault, {m_base + ".xlsx", "インデックスが有効範囲にありません。"}));
+  EXPECT_TRUE(stdfs::is_empty(printout));
 }
 
 }  // namespace
