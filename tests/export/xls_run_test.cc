@@ -65,6 +65,19 @@ TEST_F(XlsRunTest, PageModeOneLeavesOutAPageThatRowsSkip) {
   EXPECT_TRUE(has(d, "明細!A35 s b"));
 }
 
+TEST_F(XlsRunTest, ExtraColumnsMoveWithThePagesButAreNotPrinted) {
+  layout(5, 3);
+  job_file({"DAT,1,1,x\t", "DAT,6,1,y\t"});
+  XlsJob j = job(1, 5, 2);
+  j.ExtraColumns = 1;
+  run(j);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$B$10"));
+  EXPECT_TRUE(has(d, "明細!C3 s blk"));
+  EXPECT_TRUE(has(d, "明細!C8 s blk"));
+  EXPECT_FALSE(has(d, "明細!C13 s blk"));
+}
+
 TEST_F(XlsRunTest, PageModeZeroGrowsByDetailBlocks) {
   layout(10, 3);
   job_file({"DAT,3,2,1\t", "DAT,9,2,2\t", "DAT,12,2,3\t", "DAT,15,2,4\t"});
