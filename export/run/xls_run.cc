@@ -32,7 +32,7 @@ void XlsRun::show(const std::string& text, const char* caption) {
 void XlsRun::show_about(const char* format, const std::string& arg) { show(msg::fill(format, {arg})); }
 
 void XlsRun::run() {
-  CInterruptDlgBox progress(m_owner, m_caption.c_str());
+  CInterruptDlgBox progress(m_owner, m_caption.c_str(), yorb::runtime::kInterruptDlgTabulo32);
   if (m_job.UseLayout && !build(progress)) return;
   after_steps();
 }
