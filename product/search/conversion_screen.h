@@ -30,6 +30,7 @@ class ConversionScreen {
   bool pump();
   void step();
   bool interrupted() const { return m_box.m_interrupted != 0; }
+  HWND box() const { return m_box.hwnd(); }
 
  private:
   PCC& m_pcc;

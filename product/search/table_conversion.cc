@@ -5,6 +5,7 @@
 
 #include "product/search/conversion_screen.h"
 #include "product/search/conversion_steps.h"
+#include "product/search/search_schema.h"
 #include "shared/record_codes.h"
 
 namespace search {
@@ -40,11 +41,6 @@ uint32_t keyed_record_count(const IocsBlock& iocs, unsigned file) {
   uint32_t count;
   std::memcpy(&count, iocs.StatBuf[iocs_slot(static_cast<int>(file))] + 6, 4);
   return count;
-}
-
-// True when the table exists on the server (the estimate query finds it).
-bool table_exists(PCC& pcc, HWND owner, unsigned file) {
-  return conversion_dbms(pcc, owner, rec::B_STAT, file, 1) == 0 && pcc.Dbms1.SqlBuffer[0] != '\0';
 }
 
 }  // namespace

@@ -192,6 +192,29 @@ TEST_F(TableConversion, RecordsNotInUseGiveAnEmptyTableAndAnEmptyTableAnEmptyFil
   EXPECT_TRUE(m_work->read_keyed_file(3).empty());
 }
 
+TEST_F(TableConversion, AMissingTableIsCreatedWithoutAnyReport) {
+  m_db->exec("DROP TABLE f030");
+  fill_keyed(3, 12);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_EQ(count_rows(3), "12");
+  EXPECT_TRUE(m_boxes->m_shown.empty());
+}
+
+TEST_F(TableConversion, TheProgressBoxShowsTheFileAndItsProgress) {
+  PCC& pcc = *m_work->pcc();
+  search::ConversionScreen screen(pcc, 0);
+  screen.show(5, 10, true);
+  ASSERT_NE(screen.box(), 0u);
+  EXPECT_EQ(platform::win::get_window_text(screen.box()), "互換      ( 384)");
+  EXPECT_STREQ(pcc.MsgBuf, "互換      ( 384)");
+  for (int i = 0; i < 4; ++i) screen.step();
+  HWND bar = platform::win::get_dlg_item(screen.box(), yorb::runtime::kInterruptProgressId);
+  EXPECT_EQ(platform::win::send_message(bar, platform::win::PBM_GETPOS, 0, 0), 4);
+  EXPECT_EQ(platform::win::send_message(bar, platform::win::PBM_GETRANGE, FALSE, 0), 10);
+  EXPECT_TRUE(platform::win::is_window_visible(
+      platform::win::get_dlg_item(screen.box(), yorb::runtime::kInterruptCancelId)));
+}
+
 TEST_F(TableConversion, FilesWithoutATableAreRefused) {
   for (uint8_t file : {0, 15, 20, 21, 99}) {
     EXPECT_EQ(DbxToSQL(m_work->pcc(), 0, file), FALSE) << int(file);
