@@ -36,7 +36,8 @@
 
 namespace {
 
-constexpr int kRows = 200000;
+// CONVBENCH_ROWS sets a smaller table for a quick look.
+const int kRows = std::getenv("CONVBENCH_ROWS") ? std::atoi(std::getenv("CONVBENCH_ROWS")) : 200000;
 constexpr unsigned kFile = 5;
 constexpr const char* kDatabase = "r77140_convbench";
 
@@ -198,6 +199,29 @@ void BM_SQLToDbx(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// For scale: the same rows read through plain libpq with the cursor and
+// batch SQLToDbx uses, nothing converted or written.
+void BM_LibpqFetch(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    benchserver::value_or_die(g.direct, "DECLARE c CURSOR FOR SELECT * FROM f050 WHERE tempry = '0' ORDER BY f05000");
+    int rows = 0;
+    for (;;) {
+      PGresult* r = PQexec(g.direct, "FETCH 3000 in c");
+      int n = PQntuples(r);
+      for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(PQgetvalue(r, i, 0));
+      PQclear(r);
+      rows += n;
+      if (n == 0) break;
+    }
+    benchserver::value_or_die(g.direct, "COMMIT");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows != kRows) state.SkipWithError("fetch failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // The same record images into a plain SQLite file: one row per record
 // with its key, inserted in one transaction.
 void BM_SqliteInserts(benchmark::State& state) {
@@ -235,6 +259,7 @@ BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillise
 BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 class TimeReporter : public benchmark::ConsoleReporter {
@@ -274,12 +299,13 @@ int main(int argc, char** argv) {
   for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);
 
   auto& t = reporter.seconds;
-  std::printf("\n200,000 rows, keyed file -> database: DbxToSQL %.2f s, libpq INSERTs %.2f s, ratio %.2f (goal <= 1.2: %s);"
+  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, libpq INSERTs %.2f s, ratio %.2f (goal <= 1.2: %s);"
               " psql \\copy %.2f s\n",
-              t["BM_DbxToSQL"], t["BM_LibpqInserts"], t["BM_DbxToSQL"] / t["BM_LibpqInserts"],
+              kRows, t["BM_DbxToSQL"], t["BM_LibpqInserts"], t["BM_DbxToSQL"] / t["BM_LibpqInserts"],
               t["BM_DbxToSQL"] <= 1.2 * t["BM_LibpqInserts"] ? "met" : "missed", t["BM_PsqlCopy"]);
-  std::printf("200,000 rows, database -> keyed file: SQLToDbx %.2f s, SQLite inserts %.2f s, ratio %.2f (goal <= 2: %s)\n",
-              t["BM_SQLToDbx"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / t["BM_SqliteInserts"],
-              t["BM_SQLToDbx"] <= 2 * t["BM_SqliteInserts"] ? "met" : "missed");
+  std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, SQLite inserts %.2f s, ratio %.2f (goal <= 2: %s);"
+              " libpq FETCH of the same rows alone %.2f s\n",
+              kRows, t["BM_SQLToDbx"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / t["BM_SqliteInserts"],
+              t["BM_SQLToDbx"] <= 2 * t["BM_SqliteInserts"] ? "met" : "missed", t["BM_LibpqFetch"]);
   return 0;
 }

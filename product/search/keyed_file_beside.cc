@@ -42,7 +42,12 @@ KeyedFileBeside::KeyedFileBeside(PCC& pcc, HWND owner, unsigned file) : m_pcc(pc
   char* slot_path = pcc.lpIocs->FilePath[iocs_slot(static_cast<int>(file))];
   m_path.assign(slot_path, strnlen(slot_path, kIocsFilePathSize));
   m_new_path = m_path + "~";
-  if (m_path.empty() || m_new_path.size() >= kIocsFilePathSize) return;
+  if (m_path.empty() || m_new_path.size() >= kIocsFilePathSize) {
+    char text[400];
+    std::snprintf(text, sizeof text, "ファイル[%s]の、\n作業ファイルを作れません。", m_path.c_str());
+    OkMessageBox(owner, pcc.MsgCaption, text);
+    return;
+  }
   std::memcpy(slot_path, m_new_path.c_str(), m_new_path.size() + 1);
   m_swapped = true;
   m_ready = true;

@@ -21,7 +21,8 @@ class KeyedFileBeside {
   KeyedFileBeside(const KeyedFileBeside&) = delete;
   KeyedFileBeside& operator=(const KeyedFileBeside&) = delete;
 
-  // False when the data file's path leaves no room for the new name.
+  // False (with a box) when the data file's path leaves no room for the
+  // new name.
   bool ready() const { return m_ready; }
   // The new file closed and whole: puts it in place. False (with a box)
   // when the data file is in use or the rename fails.

@@ -79,7 +79,9 @@ std::string number_array(const Column& c, const uint8_t* record) {
 // Doubles a single-byte quote inside a literal, should a value ever hold
 // one; bytes of double-byte characters are never taken for quotes.
 std::string quoted(const std::string& value) {
-  std::string out = "'";
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '\'';
   for (size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
     out += c;
@@ -147,6 +149,7 @@ bool render_record(const Connection& connection, int32_t function_no, unsigned f
   }
 
   std::string sql;
+  sql.reserve(4096);
   if (mode == kRenderCopy) {
     for (size_t i = 0; i < items.size(); ++i) {
       if (i) sql += '\t';

@@ -215,6 +215,47 @@ TEST_F(TableConversion, TheProgressBoxShowsTheFileAndItsProgress) {
       platform::win::get_dlg_item(screen.box(), yorb::runtime::kInterruptCancelId)));
 }
 
+TEST_F(TableConversion, ADataFilePathWithoutRoomForTheNewFileIsRefused) {
+  fill_keyed(3, 2);
+  char* path = m_work->block().FilePath[iocs_slot(3)];
+  std::string kept = path;
+  std::string longest(kIocsFilePathSize - 1, 'X');
+  std::memcpy(path, longest.c_str(), longest.size() + 1);
+  EXPECT_EQ(SQLToDbx(m_work->pcc(), 0, 3), FALSE);
+  EXPECT_EQ(std::string(path), longest) << "the slot keeps its path";
+  std::memcpy(path, kept.c_str(), kept.size() + 1);
+  ASSERT_EQ(m_boxes->m_shown.size(), 1u);
+  EXPECT_NE(m_boxes->m_shown[0].find("作業ファイルを作れません"), std::string::npos);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 2u);
+}
+
+TEST_F(TableConversion, ADataFileOpenElsewhereIsNotReplaced) {
+  fill_keyed(3, 2);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  fill_keyed(3, 5);
+  // Another process holds the data file open.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ConversionWork work(m_db->name());
+    char ok = work.iocs(0, 3, 0) == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &ok, 1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  EXPECT_EQ(SQLToDbx(m_work->pcc(), 0, 3), FALSE);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 5u) << "the data file stays as it was";
+  EXPECT_FALSE(fs::exists(m_folder / "F030.DBX~"));
+  EXPECT_FALSE(m_boxes->m_shown.empty()) << "the refusal is reported";
+}
+
 TEST_F(TableConversion, FilesWithoutATableAreRefused) {
   for (uint8_t file : {0, 15, 20, 21, 99}) {
     EXPECT_EQ(DbxToSQL(m_work->pcc(), 0, file), FALSE) << int(file);
