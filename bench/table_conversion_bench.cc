@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/time_reporter.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
@@ -262,17 +263,7 @@ BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillise
 BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred)
-        seconds[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-  }
-};
+using benchserver::TimeReporter;
 
 }  // namespace
 
