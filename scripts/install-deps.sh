@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libcurl4-openssl-dev libssl-dev
+  cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
   python3 locales tzdata
 )
 
