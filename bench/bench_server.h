@@ -26,13 +26,14 @@ inline Server& server() {
 }
 
 // The cluster script with one command on the cluster's folder.
-inline int cluster(const std::string& command, const std::string& root) {
+inline int cluster(const std::string& command, const std::string& root, const std::string& more = "") {
   auto quoted = [](const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
   };
-  return std::system(("bash " + quoted(server().script) + " " + command + " " + quoted(root) + " >/dev/null").c_str());
+  return std::system(
+      ("bash " + quoted(server().script) + " " + command + " " + quoted(root) + more + " >/dev/null").c_str());
 }
 
 // `tag` names the private cluster's folder.
@@ -50,12 +51,15 @@ inline bool start(const std::string& tag) {
     std::string root = "/tmp/yorb-" + tag + ".XXXXXX";
     if (!mkdtemp(root.data())) return false;
     s.root_to_remove = root;
-    if (cluster("start", root) != 0) return false;
+    // A benchmark's own cluster is thrown away afterwards: no fsync.
+    if (cluster("start", root, " 0 throwaway") != 0) return false;
     env_file = root + "/env";
   }
   std::ifstream in(env_file);
   for (std::string line; std::getline(in, line);)
     if (auto eq = line.find('='); eq != std::string::npos) s.env[line.substr(0, eq)] = line.substr(eq + 1);
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!s.env["PGPASSFILE"].empty()) setenv("PGPASSFILE", s.env["PGPASSFILE"].c_str(), 0);
   return !s.env["PGPORT"].empty();
 }
 

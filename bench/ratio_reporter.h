@@ -17,9 +17,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
+  // The time of the benchmark of this name; a name without its options
+  // (what follows a '/') finds the run with them. 0 when it did not run.
   double time_of(const std::string& name) const {
-    auto it = m_times.find(name);
-    return it == m_times.end() ? 0 : it->second;
+    if (auto it = m_times.find(name); it != m_times.end()) return it->second;
+    for (const auto& [full, t] : m_times)
+      if (full.substr(0, full.find('/')) == name) return t;
+    return 0;
   }
   // One line per name: its time over the baseline's.
   void print_ratios(const char* title, const std::string& baseline, const std::vector<std::string>& names) const {

@@ -11,7 +11,7 @@
 
 #include "common/comm/zengin_exports.h"
 #include "platform/fs/temp_drives.h"
-#include "tests/common/comm/zengin_fixture.h"
+#include "tests/common/comm/zengin/zengin_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/comm/zengin_exports.h"
-#include "tests/common/comm/zengin_fixture.h"
+#include "tests/common/comm/zengin/zengin_fixture.h"
 
 namespace {
 
