@@ -89,17 +89,20 @@ void DisplayControl::draw_guide_button(HDC dc, const RECT& r, int inset) {
 void DisplayControl::draw_rows(HDC dc, const RECT& r, int inset) {
   int b = prop(dispid::BevelWidth);
   RECT box{r.left + inset, r.top + b, r.right - inset, r.bottom - b};
-  // Output shows "&" as it stands; Item lets it mark the next character.
-  std::string text = kind() == Kind::Output ? double_ampersands(caption()) : caption();
   int n = prop(dispid::Line);
   if (n <= 0) return;
+  const std::string& text = caption();
   int row_height = (box.bottom - box.top) / n;
-  int piece = static_cast<int>(caption().size()) / n;
+  int piece = static_cast<int>(text.size()) / n;
   UINT format = alignment_format(prop(dispid::Alignment));
   for (int k = 1; k <= n; ++k) {
     RECT t{box.left, box.top + (k - 1) * row_height, box.right, box.top + k * row_height};
     size_t start = static_cast<size_t>((k - 1) * piece);
     std::string part = start < text.size() ? text.substr(start, static_cast<size_t>(piece)) : std::string();
+    // Pieces are cut from the caption itself; Output then shows each "&"
+    // as it stands (doubling first would push the caption's last bytes
+    // out of the pieces), while Item lets "&" mark the next character.
+    if (kind() == Kind::Output) part = double_ampersands(part);
     g::draw_text(dc, part.c_str(), static_cast<int>(part.size()), &t, format);
   }
 }
