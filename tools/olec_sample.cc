@@ -47,7 +47,7 @@ std::vector<Sample> samples() {
       {Kind::CmdIn, "CmdIn 123", 120, 30, {{-517, t("123")}, {-501, c(kWhite)}}},
       {Kind::Input, "Input text", 200, 30, {{-517, t("ｿﾙﾃ 品番 &1")}, {8, n(12)}, {-501, c(kWhite)}}},
       {Kind::Input, "Input masked", 200, 30,
-       {{-517, t("ab あ")}, {8, n(8)}, {-513, c(kBlue)}, {-501, c(kBlue)}}},
+       {{-517, t("ab あ")}, {8, n(8)}, {-513, c(kCream)}, {-501, c(kCream)}}},
       {Kind::Input1, "Input1 raised", 200, 30, {{-517, t("クリック")}, {8, n(10)}, {1, n(1)}, {-513, c(kBlack)}}},
   };
 }

@@ -23,6 +23,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/reset.h"
+#include "platform/win/test_driver.h"
 #include "platform/win/window.h"
 
 namespace olectest {
