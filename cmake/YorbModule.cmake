@@ -36,11 +36,17 @@ function(yorb_add_child_dirs dir)
   endforeach()
 endfunction()
 
-# A platform family: one static archive per folder under platform/.
+# A platform family: one object library per folder under platform/. The
+# families' objects make up the one shared platform library (`yplatform`,
+# platform/CMakeLists.txt), so every module of a process shares one window
+# system, one set of drawing objects and one clipboard.
 function(yorb_platform_family fam)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  add_library(platform_${fam} STATIC ${srcs})
+  add_library(platform_${fam} OBJECT ${srcs})
+  # The platform library exports its whole C++ interface.
+  set_target_properties(platform_${fam} PROPERTIES CXX_VISIBILITY_PRESET default
+                        C_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
   target_link_libraries(platform_${fam} PUBLIC ${F_LIBS})
   set_property(GLOBAL APPEND PROPERTY YORB_PLATFORM_FAMILIES platform_${fam})
 endfunction()

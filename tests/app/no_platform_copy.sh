@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Each module and the main program must use the one platform library: none
+# may define a function or variable that the platform library defines (a
+# copy would give the module a window system, clipboard and drawing objects
+# of its own). Inline functions expanded in a module are not copies of state.
+set -euo pipefail
+platform=$1
+shift
+name=$(basename "$platform")
+own=$(mktemp)
+trap 'rm -f "$own"' EXIT
+nm -C --defined-only "$platform" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' | sort -u > "$own"
+status=0
+for f in "$@"; do
+  copies=$(nm -C --defined-only "$f" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' | sort -u |
+           comm -12 - "$own" | head -n 3)
+  if [ -n "$copies" ]; then
+    echo "$f carries platform code of its own:"
+    echo "$copies"
+    status=1
+  fi
+  if nm -C -u "$f" | grep -q ' platform::' && ! readelf -d "$f" | grep -q "NEEDED.*\[$name\]"; then
+    echo "$f uses the platform without loading $name"
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "every module uses the one platform library"
+exit $status
