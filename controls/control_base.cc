@@ -96,6 +96,14 @@ void ControlBase::sync_window_text() {
   if (m_wnd) win::def_window_proc(m_wnd, win::WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_caption.c_str()));
 }
 
+void ControlBase::apply_border_style() {
+  // The framework's thin border; the drawing of the controls ignores it.
+  if (!m_wnd) return;
+  LONG_PTR style = win::get_window_long(m_wnd, win::GWL_STYLE);
+  style = m_border_style == 1 ? (style | win::WS_BORDER) : (style & ~static_cast<LONG_PTR>(win::WS_BORDER));
+  win::set_window_long(m_wnd, win::GWL_STYLE, style);
+}
+
 void ControlBase::invalidate() {
   if (m_wnd) win::invalidate(m_wnd);
 }
@@ -153,6 +161,7 @@ com::HRESULT ControlBase::put_property(com::DISPID id, const Variant& value) {
     case com::DISPID_BORDERSTYLE:
       if (com::failed(hr = convert(VarType::I2))) return hr;
       m_border_style = v.as_i2();
+      apply_border_style();
       set_modified();
       invalidate();
       return com::S_OK;
@@ -225,6 +234,7 @@ bool ControlBase::attach(HWND wnd) {
   m_extent_x = (r.right - r.left) * 2540 / 96;
   m_extent_y = (r.bottom - r.top) * 2540 / 96;
   sync_window_text();
+  apply_border_style();
   return true;
 }
 

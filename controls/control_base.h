@@ -107,6 +107,7 @@ class ControlBase : public com::OleControl, public com::Dispatch, public std::en
  private:
   void apply_defaults();
   void sync_window_text();
+  void apply_border_style();
   bool exchange(PersistExchange& x, bool loading);
   void after_load();
 

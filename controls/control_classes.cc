@@ -45,6 +45,15 @@ std::atomic<int>& live_objects() {
   return count;
 }
 
+std::string load_string(int id) {
+  if (id >= 100 && id <= 107) return "General";
+  for (auto& c : control_classes()) {
+    if (id == c.type_string_id) return user_type(c.kind);
+    if (id == c.type_string_id + 1) return page_type(c.kind);
+  }
+  return {};
+}
+
 std::string user_type(Kind k) { return std::string(control_class(k).name) + " Control"; }
 std::string page_type(Kind k) { return std::string(control_class(k).name) + " Property Page"; }
 

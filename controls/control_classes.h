@@ -42,6 +42,10 @@ platform::com::Guid type_library_id();
 std::string user_type(Kind kind);
 std::string page_type(Kind kind);
 
+// The module's string table: the sixteen type strings (1-16) and the
+// page captions "General" (100-107); "" for any other id.
+std::string load_string(int id);
+
 // The three input fields.
 constexpr bool is_input(Kind k) { return k == Kind::CmdIn || k == Kind::Input || k == Kind::Input1; }
 

@@ -181,6 +181,7 @@ com::HRESULT ControlBase::save(com::ByteStream& stream) {
 void ControlBase::after_load() {
   on_reset();
   sync_window_text();
+  apply_border_style();
   invalidate();
 }
 

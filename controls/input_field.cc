@@ -2,6 +2,7 @@
 #include "controls/input_field.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "controls/click_cursor.h"
 #include "controls/drawing.h"
@@ -129,7 +130,15 @@ void InputField::on_draw(HDC dc, const RECT& r) {
   double right = r.right - cell * 0.5;
   RECT box{static_cast<LONG>(right - cell * prop(dispid::ClrCnt)), r.top + b, static_cast<LONG>(right), r.bottom - b};
   std::string text = display_text();
-  if (!masked()) trace("AmpersandProcess", true);
+  if (!masked()) {
+    trace("AmpersandProcess", true);
+    for (size_t i = 0; i < caption().size(); i += platform::codepage::char_length(caption(), i)) {
+      if (caption()[i] != '&') continue;
+      char head[80];
+      std::snprintf(head, sizeof head, "[CYorbOLECInput1Ctrl:%04d]       AmpersandProcess() lpStr=", prop(dispid::InputID));
+      m_log.line(head + caption(), false);
+    }
+  }
   g::draw_text(dc, text.c_str(), static_cast<int>(text.size()), &box, alignment_format(prop(dispid::Alignment)));
   take_metrics(dc);
   g::select_object(dc, old);
@@ -195,13 +204,24 @@ void InputField::place_caret() {
 }
 
 void InputField::set_guide_labels(bool on) {
+  int done = 0;
   for (auto& l : kLinks) {
+    // The focus trace marks each pair of labels written ("... 2" to "... 6").
+    if (on && done > 0 && done % 2 == 0) trace_focus_step(done / 2 + 1);
+    ++done;
     HWND button = prop_window(l.id);
     // The link keeps a window handle: a button destroyed since is skipped.
     if (!button || !win::is_window(button)) continue;
     const char* text = on && allowed(l.bit) ? l.label : "";
     win::send_message(button, win::WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   }
+  if (on) trace_focus_step(6);
+}
+
+void InputField::trace_focus_step(int n) {
+  char line[64];
+  std::snprintf(line, sizeof line, "[CYorbOLECInput1Ctrl:%04d] Start OnSetFocus() %d", prop(dispid::InputID), n);
+  m_log.line(line, masked());
 }
 
 void InputField::on_set_focus(HWND) {
@@ -216,6 +236,7 @@ void InputField::on_set_focus(HWND) {
     win::ime_get_conversion(window(), &conversion, &sentence);
     win::ime_set_conversion(window(), mode | (conversion & win::IME_CMODE_ROMAN), sentence);
   }
+  trace_focus_step(1);
   set_guide_labels(true);
   if (!m_tm_height) {
     HDC dc = measuring_dc();

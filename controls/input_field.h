@@ -88,6 +88,7 @@ class InputField : public ControlBase {
   // Commit (input_field.cc).
   void send_event_return();
   void set_guide_labels(bool on);
+  void trace_focus_step(int n);
   void place_caret();
   void take_metrics(HDC dc);
   void set_text_and_repaint(std::string text);

@@ -4,13 +4,19 @@
 // failing call throws platform::com::DispatchError, which no wrapper
 // catches). Hosts usually take the control from a dialog by its id
 // (FromDlgItem) rather than create it.
+//
+// Header-only: every module that hosts the controls builds the classes
+// into itself (classes do not cross module boundaries); all of them call
+// the one platform library.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "platform/com/containment.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/guid.h"
 #include "platform/win/types.h"
+#include "platform/win/window.h"
 
 namespace yorb32 {
 
@@ -23,22 +29,38 @@ class COlecWnd {
   virtual const char* GetRuntimeClass() const = 0;
   // Creates the control hosted in `parent` with no persisted state; the
   // window name and the create context are not used. TRUE on success.
-  virtual BOOL Create(const char* window_name, DWORD style, const RECT& rect, HWND parent, UINT id);
+  virtual BOOL Create(const char* window_name, DWORD style, const RECT& rect, HWND parent, UINT id) {
+    m_hWnd = platform::com::create_control(ClassId(), parent, static_cast<int>(id), rect, style, nullptr);
+    return m_hWnd != 0;
+  }
 
   HWND GetSafeHwnd() const { return m_hWnd; }
   void Attach(HWND wnd) { m_hWnd = wnd; }
-  HWND Detach();
+  HWND Detach() {
+    HWND w = m_hWnd;
+    m_hWnd = 0;
+    return w;
+  }
 
  protected:
   virtual platform::com::Guid ClassId() const = 0;
   // One framework dispatch property call each.
-  int16_t GetShort(platform::com::DISPID id) const;
-  void SetShort(platform::com::DISPID id, int16_t v);
-  uint32_t GetColor(platform::com::DISPID id) const;
-  void SetColor(platform::com::DISPID id, uint32_t v);
-  void SetString(platform::com::DISPID id, const char* v);
+  platform::com::Variant Get(platform::com::DISPID id, platform::com::VarType type) const {
+    return platform::com::get_property(platform::com::dispatch_of(m_hWnd), id, type);
+  }
+  void Set(platform::com::DISPID id, const platform::com::Variant& v) {
+    platform::com::set_property(platform::com::dispatch_of(m_hWnd), id, v);
+  }
+  int16_t GetShort(platform::com::DISPID id) const { return Get(id, platform::com::VarType::I2).as_i2(); }
+  void SetShort(platform::com::DISPID id, int16_t v) { Set(id, platform::com::Variant::i2(v)); }
+  uint32_t GetColor(platform::com::DISPID id) const { return Get(id, platform::com::VarType::Color).as_color(); }
+  void SetColor(platform::com::DISPID id, uint32_t v) { Set(id, platform::com::Variant::color(v)); }
+  std::string GetString(platform::com::DISPID id) const { return Get(id, platform::com::VarType::Text).as_text(); }
+  void SetString(platform::com::DISPID id, const char* v) { Set(id, platform::com::Variant::text(v ? v : "")); }
   // A guide button's wrapper, or none (null) to unlink.
-  void SetObject(platform::com::DISPID id, const COlecWnd* v);
+  void SetObject(platform::com::DISPID id, const COlecWnd* v) {
+    Set(id, platform::com::Variant::window(v ? v->GetSafeHwnd() : 0));
+  }
 
   HWND m_hWnd = 0;
 };
@@ -72,7 +94,7 @@ class COlecDisplay : public COlecCommon {
   void SetID(int16_t v) { SetShort(6, v); }
   int16_t GetID() const { return GetShort(6); }
   void SetCaption(const char* v) { SetString(-518, v); }
-  std::string GetCaption() const;
+  std::string GetCaption() const { return GetString(-518); }
 };
 
 // The input controls: command field and input field.
@@ -104,7 +126,7 @@ class COlecInputBase : public COlecCommon {
   int16_t GetMode() const { return GetShort(9); }
   int16_t GetShift() const { return GetShort(10); }
   int16_t GetID() const { return GetShort(16); }
-  std::string GetText() const;
+  std::string GetText() const { return GetString(-517); }
 };
 
 #define YORB_OLEC_WRAPPER(Name, Base, Id)                                        \
@@ -114,7 +136,11 @@ class COlecInputBase : public COlecCommon {
     static std::unique_ptr<Name> CreateObject() { return std::make_unique<Name>(); } \
     const char* GetRuntimeClass() const override { return #Name; }               \
     /* The wrapper of the dialog's child `id` (unattached when it has none). */  \
-    static Name FromDlgItem(HWND dialog, int id);                                \
+    static Name FromDlgItem(HWND dialog, int id) {                               \
+      Name w;                                                                    \
+      w.Attach(platform::win::get_dlg_item(dialog, id));                         \
+      return w;                                                                  \
+    }                                                                            \
                                                                                  \
    protected:                                                                    \
     platform::com::Guid ClassId() const override { return platform::com::guid(Id); } \
