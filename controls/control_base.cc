@@ -57,30 +57,29 @@ com::HRESULT ControlBase::init_new() {
   return com::S_OK;
 }
 
-int16_t ControlBase::prop(com::DISPID id) const {
+const Variant* ControlBase::value(com::DISPID id) const {
   auto& specs = custom_properties(m_kind);
   for (size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].id == id) return m_values[i].as_i2();
-  return 0;
+    if (specs[i].id == id) return &m_values[i];
+  return nullptr;
 }
 
-void ControlBase::set_prop(com::DISPID id, int16_t value) {
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].id == id) m_values[i] = Variant::i2(value);
+int16_t ControlBase::prop(com::DISPID id) const {
+  auto v = value(id);
+  return v ? v->as_i2() : 0;
+}
+
+void ControlBase::set_prop(com::DISPID id, int16_t v) {
+  if (auto p = const_cast<Variant*>(value(id))) *p = Variant::i2(v);
 }
 
 HWND ControlBase::prop_window(com::DISPID id) const {
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].id == id) return m_values[i].as_window();
-  return 0;
+  auto v = value(id);
+  return v ? v->as_window() : 0;
 }
 
 void ControlBase::set_prop_window(com::DISPID id, HWND wnd) {
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].id == id) m_values[i] = Variant::window(wnd);
+  if (auto p = const_cast<Variant*>(value(id))) *p = Variant::window(wnd);
 }
 
 void ControlBase::set_caption(std::string text) {
@@ -124,12 +123,10 @@ com::HRESULT ControlBase::get_property(com::DISPID id, Variant* out) {
     case com::DISPID_BORDERSTYLE: *out = Variant::i2(m_border_style); return com::S_OK;
     default: break;
   }
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].id == id) {
-      *out = m_values[i];
-      return com::S_OK;
-    }
+  if (auto v = value(id)) {
+    *out = *v;
+    return com::S_OK;
+  }
   return com::DISP_E_MEMBERNOTFOUND;
 }
 

@@ -105,6 +105,8 @@ class ControlBase : public com::OleControl, public com::Dispatch, public std::en
   void set_modified() { m_modified = true; }
 
  private:
+  // The stored value of a custom property (null when it has none).
+  const com::Variant* value(com::DISPID id) const;
   void apply_defaults();
   void sync_window_text();
   void apply_border_style();
