@@ -53,6 +53,8 @@ struct SelfRegistration {
     yorbolec::factories();
     com::register_server_module(yorbolec::module_path(), &DllGetClassObject);
   }
+  // An unloaded module answers for nothing any more.
+  ~SelfRegistration() { com::unregister_server_module(yorbolec::module_path()); }
 };
 SelfRegistration g_self_registration;
 
