@@ -45,7 +45,9 @@ TEST(Variant, ConvertsAsDispatchArgumentsDo) {
     Variant out;
     bool ok = com::succeeded(com::change_type(c.in, c.to, &out));
     EXPECT_EQ(ok, c.ok);
-    if (ok) EXPECT_TRUE(out == c.out);
+    if (ok) {
+      EXPECT_TRUE(out == c.out);
+    }
   }
 }
 
