@@ -7,6 +7,7 @@
 #include "platform/com/persist.h"
 #include "platform/com/server.h"
 #include "platform/win/messages.h"
+#include "platform/win/properties.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
 
@@ -15,18 +16,25 @@ namespace {
 
 namespace win = platform::win;
 
+// Handlers by number; the container window carries its number as a
+// property, so that a handler goes with its window.
+constexpr const char* kHandlerProp = "OlecEventHandler";
 std::mutex g_mutex;
-std::map<HWND, EventHandler>& handlers() {
-  static std::map<HWND, EventHandler> h;
+struct Registered {
+  HWND container;
+  EventHandler handler;
+};
+std::map<uintptr_t, Registered>& handlers() {
+  static std::map<uintptr_t, Registered> h;
   return h;
 }
+uintptr_t g_next_handler = 0;
 
 EventHandler handler_of(HWND container) {
+  uintptr_t key = win::get_prop(container, kHandlerProp);
   std::lock_guard lock(g_mutex);
-  auto& h = handlers();
-  for (auto it = h.begin(); it != h.end();) it = win::is_window(it->first) ? std::next(it) : h.erase(it);
-  auto it = h.find(container);
-  return it == h.end() ? EventHandler{} : it->second;
+  auto it = handlers().find(key);
+  return it == handlers().end() ? EventHandler{} : it->second.handler;
 }
 
 // What a site window keeps (only windows named by a class id are sites).
@@ -121,10 +129,16 @@ std::string persisted_stream(OleControl& control) {
 
 void set_event_handler(HWND container, EventHandler handler) {
   std::lock_guard lock(g_mutex);
-  if (handler)
-    handlers()[container] = std::move(handler);
-  else
-    handlers().erase(container);
+  auto& h = handlers();
+  // Handlers of windows that are gone (their property went with them)
+  // are dropped as new ones come.
+  for (auto it = h.begin(); it != h.end();)
+    it = win::get_prop(it->second.container, kHandlerProp) == it->first ? std::next(it) : h.erase(it);
+  if (uintptr_t old = win::remove_prop(container, kHandlerProp)) h.erase(old);
+  if (!handler) return;
+  uintptr_t key = ++g_next_handler;
+  h[key] = Registered{container, std::move(handler)};
+  win::set_prop(container, kHandlerProp, key);
 }
 
 }  // namespace platform::com
