@@ -18,8 +18,6 @@ namespace g = platform::gdi;
 using com::Variant;
 using com::VarType;
 
-com::FontDesc default_font() { return com::FontDesc{"ＭＳ Ｐゴシック", 90000, 400, 128, false, false, false}; }
-
 ControlBase::ControlBase(Kind kind) : m_kind(kind) {
   ++live_objects();
   apply_defaults();

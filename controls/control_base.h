@@ -14,6 +14,7 @@
 #include "controls/property_table.h"
 #include "platform/com/object.h"
 #include "platform/gdi/types.h"
+#include "shared/olec_state.h"
 
 namespace yorbolec {
 
@@ -129,11 +130,11 @@ class ControlBase : public com::OleControl, public com::Dispatch, public std::en
 // Stock property mask the stream carries.
 inline constexpr uint32_t kDisplayStockMask = 0x2F;
 inline constexpr uint32_t kInputStockMask = 0x3D;
-inline constexpr uint32_t kPersistVersion = 0x00010000;
+inline constexpr uint32_t kPersistVersion = olec::kStateVersion;
 
 // The defaults of the stock properties.
-inline constexpr uint32_t kDefaultForeColor = 0x80000012;
-inline constexpr uint32_t kDefaultBackColor = 0x8000000F;
-com::FontDesc default_font();
+using olec::default_font;
+using olec::kDefaultBackColor;
+using olec::kDefaultForeColor;
 
 }  // namespace yorbolec

@@ -1,6 +1,8 @@
 // The property table with each control's defaults.
 #include "controls/property_table.h"
 
+#include "shared/olec_state.h"
+
 #include <array>
 #include <strings.h>
 
@@ -12,42 +14,31 @@ namespace {
 using platform::com::Variant;
 using platform::com::VarType;
 
-// Defaults per control in Kind order: Action, Cmd, CmdIn, Input, Item,
-// Output, Panel, Input1.
-using PerKind = std::array<int16_t, kKindCount>;
-
+// The custom properties in persisted order, each with where its default
+// lies in the hosts' record of a control's initial state.
 struct Row {
   const char* name;
   platform::com::DISPID id;
   const char* key;
   OnSet on_set;
-  PerKind defaults;
+  int16_t olec::OlecState::*initial;
 };
 
-// Common to all eight, in persisted order.
 const Row kCommon[] = {
-    {"BorderType", dispid::BorderType, "BoyderType", OnSet::Repaint, {1, 1, 0, 0, 1, 0, 1, 0}},
-    {"BevelWidth", dispid::BevelWidth, "BevelWidth", OnSet::Repaint, {2, 2, 2, 2, 2, 2, 2, 2}},
-    {"Alignment", dispid::Alignment, "Alignment", OnSet::Repaint, {1, 1, 1, 1, 4, 7, 4, 1}},
-    {"Line", dispid::Line, "Line", OnSet::Repaint, {1, 1, 1, 1, 1, 1, 1, 1}},
-    {"ClickFlag", dispid::ClickFlag, "ClickFlag", OnSet::Mark, {1, 0, 0, 0, 0, 0, 2, 0}},
+    {"BorderType", dispid::BorderType, "BoyderType", OnSet::Repaint, &olec::OlecState::border_type},
+    {"BevelWidth", dispid::BevelWidth, "BevelWidth", OnSet::Repaint, &olec::OlecState::bevel_width},
+    {"Alignment", dispid::Alignment, "Alignment", OnSet::Repaint, &olec::OlecState::alignment},
+    {"Line", dispid::Line, "Line", OnSet::Repaint, &olec::OlecState::line},
+    {"ClickFlag", dispid::ClickFlag, "ClickFlag", OnSet::Mark, &olec::OlecState::click_flag},
 };
 
-// The input fields' own, in persisted order (CmdIn, Input, Input1).
-struct InputRow {
-  const char* name;
-  platform::com::DISPID id;
-  const char* key;
-  OnSet on_set;
-  int16_t cmdin, input;  // Input1 as Input
-};
-const InputRow kInput[] = {
-    {"MaxCntI", dispid::MaxCntI, "MaxCntI", OnSet::Mark, 3, 0},
-    {"MaxCntD", dispid::MaxCntD, "MaxCntD", OnSet::Mark, 0, 0},
-    {"ClrCnt", dispid::ClrCnt, "ClrCnt", OnSet::Mark, 3, 0},
-    {"Mode", dispid::Mode, "Mode", OnSet::Mark, 1, 1},
-    {"Shift", dispid::Shift, "Shift", OnSet::Mark, 1, 1},
-    {"ActFlag", dispid::ActFlag, "ActFlag", OnSet::Arm, 0, 0},
+const Row kInput[] = {
+    {"MaxCntI", dispid::MaxCntI, "MaxCntI", OnSet::Mark, &olec::OlecState::max_cnt_i},
+    {"MaxCntD", dispid::MaxCntD, "MaxCntD", OnSet::Mark, &olec::OlecState::max_cnt_d},
+    {"ClrCnt", dispid::ClrCnt, "ClrCnt", OnSet::Mark, &olec::OlecState::clr_cnt},
+    {"Mode", dispid::Mode, "Mode", OnSet::Mark, &olec::OlecState::mode},
+    {"Shift", dispid::Shift, "Shift", OnSet::Mark, &olec::OlecState::shift},
+    {"ActFlag", dispid::ActFlag, "ActFlag", OnSet::Arm, &olec::OlecState::act_flag},
 };
 
 const struct {
@@ -62,11 +53,11 @@ const struct {
 
 std::vector<PropertySpec> build(Kind kind) {
   std::vector<PropertySpec> out;
-  auto k = static_cast<size_t>(kind);
-  for (auto& r : kCommon) out.push_back({r.name, r.id, VarType::I2, r.key, r.on_set, Variant::i2(r.defaults[k])});
+  olec::OlecState initial = olec::default_state(static_cast<olec::OlecKind>(kind));
+  for (auto& r : kCommon) out.push_back({r.name, r.id, VarType::I2, r.key, r.on_set, Variant::i2(initial.*r.initial)});
   if (is_input(kind)) {
     for (auto& r : kInput)
-      out.push_back({r.name, r.id, VarType::I2, r.key, r.on_set, Variant::i2(kind == Kind::CmdIn ? r.cmdin : r.input)});
+      out.push_back({r.name, r.id, VarType::I2, r.key, r.on_set, Variant::i2(initial.*r.initial)});
     out.push_back({"ID", dispid::InputID, VarType::I2, nullptr, OnSet::Mark, Variant::i2(0)});
     for (auto& l : kLinks) out.push_back({l.name, l.id, VarType::Window, nullptr, OnSet::Mark, Variant::window(0)});
   } else {
