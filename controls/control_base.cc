@@ -137,7 +137,7 @@ com::HRESULT ControlBase::put_property(com::DISPID id, const Variant& value) {
     case com::DISPID_TEXT:
       if ((id == com::DISPID_TEXT) != is_input(m_kind)) return com::DISP_E_MEMBERNOTFOUND;
       if (com::failed(hr = convert(VarType::Text))) return hr;
-      set_caption(v.as_text());
+      set_caption(accepted_text(v.as_text()));
       return com::S_OK;
     case com::DISPID_FORECOLOR:
     case com::DISPID_BACKCOLOR:
@@ -284,7 +284,7 @@ LRESULT ControlBase::window_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case win::WM_SETTEXT: {
       LRESULT r = win::def_window_proc(wnd, msg, wp, lp);
       const char* text = reinterpret_cast<const char*>(lp);
-      m_caption = text ? text : "";
+      m_caption = accepted_text(text ? text : "");
       set_modified();
       invalidate();
       return r;

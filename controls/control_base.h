@@ -93,6 +93,9 @@ class ControlBase : public com::OleControl, public com::Dispatch, public std::en
   virtual void on_font_changed() {}
   virtual void on_act_flag_set() {}
   virtual void on_reset() {}
+  // The caption or text as the control keeps it (fields cut it to their
+  // work copy).
+  virtual std::string accepted_text(std::string text) const { return text; }
   virtual void on_destroy() {}
   // Trace points of the click-armed field (nothing elsewhere).
   virtual void trace(const char* step, bool start) {}

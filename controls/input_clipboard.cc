@@ -56,14 +56,7 @@ void InputField::paste_from_clipboard() {
   if (at + in.size() > t.size()) t.resize(at + in.size());
   t.replace(at, in.size(), in);
   // Cut at the field's limit, never through a double-byte character.
-  size_t max = limit(), end = 0;
-  while (end < t.size()) {
-    size_t n = platform::codepage::char_length(t, end);
-    if (end + n > max) break;
-    end += n;
-  }
-  t.resize(end);
-  set_text_and_repaint(t);
+  set_text_and_repaint(cut_to(std::move(t), limit()));
 }
 
 }  // namespace yorbolec

@@ -73,18 +73,12 @@ void InputField::on_reset() {
   m_caret = 0;
   m_point_typed = false;
   m_lead = -1;
+  if (caption().size() >= kWorkSize) set_caption(accepted_text(caption()));
+}
+
+std::string InputField::accepted_text(std::string text) const {
   // A text longer than the work copy is cut on a character boundary.
-  if (caption().size() >= kWorkSize) {
-    std::string t = caption();
-    size_t end = 0;
-    while (end < t.size()) {
-      size_t n = platform::codepage::char_length(t, end);
-      if (end + n > kWorkSize - 1) break;
-      end += n;
-    }
-    t.resize(end);
-    set_caption(t);
-  }
+  return cut_to(std::move(text), kWorkSize - 1);
 }
 
 void InputField::on_destroy() {
@@ -312,9 +306,17 @@ void InputField::send_event_return() {
   m_committing = false;
 }
 
-void InputField::set_text_and_repaint(std::string text) {
-  if (text.size() > kWorkSize - 1) text.resize(kWorkSize - 1);
-  set_caption(std::move(text));
+void InputField::set_text_and_repaint(std::string text) { set_caption(accepted_text(std::move(text))); }
+
+std::string cut_to(std::string text, size_t max) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t n = platform::codepage::char_length(text, end);
+    if (end + n > max) break;
+    end += n;
+  }
+  text.resize(end);
+  return text;
 }
 
 }  // namespace yorbolec

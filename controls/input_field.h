@@ -31,6 +31,9 @@ inline constexpr UINT ID_OLEC_COPY = 32769;
 // The work copy of the text: 1,024 bytes and the terminating zero.
 inline constexpr size_t kWorkSize = 1024;
 
+// `text` cut to at most `max` bytes, never through a double-byte character.
+std::string cut_to(std::string text, size_t max);
+
 class InputField : public ControlBase {
  public:
   explicit InputField(Kind kind);
@@ -61,6 +64,7 @@ class InputField : public ControlBase {
   void on_font_changed() override;
   void on_act_flag_set() override;
   void on_reset() override;
+  std::string accepted_text(std::string text) const override;
   void on_destroy() override;
   void trace(const char* step, bool start) override;
 

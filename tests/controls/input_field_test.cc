@@ -270,3 +270,20 @@ TEST_F(InputField, CaretSitsAtTheTextBoxStartPlusTheTypedText) {
 
 }  // namespace
 }  // namespace olectest
+
+namespace olectest {
+namespace {
+
+TEST_F(InputField, AHostTextLongerThanTheWorkCopyIsCutOnACharacterBoundary) {
+  HWND f = add(Kind::Input, 3001);
+  std::string long_text = std::string(1022, 'a') + "あいう";
+  set(f, com::DISPID_TEXT, Variant::text(long_text));
+  EXPECT_EQ(get(f, com::DISPID_TEXT).as_text(), std::string(1022, 'a'));
+  win::send_message(f, win::WM_SETTEXT, 0, reinterpret_cast<LPARAM>(std::string(1100, 'b').c_str()));
+  EXPECT_EQ(get(f, com::DISPID_TEXT).as_text().size(), 1023u);
+  EXPECT_EQ(yorbolec::cut_to("aあ", 2), "a");
+  EXPECT_EQ(yorbolec::cut_to("aあ", 3), "aあ");
+}
+
+}  // namespace
+}  // namespace olectest
