@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "common/util/text/code_convert.h"
 #include "common/util/text/stored_text.h"
 #include "common/util/text/width.h"
@@ -100,35 +100,13 @@ BENCHMARK(StoredTextPath)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SjisToEuc)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IconvCp932ToEucJp)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double time_of(const std::string& name) const {
-    auto it = m_times.find(name);
-    return it == m_times.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double base = reporter.time_of("IconvCp932ToEucJp");
-  if (base > 0) {
-    std::printf("\n%-28s %10s\n", "over 1 MB, against iconv", "ratio");
-    for (const char* name : {"StoredTextPath", "SjisToEuc"})
-      if (double t = reporter.time_of(name); t > 0) std::printf("%-28s %10.2f\n", name, t / base);
-  }
+  reporter.print_ratios("over 1 MB, against iconv", "IconvCp932ToEucJp", {"StoredTextPath", "SjisToEuc"});
   benchmark::Shutdown();
   return 0;
 }

@@ -1,10 +1,14 @@
 include(GoogleTest)
 
-# yorb_test(name SOURCES a_test.cc ... LIBS ... [PG])
+# yorb_test(name SOURCES a_test.cc ... LIBS ... [PG] [CUPS])
 # PG: the tests run against the throwaway PostgreSQL cluster that the
 # `pg` fixture starts; they find it through YORB_TEST_PG_ENV.
+# CUPS: against the private CUPS scheduler of the `cups` fixture, found
+# through YORB_TEST_CUPS_ENV.
+# NET: against the loopback FTP and HTTP peers of the `net` fixture, found
+# through YORB_TEST_NET_ENV (in place of the PostgreSQL one).
 function(yorb_test name)
-  cmake_parse_arguments(T "PG" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PG;CUPS;NET" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   endif()
@@ -18,8 +22,15 @@ function(yorb_test name)
   target_link_options(${name} PRIVATE "LINKER:--undefined=yorb_test_own_sections")
   set(props TIMEOUT ${T_TIMEOUT})
   set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE}")
+  # One value per property: a list would be split into properties.
+  list(APPEND props ENVIRONMENT_MODIFICATION "YORB_TEST_CUPS_ENV=set:${YORB_CUPS_ENV_FILE}")
   if(T_PG)
     list(APPEND props FIXTURES_REQUIRED pg)
+  elseif(T_CUPS)
+    list(APPEND props FIXTURES_REQUIRED cups)
+  elseif(T_NET)
+    list(APPEND props FIXTURES_REQUIRED net)
+    set(env "YORB_TEST_NET_ENV=${YORB_NET_ENV_FILE}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props} ENVIRONMENT "${env}")

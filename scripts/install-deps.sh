@@ -10,7 +10,9 @@ packages=(
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libcurl4-openssl-dev libssl-dev
+  cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
   python3 locales tzdata
+  python3-pyftpdlib openssl curl
 )
 
 missing=()

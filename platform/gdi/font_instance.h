@@ -3,6 +3,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct Glyphs {
   size_t byte_length = 1;  // 1 or 2
   double advance = 0;      // device pixels
   std::vector<cairo_glyph_t> glyphs;  // positions relative to the pen
+  cairo_scaled_font_t* font = nullptr;  // a user-defined character's font; null: the instance's
 };
 
 class FontInstance {
@@ -40,8 +42,13 @@ class FontInstance {
   double width(std::string_view sjis) const;
 
  private:
+  // The scaled font of a linked user-defined character's family.
+  cairo_scaled_font_t* linked_font(const std::string& family, const std::string& style) const;
+
   LogFont m_font;
   cairo_font_face_t* m_face = nullptr;
+  double m_x_scale = 1;
+  mutable std::map<std::string, cairo_scaled_font_t*> m_linked;
   cairo_scaled_font_t* m_scaled = nullptr;
   double m_em = 16, m_ascent = 14, m_descent = 2, m_ave = 8, m_max = 16;
   bool m_fixed = false;

@@ -3,7 +3,6 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
-#include <iconv.h>
 
 #include <atomic>
 #include <cerrno>
@@ -11,9 +10,12 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/codepage/sjis.h"
+#include "platform/codepage/utf8.h"
 #include "platform/gdi/font_instance.h"
+#include "platform/gdi/user_chars.h"
 
 namespace platform::gdi {
 namespace {
@@ -70,8 +72,8 @@ FaceCache& face_cache() {
   return c;
 }
 
-cairo_font_face_t* face_for(const std::string& family, int weight, bool italic) {
-  std::string key = family + "|" + std::to_string(weight) + "|" + (italic ? "i" : "r");
+cairo_font_face_t* face_for(const std::string& family, int weight, bool italic, const std::string& style = "") {
+  std::string key = family + "|" + std::to_string(weight) + "|" + (italic ? "i" : "r") + "|" + style;
   auto& c = face_cache();
   std::lock_guard lock(c.mutex);
   if (auto it = c.faces.find(key); it != c.faces.end()) return it->second;
@@ -79,6 +81,7 @@ cairo_font_face_t* face_for(const std::string& family, int weight, bool italic) 
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (!style.empty()) FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result;
@@ -114,32 +117,7 @@ bool fixed_metrics() { return g_fixed; }
 
 namespace detail {
 
-std::string to_utf8(std::string_view sjis) {
-  static std::mutex mutex;
-  static iconv_t cd = iconv_open("UTF-8", "CP932");
-  std::lock_guard lock(mutex);
-  std::string out;
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(sjis);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(sjis.data());
-  size_t in_left = sjis.size();
-  char buf[256];
-  while (in_left > 0) {
-    char* o = buf;
-    size_t o_left = sizeof buf;
-    size_t r = iconv(cd, &in, &in_left, &o, &o_left);
-    out.append(buf, static_cast<size_t>(o - buf));
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      // A byte the code page does not map: U+FFFD, then go on.
-      out += "\xEF\xBF\xBD";
-      size_t skip = in_left >= 2 && codepage::is_lead_byte(static_cast<unsigned char>(*in)) ? 2 : 1;
-      in += skip;
-      in_left -= skip;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return out;
-}
+std::string to_utf8(std::string_view sjis) { return codepage::to_utf8(sjis); }
 
 namespace {
 
@@ -192,6 +170,7 @@ FontInstance::FontInstance(const LogFont& font) : m_font(font), m_fixed(fixed_me
   double cell = font.lfHeight > 0 ? font.lfHeight : 0;
   m_em = font.lfHeight < 0 ? -font.lfHeight : (cell > 0 ? cell : 16) / (a + d);
   double x_scale = font.lfWidth > 0 ? font.lfWidth / (nat_ave * m_em) : 1.0;
+  m_x_scale = x_scale;
   m_ascent = std::round(a * m_em);
   m_descent = cell > 0 ? cell - m_ascent : std::round(d * m_em);
   m_ave = font.lfWidth > 0 ? font.lfWidth : std::round(nat_ave * m_em);
@@ -200,8 +179,18 @@ FontInstance::FontInstance(const LogFont& font) : m_font(font), m_fixed(fixed_me
 }
 
 FontInstance::~FontInstance() {
+  for (auto& [key, f] : m_linked) cairo_scaled_font_destroy(f);
   cairo_scaled_font_destroy(m_scaled);
   cairo_font_face_destroy(m_face);
+}
+
+cairo_scaled_font_t* FontInstance::linked_font(const std::string& family, const std::string& style) const {
+  std::string key = family + "|" + style;
+  if (auto it = m_linked.find(key); it != m_linked.end()) return it->second;
+  cairo_font_face_t* face = face_for(family, FW_NORMAL, false, style);
+  cairo_scaled_font_t* f = make_scaled(face, m_fixed ? m_max : m_em * m_x_scale, m_em);
+  m_linked.emplace(key, f);
+  return f;
 }
 
 std::vector<Glyphs> FontInstance::layout(std::string_view s) const {
@@ -210,20 +199,29 @@ std::vector<Glyphs> FontInstance::layout(std::string_view s) const {
     size_t n = codepage::char_length(s, i);
     Glyphs g;
     g.byte_length = n;
-    std::string utf8 = to_utf8(s.substr(i, n));
+    cairo_scaled_font_t* scaled = m_scaled;
+    std::string utf8;
+    std::optional<UserCharLink> link;
+    if (n == 2 && is_user_char(codepage::char_code(s, i))) link = user_char_link(codepage::char_code(s, i));
+    if (link) {
+      scaled = g.font = linked_font(link->family, link->style);
+      utf8 = link->utf8;
+    } else {
+      utf8 = to_utf8(s.substr(i, n));
+    }
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(m_scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
                                          nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
       g.glyphs.assign(glyphs, glyphs + count);
       cairo_text_extents_t e;
-      cairo_scaled_font_glyph_extents(m_scaled, glyphs, count, &e);
+      cairo_scaled_font_glyph_extents(scaled, glyphs, count, &e);
       g.advance = e.x_advance;
       cairo_glyph_free(glyphs);
     }
-    if (m_fixed) {
-      // Each character in its cell, centred when the glyph is narrower.
-      double cell = m_ave * static_cast<double>(n);
+    // A user-defined character fills a full-width cell, its glyph centred.
+    double cell = m_fixed ? m_ave * static_cast<double>(n) : (link ? m_max : -1);
+    if (cell > 0) {
       double shift = g.advance < cell ? (cell - g.advance) / 2 : 0;
       for (auto& gl : g.glyphs) gl.x += shift;
       g.advance = cell;

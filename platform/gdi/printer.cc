@@ -22,13 +22,20 @@ PrintJob* job_of(HDC hdc) {
   return dc && dc->kind == DcKind::Printer ? dc->job.get() : nullptr;
 }
 
-bool render_pdf(const PrintJob& job, const std::string& path) {
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The pages as PDF into a file (`path`) or, with an empty path, into `out`.
+bool render_pdf(const PrintJob& job, const std::string& path, std::string* out = nullptr) {
   // The page is the paper's exact size; the pixels are scaled onto it.
   int w = job.setup.paper_width, h = job.setup.paper_length;
   if (job.setup.orientation == 2) std::swap(w, h);
   double w_pt = w / 254.0 * 72, h_pt = h / 254.0 * 72;
   double sx = w_pt / job.width_px, sy = h_pt / job.height_px;
-  cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), w_pt, h_pt);
+  cairo_surface_t* pdf = out ? cairo_pdf_surface_create_for_stream(append_bytes, out, w_pt, h_pt)
+                             : cairo_pdf_surface_create(path.c_str(), w_pt, h_pt);
   if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(pdf);
     return false;
@@ -101,13 +108,25 @@ int end_page(HDC hdc) {
 }
 
 int end_doc(HDC hdc) {
-  Lock lock(table().mutex);
+  std::unique_lock lock(table().mutex);
   PrintJob* job = job_of(hdc);
   if (!job || !job->in_doc) return SP_ERROR;
   job->in_page = false;
   job->in_doc = false;
   if (!job->setup.pdf_path.empty() && !render_pdf(*job, job->setup.pdf_path)) return SP_ERROR;
-  return 1;
+  if (!job->setup.deliver) return 1;
+  FinishedDocument doc;
+  doc.name = job->doc_name;
+  doc.raw = !job->raw.empty();
+  if (doc.raw) {
+    doc.bytes = job->raw;
+  } else if (!render_pdf(*job, std::string(), &doc.bytes)) {
+    return SP_ERROR;
+  }
+  auto deliver = job->setup.deliver;
+  // The printer may take its time; other threads keep drawing meanwhile.
+  lock.unlock();
+  return deliver(doc) ? 1 : SP_ERROR;
 }
 
 int abort_doc(HDC hdc) {

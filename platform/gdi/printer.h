@@ -14,6 +14,14 @@
 
 namespace platform::gdi {
 
+// A finished document as end_doc hands it to the printer: the pass-through
+// bytes when any were sent (a control-code job), else the pages as PDF.
+struct FinishedDocument {
+  std::string name;  // document name (Shift-JIS)
+  bool raw = false;
+  std::string bytes;
+};
+
 struct PrinterSetup {
   std::string device;             // device name (Shift-JIS)
   int paper_width = 2100;         // tenths of a millimetre, portrait
@@ -24,12 +32,16 @@ struct PrinterSetup {
   // Receives the bytes of each pass-through block; answers > 0 when taken.
   // Null: the bytes are only kept in the job.
   std::function<int(const std::string& bytes)> raw_sink;
+  // Takes the finished document to the printer; false when it could not,
+  // and end_doc then fails. Null: the document goes nowhere but pdf_path.
+  std::function<bool(const FinishedDocument& doc)> deliver;
 };
 
 HDC create_printer_dc(const PrinterSetup& setup);
 
 // The document and page brackets: > 0 on success, <= 0 on failure
-// (a page outside a document, a second document, ...).
+// (a page outside a document, a second document, a document the printer
+// did not take, ...).
 int start_doc(HDC hdc, const char* doc_name);
 int start_page(HDC hdc);
 int end_page(HDC hdc);

@@ -44,9 +44,9 @@ double draw_chars(Dc& dc, cairo_t* cr, const FontInstance& font, double x, doubl
     cairo_fill(cr);
   }
   set_source(cr, dc.state.text_color);
-  cairo_set_scaled_font(cr, font.scaled());
   double pen = x;
   for (size_t i = 0; i < chars.size(); ++i) {
+    cairo_set_scaled_font(cr, chars[i].font ? chars[i].font : font.scaled());
     std::vector<cairo_glyph_t> gl = chars[i].glyphs;
     for (auto& g : gl) {
       g.x += pen;

@@ -7,18 +7,14 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/env_file.h"
+
 namespace testsupport {
 
 const PgEnv& pg_env() {
   static PgEnv env = [] {
     PgEnv e;
-    const char* path = std::getenv("YORB_TEST_PG_ENV");
-    std::ifstream in(path ? path : "");
-    std::map<std::string, std::string> kv;
-    for (std::string line; std::getline(in, line);) {
-      auto eq = line.find('=');
-      if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    auto kv = read_env_file(std::getenv("YORB_TEST_PG_ENV"));
     e.host = kv["PGHOST"];
     e.port = kv["PGPORT"];
     e.user = kv["PGUSER"];

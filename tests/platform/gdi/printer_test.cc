@@ -1,5 +1,6 @@
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "gdi_fixture.h"
 
@@ -120,6 +121,40 @@ TEST_F(PrinterTest, RefusingSinkFailsTheEscape) {
   EXPECT_EQ(g::printer_raw_bytes(dc), "");
   EXPECT_GT(g::abort_doc(dc), 0);
   EXPECT_EQ(g::printer_page_count(dc), 0);
+}
+
+TEST_F(PrinterTest, FinishedDocumentsGoToThePrinter) {
+  std::vector<g::FinishedDocument> taken;
+  bool accept = true;
+  g::PrinterSetup setup;
+  setup.dpi = 100;
+  setup.deliver = [&](const g::FinishedDocument& doc) {
+    taken.push_back(doc);
+    return accept;
+  };
+  HDC dc = g::create_printer_dc(setup);
+  // Drawn pages: a PDF of them.
+  g::start_doc(dc, "drawn");
+  g::start_page(dc);
+  g::rectangle(dc, 10, 10, 50, 50);
+  g::end_page(dc);
+  EXPECT_GT(g::end_doc(dc), 0);
+  // Pass-through bytes: those, whatever was drawn.
+  g::start_doc(dc, "codes");
+  g::start_page(dc);
+  const unsigned char reset[] = {2, 0, 0x1B, 0x40};
+  g::escape(dc, g::PASSTHROUGH, sizeof reset, reset, nullptr);
+  g::end_page(dc);
+  accept = false;  // a printer that does not take it fails the document
+  EXPECT_LE(g::end_doc(dc), 0);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].name, "drawn");
+  EXPECT_FALSE(taken[0].raw);
+  EXPECT_EQ(taken[0].bytes.substr(0, 5), "%PDF-");
+  EXPECT_EQ(pdf_pages(taken[0].bytes), 1);
+  EXPECT_TRUE(taken[1].raw);
+  EXPECT_EQ(taken[1].bytes, "\x1B\x40");
+  g::delete_dc(dc);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The two recursive walks of the folder copy. Both run on the open
+// connection of FtpCopyDirectory and dispatch the thread's messages
+// between entries, so other windows stay usable.
+#pragma once
+#include <string>
+
+#include "platform/net/ftp_session.h"
+#include "platform/win/types.h"
+
+namespace yorb::comm {
+
+// Uploads the files of `local` (names beginning with '.', folders and
+// links left out) into `remote` below the server's root, then each plain
+// sub-folder into remote + "/" + name. Files stream in 32,768-byte pieces.
+void copy_folder_up(HWND owner, const std::string& remote, const std::string& local,
+                    platform::net::FtpSession& ftp, bool progress);
+
+// Downloads the files of `remote` (made current first when not empty) into
+// `local`, then at most 300 sub-folders, each as remote + "/" + name.
+// Names that could leave `local` are refused.
+void copy_folder_down(HWND owner, const std::string& remote, const std::string& local,
+                      platform::net::FtpSession& ftp, bool progress);
+
+}  // namespace yorb::comm

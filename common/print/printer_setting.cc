@@ -1,0 +1,55 @@
+// Reading and splitting the printer setting; the paper rule.
+#include "common/print/printer_setting.h"
+
+#include <vector>
+
+#include "platform/codepage/sjis.h"
+#include "platform/profile/profile.h"
+
+namespace yorb::print {
+
+namespace pp = platform::print;
+
+std::optional<PrinterSetting> split_printer_setting(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = platform::codepage::find_char(text, ',', start);
+    if (comma == std::string::npos) comma = text.size();
+    if (comma > start) parts.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  if (parts.size() < 3) return std::nullopt;
+  return PrinterSetting{parts[0], parts[1], parts[2]};
+}
+
+std::string read_printer_setting(const char* ini_path, const char* section) {
+  char buf[80] = {};
+  if (ini_path && *ini_path && section && *section) {
+    platform::profile::get_private_profile_string(section, "printer", "", buf, sizeof buf, ini_path);
+  } else {
+    platform::profile::get_profile_string("Windows", "device", ",,,", buf, sizeof buf);
+  }
+  return buf;
+}
+
+std::string folder_ini_path(const char* folder) {
+  std::string f = folder ? folder : "";
+  return "\\" + f + "\\DATA\\" + f + ".INI";
+}
+
+void apply_paper_rule(pp::DevMode& mode, int orientation, uint32_t paper_size, float length, float width) {
+  auto size = static_cast<short>(paper_size & 0xFFFF);
+  mode.dmOrientation = static_cast<short>(orientation);
+  if (size != 0) {
+    mode.dmFields = pp::DM_ORIENTATION | pp::DM_PAPERSIZE;
+    mode.dmPaperSize = size;
+    return;
+  }
+  mode.dmFields = pp::DM_ORIENTATION | pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH;
+  mode.dmPaperSize = pp::DMPAPER_USER;
+  mode.dmPaperLength = static_cast<short>(length);
+  mode.dmPaperWidth = static_cast<short>(width);
+}
+
+}  // namespace yorb::print

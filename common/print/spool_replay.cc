@@ -1,0 +1,85 @@
+// Replay of pass-through spool files and the page brackets.
+#include "common/print/spool_replay.h"
+
+#include <vector>
+
+#include "common/print/pass_through.h"
+#include "common/util/file/file_handle.h"
+#include "common/util/file/file_messages.h"
+#include "common/util/text/pending_messages.h"
+#include "platform/gdi/printer.h"
+#include "platform/win/focus.h"
+#include "platform/win/message_box.h"
+#include "platform/win/messages.h"
+
+namespace {
+
+// Reads up to `count` bytes, as many reads as it takes; -1 on an error.
+int64_t read_full(HFILE file, char* buf, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    int64_t n = yorb::file::read_here(file, buf + done, count - done);
+    if (n < 0) return done ? static_cast<int64_t>(done) : -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+BOOL damaged(HFILE file) {
+  platform::win::message_box(platform::win::get_active_window(), "PlayPMeta()", "Fault _lread()", platform::win::MB_OK);
+  if (file != HFILE_ERROR) yorb::file::close_file(file);
+  return FALSE;
+}
+
+}  // namespace
+
+static BOOL play_p_meta_file(HDC dc, const char* path) {
+  HFILE file = path ? yorb::file::open_for_read(path) : HFILE_ERROR;
+  if (file == HFILE_ERROR) return damaged(file);
+  std::vector<char> record(2 + kSpoolRecordMax);
+  for (;;) {
+    yorb::text::let_messages_through();
+    int64_t got = read_full(file, record.data(), 2);
+    if (got < 0 || got == 1) return damaged(file);
+    if (got == 0) break;
+    unsigned count = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8;
+    if (count == 0) break;
+    // Longer than the replay buffer: the writers never make one.
+    if (count > kSpoolRecordMax) return damaged(file);
+    got = read_full(file, record.data() + 2, count);
+    if (got < 0) return damaged(file);
+    if (got == 0) break;
+    if (got < count) return damaged(file);
+    if (platform::gdi::escape(dc, platform::gdi::PASSTHROUGH, static_cast<int>(count + 2), record.data(), nullptr) <=
+        0) {
+      yorb::file::close_file(file);
+      return FALSE;
+    }
+  }
+  yorb::file::close_file(file);
+  return TRUE;
+}
+
+YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path) {
+  return yorb::file::guarded<BOOL>(FALSE, [&] { return play_p_meta_file(dc, path); });
+}
+
+static int yorb_start_page(PrintContext* context) {
+  return context ? platform::gdi::start_page(context->cDC1.hDC) : -1;
+}
+
+YORB_EXPORT int YorbStartPage(PrintContext* context) {
+  return yorb::file::guarded<int>(-1, [&] { return yorb_start_page(context); });
+}
+
+static int yorb_end_page(PrintContext* context) {
+  if (!context) return -1;
+  int mode = context->PrintMode, type = context->PrinterType;
+  bool needs_end = mode == 3 || mode == 4 || ((mode == 1 || mode == 2) && (type == 1 || type == 2 || type == 4));
+  return needs_end ? platform::gdi::end_page(context->cDC1.hDC) : 1;
+}
+
+YORB_EXPORT int YorbEndPage(PrintContext* context) {
+  return yorb::file::guarded<int>(-1, [&] { return yorb_end_page(context); });
+}

@@ -1,0 +1,22 @@
+// Pass-through spool files replayed onto a printer DC, and the page
+// brackets of the print context's printer DC (YORB32 exports).
+//
+// A spool file (one page) is records back to back: a 16-bit little-endian
+// count, then that many bytes; it ends at its end or at a zero count. A
+// record longer than the replay buffer (16,384 bytes) is damage.
+#pragma once
+#include "platform/win/types.h"
+#include "shared/export.h"
+#include "shared/print_context.h"
+
+inline constexpr unsigned kSpoolRecordMax = 16384;
+
+// TRUE when every record went through the DC's pass-through escape. A
+// file that cannot be read or ends inside a record shows "Fault _lread()"
+// and gives FALSE; a refused escape gives FALSE without a message.
+YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path);
+// Starts a page on cDC1 in every output mode.
+YORB_EXPORT int YorbStartPage(PrintContext* context);
+// Ends the page on cDC1 in the drawing modes, and in the control-code
+// modes for printer types 1, 2 and 4; otherwise a positive value.
+YORB_EXPORT int YorbEndPage(PrintContext* context);

@@ -1,0 +1,337 @@
+// FTP sessions on one libcurl easy handle: the control connection stays
+// open between operations (the handle keeps it), every option is set
+// again before each operation.
+#include "platform/net/ftp_session.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/net/curl_global.h"
+#include "platform/net/url_parts.h"
+
+namespace platform::net {
+
+namespace {
+
+// Large pieces keep loopback and LAN transfers at the speed of the disk.
+constexpr long kBufferSize = 512 * 1024;
+constexpr long kUploadBufferSize = 2 * 1024 * 1024;
+
+CURL* handle(void* p) { return static_cast<CURL*>(p); }
+
+struct PutState {
+  const std::function<size_t(char*, size_t)>* read;
+  bool failed = false;
+};
+
+size_t on_read(char* buf, size_t size, size_t n, void* user) {
+  auto* s = static_cast<PutState*>(user);
+  size_t got = (*s->read)(buf, size * n);
+  if (got == std::string::npos) {
+    s->failed = true;
+    return CURL_READFUNC_ABORT;
+  }
+  return got;
+}
+
+struct GetState {
+  const std::function<bool(const char*, size_t)>* write;
+  bool stopped = false;
+};
+
+size_t on_write(char* data, size_t size, size_t n, void* user) {
+  auto* s = static_cast<GetState*>(user);
+  if (!(*s->write)(data, size * n)) {
+    s->stopped = true;
+    return 0;
+  }
+  return size * n;
+}
+
+// What an operation without a sink of its own receives (the library's
+// header-like lines of a file query) goes nowhere.
+size_t on_discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+size_t on_append(char* data, size_t size, size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
+
+// A file written only once data (or the successful end) arrives, so a
+// missing remote file leaves an existing local file alone.
+struct LocalSink {
+  explicit LocalSink(const std::filesystem::path& p) : path(p) {}
+  ~LocalSink() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool open() {
+    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd >= 0;
+  }
+  bool write(const char* data, size_t n) {
+    if (!open()) return failed = true, false;
+    while (n > 0) {
+      ssize_t w = ::write(fd, data, n);
+      if (w < 0) return failed = true, false;
+      data += w;
+      n -= static_cast<size_t>(w);
+    }
+    return true;
+  }
+  bool finish() {
+    if (!open()) return false;
+    int r = ::close(fd);
+    fd = -1;
+    return r == 0;
+  }
+  std::filesystem::path path;
+  int fd = -1;
+  bool failed = false;
+};
+
+}  // namespace
+
+const char* describe(FtpResult result) {
+  switch (result) {
+    case FtpResult::ok: return "done";
+    case FtpResult::cannot_connect: return "cannot connect";
+    case FtpResult::login_denied: return "login denied";
+    case FtpResult::refused: return "refused by the server";
+    case FtpResult::timed_out: return "timed out";
+    case FtpResult::local_error: return "local file error";
+    case FtpResult::stopped: return "stopped";
+    case FtpResult::failed: return "failed";
+  }
+  return "failed";
+}
+
+std::unique_ptr<FtpSession> FtpSession::create(std::string_view user_agent) {
+  ensure_curl_global();
+  CURL* curl = curl_easy_init();
+  if (!curl) return nullptr;
+  std::unique_ptr<FtpSession> s(new FtpSession);
+  s->m_curl = curl;
+  (void)user_agent;  // FTP has no user agent; kept for the session's callers
+  return s;
+}
+
+FtpSession::~FtpSession() {
+  if (m_curl) curl_easy_cleanup(handle(m_curl));
+}
+
+bool FtpSession::set_timeout(FtpTimeout which, unsigned long ms) {
+  if (ms == 0) return false;
+  m_timeouts[static_cast<int>(which)] = ms;
+  return true;
+}
+
+std::string FtpSession::resolve(std::string_view path) const {
+  std::vector<std::string> parts;
+  auto add = [&parts](std::string_view text) {
+    while (!text.empty()) {
+      size_t slash = text.find('/');
+      std::string_view name = text.substr(0, slash);
+      if (name == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!name.empty() && name != ".") {
+        parts.emplace_back(name);
+      }
+      if (slash == std::string_view::npos) break;
+      text.remove_prefix(slash + 1);
+    }
+  };
+  if (path.empty() || path[0] != '/') add(m_cwd);
+  add(path);
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+std::string FtpSession::url_of(const std::string& absolute, bool folder) const {
+  // "%2F" first: the path counts from the server's root, not the login folder.
+  std::string url = m_base + "/%2F" + percent_encode(std::string_view(absolute).substr(1), true);
+  if (folder && url.back() != '/') url += '/';
+  return url;
+}
+
+void FtpSession::prepare(const std::string& url) {
+  CURL* c = handle(m_curl);
+  curl_easy_reset(c);
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_error_buffer);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // YORB_NET_TRACE=1 shows the protocol dialogue on standard error.
+  if (const char* trace = std::getenv("YORB_NET_TRACE"); trace && *trace == '1')
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_discard);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_discard);
+  if (!m_user.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, m_user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, m_password.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  if (!m_passive) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize);
+  curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
+  unsigned long connect_ms = m_timeouts[0], receive_ms = m_timeouts[1], send_ms = m_timeouts[2];
+  if (connect_ms) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_ms));
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(connect_ms));
+  }
+  if (receive_ms) curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((receive_ms + 999) / 1000));
+  // No progress for the longer of the receive and send time-outs ends a
+  // transfer; a transfer that keeps moving is never cut.
+  unsigned long stall_ms = std::max(receive_ms, send_ms);
+  if (stall_ms) {
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>((stall_ms + 999) / 1000));
+  }
+  m_error_buffer[0] = 0;
+}
+
+FtpResult FtpSession::run(const bool* local_failed, const bool* stopped) {
+  CURL* c = handle(m_curl);
+  CURLcode rc = curl_easy_perform(c);
+  m_error = m_error_buffer[0] ? m_error_buffer : curl_easy_strerror(rc);
+  if (rc == CURLE_OK) return FtpResult::ok;
+  if (local_failed && *local_failed) return FtpResult::local_error;
+  if (stopped && *stopped) return FtpResult::stopped;
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return FtpResult::cannot_connect;
+    case CURLE_LOGIN_DENIED:
+      return FtpResult::login_denied;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+      return FtpResult::timed_out;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+      return FtpResult::refused;
+    case CURLE_WRITE_ERROR:
+    case CURLE_READ_ERROR:
+      return FtpResult::local_error;
+    default:
+      return FtpResult::failed;
+  }
+}
+
+FtpResult FtpSession::connect(std::string_view host, uint16_t port, std::string_view user,
+                              std::string_view password, bool passive) {
+  std::string h(host);
+  if (h.find(':') != std::string::npos && h.front() != '[') h = "[" + h + "]";
+  m_base = "ftp://" + h + ":" + std::to_string(port ? port : 21);
+  m_user = std::string(user);
+  m_password = std::string(password);
+  m_passive = passive;
+  prepare(m_base + "/");
+  curl_easy_setopt(handle(m_curl), CURLOPT_NOBODY, 1L);
+  FtpResult r = run();
+  if (r != FtpResult::ok) return r;
+  char* entry = nullptr;
+  curl_easy_getinfo(handle(m_curl), CURLINFO_FTP_ENTRY_PATH, &entry);
+  m_cwd = "/";
+  if (entry && *entry) m_cwd = resolve(entry);
+  return FtpResult::ok;
+}
+
+FtpResult FtpSession::quote(const std::string& command) {
+  prepare(m_base + "/");
+  curl_slist* list = curl_slist_append(nullptr, command.c_str());
+  curl_easy_setopt(handle(m_curl), CURLOPT_QUOTE, list);
+  curl_easy_setopt(handle(m_curl), CURLOPT_NOBODY, 1L);
+  FtpResult r = run();
+  curl_easy_setopt(handle(m_curl), CURLOPT_QUOTE, nullptr);
+  curl_slist_free_all(list);
+  return r;
+}
+
+FtpResult FtpSession::set_current_directory(std::string_view path) {
+  std::string target = resolve(path);
+  FtpResult r = quote("CWD " + target);
+  if (r == FtpResult::ok) m_cwd = target;
+  return r;
+}
+
+FtpResult FtpSession::create_directory(std::string_view path) { return quote("MKD " + resolve(path)); }
+
+FtpResult FtpSession::put(std::string_view remote, const std::function<size_t(char*, size_t)>& read, int64_t size) {
+  prepare(url_of(resolve(remote), false));
+  PutState state{&read};
+  CURL* c = handle(m_curl);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, on_read);
+  curl_easy_setopt(c, CURLOPT_READDATA, &state);
+  if (size >= 0) curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+  return run(&state.failed);
+}
+
+FtpResult FtpSession::put_file(std::string_view remote, const std::filesystem::path& local) {
+  int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    m_error = "cannot open " + local.string();
+    return FtpResult::local_error;
+  }
+  std::function<size_t(char*, size_t)> read = [fd](char* buf, size_t n) -> size_t {
+    ssize_t got = ::read(fd, buf, n);
+    return got < 0 ? std::string::npos : static_cast<size_t>(got);
+  };
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  ::lseek(fd, 0, SEEK_SET);
+  FtpResult r = put(remote, read, size);
+  ::close(fd);
+  return r;
+}
+
+FtpResult FtpSession::get(std::string_view remote, const std::function<bool(const char*, size_t)>& write) {
+  prepare(url_of(resolve(remote), false));
+  GetState state{&write};
+  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_write);
+  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &state);
+  return run(nullptr, &state.stopped);
+}
+
+FtpResult FtpSession::get_file(std::string_view remote, const std::filesystem::path& local) {
+  LocalSink sink(local);
+  std::function<bool(const char*, size_t)> write = [&sink](const char* d, size_t n) { return sink.write(d, n); };
+  FtpResult r = get(remote, write);
+  if (r == FtpResult::stopped && sink.failed) r = FtpResult::local_error;
+  if (r == FtpResult::ok && !sink.finish()) r = FtpResult::local_error;
+  if (r == FtpResult::local_error) m_error = "cannot write " + local.string();
+  return r;
+}
+
+FtpResult FtpSession::list(std::string_view folder, std::vector<FtpEntry>* entries) {
+  prepare(url_of(resolve(folder), true));
+  std::string text;
+  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_append);
+  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &text);
+  FtpResult r = run();
+  if (r == FtpResult::ok) *entries = parse_listing(text);
+  return r;
+}
+
+FtpResult FtpSession::modified_time(std::string_view path, std::optional<int64_t>* unix_seconds) {
+  prepare(url_of(resolve(path), false));
+  curl_easy_setopt(handle(m_curl), CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(handle(m_curl), CURLOPT_FILETIME, 1L);
+  FtpResult r = run();
+  if (r != FtpResult::ok) return r;
+  curl_off_t t = -1;
+  curl_easy_getinfo(handle(m_curl), CURLINFO_FILETIME_T, &t);
+  if (t >= 0) *unix_seconds = static_cast<int64_t>(t);
+  else unix_seconds->reset();
+  return FtpResult::ok;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,308 @@
+// Printer DCs and device modes from the printer setting, and whole jobs
+// through a folder printer and through the private CUPS scheduler.
+#include <cstdlib>
+#include <cstring>
+
+#include "common/print/mode_aware_calls.h"
+#include "common/print/multi_calls.h"
+#include "common/print/printer_dc_calls.h"
+#include "common/print/spool_replay.h"
+#include "platform/print/dev_mode.h"
+#include "platform/profile/profile.h"
+#include "platform/profile/win_ini.h"
+#include "platform/settings/settings.h"
+#include "tests/common/print/print_fixture.h"
+#include "tests/support/cups_env.h"
+
+namespace printtest {
+namespace {
+
+namespace pp = platform::print;
+namespace fs = std::filesystem;
+
+class PrinterDcTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(m_drives.folder('C') / "WINDOWS");
+    fs::create_directories(m_drives.folder('C') / "OUT");
+    fs::create_directories(m_drives.folder('C') / "R77140" / "DATA");
+    platform::profile::declare_printer({"Folder Printer", "YPDF", "C:\\OUT\\"});
+    platform::profile::declare_printer({"Dot", "ESCP", "CUPS:" + testsupport::cups_env().queue});
+    platform::profile::declare_printer({"Lost", "ESCP", "CUPS:nosuchqueue"});
+    platform::settings::set_override("CupsServer", testsupport::cups_env().socket);
+    pc.PrinterType = 1;
+    pc.Orientation = 1;
+    pc.PaperSize = 9;
+  }
+  void TearDown() override {
+    if (pc.cDC1.hDC) gdi::delete_dc(pc.cDC1.hDC);
+    if (pc.PrinterHdc) gdi::delete_dc(pc.PrinterHdc);
+    platform::settings::clear_overrides();
+    PrintTest::TearDown();
+  }
+
+  void set_printer(const std::string& value) {
+    platform::profile::write_private_profile_string("4070", "printer", value.c_str(), kIni);
+  }
+  // Files the folder printer received.
+  std::vector<fs::path> printed() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(m_drives.folder('C') / "OUT")) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string job_title(const char* what) { return std::string(what) + "-" + std::to_string(::getpid()); }
+
+  static constexpr const char* kIni = "C:\\R77140\\DATA\\R77140.INI";
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  char buf[4096];
+  for (size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  if (p) ::pclose(p);
+  return out;
+}
+
+TEST_F(PrinterDcTest, ASettingOfTwoPartsIsFatal) {
+  set_printer("Folder Printer,,C:\\OUT\\");
+  EXPECT_EXIT(
+      {
+        EchoCancel::install();
+        GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE),
+      "BOX<R7714070\\|\\[Yorb32.DLL GetPrinterCDC\\(\\)\\]\nFault CreateDC\\(\\) 99>");
+  set_printer("Nobody,YPDF,C:\\OUT\\");
+  EXPECT_EXIT(
+      {
+        EchoCancel::install();
+        GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "Fault OpenPrinter\\(Nobody\\)>");
+}
+
+TEST_F(PrinterDcTest, WithoutAnIniFileTheDefaultPrinterServes) {
+  ASSERT_TRUE(platform::profile::set_default_printer("Folder Printer"));
+  EXPECT_TRUE(GetPrinterCDC(0, "R7714070", nullptr, nullptr, &pc));
+  EXPECT_NE(pc.cDC1.hDC, 0u);
+  EXPECT_EQ(pc.cDC1.hAttribDC, pc.cDC1.hDC);
+  EXPECT_GT(pc.GaijiCell[0], 0);
+  EXPECT_EQ(pc.CodeInit.count, 5);  // the control strings of type 1 again
+  EXPECT_EQ(gdi::get_device_caps(pc.cDC1.hDC, gdi::TECHNOLOGY), gdi::DT_RASPRINTER);
+}
+
+TEST_F(PrinterDcTest, TypeThreeStillGetsItsDc) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  pc.PrinterType = 3;
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_TRUE(GetPrinterCDC(0, "R7714070", kIni, "4070", &pc));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_NE(pc.cDC1.hDC, 0u);
+}
+
+TEST_F(PrinterDcTest, DeviceModesFollowThePaperRule) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  std::vector<char> block(16384);
+  pc.DevModePtr = block.data();
+  auto* mode = reinterpret_cast<pp::DevMode*>(block.data());
+  pc.PaperSize = 9;
+  ASSERT_TRUE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
+  EXPECT_EQ(mode->dmFields & 0xF, pp::DM_ORIENTATION | pp::DM_PAPERSIZE);
+  EXPECT_EQ(mode->dmPaperSize, 9);
+  EXPECT_EQ(mode->dmCopies, 1);  // the driver's default stays
+  pc.PaperSize = 0;
+  pc.PaperLength = 2160.7f;
+  pc.PaperWidth = 3060.2f;
+  pc.Orientation = 2;
+  ASSERT_TRUE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
+  EXPECT_EQ(mode->dmFields & 0xF, 0xFu);
+  EXPECT_EQ(mode->dmPaperSize, 256);
+  EXPECT_EQ(mode->dmPaperLength, 2160);
+  EXPECT_EQ(mode->dmPaperWidth, 3060);
+  EXPECT_EQ(mode->dmOrientation, 2);
+  // The driver is asked for the device on OutputPort: one it cannot reach.
+  std::strcpy(pc.OutputPort, "CUPS:");
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_FALSE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
+  EXPECT_EQ(boxes.shown().back().text, "Fault ExtDeviceMode(Size)");
+  std::strcpy(pc.OutputPort, "C:\\OUT\\");
+  EXPECT_TRUE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
+}
+
+TEST_F(PrinterDcTest, DefaultDeviceModeLeavesTheDcsAlone) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  std::vector<char> block(16384);
+  pc.DevModePtr = block.data();
+  pc.GaijiCell[0] = 77;
+  ASSERT_TRUE(GetPrinterDeviceMode32(0, "c", kIni, "4070", &pc));
+  auto* mode = reinterpret_cast<pp::DevMode*>(block.data());
+  EXPECT_STREQ(mode->dmDeviceName, "Folder Printer");
+  EXPECT_EQ(mode->dmDriverExtra, sizeof(pp::DevModeDriverPart));
+  EXPECT_EQ(std::string(block.data() + sizeof(pp::DevMode), 4), "YPRN");
+  EXPECT_EQ(pc.cDC1.hDC, 0u);
+  EXPECT_EQ(pc.PrinterHdc, 0u);
+  EXPECT_EQ(pc.GaijiCell[0], 77);
+  set_printer("Folder Printer,YPDF");
+  EXPECT_FALSE(GetPrinterDeviceMode32(0, "c", kIni, "4070", &pc));
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PrinterDcTest, DriverEntryCallsReportTheirFailures) {
+  set_printer("Folder Printer,NODRV,C:\\OUT\\");
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_FALSE(GetPrinterDC1(0, "c", "R77140", "4070", &pc));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "Fault LoadLibrary(NODRV.DRV)");
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  pc.PaperSize = 0;
+  pc.PaperLength = 1480;
+  pc.PaperWidth = 1000;
+  ASSERT_TRUE(GetPrinterDC1(0, "c", "R77140", "4070", &pc));
+  EXPECT_NE(pc.PrinterHdc, 0u);
+  // A postcard at 300 dpi.
+  EXPECT_EQ(gdi::get_device_caps(pc.PrinterHdc, gdi::PHYSICALWIDTH), 1181);
+}
+
+TEST_F(PrinterDcTest, GetPrinterDcTakesThePaperOfItsArguments) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  HDC dc = GetPrinterDC(0, "c", "R77140", "4070", 2, 9, 0, 0, "LPT9:", &pc);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(pc.PrinterHdc, dc);
+  EXPECT_EQ(gdi::get_device_caps(dc, gdi::PHYSICALWIDTH), 3508);  // A4 landscape
+  set_printer("Lost,OTHER,C:\\OUT\\");                            // the driver is not the printer's
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 9, 0, 0, "", &pc), 0u);
+  EXPECT_EQ(pc.PrinterHdc, 0u);
+  EXPECT_EQ(boxes.shown().back().text, "[Yorb32.DLL GetPrinterDC()]\nFault CreateDC()");
+  gdi::delete_dc(dc);
+}
+
+TEST_F(PrinterDcTest, ADrawnPageArrivesAsPdfWithItsText) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  HDC dc = pc.cDC1.hDC;
+  gdi::set_map_mode(dc, gdi::MM_LOMETRIC);
+  HFONT font = gdi::create_font(-50, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::SHIFTJIS_CHARSET, 0, 0, 0, gdi::FF_MODERN,
+                                "ＭＳ 明朝");
+  ASSERT_GT(gdi::start_doc(dc, "drawn"), 0);
+  pc.PrintMode = 3;
+  EXPECT_GT(YorbStartPage(&pc), 0);
+  MultiSelectObject(&pc, font);
+  pc.ColPitch = 25;
+  pc.LinePitch = 60;
+  pc.LeftOffset = 200;
+  pc.TopOffset = 200;
+  pc.CurrentLine = 2;
+  char text[] = "PRINT TEST 漢字";
+  MultiStr(&pc, text);
+  EXPECT_EQ(pc.CurrentCol, 15);
+  MultiRectangle(&pc, 200, -600, 1000, -900);
+  EXPECT_GT(YorbEndPage(&pc), 0);
+  ASSERT_GT(gdi::end_doc(dc), 0);
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".pdf");
+  std::string utf8_text = run("pdftotext -layout '" + files[0].string() + "' -");
+  EXPECT_NE(utf8_text.find("PRINT TEST \xE6\xBC\xA2\xE5\xAD\x97"), std::string::npos) << utf8_text;
+  // The page as the printer sees it, at 5 dots per millimetre (127 dpi).
+  fs::path png = m_drives.root() / "page";
+  run("pdftoppm -r 127 -png -singlefile '" + files[0].string() + "' '" + png.string() + "'");
+  HBITMAP page = gdi::load_png_bitmap(png.string() + ".png");
+  ASSERT_NE(page, 0u);
+  EXPECT_NEAR(gdi::bitmap_size(page).cx, 1050, 5);
+  HDC mem = gdi::create_compatible_dc(0);
+  gdi::select_object(mem, page);
+  // Ink anywhere in the box of millimetres [x0, x1) x [y0, y1).
+  auto ink = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0 * 5; y < y1 * 5; ++y)
+      for (int x = x0 * 5; x < x1 * 5; ++x)
+        if (gdi::red_of(gdi::get_pixel(mem, x, y)) < 192) return true;
+    return false;
+  };
+  EXPECT_TRUE(ink(19, 70, 21, 80));   // the rectangle's left edge (x 20 mm, 60-90 mm down)
+  EXPECT_FALSE(ink(30, 65, 90, 85));  // its inside
+  EXPECT_TRUE(ink(20, 32, 60, 38));   // line 2 of the grid: 32-37 mm down, from x 20 mm
+  EXPECT_FALSE(ink(20, 20, 60, 30));  // line 0 is empty
+  EXPECT_FALSE(ink(120, 120, 200, 280));
+  gdi::delete_dc(mem);
+  gdi::delete_object(page);
+  gdi::delete_object(font);
+  if (const char* keep = std::getenv("YORB_KEEP_OUTPUT"))
+    fs::copy_file(files[0], fs::path(keep) / "drawn_page.pdf", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(PrinterDcTest, ControlCodesArriveWholeThroughCups) {
+  set_printer("Dot,ESCP,CUPS:" + testsupport::cups_env().queue);
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  std::string title = job_title("raw");
+  ASSERT_GT(gdi::start_doc(pc.cDC1.hDC, title.c_str()), 0);
+  pc.PrintMode = 1;
+  YorbStartPage(&pc);
+  PasThrCon(&pc, &pc.CodeInit.count);
+  char text[] = "A漢";
+  PasThrStr(&pc, text);
+  PasThrCon(&pc, &pc.Codes.CodeFormFeed.count);
+  YorbEndPage(&pc);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  auto job = testsupport::wait_for_cups_job(title);
+  EXPECT_EQ(hex(job.data), "1B 7E 01 00 00 41 8A BF 0C");
+  EXPECT_EQ(job.content_type, "application/vnd.cups-raw");
+}
+
+TEST_F(PrinterDcTest, DrawnPagesGoToCupsAsPdf) {
+  set_printer("Dot,ESCP,CUPS:" + testsupport::cups_env().queue);
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  std::string title = job_title("pdf");
+  gdi::start_doc(pc.cDC1.hDC, title.c_str());
+  pc.PrintMode = 3;
+  YorbStartPage(&pc);
+  MultiRectangle(&pc, 100, 100, 400, 400);
+  YorbEndPage(&pc);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  auto job = testsupport::wait_for_cups_job(title);
+  EXPECT_EQ(job.content_type, "application/pdf");
+  EXPECT_EQ(job.data.substr(0, 5), "%PDF-");
+  EXPECT_NE(job.data.find("%%EOF", job.data.size() - 8), std::string::npos);
+}
+
+TEST_F(PrinterDcTest, AJobThePrinterRefusesFails) {
+  set_printer("Lost,ESCP,CUPS:nosuchqueue");
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  gdi::start_doc(pc.cDC1.hDC, "lost");
+  pc.PrintMode = 1;
+  PasThrChr(&pc, 0x41);
+  EXPECT_LE(gdi::end_doc(pc.cDC1.hDC), 0);
+  gdi::delete_dc(pc.cDC1.hDC);
+  pc.cDC1.hDC = 0;
+  // A folder that went away takes nothing, and nothing is left half written.
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  gdi::start_doc(pc.cDC1.hDC, "gone");
+  PasThrChr(&pc, 0x41);
+  fs::remove_all(m_drives.folder('C') / "OUT");
+  EXPECT_LE(gdi::end_doc(pc.cDC1.hDC), 0);
+  EXPECT_FALSE(fs::exists(m_drives.folder('C') / "OUT"));
+}
+
+TEST_F(PrinterDcTest, FolderPrinterKeepsRawJobsWhole) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  gdi::start_doc(pc.cDC1.hDC, "raw");
+  pc.PrintMode = 1;
+  PasThrCon(&pc, &pc.CodeInit.count);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".prn");
+  EXPECT_EQ(hex(read_file(files[0])), "1B 7E 01 00 00");
+}
+
+}  // namespace
+}  // namespace printtest

@@ -1,0 +1,162 @@
+// The printer family: device modes and paper, ports, folder delivery,
+// CUPS delivery, the driver entry and the user-defined characters.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/fs/temp_drives.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/user_chars.h"
+#include "platform/print/driver_entry.h"
+#include "platform/print/ports.h"
+#include "platform/print/printer_dc.h"
+#include "platform/print/printers.h"
+#include "platform/profile/win_ini.h"
+#include "platform/settings/settings.h"
+#include "tests/support/cups_env.h"
+
+namespace pp = platform::print;
+namespace gdi = platform::gdi;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DevModeTest, PaperExtents) {
+  struct Case {
+    DWORD fields;
+    short size, length, width;
+    int want_width, want_length;
+  };
+  for (Case c :
+       {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480},
+        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200},
+        Case{pp::DM_PAPERSIZE, 999, 0, 0, 2100, 2970}}) {
+    pp::DevMode m = pp::default_dev_mode("x").pub;
+    m.dmFields = c.fields;
+    m.dmPaperSize = c.size;
+    m.dmPaperLength = c.length;
+    m.dmPaperWidth = c.width;
+    auto e = pp::paper_extent(m);
+    EXPECT_EQ(e.width, c.want_width) << c.size;
+    EXPECT_EQ(e.length, c.want_length) << c.size;
+  }
+}
+
+TEST(DevModeTest, DeviceNameIsCutOnACharacterBoundary) {
+  std::string name(30, 'a');
+  name += "漢";  // would end at byte 32
+  auto m = pp::default_dev_mode(name);
+  EXPECT_EQ(std::string(m.pub.dmDeviceName), std::string(30, 'a'));
+  EXPECT_EQ(m.pub.dmSize, 124);
+}
+
+TEST(PortTest, Names) {
+  platform::fs::TempDrives drives("C:fixed");
+  auto cups = pp::parse_port("cups:office");
+  ASSERT_TRUE(cups);
+  EXPECT_EQ(cups->kind, pp::Port::Kind::Cups);
+  EXPECT_EQ(cups->queue, "office");
+  EXPECT_FALSE(pp::parse_port("CUPS:"));
+  EXPECT_FALSE(pp::parse_port(""));
+  EXPECT_FALSE(pp::parse_port("Q:\\OUT\\"));
+  auto folder = pp::parse_port("C:\\OUT\\");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->kind, pp::Port::Kind::Folder);
+  EXPECT_EQ(folder->folder, drives.folder('C') / "OUT");
+  EXPECT_EQ(pp::parse_port("/var/spool/x")->folder, fs::path("/var/spool/x"));
+}
+
+TEST(PortTest, FolderGetsWholeFiles) {
+  platform::fs::TempDrives drives("C:fixed");
+  fs::path out = drives.folder('C') / "OUT";
+  fs::create_directories(out);
+  ASSERT_TRUE(pp::write_to_folder(out, {"doc", true, std::string("\x1B\x40\x00", 3)}));
+  ASSERT_TRUE(pp::write_to_folder(out, {"doc", false, "%PDF-1.5"}));
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].extension(), ".prn");
+  EXPECT_EQ(fs::file_size(files[0]), 3u);
+  EXPECT_EQ(files[1].extension(), ".pdf");
+  EXPECT_FALSE(pp::write_to_folder(out / "missing", {"doc", true, "x"}));
+}
+
+TEST(PortTest, CupsTakesARawJob) {
+  platform::settings::set_override("CupsServer", testsupport::cups_env().socket);
+  std::string title = "family-" + std::to_string(::getpid());
+  EXPECT_TRUE(pp::send_to_cups(testsupport::cups_env().queue, {title, true, std::string("\x1B@\x00\xFF", 4)}));
+  EXPECT_EQ(testsupport::wait_for_cups_job(title).data, std::string("\x1B@\x00\xFF", 4));
+  EXPECT_FALSE(pp::send_to_cups("nosuchqueue", {title, true, "x"}));
+  platform::settings::set_override("CupsServer", "/nonexistent/cups.sock");
+  EXPECT_FALSE(pp::send_to_cups(testsupport::cups_env().queue, {title, true, "x"}));
+  platform::settings::clear_overrides();
+}
+
+TEST(PrinterTest, DeclaredPrintersOpenAndMakeDcs) {
+  platform::fs::TempDrives drives("C:fixed");
+  fs::create_directories(drives.folder('C') / "WINDOWS");
+  fs::create_directories(drives.folder('C') / "OUT");
+  ASSERT_TRUE(platform::profile::declare_printer({"Page", "YPDF", "C:\\OUT\\"}));
+  auto info = pp::open_printer("PAGE");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->name, "Page");
+  EXPECT_EQ(info->driver, "YPDF");
+  EXPECT_FALSE(pp::open_printer("Other"));
+  EXPECT_TRUE(pp::driver_module_exists("ypdf.drv"));
+  EXPECT_FALSE(pp::driver_module_exists("YPDF"));
+  EXPECT_EQ(pp::ext_device_mode("YPDF.DRV", "Page", "", nullptr, nullptr, 0), sizeof(pp::PrinterDevMode));
+  EXPECT_EQ(pp::ext_device_mode("OTHER.DRV", "Page", "", nullptr, nullptr, 0), -1);
+  pp::PrinterDevMode in = info->dev_mode, out{};
+  in.pub.dmFields = pp::DM_ORIENTATION;
+  in.pub.dmOrientation = 2;
+  in.pub.dmPaperSize = 8;  // not in the mask: not taken
+  EXPECT_EQ(pp::ext_device_mode("YPDF.DRV", "Page", "", &out, &in, pp::DM_COPY | pp::DM_MODIFY), pp::IDOK_ENTRY);
+  EXPECT_EQ(out.pub.dmOrientation, 2);
+  EXPECT_EQ(out.pub.dmPaperSize, 9);
+  HDC dc = pp::create_dc("YPDF", "Page", "", &out.pub);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(gdi::get_device_caps(dc, gdi::PHYSICALWIDTH), 3508);
+  gdi::start_doc(dc, "t");
+  gdi::start_page(dc);
+  gdi::end_page(dc);
+  EXPECT_GT(gdi::end_doc(dc), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(drives.folder('C') / "OUT"), fs::directory_iterator()), 1);
+  gdi::delete_dc(dc);
+  EXPECT_EQ(pp::create_dc("OTHER", "Page", "", nullptr), 0u);
+  EXPECT_EQ(pp::create_dc("", "Page", "CUPS:", nullptr), 0u);
+}
+
+TEST(UserCharTest, InstalledCharactersDrawFromTheirFonts) {
+  EXPECT_EQ(gdi::user_char_link(0xF049)->family, "OCR B");
+  EXPECT_EQ(gdi::user_char_link(0xF068)->utf8, "\xE2\x91\xA0");  // ①
+  EXPECT_FALSE(gdi::user_char_link(0xF140));
+  // Drawn: the OCR-B zero leaves ink, an unlinked code only the missing glyph's box.
+  HDC mem = gdi::create_compatible_dc(0);
+  HBITMAP bmp = gdi::create_bitmap(48, 48);
+  gdi::select_object(mem, bmp);
+  HFONT font = gdi::create_font(48, 24, 0, 0, 400, 0, 0, 0, 128, 0, 0, 0, 0x30, "ＭＳ 明朝");
+  gdi::select_object(mem, font);
+  auto ink = [&](const char* text) {
+    gdi::text_out(mem, 0, 0, text, 2);
+    int n = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) n += gdi::red_of(gdi::get_pixel(mem, x, y)) < 128;
+    return n;
+  };
+  int zero = ink("\xF0\x49");
+  gdi::link_user_char(0xF049, gdi::UserCharLink{"OCR B", "Regular", "8"});
+  int eight = ink("\xF0\x49");
+  gdi::link_user_char(0xF049, gdi::UserCharLink{"OCR B", "Regular", "0"});
+  EXPECT_GT(zero, 50);
+  EXPECT_NE(eight, zero);  // the glyph drawn is the one linked
+  gdi::select_object(mem, gdi::get_stock_object(gdi::SYSTEM_FONT));
+  gdi::delete_object(font);
+  gdi::delete_dc(mem);
+  gdi::delete_object(bmp);
+}
+
+}  // namespace
