@@ -2,6 +2,7 @@
 #include "controls/trace_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,9 @@ void TraceLog::line(const std::string& text, bool masked) const {
   if (path.empty()) return;
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  // A log that others could read is made the owner's alone first.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
   std::string out = text + "\r\n";
   ssize_t n = ::write(fd, out.data(), out.size());
   (void)n;

@@ -228,6 +228,10 @@ TEST_F(InputField, TraceLogIsOffUnlessASettingNamesItAndNeverForMaskedFields) {
   type("1");
   EXPECT_FALSE(std::filesystem::exists(log));
   platform::settings::set_override("OlecTraceFile", log.string());
+  // Even a file that was readable by others becomes the owner's alone.
+  { std::ofstream(log) << ""; }
+  std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                        std::filesystem::perms::others_read);
   key(platform::win::VK_F5);
   std::string text = read_all(log);
   EXPECT_NE(text.find("[CYorbOLECInput1Ctrl:0012] Start OnKeyDown(x74)\r\n"), std::string::npos) << text;
