@@ -46,6 +46,7 @@ void ControlBase::reset_state() {
   trace("OnResetState", true);
   apply_defaults();
   on_reset();
+  on_font_changed();  // the font the control starts with
   sync_window_text();
   invalidate();
 }

@@ -180,6 +180,7 @@ com::HRESULT ControlBase::save(com::ByteStream& stream) {
 
 void ControlBase::after_load() {
   on_reset();
+  on_font_changed();  // the font the control starts with
   sync_window_text();
   apply_border_style();
   invalidate();
