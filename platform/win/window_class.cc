@@ -17,6 +17,11 @@ std::vector<WindowClass>& classes() {
   return list;
 }
 
+ClassResolver& class_resolver() {
+  static ClassResolver resolver;
+  return resolver;
+}
+
 }  // namespace
 
 bool register_class(const WindowClass& cls) {
@@ -55,7 +60,18 @@ bool find_class(const std::string& name, WindowClass* out) {
         return true;
       }
   }
-  return detail::builtin_class(name, out);
+  if (detail::builtin_class(name, out)) return true;
+  ClassResolver resolver;
+  {
+    std::lock_guard lock(g_mutex);
+    resolver = class_resolver();
+  }
+  return resolver && resolver(name, out);
+}
+
+void set_class_resolver(ClassResolver resolver) {
+  std::lock_guard lock(g_mutex);
+  class_resolver() = std::move(resolver);
 }
 
 void reset_classes() {
