@@ -79,6 +79,14 @@ inline PGconn* connect_as(const std::string& user, const std::string& database =
   return c;
 }
 
+// `text` as a quoted SQL literal.
+inline std::string quoted_literal(PGconn* c, const std::string& text) {
+  char* q = PQescapeLiteral(c, text.c_str(), text.size());
+  std::string out = q ? q : "''";
+  PQfreemem(q);
+  return out;
+}
+
 // The first value of the statement's result ("" when none).
 inline std::string value_or_die(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());

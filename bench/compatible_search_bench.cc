@@ -98,6 +98,9 @@ void prepare_rows(PCC& pcc) {
   PGconn* su = connect_as(g_server.env["PGUSER"]);
   bool have = value_or_die(su, "SELECT 1 FROM pg_roles WHERE rolname = '" + std::string(kRole) + "'") == "1";
   if (!have) value_or_die(su, std::string("CREATE ROLE ") + kRole + " LOGIN NOSUPERUSER");
+  // The cluster asks every login for a password: the role takes the
+  // cluster's, which the work area and the direct connection then give.
+  value_or_die(su, std::string("ALTER ROLE ") + kRole + " PASSWORD " + benchserver::quoted_literal(su, g_server.env["YORB_PG_PASSWORD"]));
   value_or_die(su, std::string("CREATE SCHEMA IF NOT EXISTS ") + kRole + " AUTHORIZATION " + kRole);
   value_or_die(su, std::string("ALTER ROLE ") + kRole + " SET search_path TO " + kRole);
   PQfinish(su);
@@ -210,7 +213,8 @@ int main(int argc, char** argv) {
   ps::set_override(search::kSettingPartsDataHost, g_server.env["PGHOST"]);
   ps::set_override("DatabasePort", g_server.env["PGPORT"]);
   ps::set_override(search::kSettingDbUser, kRole);
-  ps::set_override(search::kSettingDbPassword, "");
+  ps::set_override(search::kSettingDbPassword, g_server.env["YORB_PG_PASSWORD"]);
+  setenv("PGPASSWORD", g_server.env["YORB_PG_PASSWORD"].c_str(), 1);
   g.drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
   search::prepare_connection(*g.pcc);
   prepare_rows(*g.pcc);

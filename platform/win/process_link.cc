@@ -3,6 +3,7 @@
 #include "platform/win/process_link.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -126,8 +127,22 @@ void drop_pending(Link& l) {
 
 // Under the link's mutex. The child of a fork closes its copies of the
 // parent's descriptors and opens a socket of its own when it needs one.
+// getpid is a system call, and every pump asks: the answer is kept until a
+// fork makes the child ask again.
+std::atomic<pid_t> g_pid{0};
+
+pid_t this_pid() {
+  pid_t pid = g_pid.load(std::memory_order_relaxed);
+  if (pid) return pid;
+  static std::once_flag registered;
+  std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, [] { g_pid.store(0, std::memory_order_relaxed); }); });
+  pid = getpid();
+  g_pid.store(pid, std::memory_order_relaxed);
+  return pid;
+}
+
 void own_process(Link& l) {
-  pid_t pid = getpid();
+  pid_t pid = this_pid();
   if (l.pid == pid) return;
   if (l.pid) {
     drop_pending(l);

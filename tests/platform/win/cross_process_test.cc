@@ -3,6 +3,9 @@
 // activate, and gone with their program. The other program is win_peer.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/win/geometry.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
+#include "platform/win/process_link.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/platform/win/peer_fixture.h"
@@ -198,6 +202,26 @@ TEST_F(CrossProcessTest, TheResetTakesThisProcesssWindowsOffTheDesktop) {
   pw::reset_window_system();
   EXPECT_EQ(pw::desktop_windows(), (std::vector<HWND>{h}));  // the other program's stays
   EXPECT_EQ(pw::send_message(h, peer::kIsWindow, 0, static_cast<LPARAM>(m_wnd)), FALSE);
+}
+
+// The link keeps its process's id between pumps; a forked child must still
+// open a socket of its own instead of taking the parent's.
+TEST_F(CrossProcessTest, AForkedChildListensOnASocketOfItsOwn) {
+  const uint32_t parent = pw::detail::link_nonce();
+  ASSERT_NE(parent, 0u);
+  pw::MSG m{};
+  pw::peek_message(&m, 0, 0, 0, pw::PM_NOREMOVE);  // the pump asks for the id
+  pid_t child = fork();
+  if (child == 0) {
+    uint32_t own = pw::detail::link_nonce();
+    pw::peek_message(&m, 0, 0, 0, pw::PM_NOREMOVE);
+    _exit(own != 0 && own != parent && pw::detail::link_nonce() == own ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(pw::detail::link_nonce(), parent);
 }
 
 }  // namespace
