@@ -77,12 +77,9 @@ class CodeListDialog {
  private:
   std::optional<LRESULT> proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     namespace pw = platform::win;
+    if (is_greyed_close(msg, wp)) return 0;
     switch (msg) {
       case pw::WM_INITDIALOG: init(dlg); return FALSE;
-      case pw::WM_CLOSE: return 0;  // the close command is greyed
-      case pw::WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) == pw::SC_CLOSE) return 0;
-        return std::nullopt;
       case pw::WM_VKEYTOITEM: {
         ListKeyTargets t{m_spec.owner, m_spec.buttons[2], m_spec.buttons[3], m_spec.f2_cancels};
         ListKeyAnswer a = list_dialog_key(dlg, LOWORD(wp), m_spec.mask, m_count, t);
@@ -127,9 +124,7 @@ class CodeListDialog {
       pw::send_dlg_item_message(dlg, m_spec.list_id, pw::LB_SETCURSEL, pre, 0);
       take_row(dlg, pre);
     }
-    const WORD bits[3] = {kMaskCancel, kMaskEnd, kMaskBack};
-    for (int i = 0; i < 3; ++i)
-      pw::enable_window(pw::get_dlg_item(dlg, m_spec.buttons[i + 1]), (m_spec.mask & bits[i]) != 0);
+    apply_end_mask(dlg, m_spec.buttons[1], m_spec.buttons[2], m_spec.buttons[3], m_spec.mask);
     pw::set_focus(pw::get_dlg_item(dlg, m_spec.list_id));
   }
 

@@ -32,6 +32,21 @@ struct ListKeyAnswer {
   int choose_row = -1;
 };
 
+// Enables キャンセル, 終了 and 戻る as the mask offers them.
+inline void apply_end_mask(HWND dlg, int cancel_id, int end_id, int back_id, WORD mask) {
+  namespace pw = platform::win;
+  pw::enable_window(pw::get_dlg_item(dlg, cancel_id), (mask & kMaskCancel) != 0);
+  pw::enable_window(pw::get_dlg_item(dlg, end_id), (mask & kMaskEnd) != 0);
+  pw::enable_window(pw::get_dlg_item(dlg, back_id), (mask & kMaskBack) != 0);
+}
+
+// The close command of a list dialog's system menu is greyed: the close
+// box and Alt+F4 do nothing.
+inline bool is_greyed_close(UINT msg, WPARAM wp) {
+  namespace pw = platform::win;
+  return msg == pw::WM_CLOSE || (msg == pw::WM_SYSCOMMAND && (wp & 0xFFF0) == pw::SC_CLOSE);
+}
+
 inline void press_button(HWND dlg, int id) {
   namespace pw = platform::win;
   pw::post_message(dlg, pw::WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), pw::BN_CLICKED),
