@@ -50,13 +50,14 @@ struct Server {
 Server g_server;
 
 // The cluster script with one command on the cluster's folder.
-int cluster(const std::string& command, const std::string& root) {
+int cluster(const std::string& command, const std::string& root, const std::string& more = "") {
   auto quoted = [](const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
   };
-  return std::system(("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + " >/dev/null").c_str());
+  return std::system(
+      ("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + more + " >/dev/null").c_str());
 }
 
 bool start_server() {
@@ -72,12 +73,15 @@ bool start_server() {
     char root[] = "/tmp/yorb-searchbench.XXXXXX";
     if (!mkdtemp(root)) return false;
     g_server.root_to_remove = root;
-    if (cluster("start", root) != 0) return false;
+    // A benchmark's own cluster is thrown away afterwards: no fsync.
+    if (cluster("start", root, " 0 throwaway") != 0) return false;
     env_file = std::string(root) + "/env";
   }
   std::ifstream in(env_file);
   for (std::string line; std::getline(in, line);)
     if (auto eq = line.find('='); eq != std::string::npos) g_server.env[line.substr(0, eq)] = line.substr(eq + 1);
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!g_server.env["PGPASSFILE"].empty()) setenv("PGPASSFILE", g_server.env["PGPASSFILE"].c_str(), 0);
   return !g_server.env["PGPORT"].empty();
 }
 

@@ -82,7 +82,8 @@ bool start_server() {
     char root[] = "/tmp/yorb-dbmsbench.XXXXXX";
     if (!mkdtemp(root)) return false;
     g_server.root_to_remove = root;
-    if (run({"bash", g_server.script, "start", root, "0"}) != 0) return false;
+    // A benchmark's own cluster is thrown away afterwards: no fsync.
+    if (run({"bash", g_server.script, "start", root, "0", "throwaway"}) != 0) return false;
     env_file = std::string(root) + "/env";
   }
   auto kv = read_env(env_file);
@@ -91,6 +92,8 @@ bool start_server() {
   setenv("PGPORT", g_server.port.c_str(), 1);
   setenv("PGUSER", g_server.user.c_str(), 1);
   setenv("PGDATABASE", g_server.database.c_str(), 1);
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!kv["PGPASSFILE"].empty()) setenv("PGPASSFILE", kv["PGPASSFILE"].c_str(), 0);
   return !g_server.port.empty();
 }
 

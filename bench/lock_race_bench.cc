@@ -20,7 +20,6 @@
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
-#include "product/setup/session_state.h"
 #include "tests/product/dispatch/lock_race.h"
 
 namespace {
@@ -58,7 +57,9 @@ class OwnCluster {
  private:
   int run(const char* command) {
     std::string line =
-        "bash '" + project_root() + "/scripts/pg-cluster.sh' " + command + " '" + m_root + "' >/dev/null";
+        "bash '" + project_root() + "/scripts/pg-cluster.sh' " + command + " '" + m_root + "'" +
+        // A benchmark's own cluster is thrown away afterwards: no fsync.
+        (std::string(command) == "start" ? " 0 throwaway" : "") + " >/dev/null";
     return std::system(line.c_str());
   }
   std::string m_root;
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
   }
   auto env = read_env_file(env_file);
   productdb::Server server{env["PGHOST"], env["PGPORT"]};
+  // The cluster asks for a password: the superuser's is in its password file.
+  if (!env["PGPASSFILE"].empty()) setenv("PGPASSFILE", env["PGPASSFILE"].c_str(), 0);
 
   setenv("R77140_SHM_PREFIX", ("bench-" + std::to_string(getpid())).c_str(), 1);
   platform::fs::TempDrives drives;
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lock_race_bench: %s\n", e.what());
     code = 1;
   }
-  platform::shm::unlink_section(setup::kSharedSessionSection);
+  // Every section made under the benchmark's prefix, not only the session.
+  platform::shm::unlink_all_sections();
   return code;
 }

@@ -9,8 +9,9 @@ packages=(
   libpq-dev postgresql-15 postgresql-client-15
   libsqlite3-dev sqlite3
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev openssl
   cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
+  liblhasa-dev lhasa jlha-utils python3-aiosmtpd
   python3 locales tzdata
   python3-pyftpdlib openssl curl
 )

@@ -2,20 +2,26 @@
 # A private PostgreSQL 15 cluster for the suite: the run command's embedded
 # database and the tests' throwaway server.
 #
-#   pg-cluster.sh start ROOT [PORT]   initdb (first time), start, create "r77140"
+#   pg-cluster.sh start ROOT [PORT [throwaway]]
+#                                     initdb (first time), start, create "r77140"
 #   pg-cluster.sh stop ROOT           stop the server
 #   pg-cluster.sh destroy ROOT        stop and remove ROOT
 #
-# ROOT holds data/, the socket folder sock/ and env, a shell-style file with
-# PGHOST, PGPORT, PGUSER, PGDATABASE, YORB_PG_PASSWORD and YORB_PG_ROOT that
-# tests and the run command read. ROOT must be traversable by the postgres
-# user: as root the server runs as postgres, never as root.
-# PORT 0 or missing picks a free port.
+# ROOT holds data/, the socket folder sock/, pgpass and env. Every
+# connection, over the socket or TCP, logs in with a password (SCRAM): the
+# superuser's is made at initdb and kept in pgpass (owner only, libpq's
+# password-file form). env is a shell-style file (owner only) with PGHOST,
+# PGPORT, PGUSER, PGDATABASE, PGPASSFILE, YORB_PG_PASSWORD and YORB_PG_ROOT
+# that tests and the run command read. ROOT must be traversable by the
+# postgres user: as root the server runs as postgres, never as root.
+# PORT 0 or missing picks a free port. "throwaway" (the tests' clusters
+# only) runs without fsync: faster, but a crash may corrupt the data.
 set -euo pipefail
 
 cmd=${1:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
 root=${2:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
 want_port=${3:-0}
+throwaway=${4:-}
 bindir=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)}
 [ -x "$bindir/pg_ctl" ] || { echo "pg-cluster: PostgreSQL 15 server binaries not found" >&2; exit 1; }
 
@@ -43,21 +49,35 @@ start() {
     mkdir -p "$data" "$sock"; chmod 700 "$data"
   fi
 
-  local password
-  if [ -f "$root/env" ] && grep -q '^YORB_PG_PASSWORD=' "$root/env"; then
+  # The password has only letters and digits, so it needs no escaping in
+  # the password file.
+  local password pgpass=$root/pgpass
+  if [ -f "$pgpass" ]; then
+    password=$(sed -n 's/^\*:\*:\*:postgres://p' "$pgpass")
+  elif [ -f "$root/env" ] && grep -q '^YORB_PG_PASSWORD=' "$root/env"; then
     password=$(sed -n 's/^YORB_PG_PASSWORD=//p' "$root/env")
   else
     password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
   fi
+  (umask 077; printf '*:*:*:postgres:%s\n' "$password" > "$pgpass.new")
+  mv "$pgpass.new" "$pgpass"
+  export PGPASSFILE=$pgpass
 
   if [ ! -f "$data/PG_VERSION" ]; then
     local pwfile; pwfile=$(mktemp "$root/.pw.XXXXXX")
     printf '%s\n' "$password" > "$pwfile"
     [ "$(id -u)" -eq 0 ] && chown postgres "$pwfile"
     as_pg "$bindir/initdb" -D "$data" -U postgres --pwfile="$pwfile" \
-      --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C >/dev/null
+      --auth-local=scram-sha-256 --auth-host=scram-sha-256 -E UTF8 --locale=C >/dev/null
     rm -f "$pwfile"
   fi
+  # A cluster made before passwords were asked on the socket: ask them now.
+  if grep -q '^local.*trust$' "$data/pg_hba.conf"; then
+    as_pg sed -i 's/^\(local.*\)trust$/\1scram-sha-256/' "$data/pg_hba.conf"
+    as_pg "$bindir/pg_ctl" -D "$data" reload >/dev/null 2>&1 || true
+  fi
+  local fsync=on
+  [ "$throwaway" = throwaway ] && fsync=off
 
   if as_pg "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then
     echo "pg-cluster: already running in $root"
@@ -70,7 +90,7 @@ start() {
       port=$(( 20000 + RANDOM % 30000 ))
     fi
     if port_free "$port" && as_pg "$bindir/pg_ctl" -D "$data" -l "$sock/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=off" start >/dev/null; then
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=$fsync" start >/dev/null; then
       break
     fi
     tries=$((tries + 1))
@@ -88,6 +108,7 @@ PGHOST=$sock
 PGPORT=$port
 PGUSER=postgres
 PGDATABASE=r77140
+PGPASSFILE=$pgpass
 YORB_PG_PASSWORD=$password
 ENV
 

@@ -19,26 +19,20 @@ if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$here/var"; then
 fi
 bash "$here/scripts/pg-cluster.sh" start "$root" "${R77140_DB_PORT:-0}"
 . "$root/env"
+# Every login asks for a password; the superuser's is in the cluster's file.
+export PGPASSFILE
 echo "run: embedded PostgreSQL in $root, socket $PGHOST, port $PGPORT"
 echo "run: database r77140: $(PGHOST=$PGHOST PGPORT=$PGPORT psql -U postgres -d r77140 -Atc \
   "SELECT 'encoding ' || pg_encoding_to_char(encoding) FROM pg_database WHERE datname = 'r77140'")"
 
 # The product's own role owns its schema. Its password is made once and
-# kept in the run's settings file (owner only); it reaches psql on its
-# standard input, never on a command line.
+# kept in the run's settings file (owner only); the server gets only its
+# SCRAM verifier (scripts/product-role.sh).
 conf=$here/var/r77140.conf
 password=
 [ -f "$conf" ] && password=$(sed -n 's/^DbPassword=//p' "$conf")
 [ -n "$password" ] || password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
-PGHOST=$PGHOST PGPORT=$PGPORT psql -X -q -v ON_ERROR_STOP=1 -U postgres -d r77140 >/dev/null <<SQL
-SET client_min_messages = warning;
-DO \$\$ BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'r77140') THEN CREATE ROLE r77140; END IF;
-END \$\$;
-ALTER ROLE r77140 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '$password';
-CREATE SCHEMA IF NOT EXISTS r77140 AUTHORIZATION r77140;
-ALTER ROLE r77140 IN DATABASE r77140 SET search_path TO r77140;
-SQL
+printf '%s' "$password" | PGHOST=$PGHOST PGPORT=$PGPORT bash "$here/scripts/product-role.sh" r77140 r77140
 
 mkdir -p "$here/var/drives/A" "$here/var/drives/C"
 (

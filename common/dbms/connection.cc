@@ -95,7 +95,9 @@ void report_open_failure(const Call& c, const std::string& error) {
   if (contains_ci(error, "password authentication failed for user") || contains_ci(error, "no password supplied")) {
     if (c.owner) show_fixed_box(c.owner, kLayerCaption, "ＩＤもしくは、パスワードが違います。");
   } else if (error.find("Is the server running") != std::string::npos) {
-    if (c.owner) show_fixed_box(c.owner, kLayerCaption, "サーバーに接続できません。\n通信がブロックされていませんか？");
+    // Like every other failure report, only when messages are on.
+    if (c.owner && c.show())
+      show_fixed_box(c.owner, kLayerCaption, "サーバーに接続できません。\n通信がブロックされていませんか？");
   } else if (c.show() && c.owner && c.file_no == 0) {
     show_fixed_box(c.owner, "DbConnect()", "接続エラー");
   }

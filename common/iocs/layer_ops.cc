@@ -230,6 +230,9 @@ int32_t keyed_read(Call& c, bool equal) {
   IocsBlock& b = *c.b;
   int s = c.slot(), k = c.key - 1;
   return read(c, true, {0, equal ? rec::B_KEY_NOT_FOUND : rec::B_END_OF_FILE}, [&] {
+    // Behind the key nothing of an earlier call may stay: a file whose key
+    // is longer than its buffer would be searched for that as well.
+    std::memset(b.KeyWork[s], 0, sizeof b.KeyWork[s]);
     std::memcpy(b.KeyWork[s], b.KeyPtr[s][k], b.KeyLength[s][k]);
     set_call(b, b.PosBlock[s], b.DataBuffer, reclen(c), true, b.KeyWork[s], static_cast<int8_t>(c.key - 1));
   });

@@ -70,8 +70,10 @@ class Engine {
   // this process's transaction, enlists the file. `wait` waits for another
   // process's transaction to end instead of answering 85.
   int16_t touch(Handle& h, bool write, bool wait);
-  // Takes the record lock that `lock_bias` asks for.
-  int16_t lock_record(Handle& h, int64_t pos, int lock_bias, bool& waited);
+  // Takes the record lock that `lock_bias` asks for. `taken` is set when
+  // the lock is new: the row read before it may have been changed and
+  // released by another process meanwhile, so the caller reads it again.
+  int16_t lock_record(Handle& h, int64_t pos, int lock_bias, bool& taken);
   bool locked_by_other(Handle& h, int64_t pos);
   void release_record(SharedFile& f, int64_t pos);
   void release_locks(Handle& h);

@@ -94,9 +94,9 @@ int16_t Engine::get_extended(Call& call) {
         break;
       }
       if (call.lock) {
-        bool waited = false;
+        bool taken = false;
         // A wait here would leave the scan open across the pause.
-        s = lock_record(*h, row.pos, call.lock == kMultiWaitLock ? kMultiNoWaitLock : call.lock, waited);
+        s = lock_record(*h, row.pos, call.lock == kMultiWaitLock ? kMultiNoWaitLock : call.lock, taken);
         if (s != kOk) {
           status = s;
           break;

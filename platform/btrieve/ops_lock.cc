@@ -54,7 +54,7 @@ bool Engine::locked_by_other(Handle& h, int64_t pos) {
   return f.locks_fd.held_elsewhere(kRecordLockBase + pos);
 }
 
-int16_t Engine::lock_record(Handle& h, int64_t pos, int lock_bias, bool& waited) {
+int16_t Engine::lock_record(Handle& h, int64_t pos, int lock_bias, bool& taken) {
   bool multiple = lock_bias >= kMultiWaitLock;
   bool wait = lock_bias == kSingleWaitLock || lock_bias == kMultiWaitLock;
   if (multiple ? h.single_lock != 0 : !h.multi_locks.empty()) return kIncompatibleLockType;
@@ -71,9 +71,9 @@ int16_t Engine::lock_record(Handle& h, int64_t pos, int lock_bias, bool& waited)
     if (f.locks.count(pos)) return wait ? kDeadlockDetected : kRecordInUse;
     if (f.locks_fd.try_lock(kRecordLockBase + pos, true)) break;
     if (!wait) return kRecordInUse;
-    waited = true;
     if (!pause(id, tries)) return kFileNotOpen;
   }
+  taken = true;
   if (!multiple && h.single_lock) release_record(f, h.single_lock);
   f.locks[pos] = RecordLock{id, multiple, m_c.tx.active};
   ++m_c.lock_count;

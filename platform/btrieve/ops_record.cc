@@ -152,12 +152,13 @@ int16_t Engine::get(Call& call) {
     }
     if (s != kOk) return s;
     if (call.lock) {
-      bool waited = false;
+      bool taken = false;
       int64_t pos = row.pos;
-      if ((s = lock_record(*h, pos, call.lock, waited))) return s;
-      if (waited) {
-        // Others had the record meanwhile: read it again, or look again
-        // from the same place when it went away.
+      if ((s = lock_record(*h, pos, call.lock, taken))) return s;
+      if (taken) {
+        // Others may have had the record between the read and the lock:
+        // read it again, or look again from the same place when it went
+        // away.
         s = h->file->store.by_position(pos, key, row);
         if (s == kEndOfFile || (s == kOk && !row.sort)) {
           release_record(*h->file, pos);
@@ -211,10 +212,10 @@ int16_t Engine::step(Call& call) {
     }
     if (s != kOk) return s;
     if (call.lock) {
-      bool waited = false;
+      bool taken = false;
       int64_t pos = row.pos;
-      if ((s = lock_record(*h, pos, call.lock, waited))) return s;
-      if (waited && (s = h->file->store.by_position(pos, -1, row)) != kOk) {
+      if ((s = lock_record(*h, pos, call.lock, taken))) return s;
+      if (taken && (s = h->file->store.by_position(pos, -1, row)) != kOk) {
         if (s != kEndOfFile) return s;
         release_record(*h->file, pos);
         if (h->single_lock == pos) h->single_lock = 0;
@@ -245,9 +246,9 @@ int16_t Engine::get_direct(Call& call) {
   if (s != kOk) return s;
   if (!row.sort) return kNullKeyPath;
   if (call.lock) {
-    bool waited = false;
-    if ((s = lock_record(*h, pos, call.lock, waited))) return s;
-    if (waited) {
+    bool taken = false;
+    if ((s = lock_record(*h, pos, call.lock, taken))) return s;
+    if (taken) {
       s = h->file->store.by_position(pos, key, row);
       if (s == kEndOfFile) return kInvalidRecordAddress;
       if (s != kOk) return s;

@@ -238,13 +238,31 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   return kOk;
 }
 
+// A single-row read copies the row and resets its statement at once: a
+// statement left stepped keeps its read snapshot, so the process would go
+// on reading old values and every write of it would find the file busy.
+int16_t Store::read_one(sqlite3_stmt* st, bool keyed, RowView& row) {
+  int16_t s = read_row(st, keyed, row);
+  if (s == kOk) {
+    m_row_data.assign(reinterpret_cast<const char*>(row.data), row.size);
+    row.data = reinterpret_cast<const uint8_t*>(m_row_data.data());
+    if (row.sort) {
+      m_row_sort.assign(reinterpret_cast<const char*>(row.sort), row.sort_size);
+      row.sort = reinterpret_cast<const uint8_t*>(m_row_sort.data());
+    }
+  }
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return s;
+}
+
 int16_t Store::seek(int key, Seek how, const std::string& sort, int64_t seq, RowView& row) {
   sqlite3_stmt* st = seek_statement(key, how, true);
   if (!st) return kIoError;
   sqlite3_reset(st);
   sqlite3_bind_blob(st, 1, sort.data(), static_cast<int>(sort.size()), SQLITE_TRANSIENT);
   if (how >= Seek::kAfter) sqlite3_bind_int64(st, 2, seq);
-  return read_row(st, true, row);
+  return read_one(st, true, row);
 }
 
 int16_t Store::step(Seek how, int64_t pos, RowView& row) {
@@ -252,7 +270,7 @@ int16_t Store::step(Seek how, int64_t pos, RowView& row) {
   if (!st) return kIoError;
   sqlite3_reset(st);
   sqlite3_bind_int64(st, 1, pos);
-  return read_row(st, false, row);
+  return read_one(st, false, row);
 }
 
 int16_t Store::by_position(int64_t pos, int key, RowView& row) {
@@ -263,7 +281,7 @@ int16_t Store::by_position(int64_t pos, int key, RowView& row) {
   if (!st) return kIoError;
   sqlite3_reset(st);
   sqlite3_bind_int64(st, 1, pos);
-  return read_row(st, true, row);
+  return read_one(st, true, row);
 }
 
 int16_t Store::begin_scan(int key, Seek how, const std::string& sort, int64_t seq_or_pos) {

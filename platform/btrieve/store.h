@@ -111,6 +111,7 @@ class Store {
   sqlite3_stmt* step_statement(Seek how, bool limit_one);
   int16_t exec(const char* sql);
   int16_t read_row(sqlite3_stmt* st, bool keyed, RowView& row);
+  int16_t read_one(sqlite3_stmt* st, bool keyed, RowView& row);
   void build_write_sql();
 
   sqlite3* m_db = nullptr;
@@ -120,6 +121,9 @@ class Store {
   std::string m_owner;
   int m_owner_mode = 0;
   std::vector<sqlite3_stmt*> m_statements;
+  // The last single-row read, copied out of its reset statement.
+  std::string m_row_data;
+  std::string m_row_sort;
   sqlite3_stmt* m_scan = nullptr;
   bool m_scan_keyed = false;
   std::string m_insert_sql;

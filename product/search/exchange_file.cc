@@ -19,18 +19,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file the path names; a link is followed to the file it points at, so
-// that rewriting replaces that file and not the link.
-std::optional<fs::path> target_of(std::string_view path) {
+// The file the path names, in the native form. A link is never followed:
+// in a folder others may write to, a planted link would make the bridge
+// read or replace a file it was never given.
+std::optional<fs::path> native_of(std::string_view path) {
   if (path.empty()) return std::nullopt;
-  auto native = platform::fs::to_native(path);
-  if (!native) return std::nullopt;
-  std::error_code ec;
-  if (fs::is_symlink(*native, ec)) {
-    fs::path resolved = fs::canonical(*native, ec);
-    if (!ec) return resolved;
+  return platform::fs::to_native(path);
+}
+
+// What stands at `path`: nothing (ENOENT), a regular file, or anything
+// else (a link, a FIFO, a device, a folder), which the bridge refuses.
+enum class Found { kNothing, kFile, kOther };
+
+Found found_at(const fs::path& path, struct stat& st) {
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Found::kNothing : Found::kOther;
+  return S_ISREG(st.st_mode) ? Found::kFile : Found::kOther;
+}
+
+// Opens the regular file at `path` without following a link and without
+// blocking on a FIFO or device that took its place after the check.
+int open_regular(const fs::path& path, int access, struct stat& st) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
   }
-  return native;
+  // Reads and writes of the file itself wait as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // Reads until `count` bytes or the end of the file; -1 on an error.
@@ -100,18 +120,12 @@ class TempBeside {
 }  // namespace
 
 uint8_t read_exchange_file(std::string_view path, TovxRecord& record) {
-  auto native = target_of(path);
+  auto native = native_of(path);
   if (!native) return kReadCannotOpen;
-  int fd;
-  do {
-    fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kReadCannotOpen;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return kReadCannotOpen;
-  }
+  if (found_at(*native, st) != Found::kFile) return kReadCannotOpen;
+  int fd = open_regular(*native, O_RDONLY, st);
+  if (fd < 0) return kReadCannotOpen;
   std::string image(kExchangeFileSize, '\0');
   ssize_t got = read_fully(fd, image.data(), image.size());
   if (::close(fd) != 0) return kReadCloseFailed;
@@ -119,16 +133,57 @@ uint8_t read_exchange_file(std::string_view path, TovxRecord& record) {
   return parse_exchange(image, record) ? kReadNotWhole : kReadDone;
 }
 
+namespace {
+
+// Rewrites the file through the descriptor `fd` (open for writing): the
+// way for a file whose owner a new file could not take over.
+uint8_t write_in_place(int fd, const std::string& image) {
+  uint8_t result = kWriteDone;
+  if (::lseek(fd, 0, SEEK_SET) != 0 || write_fully(fd, image.data(), image.size()) != image.size() ||
+      ::ftruncate(fd, static_cast<off_t>(image.size())) != 0 || ::fsync(fd) != 0) {
+    result = kWriteShort;
+  }
+  if (::close(fd) != 0 && result == kWriteDone) result = kWriteCloseFailed;
+  return result;
+}
+
+}  // namespace
+
 uint8_t write_exchange_file(std::string_view path, const TovxRecord& record) {
   std::string image;
   if (format_exchange(record, image)) return kWriteFieldTooNarrow;
-  auto native = target_of(path);
+  auto native = native_of(path);
   if (!native) return kWriteCannotCreate;
 
-  TempBeside temp(*native);
-  if (temp.fd() < 0) return kWriteCannotCreate;
+  // An existing file must be a regular one that the caller may write: the
+  // folder's permission to replace it is not enough.
   struct stat old {};
-  if (::stat(native->c_str(), &old) == 0 && ::fchmod(temp.fd(), old.st_mode & 07777) != 0) return kWriteCannotCreate;
+  int old_fd = -1;
+  switch (found_at(*native, old)) {
+    case Found::kOther:
+      return kWriteCannotCreate;
+    case Found::kFile:
+      old_fd = open_regular(*native, O_WRONLY, old);
+      if (old_fd < 0) return kWriteCannotCreate;
+      break;
+    case Found::kNothing:
+      break;
+  }
+
+  TempBeside temp(*native);
+  if (temp.fd() < 0) {
+    if (old_fd >= 0) ::close(old_fd);
+    return kWriteCannotCreate;
+  }
+  if (old_fd >= 0) {
+    // The new file takes the old one's permission bits and owner; where
+    // the owner cannot be handed on, the old file is rewritten instead.
+    struct stat mine {};
+    bool same_owner = ::fstat(temp.fd(), &mine) == 0 && mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
+    if (!same_owner && ::fchown(temp.fd(), old.st_uid, old.st_gid) != 0) return write_in_place(old_fd, image);
+    ::close(old_fd);
+    if (::fchmod(temp.fd(), old.st_mode & 07777) != 0) return kWriteCannotCreate;
+  }
   if (write_fully(temp.fd(), image.data(), image.size()) != image.size()) return kWriteShort;
   if (::fsync(temp.fd()) != 0) return kWriteShort;
   if (!temp.close()) return kWriteCloseFailed;

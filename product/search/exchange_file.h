@@ -26,13 +26,16 @@ enum : uint8_t {
 };
 
 // Reads the record at `path` into `record`; on any failure `record` is left
-// as it was.
+// as it was. Only a regular file is read: a link, a FIFO or a device at the
+// path cannot be opened (and never blocks the call).
 uint8_t read_exchange_file(std::string_view path, TovxRecord& record);
 
 // Writes `record` to `path`: into a new file in the same folder, which then
 // takes the old file's place in one rename, so a reader never sees a half
 // written record and a failure leaves the old file as it was. An existing
-// file keeps its permission bits.
+// file must be a regular file (never a link) that the caller may write; it
+// keeps its permission bits and owner (where the owner cannot be handed on
+// to the new file, the old one is rewritten in place).
 uint8_t write_exchange_file(std::string_view path, const TovxRecord& record);
 
 }  // namespace search

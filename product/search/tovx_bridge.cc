@@ -109,10 +109,9 @@ bool run_function(PCC& pcc, const TovxRecord& request) {
                 1ul, id, word, word, word, word, word);
   DbmsBlock& block = pcc.Dbms1;
   if (!tables::sql_assign(block, sql)) return false;
-  if (dbms1(pcc, kRunStatement) != 0) {
-    dbms1(pcc, -kRunStatement);
-    return false;
-  }
+  // The layer has reported the failure itself; its error report (-40)
+  // would end the caller's program, and the caller is owed a result.
+  if (dbms1(pcc, kRunStatement) != 0) return false;
   const char* eq = std::strchr(block.SqlBuffer, '=');
   return eq && eq[1] >= '0' && eq[1] <= '9';
 }

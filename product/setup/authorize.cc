@@ -51,6 +51,9 @@ std::vector<std::string> psql_arguments(const RightsServer& server, const std::s
   if (!server.port.empty()) argv.push_back("--port=" + server.port);
   // The names in the command file are Shift-JIS.
   argv.push_back("--command=SET client_encoding TO 'SJIS'");
+  // psql logs in as the superuser, whose default path misses the schema
+  // the product's own role keeps its tables in.
+  if (!server.schema.empty()) argv.push_back("--command=" + schema_path_command(server.schema));
   argv.push_back("--file=" + command_file);
   return argv;
 }
@@ -122,7 +125,7 @@ bool authorize(PCC& pcc, HWND owner, unsigned connection_no, unsigned table_no) 
   if (connection_no < 1 || connection_no > 3 || !blocks[connection_no - 1]) return false;
   const DbmsBlock& block = *blocks[connection_no - 1];
   RightsServer server{field_text(block.PgHost), port_text(*host_ports[connection_no - 1], block),
-                      field_text(block.DbName)};
+                      field_text(block.DbName), field_text(block.DbUser)};
 
   if (owner) platform::win::set_capture(owner);
   pcc.SavedCursor = platform::win::set_cursor(pcc.WaitCursor);

@@ -16,6 +16,7 @@ struct RightsServer {
   std::string host;      // PgHost of the connection's block
   std::string port;      // decimal; empty: the client's default
   std::string database;  // DbName of the block: the tables' database, and the group's name
+  std::string schema;    // DbUser of the block: the schema of its tables (empty: the default path)
 };
 
 // Runs psql for `table_no` (1-14), or for tables 1 to 11 when it is 0, and
@@ -31,7 +32,7 @@ struct RightsServer {
 bool grant_rights(HWND owner, const RightsServer& server, unsigned table_no, const std::function<void()>& pump);
 
 // Authorize: grant_rights on the server of connection 1, 2 or 3 (its block
-// through lpDbms1-3: PgHost and DbName; the port of its HostPortRecord),
+// through lpDbms1-3: PgHost, DbName and DbUser; the port of its HostPortRecord),
 // with the wait cursor shown (the previous one kept in SavedCursor) and
 // the mouse captured for `owner` meanwhile, the thread's messages pumped.
 // False for any other connection number.

@@ -6,15 +6,21 @@
 
 namespace setup {
 
-std::string quoted_group(std::string_view database) {
+std::string quoted_identifier(std::string_view name) {
   std::string out = "\"";
   // A double quote is never the trail byte of a Shift-JIS character, so
   // doubling every 0x22 byte keeps the name's characters whole.
-  for (char c : database) {
+  for (char c : name) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "-group\"";
+  return out + "\"";
+}
+
+std::string quoted_group(std::string_view database) { return quoted_identifier(std::string(database) + "-group"); }
+
+std::string schema_path_command(std::string_view schema) {
+  return "SET search_path TO " + quoted_identifier(schema) + ", public";
 }
 
 std::string rights_commands(unsigned table_no, std::string_view database) {

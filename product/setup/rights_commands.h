@@ -7,9 +7,17 @@
 
 namespace setup {
 
-// The group name "<database>-group" as a quoted identifier: between double
-// quotes, an inner double quote doubled.
+// A name as a quoted identifier: between double quotes, an inner double
+// quote doubled.
+std::string quoted_identifier(std::string_view name);
+
+// The group name "<database>-group" as a quoted identifier.
 std::string quoted_group(std::string_view database);
+
+// The statement that makes the product's schema (named after the login
+// role the connection uses, as the server's default path "$user" finds it)
+// the first place the table names are looked up.
+std::string schema_path_command(std::string_view schema);
 
 // The statements for table `table_no` (1-14), each line ending in CR LF:
 //   REVOKE ALL ON TABLE f030 FROM GROUP "r77140-group";

@@ -56,7 +56,7 @@ const std::array<FileDef, 20>& file_defs() {
        {{1, 2, kBinary | kSegmented}, {24, 11, kSegmented}, {35, 2, kBinary | kSegmented}, {58, 11, 0}}},
       {sizeof(F110Record), 512, {{1, 4, 0}}},
       {sizeof(F120Record), 512, {{1, 8, 0}}},
-      {sizeof(F130Record), 512, {{1, 2, kBinary}}},
+      {sizeof(F130Record), 512, {{1, 1, kBinary}}},  // f13001, the one byte its key buffer holds
       {sizeof(F140Record), 2560, {{1, 1, 0}}},
       {sizeof(SpareFileRecord), 1024, {{1, 1, 0}}},
       {sizeof(SpareFileRecord), 512, {{1, 1, 0}}},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -10,6 +12,22 @@
 #include "tests/support/env_file.h"
 
 namespace testsupport {
+
+namespace {
+
+// The cluster asks every login for a password. Libraries under test log in
+// as the superuser naming none; libpq finds it in the cluster's password
+// file (the fixture's copy beside its env file), set up before any test.
+const bool kPasswordFile = [] {
+  const char* path = std::getenv("YORB_TEST_PG_ENV");
+  if (!path || !*path || std::getenv("PGPASSFILE")) return false;
+  std::string copy = std::string(path) + ".pgpass";
+  if (std::ifstream(copy).good()) return setenv("PGPASSFILE", copy.c_str(), 1) == 0;
+  std::string own = read_env_file(path)["PGPASSFILE"];
+  return !own.empty() && setenv("PGPASSFILE", own.c_str(), 1) == 0;
+}();
+
+}  // namespace
 
 const PgEnv& pg_env() {
   static PgEnv env = [] {
@@ -28,9 +46,29 @@ const PgEnv& pg_env() {
   return env;
 }
 
+namespace {
+
+// A keyword value between single quotes, quotes and backslashes escaped.
+std::string quoted(const std::string& value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
 std::string pg_conninfo(const std::string& database) {
   const auto& e = pg_env();
-  return "host='" + e.host + "' port='" + e.port + "' user='" + e.user + "' dbname='" + database + "'";
+  return pg_conninfo_as(e.user, e.password, database);
+}
+
+std::string pg_conninfo_as(const std::string& user, const std::string& password, const std::string& database) {
+  const auto& e = pg_env();
+  return "host=" + quoted(e.host) + " port=" + quoted(e.port) + " user=" + quoted(user) +
+         " password=" + quoted(password) + " dbname=" + quoted(database);
 }
 
 std::string pg_exec(const std::string& sql, const std::string& database) {

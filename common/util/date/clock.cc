@@ -1,11 +1,9 @@
 // The clock seam and the local time of the suite's zone.
 #include "common/util/date/clock.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <string>
 #include <utility>
+
+#include "platform/proc/local_time.h"
 
 namespace yorb::date {
 
@@ -14,25 +12,6 @@ namespace {
 std::function<int64_t()>& installed_clock() {
   static std::function<int64_t()> clock;
   return clock;
-}
-
-bool zone_file_exists(const char* zone) {
-  const char* dir = std::getenv("TZDIR");
-  std::string path = dir && *dir ? dir : "/usr/share/zoneinfo";
-  path += '/';
-  path += zone;
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// The C library reads the zone from TZ only; without it, it would take the
-// machine's. Japan has kept standard time since 1952, so without the zone
-// data its fixed offset gives the same local time.
-void use_suite_zone() {
-  const char* tz = std::getenv("TZ");
-  if (!tz || !*tz)
-    ::setenv("TZ", zone_file_exists(kDefaultTimeZone) ? kDefaultTimeZone : "JST-9", 1);
-  ::tzset();
 }
 
 }  // namespace
@@ -45,9 +24,18 @@ int64_t now_seconds() {
 void set_clock(std::function<int64_t()> clock) { installed_clock() = std::move(clock); }
 
 bool local_time(int64_t t, std::tm* out) {
-  use_suite_zone();
-  const std::time_t value = static_cast<std::time_t>(t);
-  return ::localtime_r(&value, out) != nullptr;
+  const platform::proc::TmRecord r = platform::proc::local_time_at(t);
+  *out = std::tm{};
+  out->tm_sec = r.tm_sec;
+  out->tm_min = r.tm_min;
+  out->tm_hour = r.tm_hour;
+  out->tm_mday = r.tm_mday;
+  out->tm_mon = r.tm_mon - 1;
+  out->tm_year = r.tm_year - 1900;
+  out->tm_wday = r.tm_wday;
+  out->tm_yday = r.tm_yday;
+  out->tm_isdst = r.tm_isdst;
+  return true;
 }
 
 }  // namespace yorb::date

@@ -1,6 +1,7 @@
 // Where "now" comes from, and the suite's local time. The clock is the
-// system's unless a test installs its own; local time is that of the TZ
-// setting, Asia/Tokyo when it is unset, never the machine's own zone.
+// system's unless a test installs its own; local time is that of the
+// platform's "TimeZone" setting (Asia/Tokyo when it is unset), never the
+// process's TZ nor the machine's own zone.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -15,11 +16,11 @@ int64_t now_seconds();
 // Not thread-safe: install it before the code under test runs.
 void set_clock(std::function<int64_t()> clock);
 
-// The zone used when TZ is unset or empty.
+// The zone the "TimeZone" setting falls back to.
 inline constexpr const char* kDefaultTimeZone = "Asia/Tokyo";
 
 // `t` as local broken-down time in the C library's own convention (month
-// 0-11, years since 1900). Puts the default zone into TZ when TZ is unset.
+// 0-11, years since 1900), in the zone of the "TimeZone" setting.
 bool local_time(int64_t t, std::tm* out);
 
 }  // namespace yorb::date

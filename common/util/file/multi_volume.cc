@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ class MultiVolumeCopy {
   bool ask_restore_disk(const char* prompt);
   bool check_restore_disk();
   bool prepare_save_disk(bool first);
-  void change_save_disk();
+  bool change_save_disk();
   bool transfer();
   bool read_chunk(size_t chunk, size_t& got);
   bool write_chunk(size_t count);
@@ -227,16 +228,29 @@ void MultiVolumeCopy::write_record(const char* failure_text) {
   if (write_at(m_ctl, 0, &m_record, kRecordSize) != static_cast<int64_t>(kRecordSize)) fatal(failure_text);
 }
 
-void MultiVolumeCopy::change_save_disk() {
+// False when the operator cancels, or when the set would need more disks
+// than the one-byte disk number can count.
+bool MultiVolumeCopy::change_save_disk() {
   close_or_die(m_out, m_destination);
   write_record(kFullDiskRecordUnwritable);
   close_or_die(m_ctl, m_control);
+  if (m_disk == UINT8_MAX) {
+    abandon();
+    warn_path(m_owner, m_caption, kCannotWrite, m_destination);
+    return false;
+  }
   ++m_disk;
+  // A disk that takes nothing (no room, or failing writes) would otherwise
+  // be asked after for ever.
   std::string text = format_text(kNextSavePrompt, m_title.c_str(), static_cast<unsigned>(m_disk));
-  OkMessageBox(m_owner, m_caption, text.c_str());
+  if (OkCancelMessageBox(m_owner, m_caption, text.c_str(), 0) != platform::win::IDOK) {
+    abandon();
+    return false;
+  }
   prepare_save_disk(false);
   m_put_before = m_put;
   m_write_offset = 0;
+  return true;
 }
 
 bool MultiVolumeCopy::read_chunk(size_t chunk, size_t& got) {
@@ -281,7 +295,7 @@ bool MultiVolumeCopy::write_chunk(size_t count) {
       warn_path(m_owner, m_caption, kCannotWrite, m_destination);
       return false;
     }
-    change_save_disk();
+    if (!change_save_disk()) return false;
   }
 }
 

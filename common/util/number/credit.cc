@@ -12,6 +12,10 @@ namespace {
 // lies just above the exact interest, as the rate tables printed from it do.
 constexpr double kPaymentStep = 0.00001;
 constexpr double kBalanceLeft = 0.00001;
+// Months of schedule the search may walk in all. Rates and terms a sale can
+// have need well under a million; beyond this the figures mean nothing
+// (and a search over them could run for hours).
+constexpr double kMostScheduleMonths = 1e9;
 
 }  // namespace
 
@@ -23,8 +27,16 @@ YORB_EXPORT float YearRateToAddonRate(float annual_rate, float term) {
   const double months = n >= 1.0f ? std::floor(n) : 0.0;
   // Start at the payment of simple interest, which is always too high.
   float payment = static_cast<float>((1.0 + a * n / 12.0) / n);
+  if (!std::isfinite(payment)) return 0.0f;
+  // Every round lowers the payment by at least the step, and a payment of 0
+  // leaves the whole principal: the search ends within this many rounds.
+  // A payment so large that the step no longer moves it (a rate of about
+  // 300,000 % and more) would never end, and is refused like the rest.
+  const double rounds = std::fabs(payment) / kPaymentStep + 2.0;
+  if (static_cast<float>(payment - kPaymentStep) == payment || rounds * months > kMostScheduleMonths) return 0.0f;
   float interest_sum = 0.0f;
-  for (;;) {
+  for (double round = 0;; ++round) {
+    if (round > rounds) return 0.0f;
     payment = static_cast<float>(payment - kPaymentStep);
     interest_sum = 0.0f;
     float balance = 1.0f;
@@ -33,9 +45,11 @@ YORB_EXPORT float YearRateToAddonRate(float annual_rate, float term) {
       interest_sum += interest;
       balance -= payment - interest;
     }
+    if (!std::isfinite(balance) || !std::isfinite(interest_sum)) return 0.0f;
     if (balance >= kBalanceLeft) break;
   }
-  return static_cast<float>(Round(static_cast<double>(interest_sum) * 1000000.0, 0.5) / 10000.0);
+  const double percent = Round(static_cast<double>(interest_sum) * 1000000.0, 0.5) / 10000.0;
+  return std::isfinite(static_cast<float>(percent)) ? static_cast<float>(percent) : 0.0f;
 }
 
 YORB_EXPORT float CreditFee(float annual_rate, float term, float principal) {
@@ -45,7 +59,8 @@ YORB_EXPORT float CreditFee(float annual_rate, float term, float principal) {
   // float just below it, so that 500,000 at 30.15 % is 150,750.
   const double rate = FltStrDbl(hundredths, 2);
   const double fee_hundredths = Round(rate * 100.0 * principal, 0);
-  return static_cast<float>(Round(fee_hundredths / 10000.0, 0));
+  const float fee = static_cast<float>(Round(fee_hundredths / 10000.0, 0));
+  return std::isfinite(fee) ? fee : 0.0f;
 }
 
 YORB_EXPORT float CreditMonthPay(float amount, float count, float part_amount, float part_count) {

@@ -122,6 +122,27 @@ std::string widen_mix_ex(std::string_view text) {
   return out;
 }
 
+std::string widen_kana(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (SjisScanner s(text); !s.done(); s.next()) {
+    unsigned char c = s.first();
+    if (s.width() != 1 || c < 0xA1 || c > 0xDF) {
+      out += s.current();
+      continue;
+    }
+    if (s.pos() + 1 < text.size()) {
+      if (const VoicedKana* v = voiced_by_half(c, static_cast<unsigned char>(text[s.pos() + 1]))) {
+        out += v->full;
+        s.next();  // the mark
+        continue;
+      }
+    }
+    append_code(out, cp932::kWideStored[c]);
+  }
+  return out;
+}
+
 std::string narrow(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -14,6 +14,10 @@ void append_widened(std::string& out, std::string_view text);
 // company abbreviations contracted.
 std::string widen_mix_ex(std::string_view text);
 
+// Only the half-width katakana widened (voiced pairs joined, ｶﾞ to ガ);
+// ASCII and double-byte characters kept.
+std::string widen_kana(std::string_view text);
+
 // DbcsSbcs: narrowed where a character has a single-byte form.
 std::string narrow(std::string_view text);
 

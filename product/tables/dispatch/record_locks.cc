@@ -86,7 +86,12 @@ int16_t apply_read_locks(const Request& r) {
   std::string head = "UPDATE " + r.table_name() + " SET exflag = '" + std::to_string(block.SessionId) + "'";
   int16_t ready = hold_condition(r, tables::keyed_statement(r.connection, head, r.file, r.key_no), " RETURNING *");
   if (ready != rec::B_NO_ERROR) return ready;
+  // A keyed read that fails at the server answers "not found" as well; only
+  // its report in the message buffer tells the two apart. A claim that
+  // failed is a failure, not a row another work area holds.
+  r.message()[0] = '\0';
   int16_t status = run_layer(r, DBMS_GET_EQUAL);
+  if (status == rec::B_KEY_NOT_FOUND && r.message()[0] != '\0') return set_status(r, rec::B_IO_ERROR);
   if (status == rec::B_KEY_NOT_FOUND) return refuse_in_use(r);  // another work area came first
   if (status != rec::B_NO_ERROR) return status;
   tables::row_to_record(r.connection, r.file);

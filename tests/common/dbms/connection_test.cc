@@ -144,14 +144,22 @@ TEST_F(DbmsTest, WrongPasswordShowsTheIdBoxOnlyWithAnOwner) {
   EXPECT_EQ(boxes.shown()[0].owner, owner);
 }
 
-TEST_F(DbmsTest, StoppedServerShowsTheBlockedBox) {
+TEST_F(DbmsTest, StoppedServerShowsTheBlockedBoxOnlyWithMessagesOn) {
   // Nothing listens on the port of a cluster that is not running.
   platform::settings::set_override("DatabasePort", "1");
   auto b = dbmstest::make_block("127.0.0.1", "postgres", "x");
-  ScriptedBoxes boxes({pw::IDOK});
+  b->ShowMessage = 1;
+  {
+    ScriptedBoxes boxes({pw::IDOK});
+    EXPECT_EQ(open(b.get(), make_owner()), 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "サーバーに接続できません。\n通信がブロックされていませんか？");
+  }
+  b->ShowMessage = 0;
+  ScriptedBoxes quiet;
   EXPECT_EQ(open(b.get(), make_owner()), 1);
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].text, "サーバーに接続できません。\n通信がブロックされていませんか？");
+  EXPECT_TRUE(quiet.shown().empty());
+  EXPECT_NE(message().find("Is the server running"), std::string::npos) << "the text is still composed";
 }
 
 TEST_F(DbmsTest, OtherConnectErrorsShowOnlyForFileNoZeroWithOwnerAndShowMessage) {

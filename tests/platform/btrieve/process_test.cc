@@ -265,4 +265,67 @@ TEST_F(TwoProcesses, KilledInsideATransactionLeavesTheFileAsItWas) {
   f.close();
 }
 
+// A process that has read keeps no old picture of the file: once another
+// process has written, it reads the new values and its own writes land.
+TEST_F(TwoProcesses, ReadsAndWritesAfterAnotherProcessHasWritten) {
+  BtrFile f;
+  ASSERT_EQ(f.open(path), 0);
+  ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
+  ASSERT_EQ(f.step(kStepFirst), 0);
+  Child child([this](Child&) {
+    BtrFile g;
+    if (g.open(path) != 0 || g.get(kGetEqual, 0, "aa") != 0) return 1;
+    if (g.update("aa-child") != 0) return 2;
+    return g.insert("dd......") == 0 ? 0 : 3;
+  });
+  ASSERT_EQ(child.wait(), 0);
+  ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
+  EXPECT_EQ(f.record(), "aa-child");
+  EXPECT_EQ(f.get(kGetEqual, 0, "dd"), 0);
+  ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
+  EXPECT_EQ(f.update("aa-mine."), 0);
+  EXPECT_EQ(f.insert("ee......"), 0);
+  EXPECT_EQ(all_records(path).size(), 5u);
+}
+
+// Four processes each add one to a counter record many times under a wait
+// lock: every update lands.
+TEST_F(TwoProcesses, EveryUpdateOfFourProcessesLands) {
+  constexpr int kProcesses = 4, kRounds = 300;
+  auto bump = [this](Child& c) {
+    BtrFile f;
+    if (f.open(path) != 0) return 1;
+    c.tell('O');
+    if (c.hear() != 'G') return 2;
+    for (int i = 0; i < kRounds; ++i) {
+      if (f.get(kGetEqual + kSingleWaitLock, 0, "aa") != 0) return 3;
+      std::string r = f.record();
+      int n = std::stoi(r.substr(2)) + 1;
+      char next[16];
+      snprintf(next, sizeof next, "aa%06d", n);
+      if (f.update(next) != 0) return 4;
+    }
+    return f.close() == 0 ? 0 : 5;
+  };
+  {
+    BtrFile f;
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
+    ASSERT_EQ(f.update("aa000000"), 0);
+  }
+  std::vector<std::unique_ptr<Child>> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    children.push_back(std::make_unique<Child>(bump));
+    ASSERT_EQ(children.back()->receive(), 'O');
+  }
+  for (auto& c : children) c->send('G');
+  for (auto& c : children) EXPECT_EQ(c->wait(), 0);
+  BtrFile f;
+  ASSERT_EQ(f.open(path), 0);
+  ASSERT_EQ(f.get(kGetEqual, 0, "aa"), 0);
+  char want[16];
+  snprintf(want, sizeof want, "aa%06d", kProcesses * kRounds);
+  EXPECT_EQ(f.record(), want);
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "tests/support/other_account.h"
+
 namespace shm = platform::shm;
 
 namespace {
@@ -47,6 +49,50 @@ TEST(SharedSection, OwnerOnlyAndSizeChecked) {
   close(fd);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(shm::map_section(name, 1 << 20), nullptr);
+  shm::unlink_section(name);
+}
+
+// Another account makes the section first, open to all: it is refused, so
+// nothing stored there is read or planted through it.
+TEST(SharedSection, RefusesASectionMadeFirstByAnotherAccount) {
+  auto name = unique_name() + "-planted";
+  shm::unlink_section(name);
+  std::string path = shm::section_path(name);
+  ASSERT_EQ(testsupport::run_as_other([&] {
+              int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+              if (fd < 0) return 1;
+              int ok = fchmod(fd, 0666) == 0 && ftruncate(fd, 4096) == 0;
+              close(fd);
+              return ok ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(shm::map_section(name, 4096), nullptr);
+  shm::unlink_section(name);
+}
+
+TEST(SharedSection, RefusesOwnSectionOpenedUpToOthers) {
+  auto name = unique_name() + "-wide";
+  shm::unlink_section(name);
+  int fd = shm_open(shm::section_path(name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchmod(fd, 0644), 0);
+  close(fd);
+  EXPECT_EQ(shm::map_section(name, 4096), nullptr);
+  shm::unlink_section(name);
+}
+
+TEST(SharedSection, AnotherAccountCannotReadIt) {
+  auto name = unique_name() + "-kept";
+  shm::unlink_section(name);
+  auto* p = static_cast<char*>(shm::map_section(name, 4096));
+  ASSERT_NE(p, nullptr);
+  std::strcpy(p, "secret");
+  std::string path = shm::section_path(name);
+  EXPECT_EQ(testsupport::run_as_other([&] {
+              int fd = shm_open(path.c_str(), O_RDONLY, 0);
+              return fd < 0 ? 0 : 1;
+            }),
+            0);
   shm::unlink_section(name);
 }
 

@@ -55,8 +55,9 @@ class Rights : public ::testing::Test {
     m_outsider = m_db->name() + "_outsider";
     drop_roles();
     m_db->exec("CREATE ROLE \"" + group() + "\" NOLOGIN");
-    m_db->exec("CREATE ROLE \"" + m_member + "\" LOGIN IN ROLE \"" + group() + "\"");
-    m_db->exec("CREATE ROLE \"" + m_outsider + "\" LOGIN");
+    m_db->exec("CREATE ROLE \"" + m_member + "\" LOGIN PASSWORD '" + ProductDatabase::password_of(m_member) +
+               "' IN ROLE \"" + group() + "\"");
+    m_db->exec("CREATE ROLE \"" + m_outsider + "\" LOGIN PASSWORD '" + ProductDatabase::password_of(m_outsider) + "'");
     platform::settings::set_override("SuperuserPassword", testsupport::pg_env().password);
     m_tmp = fs::temp_directory_path() / ("authorize_test." + std::to_string(getpid()));
     fs::remove_all(m_tmp);
@@ -181,6 +182,39 @@ TEST_F(Rights, ExportUsesTheChosenConnectionAndRestoresCursorAndCapture) {
   EXPECT_FALSE(Authorize(work.pcc(), owner, 0, 3));
   platform::win::destroy_window(owner);
   EXPECT_TRUE(tmp_is_empty());
+}
+
+// The run command's database: the product's role keeps the tables in the
+// schema of its own name, which the superuser's default path misses.
+TEST_F(Rights, ReachesTheTablesInTheProductRolesSchema) {
+  std::string role = m_name + "_owner";
+  testsupport::pg_exec("DROP ROLE IF EXISTS \"" + role + "\"", "postgres");
+  m_db->exec("CREATE ROLE \"" + role + "\" LOGIN PASSWORD 'pw'");
+  m_db->exec("CREATE SCHEMA \"" + role + "\" AUTHORIZATION \"" + role + "\"");
+  m_db->exec("GRANT USAGE ON SCHEMA \"" + role + "\" TO \"" + group() + "\"");
+  for (unsigned t = 1; t <= 14; ++t) {
+    char table[8];
+    std::snprintf(table, sizeof table, "f%02u0", t);
+    m_db->exec(std::string("ALTER TABLE ") + table + " SET SCHEMA \"" + role + "\"");
+  }
+  basetest::BaseWork work(m_name);
+  std::snprintf(work->Dbms1.PgHost, sizeof work->Dbms1.PgHost, "127.0.0.1");
+  std::snprintf(work->Dbms1.DbUser, sizeof work->Dbms1.DbUser, "%s", role.c_str());
+  work->HostPort1.DbPort = static_cast<uint16_t>(std::stoi(testsupport::pg_env().port));
+
+  EXPECT_TRUE(Authorize(work.pcc(), 0, 1, 0));
+  std::string q = "\"" + role + "\".";
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM " + q + "f030"), "");
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT nextval('" + q + "f050_f05000_seq')"), "");
+  EXPECT_NE(m_db->run_as(m_member, "SELECT count(*) FROM " + q + "f120"), "");
+  EXPECT_TRUE(tmp_is_empty());
+  m_db.reset();
+  testsupport::pg_exec("DROP ROLE \"" + role + "\"", "postgres");
+}
+
+TEST(RightsCommands, SchemaPathQuotesTheName) {
+  EXPECT_EQ(setup::schema_path_command("r77140"), "SET search_path TO \"r77140\", public");
+  EXPECT_EQ(setup::schema_path_command("a\";b"), "SET search_path TO \"a\"\";b\", public");
 }
 
 }  // namespace

@@ -176,8 +176,37 @@ TEST_F(Iocs, CreateLeavesTheFileClosedOwnerProtectedWithItsSpecification) {
   EXPECT_EQ(word(2), 512);  // page size
   EXPECT_EQ(word(4), 1);    // keys
   EXPECT_EQ(word(16), 1);   // position
-  EXPECT_EQ(word(18), 2);   // length
+  EXPECT_EQ(word(18), 1);   // length: f13001, as its key buffer
   EXPECT_EQ(word(20) & 0x04, 0x04) << "binary";
+  EXPECT_EQ(iocs(1, 13), 0);
+}
+
+// File 13 by key: the key is the one byte of f13001 that the key buffer
+// holds; neither the record's byte behind it nor a byte left from the last
+// call takes part.
+TEST_F(Iocs, File13ByItsOneByteKey) {
+  create_and_open(13);
+  F130Record& r = area().File13.Record;
+  F130Record rows[2] = {};
+  rows[0].f13001 = 1;
+  rows[0].Reserved[0] = 0x55;
+  rows[1].f13001 = 2;
+  for (const F130Record& row : rows) {
+    r = row;
+    ASSERT_EQ(iocs(2, 13), 0);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i : {0, 1, 0}) {
+      std::memset(&r, 0, sizeof r);
+      area().File13.Key.f13001 = rows[i].f13001;
+      ASSERT_EQ(iocs(5, 13), 0) << "f13001 " << int(rows[i].f13001);
+      EXPECT_EQ(bytes(r), bytes(rows[i]));
+    }
+    ASSERT_EQ(iocs(13, 13), 0);  // last, by key
+    EXPECT_EQ(r.f13001, 2);
+  }
+  area().File13.Key.f13001 = 3;
+  EXPECT_EQ(iocs(5, 13), 4);
   EXPECT_EQ(iocs(1, 13), 0);
 }
 

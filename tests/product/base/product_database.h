@@ -35,11 +35,13 @@ class ProductDatabase {
   // Runs SQL as the superuser in this database; the first value or "".
   std::string exec(const std::string& sql) const { return testsupport::pg_exec(sql, m_name); }
 
-  // Connects as `user` over the socket (trust); "" or the server's error.
+  // The password a login role of these tests gets: its own name.
+  static std::string password_of(const std::string& user) { return "pw-" + user; }
+
+  // Connects as `user` over the socket with password_of(user); "" or the
+  // server's error.
   std::string run_as(const std::string& user, const std::string& sql) const {
-    const auto& e = testsupport::pg_env();
-    std::string conninfo = "host='" + e.host + "' port='" + e.port + "' user='" + user + "' dbname='" + m_name + "'";
-    PGconn* c = PQconnectdb(conninfo.c_str());
+    PGconn* c = PQconnectdb(testsupport::pg_conninfo_as(user, password_of(user), m_name).c_str());
     std::string error;
     if (PQstatus(c) != CONNECTION_OK) {
       error = PQerrorMessage(c);

@@ -28,8 +28,9 @@ namespace productdb {
 // A base operation with a bias.
 constexpr int32_t biased(int32_t base, int32_t bias) { return base + bias; }
 
-// The server: superuser "postgres" over the socket folder (trust); other
-// roles log in over the socket or over TCP on 127.0.0.1 with a password.
+// The server: superuser "postgres" over the socket folder, its password
+// from the cluster's password file (PGPASSFILE); other roles log in over the
+// socket or over TCP on 127.0.0.1 with a password of their own.
 struct Server {
   std::string socket_dir;
   std::string port;

@@ -138,6 +138,29 @@ TEST_F(RecordLocks, TwoProcessesTakeTurnsOnOneRow) {
   EXPECT_EQ(value("SELECT count(*) FROM f050 WHERE exflag <> 0;"), "0");
 }
 
+// The claim of a free row fails at the server (here every update of the
+// table is refused): a failure, never a row another work area holds.
+TEST_F(RecordLocks, AClaimThatFailsAtTheServerIsAFailureNotARowInUse) {
+  WorkArea a;
+  ASSERT_TRUE(productdb::prepare_race_table(*role, 1));
+  ASSERT_EQ(a.connect(), 0);
+  value("CREATE FUNCTION refuse_claims() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'claims refused'; END $$;"
+        "CREATE TRIGGER refuse_claims BEFORE UPDATE ON f050 FOR EACH ROW EXECUTE FUNCTION refuse_claims();");
+  for (int i = 0; i < 4; ++i) boxes->script().push(platform::win::IDOK);
+  a.area(1).File05.Key.f05000 = 1;
+  EXPECT_EQ(a.call(kLockedRead, 5), rec::B_IO_ERROR);
+  for (const auto& box : boxes->shown()) EXPECT_EQ(box.text.find("使用中です"), std::string::npos) << box.text;
+  value("DROP TRIGGER refuse_claims ON f050; DROP FUNCTION refuse_claims();");
+  EXPECT_EQ(value("SELECT exflag FROM f050 WHERE f05000 = 1;"), "0");
+  // A row another holds is still one in use.
+  EXPECT_EQ(a.call(kLockedRead, 5), 0);
+  WorkArea b;
+  ASSERT_EQ(b.connect(), 0);
+  b.area(1).File05.Key.f05000 = 1;
+  EXPECT_EQ(b.call(kLockedRead, 5), rec::B_RECORD_IN_USE);
+}
+
 // Many processes after the same few rows: nobody ever holds a row another
 // holds, and every update made under a lock stays counted once.
 TEST_F(RecordLocks, RacingProcessesNeverShareARowNorLoseAnUpdate) {

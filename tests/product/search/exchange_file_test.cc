@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "product/search/exchange_format.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
+#include "tests/support/other_account.h"
 
 namespace {
 
@@ -31,6 +36,17 @@ class ExchangeFile : public testing::Test {
   void SetUp() override { fs::create_directories(drives.folder('C') / "TOVX"); }
   void put(const std::string& bytes) const { write_bytes(native(), bytes); }
   std::string got() const { return read_bytes(native()); }
+  // Reads the file into `record`, changes one number and writes it back;
+  // the file's state afterwards.
+  struct stat rewritten(TovxRecord& record) const {
+    struct stat st {};
+    EXPECT_EQ(ComRecToComMem(0, path.c_str(), &record), 0);
+    record.HeaderF08007 = 12;
+    EXPECT_EQ(ComMemToComRec(0, path.c_str(), &record), 0);
+    EXPECT_EQ(::stat(native().c_str(), &st), 0);
+    EXPECT_EQ(got().substr(54, 4), "0012");
+    return st;
+  }
   size_t files_in_folder() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(native().parent_path()), fs::directory_iterator()));
   }
@@ -131,13 +147,8 @@ TEST_F(ExchangeFile, RewritingKeepsTheFilesPermissionsAndFailsWithoutAFolder) {
   put(sample_request_image());
   ASSERT_EQ(::chmod(native().c_str(), 0640), 0);
   auto record = std::make_unique<TovxRecord>();
-  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
-  record->HeaderF08007 = 12;
-  ASSERT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 0);
-  struct stat st {};
-  ASSERT_EQ(::stat(native().c_str(), &st), 0);
+  struct stat st = rewritten(*record);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(got().substr(54, 4), "0012");
 
   EXPECT_EQ(ComMemToComRec(0, "C:\\NO\\SUCH\\FOLDER\\X.DAT", record.get()), 1);
   EXPECT_EQ(ComMemToComRec(0, "Q:\\X.DAT", record.get()), 1) << "a drive the table does not know";
@@ -156,6 +167,94 @@ TEST_F(ExchangeFile, TextsKeepEveryByteAndArePaddedWithBlanks) {
   auto back = std::make_unique<TovxRecord>();
   ASSERT_EQ(ComRecToComMem(0, path.c_str(), back.get()), 0);
   EXPECT_EQ(std::string(back->RequestNumber), pad("\x83\x5C\x95\x5C", 26));
+}
+
+// A link planted at the path is neither followed nor replaced: the file it
+// points at stays as it was, and the link stays a link.
+TEST_F(ExchangeFile, ALinkAtThePathIsRefused) {
+  fs::path elsewhere = drives.folder('C') / "ELSEWHERE.DAT";
+  const std::string image = sample_request_image();
+  write_bytes(elsewhere, image);
+  fs::create_symlink(elsewhere, native());
+  auto record = std::make_unique<TovxRecord>();
+  EXPECT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 1);
+  record->HeaderF08007 = 12;
+  EXPECT_EQ(ComMemToComRec(0, path.c_str(), record.get()), 1);
+  EXPECT_TRUE(fs::is_symlink(native()));
+  EXPECT_EQ(read_bytes(elsewhere), image);
+  EXPECT_EQ(files_in_folder(), 1u);
+}
+
+// A FIFO at the path is refused at once for reading and writing: nothing
+// waits for a writer or reader that never comes.
+TEST_F(ExchangeFile, AFifoAtThePathIsRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(native().c_str(), 0600), 0);
+  // In a child, so that a call that blocks can be stopped.
+  pid_t child = fork();
+  if (child == 0) {
+    auto record = std::make_unique<TovxRecord>();
+    int read = ComRecToComMem(0, path.c_str(), record.get());
+    int written = ComMemToComRec(0, path.c_str(), record.get());
+    _exit(read * 10 + written);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  pid_t done = 0;
+  for (int waited = 0; waited < 500 && done == 0; ++waited) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) usleep(10000);
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the bridge blocked on a FIFO";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 11);
+  struct stat st {};
+  ASSERT_EQ(::lstat(native().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Written by a caller who may write it: the file keeps its owner and its
+// permission bits, read-only included.
+TEST_F(ExchangeFile, ARewrittenFileKeepsItsOwner) {
+  put(sample_request_image());
+  ASSERT_EQ(::chown(native().c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+  ASSERT_EQ(::chmod(native().c_str(), 0444), 0);
+  auto record = std::make_unique<TovxRecord>();
+  struct stat st = rewritten(*record);
+  EXPECT_EQ(st.st_uid, testsupport::other_uid());
+  EXPECT_EQ(st.st_gid, testsupport::other_gid());
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// Another account that may write the folder but not the file cannot have
+// the file replaced; nor can it have a file of its own rewritten in the
+// name of an owner it cannot hand the file on to.
+TEST_F(ExchangeFile, AFileTheCallerMayNotWriteIsNotReplaced) {
+  const std::string image = sample_request_image();
+  put(image);
+  ASSERT_EQ(::chmod(native().c_str(), 0644), 0);
+  fs::path folder = native().parent_path();
+  ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+  for (fs::path p = folder.parent_path();; p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
+    if (p == drives.root() || p == p.parent_path()) break;
+  }
+  EXPECT_EQ(testsupport::run_as_other([&] {
+              auto record = std::make_unique<TovxRecord>();
+              if (ComRecToComMem(0, path.c_str(), record.get()) != 0) return 2;
+              record->HeaderF08007 = 12;
+              return static_cast<int>(ComMemToComRec(0, path.c_str(), record.get()));
+            }),
+            1);
+  struct stat st {};
+  ASSERT_EQ(::stat(native().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(got(), image);
 }
 
 }  // namespace

@@ -237,4 +237,36 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
   EXPECT_EQ(std::string(record->Row[30].RowNumber), read_back("Y-BACK", 26));
 }
 
+// The server fails the stored function (an error, or the connection ends
+// inside it): the layer reports it, the caller gets 3 and keeps running,
+// and neither f080 nor the request file changes.
+TEST_F(TovxBridgeOnServer, AFailingStoredFunctionIsResultThreeAndChangesNothing) {
+  const std::string args = "(integer, integer, integer, integer, integer, integer, integer)";
+  role->value("ALTER FUNCTION p771_pg_compatiblesearchtovx" + args + " RENAME TO p771_kept_aside;");
+  struct Failure {
+    const char* name;
+    const char* body;
+  };
+  for (const Failure& f : {Failure{"raises", "RAISE EXCEPTION 'out of order'; RETURN 0;"},
+                           Failure{"connection ends", "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN 0;"}}) {
+    SCOPED_TRACE(f.name);
+    role->value("CREATE FUNCTION p771_pg_compatiblesearchtovx" + args +
+                " RETURNS integer LANGUAGE plpgsql AS $f$ BEGIN " + f.body + " END $f$;");
+    load_rows(3);
+    const std::string image = request_image(55);
+    write_bytes(native(), image);
+    for (int i = 0; i < 4; ++i) boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(answer(), 3);
+    EXPECT_FALSE(boxes.shown().empty()) << "the failure is reported";
+    EXPECT_EQ(read_bytes(native()), image);
+    EXPECT_EQ(role->value("SELECT count(*) FROM f080"), "0");
+    role->value("DROP FUNCTION p771_pg_compatiblesearchtovx" + args + ";");
+    role->value("TRUNCATE f050, f080;");
+  }
+  role->value("ALTER FUNCTION p771_kept_aside" + args + " RENAME TO p771_pg_compatiblesearchtovx;");
+  load_rows(1);
+  write_bytes(native(), request_image(56));
+  EXPECT_EQ(answer(), 0);
+}
+
 }  // namespace

@@ -104,13 +104,16 @@ inline void put_row_text(DbmsBlock& block, PGresult* result, int row) {
 class OwnedSchema {
  public:
   static constexpr const char* kRole = "r77140_tables_test";
+  static constexpr const char* kPassword = "pw-r77140_tables_test";
 
   OwnedSchema() : m_schema("tables_" + std::to_string(getpid())) {
-    superuser_exec("DO $$ BEGIN CREATE ROLE " + std::string(kRole) +
-                   " LOGIN NOSUPERUSER; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;");
+    // Made once by whichever test process comes first (they run side by
+    // side), with the password they all log in with.
+    superuser_exec("DO $$ BEGIN CREATE ROLE " + std::string(kRole) + " LOGIN NOSUPERUSER PASSWORD '" + kPassword +
+                   "'; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;");
     superuser_exec("DROP SCHEMA IF EXISTS " + m_schema + " CASCADE;");
     superuser_exec("CREATE SCHEMA " + m_schema + " AUTHORIZATION " + kRole + ";");
-    std::string conninfo = testsupport::pg_conninfo() + " user='" + kRole + "' options='-c search_path=" + m_schema +
+    std::string conninfo = testsupport::pg_conninfo_as(kRole, kPassword) + " options='-c search_path=" + m_schema +
                            "' client_encoding='SJIS'";
     m_conn = PQconnectdb(conninfo.c_str());
     if (PQstatus(m_conn) != CONNECTION_OK) ADD_FAILURE() << "connect: " << PQerrorMessage(m_conn);

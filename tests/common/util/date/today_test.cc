@@ -8,16 +8,20 @@
 #include <string>
 
 #include "common/util/date/clock.h"
+#include "platform/settings/settings.h"
 
 namespace {
 
 namespace date = yorb::date;
 
-// Sets TZ (or unsets it) and a fixed clock for one test, restoring both.
+// Sets the TimeZone setting (or leaves it unset), the process's TZ and a
+// fixed clock for one test, restoring them. TZ is set to a zone far from
+// the setting's, so a reading of TZ shows.
 class TodayTest : public ::testing::Test {
  protected:
   void TearDown() override {
     date::set_clock({});
+    platform::settings::clear_overrides();
     if (m_saved_tz) {
       ::setenv("TZ", m_saved_tz->c_str(), 1);
     } else {
@@ -27,16 +31,14 @@ class TodayTest : public ::testing::Test {
   }
   void SetUp() override {
     if (const char* tz = std::getenv("TZ")) m_saved_tz = tz;
+    ::setenv("TZ", "America/New_York", 1);
+    ::tzset();
   }
   static void at(int64_t epoch_seconds) {
     date::set_clock([epoch_seconds] { return epoch_seconds; });
   }
-  static void zone(const char* tz) {
-    if (tz) {
-      ::setenv("TZ", tz, 1);
-    } else {
-      ::unsetenv("TZ");
-    }
+  static void zone(const char* name) {
+    if (name) platform::settings::set_override("TimeZone", name);
   }
 
  private:
@@ -62,29 +64,27 @@ void expect_time(const TmRecord& t, const Expected& e) {
 // 2023-12-31 15:00:05 UTC is already New Year's Day in Japan.
 constexpr int64_t kNewYearInTokyo = 1704034805;
 
-TEST_F(TodayTest, UnsetZoneIsJapanNotTheMachinesZone) {
-  zone(nullptr);
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, "Yorb32", &now);
-  expect_time(now, {2024, 1, 1, 0, 0, 5, 1, 0});
-  EXPECT_STREQ(std::getenv("TZ"), date::kDefaultTimeZone);
-}
-
-TEST_F(TodayTest, EmptyZoneCountsAsUnset) {
-  zone("");
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, nullptr, &now);
-  expect_time(now, {2024, 1, 1, 0, 0, 5, 1, 0});
-}
-
-TEST_F(TodayTest, ZoneSettingIsHonoured) {
-  zone("UTC");
-  at(kNewYearInTokyo);
-  TmRecord now{};
-  Today(0, nullptr, &now);
-  expect_time(now, {2023, 12, 31, 15, 0, 5, 0, 364});
+// The TimeZone setting decides, whatever TZ says (TZ is left alone).
+TEST_F(TodayTest, TheZoneSettingDecidesNotTz) {
+  const struct {
+    const char* setting;  // null: unset
+    Expected local;
+  } cases[] = {
+      {nullptr, {2024, 1, 1, 0, 0, 5, 1, 0}},         // Japan
+      {"", {2024, 1, 1, 0, 0, 5, 1, 0}},              // empty counts as unset
+      {"UTC", {2023, 12, 31, 15, 0, 5, 0, 364}},      // a zone name
+      {"UTC-5", {2023, 12, 31, 20, 0, 5, 0, 364}},    // a POSIX rule
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+    platform::settings::clear_overrides();
+    zone(c.setting);
+    at(kNewYearInTokyo);
+    TmRecord now{};
+    Today(0, "Yorb32", &now);
+    expect_time(now, c.local);
+  }
+  EXPECT_STREQ(std::getenv("TZ"), "America/New_York");
 }
 
 TEST_F(TodayTest, LeapDayInTheMonthOneToTwelveConvention) {

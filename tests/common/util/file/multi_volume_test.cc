@@ -88,7 +88,7 @@ TEST_F(MultiVolumeTest, ThreeDiskSaveAndRestore) {
                                                "[売上] フロッピー No. 2(保存用)を\nセットして下さい。",
                                                "[売上] フロッピー No. 3(保存用)を\nセットして下さい。"}));
   EXPECT_EQ(m_operator->shown()[0].style & 0xF, pw::MB_OKCANCEL);
-  EXPECT_EQ(m_operator->shown()[1].style & 0xF, pw::MB_OK);
+  EXPECT_EQ(m_operator->shown()[1].style & 0xF, pw::MB_OKCANCEL) << "the operator may stop at any disk";
   const size_t parts[] = {60000, 60000, 30000};
   size_t at = 0;
   for (int disk = 1; disk <= 3; ++disk) {
@@ -231,6 +231,32 @@ TEST_F(MultiVolumeTest, FilesAlreadyOnTheDiskTakeRoom) {
   EXPECT_TRUE(FileCopyMultiVolume(0, "cap", "C:\\F.DAT", "A:\\F.DAT", "T", 60018));
   EXPECT_EQ(disk_file("used", 1, "F.DAT").size(), 50000u);
   EXPECT_EQ(disk_file("used", 2, "F.DAT").size(), 50000u);
+}
+
+// Disks that hold nothing (already full): the operator stops at the next
+// prompt, and the copy fails.
+TEST_F(MultiVolumeTest, FullDisksLetTheOperatorStop) {
+  write("C:\\F.DAT", pattern_bytes(1000));
+  int prompts = 0;
+  run_by([&](const pw::MessageBoxRequest&, int disk) {
+    if (disk > 0) insert("full", disk);
+    return ++prompts < 4 ? pw::IDOK : pw::IDCANCEL;
+  });
+  EXPECT_FALSE(FileCopyMultiVolume(0, "cap", "C:\\F.DAT", "A:\\F.DAT", "T", 10));
+  EXPECT_EQ(prompts, 4);
+  EXPECT_EQ(texts().back(), "[T] フロッピー No. 4(保存用)を\nセットして下さい。");
+}
+
+// One byte a disk: the set would need more disks than the one-byte disk
+// number counts, so the copy stops at disk 255 with a failure.
+TEST_F(MultiVolumeTest, MoreThan255DisksStopWithAFailure) {
+  write("C:\\F.DAT", pattern_bytes(300));
+  run_by(change_disks("tiny"));
+  EXPECT_FALSE(FileCopyMultiVolume(0, "cap", "C:\\F.DAT", "A:\\F.DAT", "T",
+                                   static_cast<uint32_t>(sizeof(VolumeControlRecord) + 1)));
+  EXPECT_EQ(texts().back(), "ファイル[A:\\F.DAT]を、\n書き込み出来ません。");
+  EXPECT_EQ(control("tiny", 255).DiskNumber, 255);
+  EXPECT_EQ(disk_file("tiny", 255, "F.DAT").size(), 1u);
 }
 
 TEST_F(MultiVolumeTest, NoDiskInTheDriveIsReportedAndAskedForAgain) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -27,6 +28,25 @@ TEST(YearRateToAddonRate, NoRateOrNoWholeMonthGivesZero) {
   EXPECT_EQ(YearRateToAddonRate(12, -3), 0.0f);
   EXPECT_EQ(YearRateToAddonRate(std::numeric_limits<float>::quiet_NaN(), 12), 0.0f);
   EXPECT_EQ(YearRateToAddonRate(12, std::numeric_limits<float>::infinity()), 0.0f);
+}
+
+// Rates and terms too large to mean anything end at once with 0, never in
+// an endless search, inf or an absurd figure.
+TEST(YearRateToAddonRate, HugeRatesAndTermsAreRefused) {
+  const float big = std::numeric_limits<float>::max();
+  const struct {
+    float rate, term;
+  } refused[] = {
+      {320000, 12}, {1e6f, 12}, {1e30f, 12}, {big, 12}, {-big, 12}, {12, 1e12f}, {12, big}, {1e6f, 1e9f},
+  };
+  for (const auto& c : refused) EXPECT_EQ(YearRateToAddonRate(c.rate, c.term), 0.0f) << c.rate << "/" << c.term;
+  EXPECT_EQ(CreditFee(320000, 12, 100000), 0.0f);
+  EXPECT_EQ(CreditFee(1000, 12, big), 0.0f) << "a fee that overflows";
+  // Large but meaningful figures still come out.
+  float high = YearRateToAddonRate(1000, 12);
+  EXPECT_TRUE(std::isfinite(high));
+  EXPECT_GT(high, 900.0f);
+  EXPECT_GT(YearRateToAddonRate(12, 1200), 1000.0f);
 }
 
 // Fees worked by hand: principal x add-on rate (to two decimals), cut.

@@ -10,6 +10,7 @@
 #include "common/util/date/clock.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/proc/clock.h"
+#include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/reset.h"
@@ -59,6 +60,22 @@ TEST_F(TraceLogTest, QuestionMarkBecomesTheFirstFixedDriveInTheCallersBuffer) {
             "[03:05:14:07:09:   1234567]接続 start\r\n"
             "[03:05:14:07:09:   1234567]\r\n"
             "[03:05:14:07:09:   1234567]two\r\nlines\r\n");
+}
+
+// The stamp's time is that of the TimeZone setting, whatever TZ says.
+TEST_F(TraceLogTest, StampFollowsTheTimeZoneSettingNotTz) {
+  const char* old_tz = std::getenv("TZ");
+  std::string saved = old_tz ? old_tz : "";
+  setenv("TZ", "America/New_York", 1);
+  char path[] = "C:\\ZONE.LOG";
+  Spy(path, "tokyo");
+  platform::settings::set_override("TimeZone", "UTC");
+  Spy(path, "utc");
+  platform::settings::clear_overrides();
+  if (old_tz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  EXPECT_EQ(read("ZONE.LOG"),
+            "[03:05:14:07:09:   1234567]tokyo\r\n"
+            "[03:05:05:07:09:   1234567]utc\r\n");
 }
 
 TEST_F(TraceLogTest, DummyCreatesTheFileButWritesNothing) {

@@ -1,0 +1,46 @@
+// The archiver library's stand-in: its mode calls and one call that runs a
+// command line and hands back the output text. Commands: a (add or
+// replace files), x (extract with folders), e (extract into one folder),
+// l and v (list), t (test). Switches: -r recurse into folders when adding,
+// -x0 store or extract without folder names, -z store without compression
+// (-lh0-), -o / -o5 compress with -lh5- (the default); -a -c -i -m -n -p are
+// taken and change nothing here.
+//
+// Extraction writes only inside its target folder: entries with absolute
+// names, "..", drive or backslash forms and links are refused, and nothing
+// is written through an existing link.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::archive {
+
+// Results of run(): 0 success, else one of these.
+enum Result : int {
+  kOk = 0,
+  kErrorCommand = 0x8001,     // the command line is not one we run
+  kErrorArchiveOpen = 0x8002, // the archive is missing or no LHA archive
+  kErrorArchiveWrite = 0x8003,
+  kErrorNoFiles = 0x8004,     // nothing matched
+  kErrorFileRead = 0x8005,
+  kErrorFileWrite = 0x8006,
+  kErrorUnsafeName = 0x8007,  // an entry would leave the target folder
+  kErrorBadData = 0x8008,     // a CRC or length check failed, or an unknown method
+  kErrorFolder = 0x8009,      // the target or base folder cannot be used
+};
+
+// The mode calls: true on success. The values are taken and kept.
+bool set_background_mode(int mode);
+bool set_cursor_mode(int mode);
+
+// Runs `line` (Shift-JIS; paths in the system's form). The output text,
+// cut to fit and NUL-terminated, goes to `output` (`size` bytes; none when
+// `output` is null or `size` 0). `window` is the caller's window id, kept
+// for the library's own dialogs, of which this stand-in shows none.
+int run(uint32_t window, const char* line, char* output, size_t size);
+
+// Tests: the next call of a mode function fails once.
+enum class ModeCall { Background, Cursor };
+void fail_next(ModeCall call);
+
+}  // namespace platform::archive

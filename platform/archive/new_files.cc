@@ -1,0 +1,182 @@
+#include "platform/archive/new_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/archive/archiver.h"
+#include "platform/archive/crc16.h"
+#include "platform/archive/entry_name.h"
+#include "platform/archive/lha_reader.h"
+#include "platform/codepage/sjis.h"
+#include "platform/fs/paths.h"
+
+namespace platform::archive {
+namespace {
+
+namespace fsys = std::filesystem;
+namespace cp = platform::codepage;
+
+std::time_t mtime_of(const fsys::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+// Splits a pattern into its folder components and the last name.
+void split_pattern(const std::string& pattern, std::vector<std::string>& folders, std::string& name) {
+  size_t start = 0;
+  for (size_t pos = 0; pos < pattern.size(); pos += cp::char_length(pattern, pos)) {
+    if (pattern[pos] == '\\' || pattern[pos] == '/') {
+      std::string part = pattern.substr(start, pos - start);
+      if (!part.empty() && part != ".") folders.push_back(part);
+      start = pos + 1;
+    }
+  }
+  name = pattern.substr(start);
+}
+
+void walk(const fsys::path& dir, std::vector<std::string>& prefix, const std::string& glob_name, bool recurse,
+          std::vector<NewFile>& found) {
+  std::error_code ec;
+  std::vector<fsys::directory_entry> entries;
+  for (fsys::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  for (const auto& e : entries) {
+    std::string name = e.path().filename().string();
+    if (e.is_symlink(ec)) continue;  // links are neither stored nor followed
+    if (e.is_regular_file(ec) && glob(glob_name, name)) {
+      NewFile f;
+      f.components = prefix;
+      f.components.push_back(name);
+      f.native = e.path();
+      f.mtime = mtime_of(e.path());
+      found.push_back(std::move(f));
+    } else if (recurse && e.is_directory(ec)) {
+      prefix.push_back(name);
+      walk(e.path(), prefix, glob_name, recurse, found);
+      prefix.pop_back();
+    }
+  }
+}
+
+}  // namespace
+
+int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& error) {
+  if (cmd.patterns.empty()) {
+    error = "no files named";
+    return kErrorNoFiles;
+  }
+  auto base = fs::to_native(cmd.folder.empty() ? std::string(".") : cmd.folder);
+  std::error_code ec;
+  if (!base || !fsys::is_directory(*base, ec)) {
+    error = "no such folder: " + cmd.folder;
+    return kErrorFolder;
+  }
+  bool recurse = cmd.value('r', 0) != 0;
+  for (const auto& pattern : cmd.patterns) {
+    std::vector<std::string> folders;
+    std::string name;
+    split_pattern(pattern, folders, name);
+    if (std::any_of(folders.begin(), folders.end(), [](const std::string& f) { return f == ".." || f.find(':') != std::string::npos; })) {
+      error = "names outside the base folder: " + pattern;
+      return kErrorCommand;
+    }
+    fsys::path dir = *base;
+    for (const auto& f : folders) dir /= f;
+    std::vector<std::string> prefix = folders;
+    walk(dir, prefix, name, recurse, found);
+  }
+  if (cmd.value('x', 1) == 0)
+    for (auto& f : found) f.components = {f.components.back()};
+  if (found.empty()) {
+    error = "no files matched";
+    return kErrorNoFiles;
+  }
+  return kOk;
+}
+
+bool read_all(const fsys::path& archive, std::vector<ArchivedFile>& files, std::string& error) {
+  LhaReader r(archive);
+  if (!r.is_open()) {
+    error = "cannot open the archive";
+    return false;
+  }
+  EntryHeader h;
+  std::string buf(1 << 16, '\0');
+  while (r.next(h)) {
+    if (h.is_folder || h.is_link) continue;
+    auto comps = safe_components(h.path);
+    if (!comps || !r.method_known()) {
+      error = "the archive holds an entry that cannot be kept: " + h.path;
+      return false;
+    }
+    ArchivedFile f;
+    f.components = *comps;
+    f.mtime = h.mtime;
+    f.method = h.method == "-lh0-" ? Method::Store : Method::Lh5;
+    for (size_t n; (n = r.read(buf.data(), buf.size())) > 0;) f.data.append(buf.data(), n);
+    if (f.data.size() != h.size || crc16(0, f.data.data(), f.data.size()) != h.crc) {
+      error = "CRC or data error: " + h.path;
+      return false;
+    }
+    files.push_back(std::move(f));
+  }
+  return true;
+}
+
+void merge_file(std::vector<ArchivedFile>& files, ArchivedFile file) {
+  std::string name = shown_name(file.components);
+  for (auto& f : files) {
+    if (cp::equal_ignore_case(shown_name(f.components), name)) {
+      f = std::move(file);
+      return;
+    }
+  }
+  files.push_back(std::move(file));
+}
+
+bool read_file(const fsys::path& path, std::string& data) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t off = 0;
+    while (off < data.size()) {
+      ssize_t n = ::read(fd, data.data() + off, data.size() - off);
+      if (n <= 0) break;
+      off += static_cast<size_t>(n);
+    }
+    data.resize(off);
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool replace_file(const fsys::path& path, const std::string& bytes) {
+  fsys::path tmp = path;
+  tmp += ".tmp" + std::to_string(::getpid());
+  std::error_code made;
+  fsys::create_directories(path.parent_path(), made);
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f.flush()) {
+      std::error_code ec;
+      fsys::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fsys::rename(tmp, path, ec);
+  if (ec) fsys::remove(tmp, ec);
+  return !ec;
+}
+
+}  // namespace platform::archive

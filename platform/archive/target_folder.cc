@@ -1,0 +1,79 @@
+#include "platform/archive/target_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform::archive {
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder `name` inside `dir`, made when missing; -1 when it is a link
+// or something else.
+int enter(int dir, const std::string& name) {
+  int fd = openat(dir, name.c_str(), kFolderFlags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  if (mkdirat(dir, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+  return openat(dir, name.c_str(), kFolderFlags);
+}
+
+}  // namespace
+
+TargetFolder::TargetFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  m_fd = open(folder.c_str(), kFolderFlags & ~O_NOFOLLOW);
+}
+
+TargetFolder::~TargetFolder() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+int TargetFolder::open_parent(const std::vector<std::string>& components, size_t count) {
+  int dir = dup(m_fd);
+  for (size_t i = 0; i < count && dir >= 0; ++i) {
+    int next = enter(dir, components[i]);
+    close(dir);
+    dir = next;
+  }
+  return dir;
+}
+
+bool TargetFolder::make_folders(const std::vector<std::string>& components) {
+  if (m_fd < 0) return false;
+  int fd = open_parent(components, components.size());
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+int TargetFolder::create_file(const std::vector<std::string>& components) {
+  if (m_fd < 0 || components.empty()) return -1;
+  int dir = open_parent(components, components.size() - 1);
+  if (dir < 0) return -1;
+  const char* name = components.back().c_str();
+  struct stat st;
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode) || unlinkat(dir, name, 0) != 0) {
+      close(dir);
+      return -1;
+    }
+  }
+  int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  close(dir);
+  return fd;
+}
+
+void set_file_time(int fd, std::time_t mtime) {
+  struct timespec times[2];
+  times[0].tv_sec = mtime;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  futimens(fd, times);
+}
+
+}  // namespace platform::archive

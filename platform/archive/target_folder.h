@@ -1,0 +1,39 @@
+// Where extraction writes: every file and folder is made relative to the
+// target folder's descriptor, one component at a time, never following a
+// symbolic link, so an entry cannot land outside the folder even when the
+// folder already holds links.
+#pragma once
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform::archive {
+
+class TargetFolder {
+ public:
+  // Opens (creating when missing) the folder; check is_open().
+  explicit TargetFolder(const std::filesystem::path& folder);
+  ~TargetFolder();
+  TargetFolder(const TargetFolder&) = delete;
+  TargetFolder& operator=(const TargetFolder&) = delete;
+
+  bool is_open() const { return m_fd >= 0; }
+  // Creates the folders of `components` (all of them); false when one is
+  // a link or no folder.
+  bool make_folders(const std::vector<std::string>& components);
+  // A new file for writing at the path of `components` (the folders above
+  // it created); an existing file or link there is replaced, never
+  // written through. -1 on failure.
+  int create_file(const std::vector<std::string>& components);
+
+ private:
+  // The descriptor of the folder holding the last component, or -1.
+  int open_parent(const std::vector<std::string>& components, size_t count);
+  int m_fd = -1;
+};
+
+// Sets the modification time of an open file.
+void set_file_time(int fd, std::time_t mtime);
+
+}  // namespace platform::archive

@@ -1,0 +1,264 @@
+#include "platform/fax/fax.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/fs/paths.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/printer.h"
+#include "platform/settings/settings.h"
+
+namespace platform::fax {
+namespace {
+
+namespace fsys = std::filesystem;
+
+std::atomic<bool> g_event_queue{false};
+
+bool write_atomically(const fsys::path& path, const std::string& bytes, mode_t mode) {
+  fsys::path tmp = path;
+  tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(tmp.c_str());
+  return false;
+}
+
+std::map<std::string, std::string> read_record(const fsys::path& path) {
+  std::map<std::string, std::string> values;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+uint32_t number(const std::map<std::string, std::string>& v, const char* key) {
+  auto it = v.find(key);
+  return it == v.end() ? 0 : static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
+}
+
+std::string text(const std::map<std::string, std::string>& v, const char* key) {
+  auto it = v.find(key);
+  return it == v.end() ? std::string() : it->second;
+}
+
+// A value on one record line: line breaks would start a field of their own.
+std::string one_line(std::string s) {
+  for (auto& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+void sleep_ms(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+fsys::path spool_folder() {
+  std::string s = settings::get_or_empty("FaxSpool");
+  if (s.empty()) return {};
+  if (s.size() > 1 && s[1] == ':') return fs::to_native(s).value_or(fsys::path{});
+  return fsys::path(s);
+}
+
+std::optional<Server> Server::connect() {
+  fsys::path spool = spool_folder();
+  std::error_code ec;
+  if (spool.empty() || !fsys::is_directory(spool, ec)) return std::nullopt;
+  for (const char* sub : {"jobs", "events", "devices"}) fsys::create_directories(spool / sub, ec);
+  return Server(spool);
+}
+
+bool Server::initialize_event_queue(uint32_t& error) {
+  if (g_event_queue.exchange(true)) {
+    error = kEventQueueAlreadySet;
+    return false;
+  }
+  error = 0;
+  return true;
+}
+
+std::optional<uint32_t> Server::new_job(std::string& record_path) {
+  uint32_t next = 1;
+  std::error_code ec;
+  for (const auto& e : fsys::directory_iterator(m_spool / "jobs", ec)) {
+    uint32_t n = static_cast<uint32_t>(std::strtoul(e.path().stem().c_str(), nullptr, 10));
+    if (n >= next) next = n + 1;
+  }
+  // The record's name is claimed first, so two senders never share an id.
+  for (int tries = 0; tries < 1000; ++tries, ++next) {
+    fsys::path p = m_spool / "jobs" / (std::to_string(next) + ".job");
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      record_path = p.string();
+      return next;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool Server::write_record(uint32_t job, const std::string& kind, const std::string& document, const JobParams& p) {
+  std::ostringstream r;
+  r << "kind=" << kind << "\n"
+    << "document=" << document << "\n"
+    << "document_name=" << one_line(p.document_name) << "\n"
+    << "recipient_number=" << one_line(p.recipient_number) << "\n"
+    << "recipient_name=" << one_line(p.recipient_name) << "\n"
+    << "sender_name=" << one_line(p.sender_name) << "\n"
+    << "sender_company=" << one_line(p.sender_company) << "\n"
+    << "sender_department=" << one_line(p.sender_department) << "\n"
+    << "submitted=" << std::time(nullptr) << "\n";
+  return write_atomically(m_spool / "jobs" / (std::to_string(job) + ".job"), r.str(), 0600);
+}
+
+std::optional<uint32_t> Server::send_document(const fsys::path& document, const JobParams& params, uint32_t& error) {
+  if (params.recipient_number.empty()) {
+    error = 87;
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::stat(document.c_str(), &st) != 0) {
+    error = errno == EACCES ? 5 : 2;
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = 13;
+    return std::nullopt;
+  }
+  std::string record;
+  auto job = new_job(record);
+  if (!job) {
+    error = 5;
+    return std::nullopt;
+  }
+  std::string stored = std::to_string(*job) + document.extension().string();
+  std::error_code ec;
+  fsys::copy_file(document, m_spool / "jobs" / stored, fsys::copy_options::overwrite_existing, ec);
+  if (ec || !write_record(*job, "send", stored, params)) {
+    fsys::remove(record, ec);
+    error = ec.value() == EACCES ? 5 : 13;
+    return std::nullopt;
+  }
+  error = 0;
+  return job;
+}
+
+std::optional<FaxEvent> Server::wait_event(uint32_t job, int timeout_ms) {
+  if (job != m_event_job) {
+    m_event_job = job;
+    m_event_offset = 0;
+  }
+  fsys::path path = m_spool / "events" / (std::to_string(job) + ".events");
+  long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      in.seekg(static_cast<std::streamoff>(m_event_offset));
+      std::string line;
+      // Only whole lines: the gateway may be writing the next one.
+      if (std::getline(in, line) && !in.eof()) {
+        m_event_offset += line.size() + 1;
+        std::istringstream fields(line);
+        FaxEvent e;
+        e.job_id = job;
+        if (fields >> e.event_id) {
+          fields >> e.device_id;
+          return e;
+        }
+        continue;
+      }
+    }
+    if (now_ms() >= deadline) return std::nullopt;
+    sleep_ms(20);
+  }
+}
+
+std::optional<DeviceStatus> Server::device_status(uint32_t device_id) {
+  fsys::path path = m_spool / "devices" / (std::to_string(device_id) + ".status");
+  std::error_code ec;
+  if (!fsys::exists(path, ec)) return std::nullopt;
+  auto v = read_record(path);
+  DeviceStatus s;
+  s.device_id = device_id;
+  s.name = text(v, "name");
+  s.caller_id = text(v, "caller_id");
+  s.csid = text(v, "csid");
+  s.tsid = text(v, "tsid");
+  s.document = text(v, "document");
+  s.phone = text(v, "phone");
+  s.sender = text(v, "sender");
+  s.recipient = text(v, "recipient");
+  s.current_page = number(v, "current_page");
+  s.total_pages = number(v, "total_pages");
+  s.job_type = number(v, "job_type");
+  s.size = number(v, "size");
+  s.status = number(v, "status");
+  s.submitted = number(v, "submitted");
+  s.started = number(v, "started");
+  return s;
+}
+
+std::optional<PrintJob> Server::start_print_job(const JobParams& params) {
+  std::string record;
+  auto job = new_job(record);
+  if (!job) return std::nullopt;
+  gdi::PrinterSetup setup;
+  setup.device = "Fax";
+  setup.dpi = 200;  // fine fax resolution
+  setup.pdf_path = (m_spool / "jobs" / (std::to_string(*job) + ".pdf")).string();
+  HDC dc = gdi::create_printer_dc(setup);
+  if (!dc || gdi::start_doc(dc, params.document_name.c_str()) <= 0) {
+    if (dc) gdi::delete_dc(dc);
+    std::error_code ec;
+    fsys::remove(record, ec);
+    return std::nullopt;
+  }
+  m_print_params[*job] = params;
+  return PrintJob{*job, dc};
+}
+
+bool Server::end_print_job(PrintJob& job) {
+  bool ok = gdi::end_doc(job.dc) > 0;
+  gdi::delete_dc(job.dc);
+  job.dc = 0;
+  JobParams p = m_print_params[job.job_id];
+  m_print_params.erase(job.job_id);
+  return write_record(job.job_id, "print", std::to_string(job.job_id) + ".pdf", p) && ok;
+}
+
+void Server::log_status(const std::string& text) {
+  fsys::path path = m_spool / "status.log";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  // Device names and numbers are nobody else's business.
+  ::fchmod(fd, 0600);
+  ssize_t n = ::write(fd, text.data(), text.size());
+  (void)n;
+  ::close(fd);
+}
+
+}  // namespace platform::fax

@@ -1,0 +1,113 @@
+#include "platform/smtp/mime_message.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+
+#include "platform/fs/paths.h"
+#include "platform/smtp/base64.h"
+
+namespace platform::smtp {
+namespace {
+
+bool plain_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+std::string boundary() {
+  std::random_device rd;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "----=_Part_%08x%08x", rd(), rd());
+  return buf;
+}
+
+std::string text_part_headers(const MimeMessage& m) {
+  return "Content-Type: text/plain; charset=" + m.charset + "\r\nContent-Transfer-Encoding: " +
+         (m.body_base64 ? "base64" : "7bit") + "\r\n";
+}
+
+std::string text_body(const MimeMessage& m) {
+  if (m.body_base64) return base64(m.body, 76);
+  std::string b = m.body;
+  if (!b.empty() && b.back() != '\n') b += "\r\n";
+  return b;
+}
+
+}  // namespace
+
+AttachResult load_attachment(const std::string& path, Attachment& out) {
+  if (path.empty()) return AttachResult::NotFound;
+  std::filesystem::path native = path.size() > 1 && path[1] == ':'
+                                     ? platform::fs::to_native(path).value_or(std::filesystem::path{})
+                                     : std::filesystem::path(path);
+  struct stat st;
+  if (native.empty() || ::stat(native.c_str(), &st) != 0) return AttachResult::NotFound;
+  if (!S_ISREG(st.st_mode)) return AttachResult::CannotOpen;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return AttachResult::CannotOpen;
+  out.data.assign(std::istreambuf_iterator<char>(in), {});
+  out.name = native.filename().string();
+  return AttachResult::Ok;
+}
+
+std::string encoded_word(std::string_view charset, std::string_view bytes) {
+  return "=?" + std::string(charset) + "?B?" + base64(bytes) + "?=";
+}
+
+std::string header_text(std::string_view sjis) {
+  return plain_ascii(sjis) ? std::string(sjis) : encoded_word("Shift_JIS", sjis);
+}
+
+std::string rfc5322_date(std::time_t t) {
+  struct tm tmv;
+  localtime_r(&t, &tmv);
+  char buf[64];
+  // The English names whatever the process's locale.
+  static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  long off = tmv.tm_gmtoff / 60;
+  std::snprintf(buf, sizeof buf, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld", days[tmv.tm_wday], tmv.tm_mday,
+                months[tmv.tm_mon], tmv.tm_year + 1900, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, off < 0 ? '-' : '+',
+                std::labs(off) / 60, std::labs(off) % 60);
+  return buf;
+}
+
+std::string message_id() {
+  static std::atomic<unsigned> counter{0};
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  char buf[384];
+  std::snprintf(buf, sizeof buf, "<%ld.%d.%u@%s>", static_cast<long>(std::time(nullptr)), static_cast<int>(getpid()),
+                counter++, host[0] ? host : "localhost");
+  return buf;
+}
+
+std::string render(const MimeMessage& m) {
+  std::string out;
+  for (const auto& [name, value] : m.headers) out += name + ": " + value + "\r\n";
+  out += "MIME-Version: 1.0\r\n";
+  if (m.attachments.empty()) {
+    out += text_part_headers(m) + "\r\n" + text_body(m);
+    return out;
+  }
+  std::string b = boundary();
+  out += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
+  out += "--" + b + "\r\n" + text_part_headers(m) + "\r\n" + text_body(m);
+  for (const auto& a : m.attachments) {
+    std::string name = plain_ascii(a.name) && a.name.find('"') == std::string::npos
+                           ? "\"" + a.name + "\""
+                           : "\"" + encoded_word("Shift_JIS", a.name) + "\"";
+    out += "--" + b + "\r\nContent-Type: application/octet-stream; name=" + name +
+           "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=" + name + "\r\n\r\n" +
+           base64(a.data, 76);
+  }
+  out += "--" + b + "--\r\n";
+  return out;
+}
+
+}  // namespace platform::smtp

@@ -1,0 +1,44 @@
+// Internet messages (RFC 5322 with MIME): header lines, a text body and
+// file attachments, as the mail stand-ins and the TLS sender write them.
+#pragma once
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::smtp {
+
+struct Attachment {
+  std::string name;  // shown file name (Shift-JIS; encoded when not ASCII)
+  std::string data;
+};
+
+struct MimeMessage {
+  std::vector<std::pair<std::string, std::string>> headers;  // values already in header form
+  std::string body;                                           // in `charset`
+  std::string charset = "ISO-2022-JP";
+  bool body_base64 = false;  // else 7bit
+  std::vector<Attachment> attachments;
+};
+
+// Reads a file to attach; `path` in the system's form ("C:\\...") or
+// native. The shown name is the file's own name.
+enum class AttachResult { Ok, NotFound, CannotOpen };
+AttachResult load_attachment(const std::string& path, Attachment& out);
+
+// "=?charset?B?...?=" over the bytes.
+std::string encoded_word(std::string_view charset, std::string_view bytes);
+// A header value: the text as it is when plain printable ASCII, else one
+// encoded word in Shift_JIS.
+std::string header_text(std::string_view sjis);
+// "Thu, 17 Dec 2026 13:07:00 +0900" of the local time zone.
+std::string rfc5322_date(std::time_t t);
+// A unique "<...@host>" message id.
+std::string message_id();
+
+// The whole message with CR LF line ends (MIME-Version and the content
+// headers added; multipart/mixed when there are attachments).
+std::string render(const MimeMessage& m);
+
+}  // namespace platform::smtp

@@ -1,0 +1,112 @@
+// SendnMail01 against aiosmtpd with TLS from the test CA and a login.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/comm/mail.h"
+#include "mail_fixture.h"
+
+namespace {
+
+using namespace mailtest;
+
+class SendnMail01Test : public MailTest {
+ protected:
+  void SetUp() override {
+    servers().clear();
+    set("SmtpTlsPort", std::to_string(servers().port("tls")));
+    set("ExtraCaFile", servers().ca_file());
+    set("SmtpUser", "mailer");
+    set("SmtpPassword", "s3cret");
+    set("SmtpTimeout", "10");
+  }
+  MailServers& servers() { return MailServers::get(); }
+
+  void send(const char* host, const char* attachment) {
+    char to[] = "buyer@example.jp";
+    char* recipients[] = {to};
+    char file[512];
+    std::snprintf(file, sizeof file, "%s", attachment);
+    char* files[] = {file};
+    SendnMail01(0, kOwner, "ignored", host, "shop@example.jp", recipients, nullptr, 1, "ブレーキパッドの件",
+                "お見積りです。\r\n.\r\n以上", files, 1, 0);
+  }
+};
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(SendnMail01Test, DeliversOverStartTlsWithALoginAndTheAttachment) {
+  std::filesystem::path att = servers().work() / "quote.csv";
+  std::ofstream(att, std::ios::binary) << "04465,1280\r\n";
+  send("localhost", att.c_str());
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  auto files = servers().files("tls-", 1);
+  ASSERT_EQ(files.size(), 1u);
+  std::string envelope = read_bytes(files[0].parent_path() / (files[0].stem().string() + ".json"));
+  EXPECT_NE(envelope.find("\"mail_from\": \"shop@example.jp\""), std::string::npos) << envelope;
+  EXPECT_NE(envelope.find("\"rcpt_tos\": [\"buyer@example.jp\"]"), std::string::npos) << envelope;
+  EXPECT_NE(envelope.find("\"auth\": \"mailer\""), std::string::npos) << envelope;
+  auto d = decode_message(files[0]);
+  std::string all;
+  for (const auto& l : d) all += l + "\n";
+  EXPECT_TRUE(has(d, "subject\t" + json_text(utf8(u8"ブレーキパッドの件")))) << all;
+  // The decoder gives the lines of the text part with "\n" ends.
+  EXPECT_TRUE(has(d, "body\t" + json_text(utf8(u8"お見積りです。\n.\n以上")))) << all;
+  EXPECT_TRUE(has(d, "attachment\t\"quote.csv\"\t30343436352c313238300d0a")) << all;
+}
+
+TEST_F(SendnMail01Test, ImplicitTlsWorksToo) {
+  set("SmtpTlsPort", std::to_string(servers().port("implicit")));
+  set("SmtpTlsMode", "implicit");
+  send("localhost", "");
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  EXPECT_EQ(servers().files("implicit-", 1).size(), 1u);
+}
+
+TEST_F(SendnMail01Test, AMissingAttachmentIsLeftOutAndTheMailStillGoes) {
+  send("localhost", "/no/such/file.pdf");
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  auto files = servers().files("tls-", 1);
+  ASSERT_EQ(files.size(), 1u);
+  for (const auto& l : decode_message(files[0])) EXPECT_NE(l.rfind("attachment", 0), 0u) << l;
+}
+
+TEST_F(SendnMail01Test, FailuresAreShownWithoutCaptionAndNothingIsDelivered) {
+  struct Case {
+    const char* what;
+    std::string port;
+    std::string host;
+    std::string password;
+    std::string expect;
+  };
+  for (const Case& k : {Case{"untrusted certificate", std::to_string(servers().port("untrusted")), "localhost", "s3cret",
+                             "certificate check failed"},
+                        // The certificate names localhost, not the address.
+                        Case{"host name", std::to_string(servers().port("tls")), "127.0.0.1", "s3cret",
+                             "certificate check failed"},
+                        Case{"wrong password", std::to_string(servers().port("tls")), "localhost", "wrong", "535"}}) {
+    boxes.script();
+    set("SmtpTlsPort", k.port);
+    set("SmtpPassword", k.password);
+    size_t before = boxes.shown().size();
+    send(k.host.c_str(), "");
+    ASSERT_EQ(boxes.shown().size(), before + 1) << k.what;
+    EXPECT_EQ(boxes.shown().back().caption, "") << k.what;
+    EXPECT_NE(boxes.shown().back().text.find(k.expect), std::string::npos) << k.what << ": " << boxes.shown().back().text;
+  }
+  EXPECT_TRUE(servers().files("tls-", 1, 300).empty());
+  EXPECT_TRUE(servers().files("untrusted-", 1, 300).empty());
+}
+
+TEST_F(SendnMail01Test, WithoutAnOwnerNothingIsShown) {
+  set("SmtpTlsPort", std::to_string(servers().port("untrusted")));
+  char to[] = "buyer@example.jp";
+  char* recipients[] = {to};
+  SendnMail01(0, 0, "", "localhost", "shop@example.jp", recipients, nullptr, 1, "s", "b", nullptr, 0, 0);
+  EXPECT_TRUE(shown().empty());
+}
+
+}  // namespace
