@@ -8,10 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 #include "platform/shm/shared_section.h"
 
@@ -48,7 +46,7 @@ Layout* open_layout(const std::string& name) {
       l->state.store(kReady, std::memory_order_release);
       return l;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::usleep(1000);
   }
   return nullptr;
 }
