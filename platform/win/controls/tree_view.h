@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/win/messages.h"
 #include "platform/win/types.h"
 
 namespace platform::win {
@@ -52,8 +53,6 @@ inline constexpr UINT TVIF_HANDLE = 0x10;
 inline constexpr UINT TVIF_SELECTEDIMAGE = 0x20;
 inline constexpr UINT TVIS_EXPANDED = 0x20;
 
-inline constexpr UINT WM_NOTIFY = 0x004E;
-inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr int TVN_SELCHANGED = -402;
 inline constexpr int TVN_ITEMEXPANDING = -405;
 inline constexpr int TVN_ITEMEXPANDED = -406;
