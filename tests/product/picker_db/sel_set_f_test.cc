@@ -52,7 +52,8 @@ TEST_F(SelSetFTest, FirstOpeningLoadsTheCacheLaterOnesListIt) {
   EXPECT_EQ(selected, 2);
   // Another process sees the same cache.
   pid_t child = fork();
-  if (child == 0) _exit(pickers::cache_find(NameCache::Car, 5).value_or("") == std::string("日産") ? 0 : 1);
+  if (child == 0)
+    _exit(dispatchtest::trimmed(pickers::cache_find(NameCache::Car, 5).value_or("").c_str()) == "日産" ? 0 : 1);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -89,9 +90,10 @@ TEST_F(SelSetFTest, ModeTwoAnswersFromTheCacheAndCachesWhatItReads) {
   // Kind 33 does nothing; other kinds report.
   std::strcpy(text, "keep");
   EXPECT_EQ(SelSetF(pcc(), owner, 2, 0, 33, 0, &code, text), 1);
+  pw::ScriptedInput input(pw::InputScript().answer(pw::IDOK));
   EXPECT_EQ(SelSetF(pcc(), owner, 2, 0, 25, 4, &code, text), 1);
-  ASSERT_EQ(boxes->shown().size(), 1u);
-  EXPECT_EQ(boxes->shown()[0].text, "SelSetF(SET) Cnt Error GroupCnt=25 DetailCnt=4");
+  ASSERT_EQ(input.boxes_shown().size(), 1u);
+  EXPECT_EQ(input.boxes_shown()[0].text, "SelSetF(SET) Cnt Error GroupCnt=25 DetailCnt=4");
   EXPECT_STREQ(text, "keep");
 }
 
@@ -142,7 +144,7 @@ TEST_F(SelSetFTest, EndingsAndKeys) {
     char text[21] = "keep";
     pw::InputScript s;
     c.input(s);
-    EXPECT_EQ(pick(std::move(s), 25 == 0 ? 1 : 1, &code, text, c.mask), c.result);
+    EXPECT_EQ(pick(std::move(s), 1, &code, text, c.mask), c.result);
     EXPECT_EQ(code, 5);
     EXPECT_STREQ(text, "keep");
     if (c.mask == 0) {
