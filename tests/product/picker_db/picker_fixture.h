@@ -81,6 +81,7 @@ class PickerDb : public dispatchtest::ServerTest {
     std::snprintf(area().File02.Record.f02002, sizeof area().File02.Record.f02002, "%s", name);
     std::snprintf(area().File02.Record.f02003, sizeof area().File02.Record.f02003, "%s", kana);
     std::snprintf(area().File02.Record.f02005, sizeof area().File02.Record.f02005, "%s", name2);
+    std::snprintf(area().File02.Record.f02010, sizeof area().File02.Record.f02010, "M%u", code);
     area().File02.Key.f02001 = code;
     ASSERT_EQ(work->call(rec::B_INSERT, 2), 0);
   }
