@@ -81,7 +81,7 @@ TEST_F(KanaSelectTest, MembersShowBothNames) {
   look(s, 1012).key(pw::VK_END).key(pw::VK_RETURN);
   EXPECT_EQ(select(std::move(s), 26, &code, "ﾔ"), 1);  // the preset is the vehicle master's only
   EXPECT_EQ(title, "会員 カナ選択");
-  EXPECT_EQ(lines, (std::vector<std::string>{"山田                :太郎", "山本                :花子"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"山田　　　　　　　　:太郎", "山本　　　　　　　　:花子"}));
   EXPECT_EQ(code, 12);
 }
 
