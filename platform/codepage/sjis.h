@@ -27,6 +27,18 @@ inline uint16_t char_code(std::string_view s, size_t pos) {
   return b;
 }
 
+// Offset of the start of the character that ends at `pos` (the one before
+// a caret), walking from the start so a trail byte is never taken for a
+// lead byte; 0 when pos is 0.
+inline size_t previous_char_start(std::string_view s, size_t pos) {
+  size_t i = 0, last = 0;
+  while (i < pos && i < s.size()) {
+    last = i;
+    i += char_length(s, i);
+  }
+  return last;
+}
+
 // Upper-case form of one character as the platform compares names: ASCII
 // a-z, full-width Latin ａ-ｚ, Greek and Cyrillic small letters map to
 // their capitals; every other character (kana, kanji, symbols) is itself.

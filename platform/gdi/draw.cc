@@ -209,6 +209,17 @@ BOOL line_to(HDC hdc, int x, int y) {
   if (use_pen(cr, *dc)) {
     double x0 = std::round(map_x(*dc, from.x)) + 0.5, y0 = std::round(map_y(*dc, from.y)) + 0.5;
     double x1 = std::round(map_x(*dc, x)) + 0.5, y1 = std::round(map_y(*dc, y)) + 0.5;
+    // Half a pixel back along the line at both ends, so that the stroke
+    // covers the start pixel and stops short of the end pixel in every
+    // direction (pixel centres are what the rasteriser samples).
+    double m = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    if (m > 0) {
+      double ux = (x1 - x0) / m * 0.5, uy = (y1 - y0) / m * 0.5;
+      x0 -= ux;
+      y0 -= uy;
+      x1 -= ux;
+      y1 -= uy;
+    }
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);

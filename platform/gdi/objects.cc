@@ -4,7 +4,9 @@
 #include <utility>
 #include <cstring>
 
+#include "platform/gdi/call_trace.h"
 #include "platform/gdi/internal.h"
+#include "platform/proc/last_error.h"
 
 namespace platform::gdi {
 namespace detail {
@@ -94,12 +96,16 @@ Table& table() {
 Object* find(uint32_t handle) {
   auto& t = table();
   auto it = t.objects.find(handle);
-  return it == t.objects.end() ? nullptr : &it->second;
+  if (it != t.objects.end()) return &it->second;
+  platform::set_last_error(platform::ERROR_INVALID_HANDLE);
+  return nullptr;
 }
 
 Object* find(uint32_t handle, ObjectKind kind) {
   Object* o = find(handle);
-  return o && o->kind == kind ? o : nullptr;
+  if (o && o->kind == kind) return o;
+  platform::set_last_error(platform::ERROR_INVALID_HANDLE);
+  return nullptr;
 }
 
 Dc* find_dc(HDC hdc) {
@@ -162,6 +168,8 @@ HBRUSH create_hatch_brush(int hatch, COLORREF color) {
 
 HFONT create_font_indirect(const LogFont& font) {
   Lock lock(table().mutex);
+  trace_call("font %d %d %d %d %d %d %d %.32s", font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation,
+             font.lfWeight, font.lfCharSet, font.lfPitchAndFamily, font.lfFaceName);
   Object o{ObjectKind::Font};
   o.font = font;
   o.font.lfFaceName[sizeof o.font.lfFaceName - 1] = '\0';

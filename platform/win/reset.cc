@@ -1,11 +1,13 @@
 // The test reset of every part of the window system.
 #include "platform/win/reset.h"
 
+#include "platform/win/caret.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/clock.h"
 #include "platform/win/desktop.h"
 #include "platform/win/desktop_table.h"
 #include "platform/win/internal.h"
+#include "platform/win/menu.h"
 #include "platform/win/process_link.h"
 #include "platform/win/system_metrics.h"
 #include "platform/win/thread_state.h"
@@ -23,6 +25,8 @@ void reset_window_system() {
   detail::reset_timers();
   detail::reset_thread_states();
   reset_clipboard();
+  destroy_caret();
+  reset_menus();
   reset_classes();
   reset_system_metrics();
   set_clock(nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "platform/codepage/sjis.h"
 #include "platform/win/types.h"
 
 namespace platform::win::detail {
@@ -20,16 +21,8 @@ inline bool iequals(const std::string& a, const std::string& b) {
 }
 
 // Byte offset of the start of the character that ends at `pos` (the one
-// before the caret), walking from the start so trail bytes are not taken
-// for lead bytes.
-inline size_t previous_char_start(const std::string& s, size_t pos) {
-  size_t i = 0, last = 0;
-  while (i < pos) {
-    last = i;
-    i += (is_lead_byte(static_cast<BYTE>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-  }
-  return last;
-}
+// before the caret).
+inline size_t previous_char_start(const std::string& s, size_t pos) { return codepage::previous_char_start(s, pos); }
 
 // Size of the character that starts at `pos` (1 or 2 bytes).
 inline size_t char_size_at(const std::string& s, size_t pos) {

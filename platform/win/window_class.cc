@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/text_util.h"
 
@@ -16,10 +17,18 @@ std::vector<WindowClass>& classes() {
   return list;
 }
 
+ClassResolver& class_resolver() {
+  static ClassResolver resolver;
+  return resolver;
+}
+
 }  // namespace
 
 bool register_class(const WindowClass& cls) {
-  if (cls.name.empty()) return false;
+  if (cls.name.empty()) {
+    set_last_error(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   std::lock_guard lock(g_mutex);
   for (auto& c : classes())
     if (detail::iequals(c.name, cls.name)) {
@@ -38,6 +47,7 @@ bool unregister_class(const std::string& name) {
       list.erase(it);
       return true;
     }
+  set_last_error(ERROR_CANNOT_FIND_WND_CLASS);
   return false;
 }
 
@@ -50,7 +60,18 @@ bool find_class(const std::string& name, WindowClass* out) {
         return true;
       }
   }
-  return detail::builtin_class(name, out);
+  if (detail::builtin_class(name, out)) return true;
+  ClassResolver resolver;
+  {
+    std::lock_guard lock(g_mutex);
+    resolver = class_resolver();
+  }
+  return resolver && resolver(name, out);
+}
+
+void set_class_resolver(ClassResolver resolver) {
+  std::lock_guard lock(g_mutex);
+  class_resolver() = std::move(resolver);
 }
 
 void reset_classes() {

@@ -2,6 +2,7 @@
 // with that name and no procedure of their own use the class's procedure.
 // The built-in controls (controls/controls.h) are always known.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/win/window.h"
@@ -20,5 +21,11 @@ bool unregister_class(const std::string& name);
 // Registered classes first, then the built-in controls.
 bool find_class(const std::string& name, WindowClass* out);
 void reset_classes();
+
+// A last resort for names no class was registered under (the control
+// containment of platform/com answers class-id names with it). Survives
+// reset_classes(); an empty function removes it.
+using ClassResolver = std::function<bool(const std::string& name, WindowClass* out)>;
+void set_class_resolver(ClassResolver resolver);
 
 }  // namespace platform::win

@@ -4,16 +4,37 @@
 #include <algorithm>
 #include <cstring>
 
+#include <mutex>
+#include <optional>
+
 #include "platform/shm/section_lock.h"
+#include "platform/shm/shared_section.h"
 #include "product/setup/session_state.h"
 
 namespace pickers {
 namespace {
 
-platform::shm::SectionLock& lock() {
-  static platform::shm::SectionLock l("SharedSessionCaches");
-  return l;
+// A holder never waits longer than this for another process's load.
+constexpr int kLockWaitMs = 30000;
+
+// The lock beside SharedSession, in a section of its own; null when that
+// section cannot be mapped (then a lock of this process serves).
+platform::shm::SectionLock* section_lock() {
+  static platform::shm::SectionLock* lock = [] {
+    void* p = platform::shm::map_section("SharedSessionCaches", sizeof(platform::shm::SectionLock));
+    auto* l = static_cast<platform::shm::SectionLock*>(p);
+    return l && platform::shm::ready_section_lock(l, kLockWaitMs) ? l : nullptr;
+  }();
+  return lock;
 }
+
+std::mutex& local_lock() {
+  static std::mutex m;
+  return m;
+}
+
+// Nested holders on one thread (a load pumps messages) take it once.
+thread_local int t_depth = 0;
 
 struct View {
   uint8_t& sw;
@@ -35,8 +56,24 @@ std::string name_of(const NameCacheEntry& e) { return std::string(e.Name, ::strn
 
 }  // namespace
 
-NameCacheLock::NameCacheLock() { lock().lock(); }
-NameCacheLock::~NameCacheLock() { lock().unlock(); }
+struct NameCacheLock::Held {
+  std::optional<platform::shm::SectionGuard> shared;
+  std::unique_lock<std::mutex> local;
+};
+
+NameCacheLock::NameCacheLock() {
+  if (t_depth++ > 0) return;
+  m_held = std::make_unique<Held>();
+  if (platform::shm::SectionLock* l = section_lock())
+    m_held->shared.emplace(l, kLockWaitMs);  // a holder stuck that long: go on as the caches always did
+  else
+    m_held->local = std::unique_lock<std::mutex>(local_lock());
+}
+
+NameCacheLock::~NameCacheLock() {
+  --t_depth;
+  m_held.reset();
+}
 
 uint8_t cache_switch(NameCache c) {
   NameCacheLock hold;

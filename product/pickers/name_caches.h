@@ -5,6 +5,7 @@
 // never seen half-done by another.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,13 +23,18 @@ struct CachedName {
   std::string name;
 };
 
-// Holds the caches' lock for a scope (recursive within a thread).
+// Holds the caches' lock for a scope; a thread that holds it already
+// takes it again at once.
 class NameCacheLock {
  public:
   NameCacheLock();
   ~NameCacheLock();
   NameCacheLock(const NameCacheLock&) = delete;
   NameCacheLock& operator=(const NameCacheLock&) = delete;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> m_held;
 };
 
 // These take the lock themselves.

@@ -59,6 +59,22 @@ TEST_F(DrawTest, LinesLeaveOutTheirEndPoint) {
   EXPECT_EQ(pos.y, 15);
 }
 
+TEST_F(DrawTest, LinesDrawnBackwardsKeepTheirStartAndLeaveOutTheirEnd) {
+  HDC dc = canvas(20, 20);
+  g::move_to(dc, 12, 5);
+  g::line_to(dc, 2, 5);
+  EXPECT_EQ(count_color(dc, 0, 0, 20, 20, kBlack), 10);
+  EXPECT_EQ(g::get_pixel(dc, 12, 5), kBlack);
+  EXPECT_EQ(g::get_pixel(dc, 3, 5), kBlack);
+  EXPECT_EQ(g::get_pixel(dc, 2, 5), kWhite);
+  g::move_to(dc, 15, 15);
+  g::line_to(dc, 15, 10);
+  EXPECT_EQ(g::get_pixel(dc, 15, 15), kBlack);
+  EXPECT_EQ(g::get_pixel(dc, 15, 11), kBlack);
+  EXPECT_EQ(g::get_pixel(dc, 15, 10), kWhite);
+  EXPECT_EQ(count_color(dc, 14, 9, 17, 17, kBlack), 5);
+}
+
 TEST_F(DrawTest, PenStylesAndWidths) {
   HDC dc = canvas(60, 20);
   HPEN dot = g::create_pen(g::PS_DOT, 0, kBlack);
