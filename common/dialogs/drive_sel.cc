@@ -2,6 +2,7 @@
 // laid out as a list dialog of one 8-character line.
 #include "common/dialogs/file_dialogs.h"
 #include "common/dialogs/list_keys.h"
+#include "common/dialogs/list_template.h"
 #include "common/dialogs/list_layout.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/dir_fill.h"
@@ -17,22 +18,9 @@ namespace dl = yorb::dialogs;
 constexpr int kCombo = 1006, kOk = 1007, kCancel = 1008, kEnd = 1009, kBack = 1010;
 
 pw::DialogTemplate template_140() {
-  pw::DialogTemplate t;
-  t.caption = "ドライブ選択";
-  t.style = pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME;
-  t.cx = 100;
-  t.cy = 100;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;
-  const DWORD push = pw::WS_TABSTOP | pw::BS_PUSHBUTTON;
-  t.items = {
-      {pw::kComboBoxClass, kCombo, 4, 2, 40, 80, "", pw::WS_TABSTOP | pw::WS_VSCROLL | pw::CBS_DROPDOWN | pw::CBS_SORT},
-      {pw::kButtonClass, kOk, 52, 2, 40, 15, "OK", pw::WS_TABSTOP | pw::BS_DEFPUSHBUTTON},
-      {pw::kButtonClass, kCancel, 52, 24, 40, 15, "キャンセル", push},
-      {pw::kButtonClass, kEnd, 52, 48, 40, 15, "終了", push},
-      {pw::kButtonClass, kBack, 52, 72, 40, 15, "戻る", push},
-  };
-  return t;
+  return dl::list_template({"ドライブ選択", pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME,
+                            pw::kComboBoxClass, kCombo, pw::WS_TABSTOP | pw::WS_VSCROLL | pw::CBS_DROPDOWN | pw::CBS_SORT,
+                            {kOk, kCancel, kEnd, kBack}, {"OK", "キャンセル", "終了", "戻る"}, 40});
 }
 
 }  // namespace

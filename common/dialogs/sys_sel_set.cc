@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/dialogs/code_list_dialog.h"
+#include "common/dialogs/list_template.h"
 #include "common/dialogs/sys_code_lists.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/global_memory.h"
@@ -26,24 +27,9 @@ constexpr size_t kWindowTableSize = 20;
 constexpr WORD kTitleWidth = 60;
 
 pw::DialogTemplate template_133() {
-  pw::DialogTemplate t;
-  t.caption = "選択";
-  t.style = pw::WS_POPUP | pw::WS_CAPTION | pw::DS_MODALFRAME;
-  t.cx = 120;
-  t.cy = 100;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;
-  const DWORD push = pw::WS_TABSTOP | pw::BS_PUSHBUTTON;
-  t.items = {
-      {pw::kListBoxClass, 1012, 4, 2, 60, 84, "",
-       pw::WS_VSCROLL | pw::WS_BORDER | pw::WS_TABSTOP | pw::LBS_NOTIFY | pw::LBS_WANTKEYBOARDINPUT |
-           pw::LBS_NOINTEGRALHEIGHT},
-      {pw::kButtonClass, 1013, 72, 2, 40, 15, "OK", pw::WS_TABSTOP | pw::BS_DEFPUSHBUTTON},
-      {pw::kButtonClass, 1014, 72, 24, 40, 15, "キャンセル", push},
-      {pw::kButtonClass, 1015, 72, 48, 40, 15, "終了", push},
-      {pw::kButtonClass, 1016, 72, 72, 40, 15, "戻る", push},
-  };
-  return t;
+  return yorb::dialogs::list_template({"選択", pw::WS_POPUP | pw::WS_CAPTION | pw::DS_MODALFRAME, pw::kListBoxClass,
+                                       1012, yorb::dialogs::kPickerListStyle, {1013, 1014, 1015, 1016},
+                                       {"OK", "キャンセル", "終了", "戻る"}, 40});
 }
 
 void count_error(HWND owner, const char* caption, int group, int detail) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/dialogs/list_keys.h"
+#include "common/dialogs/list_template.h"
 #include "common/dialogs/olec_template.h"
 #include "common/dialogs/olec_wrappers.h"
 #include "common/util/message_box.h"
@@ -70,25 +71,12 @@ const Master* master_of(BYTE value) {
 }
 
 pw::DialogTemplate template_131() {
-  pw::DialogTemplate t;
-  t.caption = "選択";
-  t.style = pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME;
-  t.cx = 200;
-  t.cy = 240;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;
-  const DWORD push = pw::WS_TABSTOP | pw::BS_PUSHBUTTON;
-  t.items = {
-      {pw::kListBoxClass, kList, 4, 14, 80, 200, "",
-       pw::WS_VSCROLL | pw::WS_BORDER | pw::WS_TABSTOP | pw::LBS_NOTIFY | pw::LBS_USETABSTOPS |
-           pw::LBS_NOINTEGRALHEIGHT | pw::LBS_WANTKEYBOARDINPUT},
-      {pw::kButtonClass, kOk, 140, 2, 48, 15, "了解", pw::WS_TABSTOP | pw::BS_DEFPUSHBUTTON},
-      {pw::kButtonClass, kCancel, 140, 24, 48, 15, "取消", push},
-      {pw::kButtonClass, kEnd, 140, 48, 48, 15, "終了(Home)", push},
-      {pw::kButtonClass, kBack, 140, 72, 48, 15, "戻る(F12)", push},
-      yorb32::olec_item(olec::OlecKind::Item, kLabel, 4, 2, 24, 12),
-      yorb32::olec_item(olec::OlecKind::Input, kField, 28, 2, 64, 12),
-  };
+  pw::DialogTemplate t = dl::list_template(
+      {"選択", pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME, pw::kListBoxClass, kList,
+       dl::kPickerListStyle | pw::LBS_USETABSTOPS, {kOk, kCancel, kEnd, kBack},
+       {"了解", "取消", "終了(Home)", "戻る(F12)"}, 48});
+  t.items.push_back(yorb32::olec_item(olec::OlecKind::Item, kLabel, 4, 2, 24, 12));
+  t.items.push_back(yorb32::olec_item(olec::OlecKind::Input, kField, 28, 2, 64, 12));
   return t;
 }
 

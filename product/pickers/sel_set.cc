@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/dialogs/code_list_dialog.h"
+#include "common/dialogs/list_template.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/memory_block.h"
 #include "platform/win/controls/controls.h"
@@ -31,24 +32,10 @@ struct Parameters {
 Parameters g_parameters;
 
 pw::DialogTemplate template_130() {
-  pw::DialogTemplate t;
-  t.caption = "選択";
-  t.style = pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME;
-  t.cx = 120;
-  t.cy = 100;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;
-  const DWORD push = pw::WS_TABSTOP | pw::BS_PUSHBUTTON;
-  t.items = {
-      {pw::kListBoxClass, 1007, 4, 2, 60, 84, "",
-       pw::WS_VSCROLL | pw::WS_BORDER | pw::WS_TABSTOP | pw::LBS_NOTIFY | pw::LBS_USETABSTOPS |
-           pw::LBS_WANTKEYBOARDINPUT | pw::LBS_NOINTEGRALHEIGHT},
-      {pw::kButtonClass, 1008, 72, 2, 48, 15, "了解", pw::WS_TABSTOP | pw::BS_DEFPUSHBUTTON},
-      {pw::kButtonClass, 1009, 72, 24, 48, 15, "取消", push},
-      {pw::kButtonClass, 1010, 72, 48, 48, 15, "終了(Home)", push},
-      {pw::kButtonClass, 1011, 72, 72, 48, 15, "戻る(F12)", push},
-  };
-  return t;
+  return yorb::dialogs::list_template({"選択", pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME,
+                                       pw::kListBoxClass, 1007,
+                                       yorb::dialogs::kPickerListStyle | pw::LBS_USETABSTOPS,
+                                       {1008, 1009, 1010, 1011}, {"了解", "取消", "終了(Home)", "戻る(F12)"}, 48});
 }
 
 void count_error(PCC* pcc, HWND owner, int group, int detail) {
