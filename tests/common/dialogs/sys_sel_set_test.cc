@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "common/dialogs/sys_code_lists.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/text.h"
+#include "platform/gdi/window_surface.h"
+#include <filesystem>
 #include "platform/win/controls/controls.h"
 #include "platform/win/geometry.h"
 #include "platform/win/keys.h"
@@ -265,6 +269,49 @@ TEST_F(SysSelSetTest, OtherModesReturnTheMask) {
   EXPECT_EQ(SysSelSet(m_owner, "c", 3, 88, 1, 0, &code, text), 88);
   EXPECT_EQ(SysSelSet(m_owner, "c", 0, 16, 1, 0, &code, text), 16);
   EXPECT_STREQ(text, "keep");
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in controls draw nothing here, so the layout is drawn as a
+// plan (each control's frame and text) for a person to look at.
+void draw_plan(HWND dlg, const std::string& path) {
+  namespace g = platform::gdi;
+  RECT r{};
+  pw::get_window_rect(dlg, &r);
+  HDC dc = g::get_dc(dlg, r.right - r.left, r.bottom - r.top);
+  g::rectangle(dc, 0, 0, r.right - r.left, r.bottom - r.top);
+  for (HWND c : pw::child_windows(dlg)) {
+    RECT cr{};
+    pw::get_window_rect(c, &cr);
+    POINT at{cr.left, cr.top};
+    pw::screen_to_client(dlg, &at);
+    g::rectangle(dc, at.x, at.y, at.x + (cr.right - cr.left), at.y + (cr.bottom - cr.top));
+    std::string text = pw::get_window_text(c);
+    g::text_out(dc, at.x + 4, at.y + 4, text.c_str(), static_cast<int>(text.size()));
+    int n = static_cast<int>(pw::send_message(c, pw::LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n && pw::get_class_name(c) == pw::kListBoxClass; ++i) {
+      char row[128] = {};
+      pw::send_message(c, pw::LB_GETTEXT, i, reinterpret_cast<LPARAM>(row));
+      g::text_out(dc, at.x + 4, at.y + 2 + 16 * i, row, static_cast<int>(std::strlen(row)));
+    }
+  }
+  g::release_dc(dlg, dc);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  g::write_window_png(dlg, path);
+}
+
+TEST_F(SysSelSetTest, LayoutPlanForALook) {
+  pw::set_dialog_base_units(8, 16);
+  BYTE code = 2;
+  char text[64] = "";
+  InputScript s;
+  s.then("plan", [] { draw_plan(pw::get_parent(pw::find_control(1012)), "dialogs_out/sys_sel_set_kind1.png"); })
+      .key(pw::VK_RETURN);
+  pick(std::move(s), 1, 3, &code, text);
+  EXPECT_TRUE(std::filesystem::exists("dialogs_out/sys_sel_set_kind1.png"));
 }
 
 }  // namespace
