@@ -140,10 +140,7 @@ int16_t Store::open(const std::string& path, bool read_only) {
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc == SQLITE_NOTADB ? kNotARecordFile : status_from_sqlite(rc);
   if (app != kApplicationId) return kNotARecordFile;
-  // A long run of inserts in one transaction (a whole table written anew)
-  // would spill SQLite's default 2 MB page cache into the file again and
-  // again: the cache may grow to 32 MB instead.
-  if (!read_only) exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768");
+  if (!read_only) exec("PRAGMA synchronous=NORMAL");
 
   rc = sqlite3_prepare_v2(m_db, "SELECT spec, owner, owner_mode FROM meta WHERE id = 1", -1, &st, nullptr);
   int16_t status = kNotARecordFile;
