@@ -22,6 +22,7 @@
 #include "platform/display/x11_selection.h"
 #include "platform/win/display_link.h"
 #include "platform/win/geometry.h"
+#include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
@@ -64,7 +65,11 @@ bool connect(State& s) {
   s.tried = true;
   XInitThreads();
   s.dpy = XOpenDisplay(nullptr);
-  if (!s.dpy) return false;
+  if (!s.dpy) {
+    // No server after all: message boxes ask on the terminal again.
+    win::set_answer_source(std::make_shared<win::TerminalAnswers>());
+    return false;
+  }
   s.ui_thread = std::this_thread::get_id();
   s.wm_delete = XInternAtom(s.dpy, "WM_DELETE_WINDOW", False);
   s.wm_protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
@@ -244,6 +249,8 @@ void idle() {
   const char* d = std::getenv("DISPLAY");
   if (!d || !*d) return false;
   win::set_display_idle(idle);
+  // Message boxes are windows a person answers.
+  win::set_answer_source(std::make_shared<win::InputAnswers>());
   return true;
 }();
 
