@@ -16,18 +16,17 @@ namespace gdi = platform::gdi;
 
 namespace {
 
-constexpr int kWidth = 1300, kHeight = 1000;
 // A bit-image character is 36 dots wide and fills a full-width cell, so a
 // half-width column is 18 dots.
 constexpr int kHalf = 18, kLine = 36, kMargin = 20;
 
 class Canvas {
  public:
-  Canvas() {
+  Canvas(int width, int height) : m_width(width) {
     m_dc = gdi::create_compatible_dc(0);
-    m_bitmap = gdi::create_bitmap(kWidth, kHeight);
+    m_bitmap = gdi::create_bitmap(width, height);
     gdi::select_object(m_dc, m_bitmap);
-    RECT all{0, 0, kWidth, kHeight};
+    RECT all{0, 0, width, height};
     gdi::fill_rect(m_dc, &all, gdi::get_stock_object(gdi::WHITE_BRUSH));
     m_font = gdi::create_font(24, 12, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::SHIFTJIS_CHARSET, 0, 0, 0, gdi::FF_MODERN,
                               "ＭＳ 明朝");
@@ -59,7 +58,7 @@ class Canvas {
   void form_feed() {
     m_y += kLine;
     gdi::move_to(m_dc, 0, m_y);
-    gdi::line_to(m_dc, kWidth, m_y);  // where the page ended
+    gdi::line_to(m_dc, m_width, m_y);  // where the page ended
     m_y += 4;
     m_x = kMargin;
   }
@@ -69,6 +68,7 @@ class Canvas {
   HDC m_dc = 0;
   HBITMAP m_bitmap = 0;
   HFONT m_font = 0;
+  int m_width;
   int m_x = kMargin, m_y = kMargin;
 };
 
@@ -114,8 +114,9 @@ std::string jis_to_sjis(unsigned char a, unsigned char b) {
 
 }  // namespace
 
-bool write_control_code_picture(const std::string& bytes, int type, const std::string& png_path) {
-  Canvas canvas;
+bool write_control_code_picture(const std::string& bytes, int type, const std::string& png_path, int width,
+                                int height) {
+  Canvas canvas(width, height);
   auto controls = control_strings(type);
   std::string_view s(bytes);
   bool kanji = false, half = false;

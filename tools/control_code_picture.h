@@ -7,4 +7,6 @@
 // Draws the raw bytes for printer type 1, 2 or 4 (control strings of
 // that type are recognised and skipped, line feeds and form feeds move
 // down) and writes a PNG. False when the PNG cannot be written.
-bool write_control_code_picture(const std::string& bytes, int printer_type, const std::string& png_path);
+// `width` x `height` pixels, 18 pixels per half-width column.
+bool write_control_code_picture(const std::string& bytes, int printer_type, const std::string& png_path,
+                                int width = 1300, int height = 1000);

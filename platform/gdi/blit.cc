@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/gdi/call_trace.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/internal.h"
 
@@ -118,6 +120,56 @@ BOOL bit_blt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, i
     return pat_blt(dst, x, y, width, height, rop);
   }
   return stretch_blt(dst, x, y, width, height, src, src_x, src_y, width, height, rop);
+}
+
+namespace {
+
+// The DIB's pixels as a new bitmap, top row first; 0 when the format is
+// not one of those drawn.
+HBITMAP bitmap_of_dib(const void* bits, const BitmapInfoHeader& info) {
+  int w = info.biWidth, h = std::abs(info.biHeight);
+  int depth = info.biBitCount;
+  if (w <= 0 || h == 0 || info.biCompression != 0 || (depth != 8 && depth != 24 && depth != 32)) return 0;
+  const auto* table = reinterpret_cast<const uint8_t*>(&info) + info.biSize;
+  size_t stride = (static_cast<size_t>(w) * depth / 8 + 3) & ~size_t(3);
+  HBITMAP bm = create_bitmap(w, h);
+  if (!bm) return 0;
+  cairo_surface_t* s = find(bm)->bitmap->surface;
+  cairo_surface_flush(s);
+  uint8_t* out = cairo_image_surface_get_data(s);
+  int out_stride = cairo_image_surface_get_stride(s);
+  const auto* in = static_cast<const uint8_t*>(bits);
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* src = in + stride * static_cast<size_t>(info.biHeight > 0 ? h - 1 - row : row);
+    auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(out_stride) * row);
+    for (int col = 0; col < w; ++col) {
+      const uint8_t* bgr = depth == 8 ? table + 4 * src[col] : src + col * depth / 8;
+      dst[col] = uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  return bm;
+}
+
+}  // namespace
+
+int stretch_dib_bits(HDC dst, int x, int y, int width, int height, int src_x, int src_y, int src_width,
+                     int src_height, const void* bits, const BitmapInfoHeader* info, UINT usage, DWORD rop) {
+  if (!bits || !info || usage != DIB_RGB_COLORS) return 0;
+  Lock lock(table().mutex);
+  trace_call("dib %d %d %d %d", x, y, width, height);
+  HBITMAP bm = bitmap_of_dib(bits, *info);
+  if (!bm) return 0;
+  int h = std::abs(info->biHeight);
+  HDC mem = create_compatible_dc(0);
+  HGDIOBJ old = select_object(mem, bm);
+  // Bottom-up rows: the source's bottom edge is counted from the last row.
+  int top = info->biHeight > 0 ? h - src_y - src_height : src_y;
+  BOOL done = stretch_blt(dst, x, y, width, height, mem, src_x, top, src_width, src_height, rop);
+  select_object(mem, old);
+  delete_dc(mem);
+  delete_object(bm);
+  return done ? h : 0;
 }
 
 HBITMAP load_png_bitmap(const std::string& path) {

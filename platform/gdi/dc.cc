@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gdi/call_trace.h"
 #include "platform/gdi/internal.h"
 
 namespace platform::gdi {
@@ -186,6 +187,7 @@ UINT get_text_align(HDC hdc) { return with_dc(hdc, 0u, [](Dc& dc) { return dc.st
 
 int set_map_mode(HDC hdc, int mode) {
   if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  trace_call("map_mode %d", mode);
   return with_dc(hdc, 0, [&](Dc& dc) {
     record_if_metafile(dc, [mode](HDC t) { set_map_mode(t, mode); });
     DcState& s = dc.state;

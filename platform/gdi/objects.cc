@@ -4,6 +4,7 @@
 #include <utility>
 #include <cstring>
 
+#include "platform/gdi/call_trace.h"
 #include "platform/gdi/internal.h"
 
 namespace platform::gdi {
@@ -162,6 +163,8 @@ HBRUSH create_hatch_brush(int hatch, COLORREF color) {
 
 HFONT create_font_indirect(const LogFont& font) {
   Lock lock(table().mutex);
+  trace_call("font %d %d %d %d %d %d %d %.32s", font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation,
+             font.lfWeight, font.lfCharSet, font.lfPitchAndFamily, font.lfFaceName);
   Object o{ObjectKind::Font};
   o.font = font;
   o.font.lfFaceName[sizeof o.font.lfFaceName - 1] = '\0';

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/gdi/call_trace.h"
 #include "platform/gdi/internal.h"
 
 namespace platform::gdi {
@@ -91,6 +92,7 @@ int start_doc(HDC hdc, const char* doc_name) {
 
 int start_page(HDC hdc) {
   Lock lock(table().mutex);
+  trace_call("start_page");
   PrintJob* job = job_of(hdc);
   if (!job || !job->in_doc || job->in_page) return SP_ERROR;
   cairo_rectangle_t extents{0, 0, static_cast<double>(job->width_px), static_cast<double>(job->height_px)};
@@ -101,6 +103,7 @@ int start_page(HDC hdc) {
 
 int end_page(HDC hdc) {
   Lock lock(table().mutex);
+  trace_call("end_page");
   PrintJob* job = job_of(hdc);
   if (!job || !job->in_page) return SP_ERROR;
   job->in_page = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/call_trace.h"
 #include "platform/gdi/font_instance.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/internal.h"
@@ -78,6 +79,7 @@ BOOL ext_text_out(HDC hdc, int x, int y, UINT options, const RECT* rect, const c
   Dc* dc = find_dc(hdc);
   if (!dc) return FALSE;
   std::string s(text ? text : "", static_cast<size_t>(count));
+  trace_call("text %d %d %s", x, y, s.c_str());
   if (dc->kind == DcKind::Metafile) {
     std::optional<RECT> r = rect ? std::optional<RECT>(*rect) : std::nullopt;
     std::vector<int> d = dx ? std::vector<int>(dx, dx + count) : std::vector<int>();
@@ -118,6 +120,13 @@ BOOL ext_text_out(HDC hdc, int x, int y, UINT options, const RECT* rect, const c
     } else {
       cairo_new_path(cr);
     }
+  }
+  // The escapement turns the text about its reference point,
+  // counter-clockwise as seen on the page; the characters turn with it.
+  if (LONG esc = font->font().lfEscapement % 3600) {
+    cairo_translate(cr, rx, ry);
+    cairo_rotate(cr, -esc * M_PI / 1800.0);
+    cairo_translate(cr, -rx, -ry);
   }
   draw_chars(*dc, cr, *font, start, baseline, s, dx);
   cairo_destroy(cr);

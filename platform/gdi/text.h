@@ -3,7 +3,10 @@
 // and sizes are logical units; the reference point follows the text
 // alignment (left/right/centre, top/bottom/baseline, update of the
 // current position); an opaque background fills the text's cell with the
-// background colour.
+// background colour. A font with an escapement turns the text and its
+// characters about the reference point, counter-clockwise as seen on the
+// page (the platform's compatible graphics mode: the orientation follows
+// the escapement); measuring is not turned.
 #pragma once
 #include "platform/gdi/types.h"
 

@@ -1,0 +1,22 @@
+# YORB32's bitmap resources: each BMP file of this folder becomes a table
+# entry (its number from the file name) in a source generated into the
+# build tree, so that the pictures travel inside the library.
+function(yorb32_bitmap_resources target)
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  file(GLOB bmps CONFIGURE_DEPENDS ${dir}/*.bmp)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/yorb32_bitmaps.cc)
+  set(body "// Generated from common/print/resources; do not edit.\n#include \"common/print/resources/module_resources.h\"\n\nnamespace yorb::res::detail {\n")
+  set(entries "")
+  foreach(bmp IN LISTS bmps)
+    get_filename_component(stem ${bmp} NAME_WE)
+    string(REGEX REPLACE "^.*_" "" id ${stem})
+    file(READ ${bmp} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex ${hex})
+    string(APPEND body "static const unsigned char k${stem}[] = {${hex}};\n")
+    string(APPEND entries "    {${id}, kBitmap, k${stem}, sizeof k${stem}},\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${bmp})
+  endforeach()
+  string(APPEND body "\nconst ResourceEntry kEntries[] = {\n${entries}};\nconst size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];\n\n}  // namespace yorb::res::detail\n")
+  file(CONFIGURE OUTPUT ${out} CONTENT "${body}" @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

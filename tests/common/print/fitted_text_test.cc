@@ -1,0 +1,149 @@
+// Fitted text: blanks removed, the one-piece layout shrunk until it fits,
+// the vertical layout character by character with turned brackets and
+// dashes, marks and small kana, the alignments, and the smallest height.
+#include "common/print/fitted_text.h"
+
+#include <cstring>
+
+#include "tests/common/print/address_fixture.h"
+
+namespace printtest {
+namespace {
+
+constexpr const char* kFace = "ＭＳ 明朝";
+
+std::string font_line(int h, int esc, int ori, int pitch = 64) {
+  return "font " + std::to_string(h) + " 0 " + std::to_string(esc) + " " + std::to_string(ori) + " 400 128 " +
+         std::to_string(pitch) + " " + kFace;
+}
+// The two fonts of the character layout at height h.
+std::vector<std::string> font_pair(int h, int esc, int ori) { return {font_line(h, ori, esc, 66), font_line(h, esc, ori, 66)}; }
+
+struct FitCase {
+  const char* name;
+  int esc, ori, x, y;
+  const char* text;
+  int height, length, alignment;
+  const char* text_after;
+  std::vector<std::string> fonts;
+  std::vector<std::string> texts;
+};
+
+class FitTest : public PrintTest, public ::testing::WithParamInterface<FitCase> {
+ protected:
+  void SetUp() override { dc = open_printer(true); }
+  void TearDown() override {
+    gdi::delete_dc(dc);
+    PrintTest::TearDown();
+  }
+  HDC dc = 0;
+};
+
+TEST_P(FitTest, FontsAndTextsDrawn) {
+  const FitCase& c = GetParam();
+  size_t fonts_before = gdi::live_count(gdi::ObjectKind::Font);
+  DrawLog log;
+  char text[64] = {};
+  std::strcpy(text, c.text);
+  ScaleingPrint(&dc, c.esc, c.ori, c.x, c.y, text, static_cast<WORD>(c.height), static_cast<WORD>(c.length),
+                static_cast<BYTE>(c.alignment), 400, 64, kFace);
+  EXPECT_EQ(log.only("font"), c.fonts);
+  EXPECT_EQ(log.only("text"), c.texts);
+  EXPECT_STREQ(text, c.text_after);
+  EXPECT_EQ(gdi::live_count(gdi::ObjectKind::Font), fonts_before) << "every font deleted again";
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<std::string> shrinking_fonts(int from, int to) {
+  std::vector<std::string> out;
+  for (int h = from; h >= to; h -= 2) out.push_back(font_line(h, 0, 0));
+  return out;
+}
+
+const FitCase kFitCases[] = {
+    {"OnePieceFits", 0, 0, 100, 200, "ABCD", 20, 100, 2, "ABCD", {font_line(20, 0, 0)}, {"text 100 200 ABCD"}},
+    // Widths 40, 36, 32 are too long; 28 fits.
+    {"OnePieceShrinksInStepsOfTwo", 0, 0, 100, 200, "ABCD", 20, 30, 2, "ABCD", shrinking_fonts(20, 14),
+     {"text 100 200 ABCD"}},
+    // Turned half a circle: the width is held against the height.
+    {"OnePieceTurnedHalfACircle", 0, 1800, 10, 20, "AB", 20, 25, 2, "AB", {font_line(20, 0, 1800)},
+     {"text 10 20 AB"}},
+    {"OnePieceKeepsBlanksWithAlignmentZero", 0, 0, 1, 2, " A ", 20, 100, 0, " A ", {font_line(20, 0, 0)},
+     {"text 1 2  A "}},
+    {"BlanksRemovedWithAnAlignment", 0, 0, 1, 2, "A B　C", 20, 100, 2, "ABC", {font_line(20, 0, 0)},
+     {"text 1 2 ABC"}},
+    {"BlanksOnlyDrawNothing", 0, 0, 1, 2, "   ", 20, 100, 1, " ", {}, {}},
+    {"FullWidthBlanksOnlyDrawNothing", 2700, 0, 1, 2, "　　", 20, 100, 3, "　", {}, {}},
+    // A box that nothing fits: the height stops at its smallest.
+    {"ABoxOfLengthZeroStopsAtTheSmallestHeight", 0, 0, 5, 6, "A", 20, 0, 2, "A", shrinking_fonts(20, 2),
+     {"text 5 6 A"}},
+    {"VerticalPacked", 2700, 0, 100, 200, "漢字", 20, 100, 2, "漢字", font_pair(20, 2700, 0),
+     {"text 100 200 漢", "text 100 180 字"}},
+    {"VerticalOneCharacterCentred", 2700, 0, 100, 200, "漢", 20, 100, 1, "漢", font_pair(20, 2700, 0),
+     {"text 100 160 漢"}},
+    {"VerticalSpread", 2700, 0, 100, 200, "漢字", 20, 100, 1, "漢字", font_pair(20, 2700, 0),
+     {"text 100 200 漢", "text 100 120 字"}},
+    {"VerticalToTheEnd", 2700, 0, 100, 200, "漢字", 20, 100, 3, "漢字", font_pair(20, 2700, 0),
+     {"text 100 140 漢", "text 100 120 字"}},
+    // ｼ 10, ﾞ 5, ｮ 10, - 12: sum 37, slack 63, gap 21. The mark goes in
+    // front of its kana and sits beside it; the small yo moves up; the
+    // dash is turned.
+    {"VerticalMarksSmallKanaAndDash", 2700, 0, 100, 500, "ｼﾞｮ-", 20, 100, 1, "ﾞｼｮ-", font_pair(20, 2700, 0),
+     {"text 113 500 ﾞ", "text 100 477 ｼ", "text 100 448 ｮ", "text 120 417 -"}},
+    // A single-byte character among double-byte ones moves half a cell
+    // across; the turned bracket moves across by its cell and along by a
+    // third.
+    {"VerticalMixedWidthsAndBracket", 2700, 0, 100, 200, "漢A（", 20, 100, 2, "漢A（", font_pair(20, 2700, 0),
+     {"text 100 200 漢", "text 110 180 A", "text 120 176 （"}},
+    {"VerticalShrinks", 2700, 0, 100, 200, "漢字漢字", 20, 50, 2, "漢字漢字",
+     concat({font_pair(20, 2700, 0), font_pair(18, 2700, 0), font_pair(16, 2700, 0), font_pair(14, 2700, 0),
+             font_pair(12, 2700, 0)}),
+     {"text 100 200 漢", "text 100 188 字", "text 100 176 漢", "text 100 164 字"}},
+    // Escapement 0: the characters run by their height.
+    {"UprightAxisRunsByHeight", 0, 2700, 100, 200, "AB", 20, 100, 2, "AB", font_pair(20, 0, 2700),
+     {"text 100 200 A", "text 100 180 B"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FitTest, ::testing::ValuesIn(kFitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintTest, TextMetricsThatCannotBeReadEndTheCallWithAMessage) {
+  HDC bad = 0x7FFF1234;
+  struct Case {
+    int esc, ori;
+    const char* message;
+  } cases[] = {{0, 0, "Fault GetTextMetrics() 1"}, {2700, 0, "Fault GetTextMetrics() 2"}};
+  for (const Case& c : cases) {
+    DrawLog log;
+    size_t fonts_before = gdi::live_count(gdi::ObjectKind::Font);
+    boxes.script().push(platform::win::IDCANCEL);
+    char text[] = "漢字";
+    ScaleingPrint(&bad, c.esc, c.ori, 0, 0, text, 20, 100, 2, 400, 64, kFace);
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().text, c.message);
+    EXPECT_EQ(boxes.shown().back().caption, "ScaleingPrint");
+    EXPECT_EQ(boxes.shown().back().owner, 0u);
+    EXPECT_TRUE(log.only("text").empty());
+    EXPECT_EQ(gdi::live_count(gdi::ObjectKind::Font), fonts_before);
+  }
+}
+
+TEST_F(PrintTest, AnEmptyTextDrawsNothing) {
+  DrawLog log;
+  HDC dc = open_printer(true);
+  char text[] = "";
+  ScaleingPrint(&dc, 0, 0, 0, 0, text, 20, 100, 0, 400, 64, kFace);
+  ScaleingPrint(&dc, 0, 0, 0, 0, nullptr, 20, 100, 0, 400, 64, kFace);
+  ScaleingPrint(nullptr, 0, 0, 0, 0, text, 20, 100, 0, 400, 64, kFace);
+  EXPECT_TRUE(log.only("font").empty());
+  gdi::delete_dc(dc);
+}
+
+}  // namespace
+}  // namespace printtest
