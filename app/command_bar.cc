@@ -50,7 +50,7 @@ void CCommandBar::layout() {
   RECT client{};
   win::get_client_rect(m_frame, &client);
   LONG right = client.right;
-  const LONG unit = (win::dialog_base_units(m_hwnd) & 0xFFFF) / 4;
+  const LONG unit = (win::get_dialog_base_units() & 0xFFFF) / 4;
   auto rect_in_frame = [&](HWND w) {
     RECT r{};
     win::get_window_rect(w, &r);

@@ -33,6 +33,15 @@ namespace {
 
 constexpr const char* kProps[] = {"ProcessId", "Application", "Module", "ProcessSelect"};
 
+bool remove_window_prop(HWND wnd, const char* name) {
+  for (const auto& [key, value] : win::enum_props(wnd)) {
+    if (key != name) continue;
+    win::remove_prop(wnd, name);
+    return true;
+  }
+  return false;
+}
+
 const UINT kRefused[] = {win::SC_SIZE, win::SC_MOVE, win::SC_MAXIMIZE, win::SC_CLOSE, win::SC_TASKLIST};
 
 }  // namespace
@@ -207,8 +216,10 @@ void CMainFrame::ExitCommand() {
   lpPCC->SavedCursor = win::set_cursor(lpPCC->WaitCursor);
   const uint8_t* base_inf = reinterpret_cast<const uint8_t*>(&lpPCC->RecordArea1.File01.Before);
   if (base_inf[0] != 0) {
+    // A property whose value is 0 (ProcessSelect 0) is removed as well: only
+    // a property that is not there is a fault.
     for (const char* name : kProps)
-      if (win::remove_prop(m_hwnd, name) == 0) OkMessageBox(m_hwnd, lpPCC->MsgCaption, "RemoveProp Fault");
+      if (!remove_window_prop(m_hwnd, name)) OkMessageBox(m_hwnd, lpPCC->MsgCaption, "RemoveProp Fault");
     // The program number from the caption ("R7714070": its fifth character on).
     const char* number = std::strlen(lpPCC->MsgCaption) > 4 ? lpPCC->MsgCaption + 4 : "";
     std::snprintf(lpPCC->WorkBuf, sizeof lpPCC->WorkBuf, "PM%s%02u.*", number, static_cast<unsigned>(lpPCC->ProcessSelect));
