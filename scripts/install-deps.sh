@@ -14,7 +14,7 @@ packages=(
   liblhasa-dev lhasa jlha-utils python3-aiosmtpd
   python3 locales tzdata
   python3-pyftpdlib openssl curl
-  libx11-dev xvfb xdotool x11-utils x11-apps imagemagick xauth
+  libx11-dev xvfb xdotool x11-utils x11-apps imagemagick xauth xclip
 )
 
 missing=()

@@ -35,14 +35,18 @@ chmod 600 "$session"
 } > "$session"
 "$BUILD_DIR/tools/r77140_session" "$session" > /dev/null
 
-if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb > /dev/null || { echo "run-4070: no DISPLAY and no Xvfb" >&2; exit 1; }
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-  read -r number <&3
-  export DISPLAY=:$number
-  echo "run-4070: no display named; 4070 runs on Xvfb $DISPLAY"
-  ( sleep 3; import -window root -crop 1025x739+0+0 +repage "$here/var/4070.png" 2>/dev/null &&
-      echo "run-4070: screenshot in var/4070.png" ) &
+if [ -n "${DISPLAY:-}" ]; then
+  echo "run-4070: 4070 on $DISPLAY (Home or the menu's 終了 ends it)"
+  exec "$BUILD_DIR/app/4070"
 fi
-echo "run-4070: 4070 on $DISPLAY (Home or the menu's 終了 ends it)"
-exec "$BUILD_DIR/app/4070"
+command -v Xvfb > /dev/null || { echo "run-4070: no DISPLAY and no Xvfb" >&2; exit 1; }
+# Xvfb picks a free display and writes its number to the pipe.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+read -r number <&3
+export DISPLAY=:$number
+trap 'rm -f "$session"; kill $xvfb 2>/dev/null || true' EXIT
+echo "run-4070: no display named; 4070 runs on Xvfb $DISPLAY (Ctrl+C ends it)"
+( sleep 3; import -window root -crop 1025x739+0+0 +repage "$here/var/4070.png" 2>/dev/null &&
+    echo "run-4070: screenshot in var/4070.png" ) &
+"$BUILD_DIR/app/4070"

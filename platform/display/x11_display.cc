@@ -65,11 +65,15 @@ bool connect(State& s) {
   s.tried = true;
   XInitThreads();
   s.dpy = XOpenDisplay(nullptr);
+  bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
+  bool on_input = dynamic_cast<win::InputAnswers*>(win::answer_source().get()) != nullptr;
   if (!s.dpy) {
     // No server after all: message boxes ask on the terminal again.
-    win::set_answer_source(std::make_shared<win::TerminalAnswers>());
+    if (on_input) win::set_answer_source(std::make_shared<win::TerminalAnswers>());
     return false;
   }
+  // Message boxes are windows a person answers (unless a test scripts them).
+  if (on_terminal) win::set_answer_source(std::make_shared<win::InputAnswers>());
   s.ui_thread = std::this_thread::get_id();
   s.wm_delete = XInternAtom(s.dpy, "WM_DELETE_WINDOW", False);
   s.wm_protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
@@ -213,6 +217,10 @@ void handle_events(State& s) {
     if (handle_selection_event(ev)) continue;
     HWND top = top_of(s, ev.xany.window);
     switch (ev.type) {
+      case MappingNotify:
+        // Programs that type (xdotool, input tools) rebind spare key codes.
+        XRefreshKeyboardMapping(&ev.xmapping);
+        break;
       case Expose:
         if (ev.xexpose.count == 0) s.exposed = true;
         break;
@@ -236,21 +244,24 @@ void idle() {
   State& s = state();
   if (!s.tried) {
     std::lock_guard lock(s.mutex);
-    connect(s);
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d)
+      s.tried = true;  // headless for good
+    else
+      connect(s);
   }
   if (!s.dpy || std::this_thread::get_id() != s.ui_thread) return;
   handle_events(s);
   sync(s);
 }
 
-// Hooks in only when a display is named; without one the headless layer
-// runs exactly as before.
+// The hook looks for a display once, at the first wait; without one the
+// headless layer runs as before. A display named at start makes message
+// boxes windows at once (a box may come before the first wait).
 [[maybe_unused]] const bool installed = [] {
-  const char* d = std::getenv("DISPLAY");
-  if (!d || !*d) return false;
   win::set_display_idle(idle);
-  // Message boxes are windows a person answers.
-  win::set_answer_source(std::make_shared<win::InputAnswers>());
+  const char* d = std::getenv("DISPLAY");
+  if (d && *d) win::set_answer_source(std::make_shared<win::InputAnswers>());
   return true;
 }();
 

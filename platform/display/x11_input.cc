@@ -10,6 +10,8 @@
 #include <X11/keysym.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -56,6 +58,26 @@ HWND window_at(HWND wnd, POINT screen) {
   return wnd;
 }
 
+std::string utf8_of(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
 // Keys that stand for themselves; the rest of a key's text goes as
 // characters (the window system's keyboard is the Japanese one, X's may not be).
 bool key_of_its_own(UINT vk) {
@@ -77,6 +99,8 @@ void on_key(XKeyEvent& ev) {
   } else {
     n = XLookupString(&ev, buf, sizeof buf - 1, &ks, nullptr);
     if (n > 0 && static_cast<unsigned char>(buf[0]) < 0x80) text.assign(buf, static_cast<size_t>(n));
+    // A key symbol that names a Unicode character (0x1000000 + code point).
+    if (ev.type == KeyPress && ks >= 0x1000100 && ks <= 0x110FFFF) text = platform::codepage::from_utf8(utf8_of(static_cast<uint32_t>(ks - 0x1000000)));
   }
   UINT vk = vk_for_keysym(ks);
   bool down = ev.type == KeyPress;

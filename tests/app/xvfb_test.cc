@@ -35,7 +35,7 @@ long now_ms() {
 
 void sleep_ms(long ms) { ::usleep(static_cast<useconds_t>(ms * 1000)); }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}, int out_fd = -1) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -51,12 +51,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   std::vector<char*> envp;
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, out_fd, 3);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
+  int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
   return rc == 0 ? pid : -1;
 }
 
@@ -73,9 +69,11 @@ std::string run(const std::string& command) {
 class Xvfb {
  public:
   Xvfb() {
+    // Xvfb picks a free display and writes its number to the pipe.
     int fds[2];
-    if (::pipe(fds) != 0) return;
-    m_pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    ::fcntl(fds[1], F_SETFD, 0);
+    m_pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     ::close(fds[1]);
     char buf[32] = {};
     ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
