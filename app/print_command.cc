@@ -7,10 +7,10 @@
 #include "app/dialog_calls.h"
 #include "app/main_frame.h"
 #include "app/print_commands.h"
-#include "app/progress_box.h"
 #include "common/print/printer_dc_calls.h"
 #include "common/print/spool_replay.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/interrupt_dlg_box.h"
 #include "common/util/runtime/message_pump.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/messages.h"
@@ -58,7 +58,7 @@ void play_page(HWND owner, CForm& form, PCC* pcc, unsigned page) {
   }
 }
 
-void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, ProgressBox& box) {
+void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, CInterruptDlgBox& box) {
   PrintContext& print = pcc->Print;
   form.PageRange = (static_cast<uint32_t>(form.PageCount) << 16) | 1u;
   if (!have_call(reinterpret_cast<const void*>(&Spool), owner, pcc->MsgCaption, "Spool")) return;
@@ -73,19 +73,21 @@ void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, ProgressBox
     return;
   }
   unsigned first = form.PageRange & 0xFFFF, last = form.PageRange >> 16;
-  box.create(last >= first ? last - first + 1 : 0, true);
-  for (unsigned page = first; page <= last && !box.interrupted(); ++page) {
+  box.m_maximum = last >= first ? last - first + 1 : 0;
+  box.m_cancel_visible = 1;
+  box.create(owner);
+  for (unsigned page = first; page <= last && !box.m_interrupted; ++page) {
     MessageQueue(owner);
-    if (box.interrupted()) break;
+    if (box.m_interrupted) break;
     if (g::start_page(print.cDC1.hDC) <= 0) fault(owner, pcc, "Fault StartPage()");
     play_page(owner, form, pcc, page);
     print.CurrentPage = page;
     if (YorbEndPage(&print) < 1) fault(owner, pcc, "Fault EndPage()");
-    box.step();
+    if (HWND bar = box.progress()) win::send_message(bar, win::PBM_STEPIT, 0, 0);
   }
   if (g::end_doc(print.cDC1.hDC) <= 0) fault(owner, pcc, "Fault EndDoc()");
   drop_printer_dc(print);
-  if (!box.interrupted()) {
+  if (!box.m_interrupted) {
     box.destroy();
     win::invalidate(owner);
   }
@@ -95,7 +97,7 @@ void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, ProgressBox
 }  // namespace
 
 void print_command(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc) {
-  ProgressBox box(owner, pcc->MsgCaption);
+  CInterruptDlgBox box(owner, pcc->MsgCaption);
   frame.SetMenuState(false);
   try {
     run_print(frame, owner, form, pcc, box);

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_server.h"
+#include "bench/time_reporter.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
@@ -43,74 +45,11 @@ constexpr int kTargetPass1 = 30, kTargetPass2 = 20;  // 50 compatible numbers
 constexpr const char* kRole = "r77140_bench";
 constexpr const char* kTarget = "BENCH-TARGET";
 
-struct Server {
-  std::map<std::string, std::string> env;
-  std::string root_to_remove, script;
-};
-Server g_server;
-
-// The cluster script with one command on the cluster's folder.
-int cluster(const std::string& command, const std::string& root, const std::string& more = "") {
-  auto quoted = [](const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  };
-  return std::system(
-      ("bash " + quoted(g_server.script) + " " + command + " " + quoted(root) + more + " >/dev/null").c_str());
-}
-
-bool start_server() {
-  std::string env_file;
-  for (const char* name : {"YORB_PG_ENV", "YORB_TEST_PG_ENV"})
-    if (const char* v = std::getenv(name); v && *v) env_file = v;
-  if (env_file.empty()) {
-    // scripts/pg-cluster.sh, looked for from the program's folder upwards.
-    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-      if (std::filesystem::exists(dir / "scripts/pg-cluster.sh")) break;
-    g_server.script = (dir / "scripts/pg-cluster.sh").string();
-    char root[] = "/tmp/yorb-searchbench.XXXXXX";
-    if (!mkdtemp(root)) return false;
-    g_server.root_to_remove = root;
-    // A benchmark's own cluster is thrown away afterwards: no fsync.
-    if (cluster("start", root, " 0 throwaway") != 0) return false;
-    env_file = std::string(root) + "/env";
-  }
-  std::ifstream in(env_file);
-  for (std::string line; std::getline(in, line);)
-    if (auto eq = line.find('='); eq != std::string::npos) g_server.env[line.substr(0, eq)] = line.substr(eq + 1);
-  // The cluster asks for a password: the superuser's is in its password file.
-  if (!g_server.env["PGPASSFILE"].empty()) setenv("PGPASSFILE", g_server.env["PGPASSFILE"].c_str(), 0);
-  return !g_server.env["PGPORT"].empty();
-}
-
-void stop_server() {
-  if (!g_server.root_to_remove.empty()) cluster("destroy", g_server.root_to_remove);
-}
-
-PGconn* connect_as(const std::string& user) {
-  std::string info = "host='" + g_server.env["PGHOST"] + "' port='" + g_server.env["PGPORT"] + "' user='" + user +
-                     "' dbname='r77140' client_encoding='SJIS'";
-  PGconn* c = PQconnectdb(info.c_str());
-  if (PQstatus(c) != CONNECTION_OK) {
-    std::fprintf(stderr, "connect as %s: %s", user.c_str(), PQerrorMessage(c));
-    std::exit(1);
-  }
-  return c;
-}
-
-std::string value_or_die(PGconn* c, const std::string& sql) {
-  PGresult* r = PQexec(c, sql.c_str());
-  auto st = PQresultStatus(r);
-  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-    std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(r));
-    std::exit(1);
-  }
-  std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-  PQclear(r);
-  return v;
-}
+using benchserver::value_or_die;
+PGconn* connect_as(const std::string& user) { return benchserver::connect_as(user); }
+auto& g_server = benchserver::server();
+bool start_server() { return benchserver::start("searchbench"); }
+void stop_server() { benchserver::stop(); }
 
 struct FreeWorkArea {
   void operator()(PCC* pcc) const { free_work_area(pcc); }
@@ -239,21 +178,22 @@ void BM_ExchangeFileAnswer(benchmark::State& state) {
   }
 }
 
+void BM_OpenConnection(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<PCC, FreeWorkArea> pcc{allocate_work_area()};
+    search::prepare_connection(*pcc);
+    dbms1(*pcc, rec::A_INITIATE);
+    if (dbms1(*pcc, rec::B_OPEN) != 0) state.SkipWithError("open failed");
+    dbms1(*pcc, rec::A_TERMINATE);
+  }
+}
+
 BENCHMARK(BM_CompatibleSearch)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenQuery)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExchangeFileAnswer)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenConnection)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred)
-        seconds[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-  }
-};
+using benchserver::TimeReporter;
 
 }  // namespace
 
@@ -293,10 +233,12 @@ int main(int argc, char** argv) {
   std::printf("\n");
   if (search > 0 && query > 0) {
     double ratio = search / query;
-    std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= 1.5: %s)\n", search * 1e6,
-                query * 1e6, ratio, ratio <= 1.5 ? "met" : "missed");
+    std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= 1.3: %s)\n", search * 1e6,
+                query * 1e6, ratio, ratio <= 1.3 ? "met" : "missed");
   }
-  if (double answer = reporter.seconds["BM_ExchangeFileAnswer"]; answer > 0)
-    std::printf("exchange-file answer %.2f ms (own connection, 50 rows)\n", answer * 1e3);
+  double answer = reporter.seconds["BM_ExchangeFileAnswer"], open = reporter.seconds["BM_OpenConnection"];
+  if (answer > 0 && open > 0)
+    std::printf("exchange-file answer %.2f ms (own connection, 50 rows) beside opening one connection %.2f ms\n",
+                answer * 1e3, open * 1e3);
   return 0;
 }

@@ -46,6 +46,7 @@ void ControlBase::reset_state() {
   trace("OnResetState", true);
   apply_defaults();
   on_reset();
+  on_font_changed();  // the font the control starts with
   sync_window_text();
   invalidate();
 }
@@ -56,9 +57,9 @@ com::HRESULT ControlBase::init_new() {
 }
 
 const Variant* ControlBase::value(com::DISPID id) const {
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].id == id) return &m_values[i];
+  auto& defs = custom_properties(m_kind);
+  for (size_t i = 0; i < defs.size(); ++i)
+    if (defs[i].id == id) return &m_values[i];
   return nullptr;
 }
 
@@ -162,14 +163,14 @@ com::HRESULT ControlBase::put_property(com::DISPID id, const Variant& value) {
       return com::S_OK;
     default: break;
   }
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i) {
-    if (specs[i].id != id) continue;
-    if (com::failed(hr = convert(specs[i].type))) return hr;
+  auto& defs = custom_properties(m_kind);
+  for (size_t i = 0; i < defs.size(); ++i) {
+    if (defs[i].id != id) continue;
+    if (com::failed(hr = convert(defs[i].type))) return hr;
     m_values[i] = v;
     set_modified();
-    if (specs[i].on_set == OnSet::Repaint) invalidate();
-    if (specs[i].on_set == OnSet::Arm) on_act_flag_set();
+    if (defs[i].on_set == OnSet::Repaint) invalidate();
+    if (defs[i].on_set == OnSet::Arm) on_act_flag_set();
     return com::S_OK;
   }
   return com::DISP_E_MEMBERNOTFOUND;

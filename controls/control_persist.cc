@@ -138,11 +138,11 @@ bool ControlBase::exchange(PersistExchange& x, bool loading) {
   if ((mask & 0x01) && !x.color("BackColor", &m_back, kDefaultBackColor)) return false;
   if ((mask & 0x04) && !x.font("Font", &m_font)) return false;
   if ((mask & 0x20) && !x.u16("BorderStyle", &m_border_style, 0)) return false;
-  auto& specs = custom_properties(m_kind);
-  for (size_t i = 0; i < specs.size(); ++i) {
-    if (!specs[i].key) continue;
+  auto& defs = custom_properties(m_kind);
+  for (size_t i = 0; i < defs.size(); ++i) {
+    if (!defs[i].key) continue;
     int16_t v = m_values[i].as_i2();
-    if (!x.u16(specs[i].key, &v, specs[i].default_value.as_i2())) return false;
+    if (!x.u16(defs[i].key, &v, defs[i].default_value.as_i2())) return false;
     m_values[i] = Variant::i2(v);
   }
   return true;
@@ -180,6 +180,7 @@ com::HRESULT ControlBase::save(com::ByteStream& stream) {
 
 void ControlBase::after_load() {
   on_reset();
+  on_font_changed();  // the font the control starts with
   sync_window_text();
   apply_border_style();
   invalidate();

@@ -148,19 +148,18 @@ void InputField::take_metrics(HDC dc) {
 }
 
 void InputField::on_font_changed() {
-  // The first change is the font the control is created with.
+  // The first call is for the font the control is created with.
   if (!m_font_seen) {
     m_font_seen = true;
     return;
   }
+  // The height comes from the desktop's own font, not the field's.
   HDC dc = measuring_dc();
-  HFONT probe = create_font(font());
-  HGDIOBJ old = g::select_object(dc, probe);
   SIZE s{0, 0};
   static const char sample[] = "ABCD1234あ";
   g::get_text_extent_point(dc, sample, static_cast<int>(sizeof sample - 1), &s);
   HFONT mincho = create_mincho_font(s.cy);
-  g::select_object(dc, mincho);
+  HGDIOBJ old = g::select_object(dc, mincho);
   g::TextMetric tm{};
   if (g::get_text_metrics(dc, &tm)) {
     m_tm_height = tm.tmHeight;
@@ -170,7 +169,6 @@ void InputField::on_font_changed() {
                      win::MB_OK);
   }
   g::select_object(dc, old);
-  g::delete_object(probe);
   g::delete_object(mincho);
   g::delete_dc(dc);
 }

@@ -51,8 +51,8 @@ const struct {
     {"NxlItemCtrl", dispid::NxlItemCtrl},
 };
 
-std::vector<PropertySpec> build(Kind kind) {
-  std::vector<PropertySpec> out;
+std::vector<PropertyDef> build(Kind kind) {
+  std::vector<PropertyDef> out;
   olec::OlecState initial = olec::default_state(static_cast<olec::OlecKind>(kind));
   for (auto& r : kCommon) out.push_back({r.name, r.id, VarType::I2, r.key, r.on_set, Variant::i2(initial.*r.initial)});
   if (is_input(kind)) {
@@ -69,22 +69,22 @@ std::vector<PropertySpec> build(Kind kind) {
 
 }  // namespace
 
-const std::vector<PropertySpec>& custom_properties(Kind kind) {
-  static const std::array<std::vector<PropertySpec>, kKindCount> all = [] {
-    std::array<std::vector<PropertySpec>, kKindCount> a;
+const std::vector<PropertyDef>& custom_properties(Kind kind) {
+  static const std::array<std::vector<PropertyDef>, kKindCount> all = [] {
+    std::array<std::vector<PropertyDef>, kKindCount> a;
     for (int i = 0; i < kKindCount; ++i) a[i] = build(static_cast<Kind>(i));
     return a;
   }();
   return all[static_cast<size_t>(kind)];
 }
 
-const PropertySpec* find_property(Kind kind, platform::com::DISPID id) {
+const PropertyDef* find_property(Kind kind, platform::com::DISPID id) {
   for (auto& p : custom_properties(kind))
     if (p.id == id) return &p;
   return nullptr;
 }
 
-const PropertySpec* find_property(Kind kind, std::string_view name) {
+const PropertyDef* find_property(Kind kind, std::string_view name) {
   for (auto& p : custom_properties(kind))
     if (strcasecmp(std::string(name).c_str(), p.name) == 0) return &p;
   return nullptr;

@@ -13,7 +13,7 @@ namespace yorbolec {
 
 enum class OnSet { Repaint, Mark, Arm };
 
-struct PropertySpec {
+struct PropertyDef {
   const char* name;
   platform::com::DISPID id;
   platform::com::VarType type;
@@ -23,9 +23,9 @@ struct PropertySpec {
 };
 
 // The control's custom properties in table order (the persisted order).
-const std::vector<PropertySpec>& custom_properties(Kind kind);
-const PropertySpec* find_property(Kind kind, platform::com::DISPID id);
-const PropertySpec* find_property(Kind kind, std::string_view name);
+const std::vector<PropertyDef>& custom_properties(Kind kind);
+const PropertyDef* find_property(Kind kind, platform::com::DISPID id);
+const PropertyDef* find_property(Kind kind, std::string_view name);
 
 // Dispatch ids of the custom properties.
 namespace dispid {

@@ -2,7 +2,9 @@
 # The main job: installs what is needed, builds, starts the embedded
 # database (reused on later runs), creates the product's role, tables and
 # stored function where missing, loads the sample compatible part numbers
-# once and answers the sample request file through the parts-data bridge.
+# (in place of what an earlier run left) and answers the sample request
+# file through the parts-data bridge: a table of every compatible number
+# with its vehicles and the notes of both sides.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"

@@ -50,9 +50,9 @@ const uint32_t kCream = 0x00E0F0F0, kBlue = 0x00800000, kWhite = 0x00FFFFFF, kBl
 
 std::vector<Sample> samples() {
   return {
-      {Kind::Action, "Action 2 rows", 60, 40, {{-518, t("取消")}, {-501, c(kCream)}}},
+      {Kind::Action, "Action 2 rows", 60, 30, {{-518, t("取消")}, {-501, c(kCream)}}},
       {Kind::Action, "Action 3 rows", 60, 50, {{-518, t("戻る")}, {-501, c(kCream)}}},
-      {Kind::Action, "Action other", 60, 40, {{-518, t("ＯＫ ")}, {-501, c(kCream)}}},
+      {Kind::Action, "Action other", 60, 30, {{-518, t("ＯＫ ")}, {-501, c(kCream)}}},
       {Kind::Action, "Action inset 3", 60, 50, {{-518, t("終了")}, {1, n(0)}, {2, n(3)}}},
       {Kind::Cmd, "Cmd prompt", 240, 30, {{-518, t("コードを入力して下さい")}, {-501, c(kWhite)}}},
       {Kind::Panel, "Panel", 240, 30, {{-518, t("互換品番検索")}, {-501, c(0x00C0E0C0)}}},

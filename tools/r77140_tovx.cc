@@ -5,12 +5,14 @@
 //
 //   r77140_tovx prepare COMPATIBLE.tsv
 //       creates the product's tables and the bridge's stored function where
-//       missing and, when f050 is empty, loads the sample rows through the
-//       product's COPY path (texts stored widened and scrambled)
+//       missing and loads the sample rows into f050 in place of what it
+//       held, through the product's COPY path (texts stored widened and
+//       scrambled)
 //   r77140_tovx ask REQUEST.conf PATH
 //       writes the request as an exchange file at PATH (the system's path
 //       form, e.g. C:\R77140\DATA\TOVX.DAT), answers it through
-//       TovxCompatible1 and prints the request and the answer rows
+//       TovxCompatible1 and prints the request and the answer table (every
+//       row with its four vehicle texts and the notes of both sides)
 //   r77140_tovx show PATH
 //       prints an exchange file
 //
@@ -24,16 +26,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/util/text/trim_cut.h"
 #include "platform/codepage/sjis.h"
 #include "platform/fs/paths.h"
 #include "product/search/connection_one.h"
+#include "product/search/part_number_pattern.h"
 #include "product/search/search_exports.h"
 #include "product/search/search_schema.h"
 #include "product/search/tovx_bridge.h"
@@ -167,25 +172,21 @@ int prepare(const char* sample) {
   std::printf("tables f010-f140 and function p771_pg_compatiblesearchtovx ready (role %s)\n",
               to_terminal(pcc->Dbms1.DbUser).c_str());
 
-  std::string count = query_value(*pcc, "SELECT count(*) AS v FROM f050;");
-  if (count != "0") {
-    std::printf("f050 holds %s rows already: reusing them\n", count.c_str());
-  } else {
-    F050Record& image = pcc->RecordArea1.File05.Record;
-    int32_t status = dbms1(*pcc, search::kCopyIn, 5);
-    for (const F050Record& r : rows) {
-      if (status != 0) break;
-      image = r;
-      status = dbms1(*pcc, search::kCopyLine, 5);
-    }
-    status |= dbms1(*pcc, search::kCopyEnd, 5);
-    status |= dbms1(*pcc, search::kCopyDone, 5);
-    if (status != 0) die(std::string("COPY failed: ") + pcc->MsgBuf);
-    std::printf("loaded %zu compatible rows into f050 through the COPY path\n", rows.size());
+  // The sample replaces what an earlier run left (older samples held
+  // numbers that no dealer would look up).
+  std::string dropped = query_value(*pcc, "WITH d AS (DELETE FROM f050 RETURNING 1) SELECT count(*) AS v FROM d;");
+  if (dropped != "0") std::printf("f050: %s rows of an earlier run replaced\n", dropped.c_str());
+  F050Record& image = pcc->RecordArea1.File05.Record;
+  int32_t status = dbms1(*pcc, search::kCopyIn, 5);
+  for (const F050Record& r : rows) {
+    if (status != 0) break;
+    image = r;
+    status = dbms1(*pcc, search::kCopyLine, 5);
   }
-  // What the table keeps: the text widened, padded and scrambled.
-  std::string stored = query_value(*pcc, "SELECT rtrim(f05002) AS v FROM f050 ORDER BY f05000 LIMIT 1;");
-  std::printf("as stored, the first part number reads \"%s\"\n", to_terminal(stored).c_str());
+  status |= dbms1(*pcc, search::kCopyEnd, 5);
+  status |= dbms1(*pcc, search::kCopyDone, 5);
+  if (status != 0) die(std::string("COPY failed: ") + pcc->MsgBuf);
+  std::printf("loaded %zu compatible rows into f050 through the COPY path\n", rows.size());
   dbms1(*pcc, rec::A_TERMINATE);
   return 0;
 }
@@ -203,14 +204,6 @@ std::map<std::string, std::string> read_conf(const char* path) {
   return values;
 }
 
-// Pads a Shift-JIS text to `width` bytes: a full-width character takes two
-// bytes and two terminal columns, so the columns line up.
-std::string cell(const std::string& sjis, size_t width) {
-  std::string s = sjis.substr(0, sjis.find_last_not_of(' ') + 1);
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
 // Blanks of either width pad the texts read back.
 std::string trimmed(const char* text) {
   std::string s(text);
@@ -218,35 +211,135 @@ std::string trimmed(const char* text) {
   return s.c_str();
 }
 
-void print_file(const TovxRecord& r, const char* path, bool header, bool answered) {
+// A table of Shift-JIS cells printed in columns: a full-width character
+// takes two bytes and two terminal columns, so byte widths line up.
+class Table {
+ public:
+  explicit Table(std::vector<std::string> headings) { m_rows.push_back(std::move(headings)); }
+  void add(std::vector<std::string> row) { m_rows.push_back(std::move(row)); }
+  void print() const {
+    std::vector<size_t> widths;
+    for (const auto& row : m_rows)
+      for (size_t c = 0; c < row.size(); ++c) {
+        if (widths.size() <= c) widths.push_back(0);
+        widths[c] = std::max(widths[c], row[c].size());
+      }
+    for (const auto& row : m_rows) {
+      std::string line;
+      for (size_t c = 0; c < row.size(); ++c) {
+        line += row[c];
+        if (c + 1 < row.size()) line.append(widths[c] - row[c].size() + 2, ' ');
+      }
+      std::printf("%s\n", to_terminal(line).c_str());
+    }
+  }
+
+ private:
+  std::vector<std::vector<std::string>> m_rows;
+};
+
+std::string kind_text(unsigned kind) {
+  switch (kind) {
+    case 1: return "純正";
+    case 2: return "優良";
+    default: return std::to_string(kind);
+  }
+}
+
+std::string four_digits(unsigned n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u", n);
+  return text;
+}
+
+// One compatible number as the answer names it.
+struct PartKey {
+  unsigned kind, code;
+  std::string number;
+  bool operator<(const PartKey& o) const { return std::tie(kind, code, number) < std::tie(o.kind, o.code, o.number); }
+};
+
+// The notes of both sides of every compatible row of the request: the
+// requested side's and the found side's, by the found number (the first
+// finding wins, side A searched first, as the answer is built).
+struct Notes {
+  std::string requested, found;
+};
+
+std::map<PartKey, Notes> notes_of(const TovxRecord& r) {
+  std::map<PartKey, Notes> notes;
+  WorkArea pcc = connect();
+  const std::string pattern = search::prefix_pattern(r.RequestNumber, sizeof r.RequestNumber);
+  char sql[512];
+  std::snprintf(sql, sizeof sql,
+                "SELECT * FROM f050 WHERE Tempry = '0' AND ((F05002 LIKE '%s' AND F05014 = '%u' AND F05001 = '%u') "
+                "OR (F05006 LIKE '%s' AND F05004 = '%u' AND F05005 = '%u'))",
+                pattern.c_str(), r.RequestKind, r.RequestCode, pattern.c_str(), r.RequestKind, r.RequestCode);
+  // The kept result in the order of the serial number (key 1).
+  if (!tables::sql_assign(pcc->Dbms1, sql) || dbms1(*pcc, search::kKeepResult, 5, 1, 1) != 0) {
+    dbms1(*pcc, rec::A_TERMINATE);
+    return notes;
+  }
+  const std::string wanted = trimmed(r.RequestNumber);
+  const F050Record& row = pcc->RecordArea1.File05.Record;
+  const uint32_t rows = pcc->Dbms1.RowCount[5];
+  for (int pass = 1; pass <= 2; ++pass)
+    for (uint32_t i = 0; i < rows; ++i) {
+      if (dbms1(*pcc, search::kKeptRow, 5, 1, static_cast<int32_t>(i)) != 0) break;
+      bool side_a = row.f05014 == r.RequestKind && row.f05001 == r.RequestCode &&
+                    trimmed(row.f05002).compare(0, wanted.size(), wanted) == 0;
+      bool side_b = row.f05004 == r.RequestKind && row.f05005 == r.RequestCode &&
+                    trimmed(row.f05006).compare(0, wanted.size(), wanted) == 0;
+      if (pass == 1 && side_a)
+        notes.emplace(PartKey{row.f05004, row.f05005, trimmed(row.f05006)}, Notes{trimmed(row.f05012), trimmed(row.f05013)});
+      if (pass == 2 && side_b)
+        notes.emplace(PartKey{row.f05014, row.f05001, trimmed(row.f05002)}, Notes{trimmed(row.f05013), trimmed(row.f05012)});
+    }
+  dbms1(*pcc, search::kReleaseResult, 5);
+  dbms1(*pcc, rec::A_TERMINATE);
+  return notes;
+}
+
+void print_request(const TovxRecord& r, const char* path) {
   char line[512];
-  std::snprintf(line, sizeof line, "request  %s  header %03u \"%s\"  id %06lu  kind %u  maker %04u  part number %s",
-                path, r.HeaderNo, trimmed(r.HeaderText).c_str(), static_cast<unsigned long>(r.RequestId), r.RequestKind,
-                r.RequestCode, trimmed(r.RequestNumber).c_str());
-  if (header) std::printf("%s\n", to_terminal(line).c_str());
-  if (!answered) return;
-  std::printf("answer   %u rows%s (F08006 %02u, F08007 %04u)\n", r.HeaderF08007,
-              r.HeaderF08006 ? ", more were found than the file holds" : ", complete", r.HeaderF08006, r.HeaderF08007);
-  std::printf("\n%s\n",
-              to_terminal(cell("row", 4) + cell("kind", 5) + cell("maker", 6) + cell("part number", 27) +
-                          cell("F08011", 9) + cell("item", 20) + cell("position", 11) + cell("vehicles", 31) + "note")
-                  .c_str());
+  std::snprintf(line, sizeof line, "依頼  %s  ヘッダ %03u「%s」  依頼番号 %06lu  %s  メーカー %04u  品番 %s", path,
+                r.HeaderNo, trimmed(r.HeaderText).c_str(), static_cast<unsigned long>(r.RequestId),
+                kind_text(r.RequestKind).c_str(), r.RequestCode, trimmed(r.RequestNumber).c_str());
+  std::printf("%s\n", to_terminal(line).c_str());
+}
+
+// The answer as a dealer reads it: every row with the four vehicle texts
+// and the notes of both sides (the file carries the requested side's; the
+// found side's is read from the compatible table when it can be reached).
+void print_answer(const TovxRecord& r, const std::map<PartKey, Notes>* notes) {
+  char line[256];
+  std::snprintf(line, sizeof line, "回答  %u件%s", r.HeaderF08007,
+                r.HeaderF08006 ? "（ファイルに入りきらない互換品番があります）" : "（全件）");
+  std::printf("%s\n\n", to_terminal(line).c_str());
+  Table table({"行", "区分", "メーカー", "互換品番", "参考値", "品名", "位置", "適用車種1", "適用車種2", "適用車種3",
+               "適用車種4", "注記（依頼品番）", "注記（互換品番）"});
   for (unsigned i = 0; i < r.HeaderF08007 && i < kTovxRows; ++i) {
     const TovxRow& row = r.Row[i];
-    char head[64];
-    std::snprintf(head, sizeof head, "%3u %4u  %04u  ", i, row.RowKind, row.RowCode);
-    std::string text = head + cell(trimmed(row.RowNumber), 27) + cell(std::to_string(row.RowF08011), 9) +
-                       cell(trimmed(row.RowF08012), 20) + cell(trimmed(row.RowF08013), 11) +
-                       cell(trimmed(row.RowF08014[0]), 31) + trimmed(row.RowF08015);
-    std::printf("%s\n", to_terminal(text).c_str());
+    std::string number = trimmed(row.RowNumber);
+    std::string found_note;
+    if (notes) {
+      auto it = notes->find(PartKey{row.RowKind, row.RowCode, number});
+      if (it != notes->end()) found_note = it->second.found;
+    }
+    table.add({std::to_string(i + 1), kind_text(row.RowKind), four_digits(row.RowCode), number,
+               std::to_string(row.RowF08011), trimmed(row.RowF08012), trimmed(row.RowF08013),
+               trimmed(row.RowF08014[0]), trimmed(row.RowF08014[1]), trimmed(row.RowF08014[2]),
+               trimmed(row.RowF08014[3]), trimmed(row.RowF08015), found_note});
   }
+  table.print();
 }
 
 int show(const char* path) {
   auto record = std::make_unique<TovxRecord>();
   if (uint8_t result = ComRecToComMem(0, path, record.get()); result != 0)
     die(std::string("cannot read ") + path + " (result " + std::to_string(result) + ")");
-  print_file(*record, path, true, true);
+  print_request(*record, path);
+  print_answer(*record, nullptr);
   return 0;
 }
 
@@ -266,7 +359,7 @@ int ask(const char* conf, const char* path) {
   std::filesystem::create_directories(native->parent_path());
   if (uint8_t result = ComMemToComRec(0, path, request.get()); result != 0)
     die(std::string("cannot write the request file ") + path + " (result " + std::to_string(result) + ")");
-  print_file(*request, path, true, false);
+  print_request(*request, path);
 
   uint8_t result = TovxCompatible1(path);
   static const char* const kResults[] = {"answered", "the request file cannot be read", "the answer cannot be written",
@@ -275,7 +368,8 @@ int ask(const char* conf, const char* path) {
   if (result != 0) return 1;
   auto answer = std::make_unique<TovxRecord>();
   if (ComRecToComMem(0, path, answer.get()) != 0) die("cannot read the answer back");
-  print_file(*answer, path, false, true);
+  std::map<PartKey, Notes> notes = notes_of(*answer);
+  print_answer(*answer, &notes);
   return 0;
 }
 

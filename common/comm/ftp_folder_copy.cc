@@ -36,7 +36,7 @@ constexpr unsigned kDownloadBarMaximum = 15;
 class LevelProgress {
  public:
   LevelProgress(HWND owner, bool shown, DWORD maximum, const std::string& title)
-      : m_owner(owner), m_shown(shown), m_box(owner, "Ftp in Yorb32.DLL") {
+      : m_owner(owner), m_shown(shown), m_box(owner, "Ftp in Yorb32.DLL", yorb::runtime::kInterruptDlgYorb32) {
     if (!m_shown) return;
     m_box.m_maximum = maximum;
     m_box.m_cancel_visible = 0;

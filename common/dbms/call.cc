@@ -11,6 +11,15 @@
 
 namespace dbms {
 
+namespace {
+thread_local const Call* t_current = nullptr;
+}
+
+const Call* current_call() { return t_current; }
+
+CallScope::CallScope(const Call& c) : m_outer(t_current) { t_current = &c; }
+CallScope::~CallScope() { t_current = m_outer; }
+
 char* Call::buffer() const {
   static thread_local char fallback[kDbmsSqlBufferSize];
   return message ? message : fallback;

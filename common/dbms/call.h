@@ -26,6 +26,20 @@ struct Call {
   char* buffer() const;
 };
 
+// The call being served on this thread (its owner, caption and buffer take
+// the reports of statements whose answers arrive during it); null outside.
+const Call* current_call();
+class CallScope {
+ public:
+  explicit CallScope(const Call& c);
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  const Call* m_outer;
+};
+
 // Writes a formatted message into the buffer, cut to its size.
 void compose(const Call& c, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

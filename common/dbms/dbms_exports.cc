@@ -13,6 +13,7 @@ int32_t run(HWND owner, const char* caption, char* message, DbmsBlock* block, in
             Body body) {
   if (!block) return rec::B_INVALID_OPERATION;
   dbms::Call c{owner, caption, message, block, fn, file, key};
+  dbms::CallScope scope(c);
   try {
     return body(c);
   } catch (...) {

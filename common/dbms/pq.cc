@@ -2,9 +2,13 @@
 #include "common/dbms/pq.h"
 
 #include <libpq-fe.h>
+#include <strings.h>
 
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace dbms::pq {
 namespace {
@@ -30,7 +34,147 @@ bool should_fail(Call call) {
   return true;
 }
 
+// Statements sent without waiting, per connection; their answers are
+// read in the order sent.
+struct Pipeline {
+  std::vector<std::string> sent;
+  std::vector<Answer> arrived;
+};
+
+std::mutex g_pipeline_mutex;
+std::map<const pg_conn*, Pipeline>& pipelines() {
+  static std::map<const pg_conn*, Pipeline> p;
+  return p;
+}
+
+bool has_pending(const pg_conn* c) {
+  std::lock_guard lock(g_pipeline_mutex);
+  auto it = pipelines().find(c);
+  return it != pipelines().end() && !it->second.sent.empty();
+}
+
+// Pipeline mode takes one statement per text and no COPY: anything else
+// runs the ordinary way.
+bool pipelinable(const char* sql) {
+  const char* p = sql;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (strncasecmp(p, "COPY", 4) == 0) return false;
+  if (const char* semi = std::strchr(p, ';'))
+    for (const char* q = semi; *q; ++q)
+      if (*q != ';' && !std::isspace(static_cast<unsigned char>(*q))) return false;
+  return *p != '\0';
+}
+
+bool send_extended(pg_conn* c, const char* sql) {
+  return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+// One statement's answer in pipeline mode: its result, then the null that
+// ends it. `synced` is set when the sync point came instead.
+Result read_answer(pg_conn* c, bool* synced) {
+  PGresult* r = PQgetResult(c);
+  if (!r) return Result();
+  if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+    PQclear(r);
+    *synced = true;
+    return Result();
+  }
+  while (PGresult* extra = PQgetResult(c)) {
+    bool sync = PQresultStatus(extra) == PGRES_PIPELINE_SYNC;
+    PQclear(extra);
+    if (sync) {
+      *synced = true;
+      break;
+    }
+  }
+  return Result(r);
+}
+
+// Sends `sql` (when given) behind the outstanding statements, marks the
+// sync point, reads every answer and leaves pipeline mode. Returns the
+// answer to `sql`.
+Result collect(pg_conn* c, const char* sql) {
+  std::vector<std::string> sent;
+  {
+    std::lock_guard lock(g_pipeline_mutex);
+    sent.swap(pipelines()[c].sent);
+  }
+  bool mine = sql && send_extended(c, sql);
+  bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
+  std::vector<Answer> answers;
+  for (std::string& text : sent) {
+    Result r = synced || PQstatus(c) == CONNECTION_BAD ? Result() : read_answer(c, &synced);
+    answers.push_back({std::move(text), std::move(r)});
+  }
+  Result own = mine && !synced && PQstatus(c) != CONNECTION_BAD ? read_answer(c, &synced) : Result();
+  // Up to the sync point; a null marks the end of a statement's answer, two
+  // in a row mean nothing more is coming.
+  for (int nulls = 0; !synced && nulls < 2 && PQstatus(c) != CONNECTION_BAD;) {
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      ++nulls;
+      continue;
+    }
+    nulls = 0;
+    synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+  }
+  if (PQexitPipelineMode(c) != 1 && PQstatus(c) == CONNECTION_OK) {
+    // Something is still unread: read it away, so that the connection is
+    // fit for the ordinary calls again.
+    for (int left = 16; left > 0; --left)
+      if (PGresult* r = PQgetResult(c)) PQclear(r);
+      else if (PQexitPipelineMode(c) == 1) break;
+  }
+  {
+    std::lock_guard lock(g_pipeline_mutex);
+    auto& arrived = pipelines()[c].arrived;
+    for (Answer& a : answers) arrived.push_back(std::move(a));
+  }
+  // Not run because an earlier statement of the pipeline failed: it runs
+  // now on its own, as it would have without the pipeline.
+  if (sql && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
+    return Result(PQexec(c, sql));
+  return own;
+}
+
+void forget(const pg_conn* c) {
+  std::lock_guard lock(g_pipeline_mutex);
+  pipelines().erase(c);
+}
+
 }  // namespace
+
+bool send_unawaited(pg_conn* c, const char* sql) {
+  if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
+  if (should_fail(Call::Exec)) {
+    std::lock_guard lock(g_pipeline_mutex);
+    pipelines()[c].arrived.push_back({sql, Result()});
+    return true;
+  }
+  if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return false;
+  if (!send_extended(c, sql)) {
+    if (!has_pending(c)) PQexitPipelineMode(c);
+    return false;
+  }
+  std::lock_guard lock(g_pipeline_mutex);
+  pipelines()[c].sent.emplace_back(sql);
+  return true;
+}
+
+std::vector<Answer> take_answers(pg_conn* c) {
+  std::lock_guard lock(g_pipeline_mutex);
+  auto it = pipelines().find(c);
+  if (it == pipelines().end()) return {};
+  std::vector<Answer> out = std::move(it->second.arrived);
+  it->second.arrived.clear();
+  if (it->second.sent.empty()) pipelines().erase(it);
+  return out;
+}
+
+void settle(pg_conn* c) {
+  if (c && has_pending(c)) collect(c, nullptr);
+}
 
 void inject_fault(Call call, int nth, bool sticky) {
   faults()[static_cast<int>(call)] = Fault{nth > 0 ? nth : 1, sticky, false};
@@ -44,7 +188,7 @@ void Result::reset() {
 }
 
 void Connection::reset() {
-  if (m_conn) PQfinish(m_conn);
+  if (m_conn) finish(m_conn);
   m_conn = nullptr;
 }
 
@@ -60,7 +204,10 @@ pg_conn* connect_params(const char* const* keywords, const char* const* values) 
 
 bool connected(const pg_conn* c) { return c && PQstatus(c) == CONNECTION_OK; }
 
-bool in_transaction(const pg_conn* c) { return c && PQtransactionStatus(c) == PQTRANS_INTRANS; }
+bool in_transaction(const pg_conn* c) {
+  if (c) settle(const_cast<pg_conn*>(c));
+  return c && PQtransactionStatus(c) == PQTRANS_INTRANS;
+}
 
 std::string error_text(const pg_conn* c) {
   const char* e = PQerrorMessage(c);
@@ -68,11 +215,14 @@ std::string error_text(const pg_conn* c) {
 }
 
 void finish(pg_conn* c) {
-  if (c) PQfinish(c);
+  if (!c) return;
+  forget(c);
+  PQfinish(c);
 }
 
 bool reset(pg_conn* c) {
   if (!c) return false;
+  settle(c);
   PQreset(c);
   return PQstatus(c) == CONNECTION_OK;
 }
@@ -94,6 +244,15 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
 Result exec(pg_conn* c, const char* sql) {
+  if (c && has_pending(c)) {
+    if (should_fail(Call::Exec)) {
+      settle(c);
+      return Result();
+    }
+    if (pipelinable(sql)) return collect(c, sql);
+    settle(c);
+    return Result(PQexec(c, sql));
+  }
   if (should_fail(Call::Exec)) return Result();
   return Result(PQexec(c, sql));
 }
@@ -147,16 +306,19 @@ void clear(pg_result* r) {
 
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length) {
   if (should_fail(Call::PutCopyData)) return false;
+  settle(c);
   return c && PQputCopyData(c, data, static_cast<int>(length)) == 1;
 }
 
 bool put_copy_end(pg_conn* c) {
   if (should_fail(Call::PutCopyEnd)) return false;
+  settle(c);
   return c && PQputCopyEnd(c, nullptr) == 1;
 }
 
 Result get_result(pg_conn* c) {
   if (should_fail(Call::GetResult)) return Result();
+  settle(c);
   return Result(c ? PQgetResult(c) : nullptr);
 }
 

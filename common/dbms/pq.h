@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "shared/dbms_block.h"
 
@@ -83,6 +84,23 @@ const char* command_status(pg_result* r);
 std::string result_error(const pg_result* r);
 std::string sqlstate(const pg_result* r);  // "" when none
 void clear(pg_result* r);
+
+// --- statements whose answer need not be awaited
+// Sends `sql` and returns at once: the connection goes into pipeline mode
+// and the statement's answer is read together with the next statement's
+// (exec sends that one behind it, so both cost one round trip). Any other
+// call on the connection collects the answers first. False when nothing
+// could be sent (run it with exec then).
+bool send_unawaited(pg_conn* c, const char* sql);
+// The answers of the statements sent unawaited that have arrived since
+// the last call, in the order sent, with their text.
+struct Answer {
+  std::string sql;
+  Result result;
+};
+std::vector<Answer> take_answers(pg_conn* c);
+// Collects every answer still outstanding and leaves pipeline mode.
+void settle(pg_conn* c);
 
 // --- COPY ... FROM STDIN
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length);

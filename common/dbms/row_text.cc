@@ -1,7 +1,12 @@
 // Rendering of result rows as RowText.
 #include "common/dbms/row_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/dbms/pq.h"
@@ -11,24 +16,30 @@ namespace {
 
 // Column names and whether each shows its value alone.
 struct Columns {
-  std::vector<const char*> names;
-  std::vector<std::size_t> name_lengths;
+  std::vector<std::string> names;  // copies: they outlive the result
   std::vector<bool> value_only;
 
   explicit Columns(const pg_result* r) {
     int n = pq::columns(r);
     for (int i = 0; i < n; ++i) {
       const char* name = pq::column_name(r, i);
-      names.push_back(name);
-      name_lengths.push_back(std::strlen(name));
+      names.emplace_back(name);
       value_only.push_back(std::strstr(name, "convert") != nullptr);
     }
+  }
+
+  // Whether `r` has exactly these columns.
+  bool describe(const pg_result* r) const {
+    if (static_cast<std::size_t>(pq::columns(r)) != names.size()) return false;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] != pq::column_name(r, static_cast<int>(i))) return false;
+    return true;
   }
 
   std::size_t row_size(const pg_result* r, int row) const {
     std::size_t total = 0;
     for (std::size_t i = 0; i < names.size(); ++i)
-      total += (value_only[i] ? 0 : name_lengths[i] + 1) + pq::value_length(r, row, static_cast<int>(i)) + 1;
+      total += (value_only[i] ? 0 : names[i].size() + 1) + pq::value_length(r, row, static_cast<int>(i)) + 1;
     return total;
   }
 
@@ -36,8 +47,8 @@ struct Columns {
   char* write(const pg_result* r, int row, char* out) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!value_only[i]) {
-        std::memcpy(out, names[i], name_lengths[i]);
-        out += name_lengths[i];
+        std::memcpy(out, names[i].data(), names[i].size());
+        out += names[i].size();
         *out++ = '=';
       }
       std::size_t n = pq::value_length(r, row, static_cast<int>(i));
@@ -49,32 +60,93 @@ struct Columns {
   }
 };
 
+// How far each block's buffer may hold bytes other than zero, as the layer
+// last left it, per connection: a block seen for the first time (or on a
+// new connection) is taken to be written all through.
+struct Extent {
+  const pg_conn* conn = nullptr;
+  std::size_t used = kDbmsSqlBufferSize;
+};
+std::mutex g_extent_mutex;
+std::unordered_map<const DbmsBlock*, Extent>& extents() {
+  static std::unordered_map<const DbmsBlock*, Extent> e;
+  return e;
+}
+
+// The part of the buffer that may be written: what the layer left there
+// and the caller's statement now in it.
+std::size_t written(const DbmsBlock* b) {
+  std::size_t used = kDbmsSqlBufferSize;
+  {
+    std::lock_guard lock(g_extent_mutex);
+    auto it = extents().find(b);
+    if (it != extents().end() && it->second.conn == b->PgConn) used = it->second.used;
+  }
+  return std::max(used, std::min(strnlen(b->SqlBuffer, sizeof b->SqlBuffer) + 1, sizeof b->SqlBuffer));
+}
+
+// Zeroes what lies between the new text's end and the old one's, so the
+// buffer reads as if it had been cleared whole before the text was written.
+void clear_after(DbmsBlock* b, std::size_t end, std::size_t was) {
+  if (was > end) std::memset(b->SqlBuffer + end, 0, was - end);
+  std::lock_guard lock(g_extent_mutex);
+  // Blocks come and go with their work areas; a block forgotten here is
+  // only cleared whole once more.
+  if (extents().size() >= 256 && !extents().count(b)) extents().clear();
+  extents()[b] = Extent{b->PgConn, end};
+}
+
+// The column list last rendered on this thread, kept while the results
+// have the same columns: a cursor's rows come one per call, batch after
+// batch, all with one list.
+const Columns& columns_of(const pg_result* result) {
+  thread_local std::unique_ptr<Columns> cols;
+  if (!cols || !cols->describe(result)) cols = std::make_unique<Columns>(result);
+  return *cols;
+}
+
 }  // namespace
 
-void clear_row_text(DbmsBlock* b) { std::memset(b->SqlBuffer, 0, sizeof b->SqlBuffer); }
+void clear_row_text(DbmsBlock* b) { clear_after(b, 0, written(b)); }
 
 bool render_row(DbmsBlock* b, const pg_result* result, int row) {
-  clear_row_text(b);
-  if (!result || row < 0 || row >= pq::rows(result)) return true;
-  Columns cols(result);
+  const std::size_t was = written(b);
+  if (!result || row < 0 || row >= pq::rows(result)) {
+    clear_after(b, 0, was);
+    return true;
+  }
+  const Columns& cols = columns_of(result);
   // The strings and the final empty string must fit.
-  if (cols.row_size(result, row) + 1 > sizeof b->SqlBuffer) return false;
-  cols.write(result, row, b->SqlBuffer);
+  if (cols.row_size(result, row) + 1 > sizeof b->SqlBuffer) {
+    clear_after(b, 0, was);
+    return false;
+  }
+  char* end = cols.write(result, row, b->SqlBuffer);
+  *end++ = '\0';
+  clear_after(b, static_cast<std::size_t>(end - b->SqlBuffer), was);
   return true;
 }
 
 bool render_rows(DbmsBlock* b, const pg_result* result) {
-  clear_row_text(b);
-  if (!result) return true;
+  const std::size_t was = written(b);
+  if (!result) {
+    clear_after(b, 0, was);
+    return true;
+  }
   Columns cols(result);
   int n = pq::rows(result);
   std::size_t total = 1;
   for (int row = 0; row < n; ++row) {
     total += cols.row_size(result, row);
-    if (total > sizeof b->SqlBuffer) return false;
+    if (total > sizeof b->SqlBuffer) {
+      clear_after(b, 0, was);
+      return false;
+    }
   }
   char* out = b->SqlBuffer;
   for (int row = 0; row < n; ++row) out = cols.write(result, row, out);
+  *out++ = '\0';
+  clear_after(b, static_cast<std::size_t>(out - b->SqlBuffer), was);
   return true;
 }
 

@@ -5,7 +5,11 @@
 // whose name contains "convert"; a null field has an empty value. An empty
 // string follows the last column. Several rows stand one after another with
 // no mark between them and one empty string at the end. The whole buffer
-// (163,840 bytes) is zero before the first string is written.
+// (163,840 bytes) reads as zero beyond the RowText, as if it had been
+// cleared whole before the first string was written: only the part that
+// the layer's last RowText or the caller's statement now in the buffer
+// occupied is cleared (the buffer is taken to be as the layer left it
+// apart from that statement; a block on a new connection is cleared whole).
 #pragma once
 #include "shared/dbms_block.h"
 

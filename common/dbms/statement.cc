@@ -8,9 +8,40 @@
 
 namespace dbms {
 
+namespace {
+
+// The answers of statements sent unawaited that arrived meanwhile: only a
+// failing BEGIN is reported (form C, with the current call's owner and
+// caption); the others' answers are not looked at.
+void report_answers(DbmsBlock* b) {
+  for (pq::Answer& a : pq::take_answers(b->PgConn)) {
+    pq::State st = pq::state(a.result.get());
+    if (st == pq::State::CommandOk || a.sql != kBeginText) continue;
+    const Call* now = current_call();
+    Call c = now ? *now : Call{0, nullptr, nullptr, b};
+    form_c(c, a.sql.c_str(), a.result.get() ? pq::result_error(a.result.get()) : pq::error_text(b->PgConn));
+    show_box(c);
+  }
+}
+
+}  // namespace
+
+int16_t run_sql_unawaited(DbmsBlock* b, const char* sql) {
+  if (pq::send_unawaited(b->PgConn, sql)) return 0;
+  Outcome o = run_sql(b, sql, {pq::State::CommandOk});
+  if (!o.ok && std::strcmp(sql, kBeginText) == 0) {
+    const Call* now = current_call();
+    Call c = now ? *now : Call{0, nullptr, nullptr, b};
+    form_c(c, sql, o.error);
+    show_box(c);
+  }
+  return o.ok ? 0 : o.status;
+}
+
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
   Outcome o;
   o.result = pq::exec(b->PgConn, sql);
+  report_answers(b);
   pq::State st = pq::state(o.result.get());
   for (pq::State a : accept) o.ok = o.ok || st == a;
   o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);

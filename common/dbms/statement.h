@@ -9,6 +9,8 @@
 
 namespace dbms {
 
+inline constexpr const char* kBeginText = "BEGIN";
+
 struct Outcome {
   pq::Result result;
   bool ok = false;
@@ -19,6 +21,13 @@ struct Outcome {
 
 // Runs `sql`; ok when the result state is one of `accept`.
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept);
+
+// Sends `sql` without waiting for its answer (it is read with the next
+// statement's, see pq::send_unawaited) and gives 0; runs it at once when it
+// cannot be sent so (no connection, a text pipeline mode does not take)
+// and gives its failure's status. A failing BEGIN is reported in form C
+// when its answer arrives.
+int16_t run_sql_unawaited(DbmsBlock* b, const char* sql);
 
 // The caller's statement in SqlBuffer, or null when it has no end inside
 // the buffer: then Status 22 (B_DATA_BUFFER_ERROR) and a form A message.

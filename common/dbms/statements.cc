@@ -122,9 +122,10 @@ int32_t vacuum_analyze(const Call& c) {
 int32_t close_cursor(const Call& c) {
   const char* sql = start(c);
   if (!sql) return c.block->Status;
-  // Not shown: callers close cursors on their way out, also after failures.
-  Outcome o = run_sql(c.block, sql, {State::CommandOk});
-  return finish_with(c, o.ok ? 0 : o.status);
+  // Not judged, and not waited for: the answer travels with the next
+  // statement. Callers close cursors on their way out, also after
+  // failures; a failed CLOSE inside a transaction makes its END roll back.
+  return finish_with(c, run_sql_unawaited(c.block, sql));
 }
 
 int32_t stat(const Call& c) {

@@ -8,16 +8,18 @@
 
 namespace dbms {
 
+// BEGIN's answer is not waited for: it travels with the next statement
+// (one round trip for both). A failing BEGIN is reported in form C when
+// its answer arrives, and the statement after it fails in its own right
+// (it runs outside a transaction, or on the lost connection). A failure
+// known at once (no connection) gives its status here.
 int32_t begin_transaction(const Call& c) {
   check_host(c);
   DbmsBlock* b = c.block;
-  copy_text(b->SqlBuffer, sizeof b->SqlBuffer, "BEGIN");
-  Outcome o = run_sql(b, b->SqlBuffer, {pq::State::CommandOk});
+  copy_text(b->SqlBuffer, sizeof b->SqlBuffer, kBeginText);
+  int16_t status = run_sql_unawaited(b, b->SqlBuffer);
   b->TranError = 0;
-  if (o.ok) return finish_with(c, 0);
-  form_c(c, b->SqlBuffer, o.error);
-  show_box(c);
-  return finish_with(c, o.status);
+  return finish_with(c, status);
 }
 
 int32_t end_transaction(const Call& c) {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/codepage/sjis.h"
+#include "platform/proc/last_error.h"
 
 namespace platform::fs {
 namespace {
@@ -114,7 +115,10 @@ std::optional<ParsedPath> parse_path(std::string_view p, const DriveMap& map) {
 
 std::optional<std::filesystem::path> to_native(std::string_view win_path, const DriveMap& map) {
   auto parsed = parse_path(win_path, map);
-  if (!parsed) return std::nullopt;
+  if (!parsed) {
+    platform::set_last_error(platform::ERROR_PATH_NOT_FOUND);
+    return std::nullopt;
+  }
   if (!parsed->names.empty() && cp::equal_ignore_case(parsed->names.back(), "NUL")) return "/dev/null";
   std::filesystem::path base;
   if (parsed->drive) {

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/call_trace.h"
 #include "platform/gdi/internal.h"
+#include "platform/proc/last_error.h"
 
 namespace platform::gdi {
 namespace detail {
@@ -95,12 +96,16 @@ Table& table() {
 Object* find(uint32_t handle) {
   auto& t = table();
   auto it = t.objects.find(handle);
-  return it == t.objects.end() ? nullptr : &it->second;
+  if (it != t.objects.end()) return &it->second;
+  platform::set_last_error(platform::ERROR_INVALID_HANDLE);
+  return nullptr;
 }
 
 Object* find(uint32_t handle, ObjectKind kind) {
   Object* o = find(handle);
-  return o && o->kind == kind ? o : nullptr;
+  if (o && o->kind == kind) return o;
+  platform::set_last_error(platform::ERROR_INVALID_HANDLE);
+  return nullptr;
 }
 
 Dc* find_dc(HDC hdc) {

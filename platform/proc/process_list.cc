@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/proc/last_error.h"
+
 namespace platform::proc {
 namespace {
 
@@ -32,7 +34,10 @@ std::optional<ProcessInfo> process_info(pid_t pid) {
   std::string base = "/proc/" + std::to_string(pid);
   std::string stat = read_all(base + "/stat");
   size_t open = stat.find('('), close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  if (open == std::string::npos || close == std::string::npos || close < open) {
+    platform::set_last_error(platform::ERROR_INVALID_PARAMETER);  // no such process
+    return std::nullopt;
+  }
   ProcessInfo info;
   info.pid = pid;
   info.name = stat.substr(open + 1, close - open - 1);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/codepage/sjis.h"
+#include "platform/proc/last_error.h"
 
 extern char** environ;
 
@@ -152,6 +153,7 @@ Process::~Process() {
 std::optional<Process> Process::start(const std::vector<std::string>& argv, int* error, const SpawnOptions& options) {
   reap_orphans();
   if (argv.empty() || argv[0].empty()) {
+    platform::set_last_error_from_errno(ENOENT);
     if (error) *error = ENOENT;
     return std::nullopt;
   }
@@ -168,6 +170,7 @@ std::optional<Process> Process::start(const std::vector<std::string>& argv, int*
                : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
+    platform::set_last_error_from_errno(rc);
     if (error) *error = rc;
     return std::nullopt;
   }
@@ -236,6 +239,10 @@ DWORD platform_error(int error) {
       return 8;
     case ENOEXEC:
       return 193;
+    case ENOSPC:
+      return 112;
+    case EEXIST:
+      return 183;
     default:
       return 31;
   }

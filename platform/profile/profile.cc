@@ -5,10 +5,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/codepage/sjis.h"
 #include "platform/fs/paths.h"
+#include "platform/proc/last_error.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/win_ini.h"
 
@@ -23,8 +25,11 @@ class LockedFile {
   LockedFile(const std::filesystem::path& path, bool for_write) {
     m_fd = ::open(path.c_str(), for_write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0644);
     if (m_fd >= 0 && ::flock(m_fd, for_write ? LOCK_EX : LOCK_SH) != 0) {
+      platform::set_last_error_from_errno(errno);
       ::close(m_fd);
       m_fd = -1;
+    } else if (m_fd < 0) {
+      platform::set_last_error_from_errno(errno);
     }
   }
   ~LockedFile() {
@@ -49,11 +54,17 @@ class LockedFile {
   }
 
   bool rewrite(const std::string& bytes) {
-    if (::ftruncate(m_fd, 0) != 0) return false;
+    if (::ftruncate(m_fd, 0) != 0) {
+      platform::set_last_error_from_errno(errno);
+      return false;
+    }
     size_t done = 0;
     while (done < bytes.size()) {
       ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) return false;
+      if (n <= 0) {
+        platform::set_last_error_from_errno(n < 0 ? errno : ENOSPC);
+        return false;
+      }
       done += static_cast<size_t>(n);
     }
     return true;

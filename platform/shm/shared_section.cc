@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/proc/last_error.h"
+
 namespace platform::shm {
 
 std::string section_path(const std::string& name) {
@@ -27,11 +29,19 @@ namespace {
 // user created, owner-only, is used.
 int open_own(const std::string& path) {
   int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (fd >= 0 || errno != EEXIST) return fd;
+  if (fd >= 0) return fd;
+  if (errno != EEXIST) {
+    platform::set_last_error_from_errno(errno);
+    return -1;
+  }
   fd = shm_open(path.c_str(), O_RDWR | O_NOFOLLOW, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    platform::set_last_error_from_errno(errno);
+    return -1;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    platform::set_last_error(platform::ERROR_ACCESS_DENIED);
     close(fd);
     return -1;
   }
@@ -46,16 +56,19 @@ void* map_section(const std::string& name, std::size_t size) {
   if (fd < 0) return nullptr;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
+    platform::set_last_error_from_errno(errno);
     close(fd);
     return nullptr;
   }
   // A new section has size 0; growing it zero-fills. Two first users may race
   // here, but both ask for the same size.
   if (st.st_size == 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    platform::set_last_error_from_errno(errno);
     close(fd);
     return nullptr;
   }
   if (st.st_size != 0 && static_cast<std::size_t>(st.st_size) < size) {
+    platform::set_last_error(platform::ERROR_INVALID_PARAMETER);
     close(fd);
     return nullptr;
   }

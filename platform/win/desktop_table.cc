@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "platform/proc/liveness.h"
+#include "platform/shm/section_lock.h"
 #include "platform/shm/shared_section.h"
 #include "platform/win/process_link.h"
 #include "platform/win/text_util.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The layout's version is part of the section's name, so that programs of
 // another build never read each other's bytes.
-constexpr const char* kSectionName = "win-desktop-v1";
+constexpr const char* kSectionName = "win-desktop-v2";
 constexpr uint32_t kEntries = 1024;
 constexpr size_t kClassBytes = 128;
 constexpr size_t kTitleBytes = 256;
@@ -39,7 +40,6 @@ constexpr uint32_t kBlocks = 4096;
 constexpr uint32_t kFirstBlock = 2;
 constexpr uint32_t kBlockShift = 16;
 constexpr HWND kLocalFirst = 0x00010002;
-constexpr uint32_t kReady = 0xFFFFFFFF;
 constexpr int kLockWaitMs = 2000;
 
 struct SharedEntry {
@@ -65,19 +65,17 @@ struct SharedBlock {
 };
 
 struct Layout {
-  // 0 fresh; kReady; otherwise the id of the process setting it up.
-  std::atomic<uint32_t> state;
+  platform::shm::SectionLock lock;
   uint32_t cursor;  // the next block to try
+  uint32_t unused;
   int64_t z_front;
   int64_t z_back;
-  pthread_mutex_t mutex;
   SharedBlock blocks[kBlocks];
   // The handle of each entry (0: free) apart from the rest, so that a
   // look-up by handle reads 4 KB, not the whole table.
   uint32_t handles[kEntries];
   SharedEntry entries[kEntries];
 };
-static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 // This process's view of the table; guarded by `mutex`, which is taken
 // before the shared lock.
@@ -98,35 +96,10 @@ Local& local() {
   return l;
 }
 
-bool pid_exists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
-
-void init_mutex(pthread_mutex_t* m) {
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-  pthread_mutex_init(m, &attr);
-  pthread_mutexattr_destroy(&attr);
-}
-
 // Maps the section and waits for whoever sets it up first.
 Layout* open_layout() {
   auto* l = static_cast<Layout*>(platform::shm::map_section(kSectionName, sizeof(Layout)));
-  if (!l) return nullptr;
-  const uint32_t me = static_cast<uint32_t>(getpid());
-  for (int tries = 0; tries < kLockWaitMs; ++tries) {
-    uint32_t state = l->state.load(std::memory_order_acquire);
-    if (state == kReady) return l;
-    // Fresh, or the process that began setting it up has died.
-    if (state == 0 || !pid_exists(static_cast<pid_t>(state))) {
-      if (!l->state.compare_exchange_strong(state, me, std::memory_order_acq_rel)) continue;
-      init_mutex(&l->mutex);
-      l->state.store(kReady, std::memory_order_release);
-      return l;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return nullptr;
+  return l && platform::shm::ready_section_lock(&l->lock, kLockWaitMs) ? l : nullptr;
 }
 
 // Sets the local state up for this process: once, and again in the child
@@ -151,30 +124,9 @@ Local& ready() {
 
 // Holds the shared lock; a holder that died leaves the table usable (its
 // half-written entry, if any, belongs to a dead process and is reaped).
-class SharedLock {
+class SharedLock : public platform::shm::SectionGuard {
  public:
-  explicit SharedLock(Layout* layout) : m_layout(layout) {
-    if (!layout) return;
-    timespec until;
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_sec += kLockWaitMs / 1000;
-    int rc = pthread_mutex_timedlock(&layout->mutex, &until);
-    if (rc == EOWNERDEAD) {
-      pthread_mutex_consistent(&layout->mutex);
-      rc = 0;
-    }
-    m_held = rc == 0;
-  }
-  ~SharedLock() {
-    if (m_held) pthread_mutex_unlock(&m_layout->mutex);
-  }
-  SharedLock(const SharedLock&) = delete;
-  SharedLock& operator=(const SharedLock&) = delete;
-  explicit operator bool() const { return m_held; }
-
- private:
-  Layout* m_layout;
-  bool m_held = false;
+  explicit SharedLock(Layout* layout) : SectionGuard(layout ? &layout->lock : nullptr, kLockWaitMs) {}
 };
 
 // Liveness of the processes met in one pass over the table.

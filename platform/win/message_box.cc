@@ -180,7 +180,7 @@ int ScriptedAnswers::answer(const MessageBoxRequest& box) {
 
 int TerminalAnswers::answer(const MessageBoxRequest& box) {
   std::cerr << "[" << to_terminal(box.caption) << "] " << to_terminal(box.text) << "\n";
-  if (!isatty(STDIN_FILENO)) return default_button(box.style);
+  if (!isatty(STDIN_FILENO)) return kAnswerClosed;
   return kAnswerWithInput;
 }
 
@@ -191,10 +191,14 @@ void TerminalAnswers::box_shown(HWND box, const MessageBoxRequest& request) {
     std::cerr << "> " << std::flush;
   };
   prompt();
-  m_watch = add_input_watch(STDIN_FILENO, [box, choices, prompt, style = request.style] {
+  m_watch = add_input_watch(STDIN_FILENO, [this, box, choices, prompt, style = request.style] {
     std::string line;
     if (!std::getline(std::cin, line)) {
-      post_message(box, WM_COMMAND, static_cast<WPARAM>(default_button(style)), 0);
+      // The end of the input: nobody is left to answer, and the descriptor
+      // would report ready for ever.
+      remove_input_watch(m_watch);
+      m_watch = 0;
+      post_message(box, WM_COMMAND, static_cast<WPARAM>(normalize(kAnswerClosed, style)), 0);
       return;
     }
     size_t n = std::strtoul(line.c_str(), nullptr, 10);

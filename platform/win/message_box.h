@@ -22,6 +22,9 @@ struct MessageBoxRequest {
 
 // What answer() returns to leave the box up until its input closes it.
 inline constexpr int kAnswerWithInput = -1;
+// What answer() returns when nobody can answer: the box is closed without a
+// button, which counts as Cancel where the box has one.
+inline constexpr int kAnswerClosed = 0;
 
 class AnswerSource {
  public:
@@ -51,7 +54,9 @@ class ScriptedAnswers : public AnswerSource {
 };
 
 // Prints the box on the terminal (UTF-8) and reads the choice while the
-// box's loop runs. Without a terminal it takes the box's default button.
+// box's loop runs. Without a terminal on the standard input, or at the end
+// of that input, nobody can answer: the box is closed (Cancel where it has
+// one), so that a box asked again until Cancel ends at once.
 class TerminalAnswers : public AnswerSource {
  public:
   int answer(const MessageBoxRequest& box) override;

@@ -268,7 +268,11 @@ void link_receive() {
     own_process(l);
     if (l.listen_fd < 0) return;
     uint64_t now = steady_ms();
-    for (;;) {
+    // Every pump passes here: accept makes a socket before it finds the
+    // queue empty, so ask first whether anyone is waiting.
+    pollfd ready{l.listen_fd, POLLIN, 0};
+    const bool incoming = ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);
+    for (; incoming;) {
       int c = accept4(l.listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (c < 0) break;
       if (!same_user(c, 0) || l.pending.size() >= kMaxPending) {

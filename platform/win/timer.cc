@@ -4,6 +4,7 @@
 #include <atomic>
 #include <limits>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/clock.h"
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
@@ -25,13 +26,19 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
     auto w = detail::lookup(hwnd);
     if (!w) return 0;
     auto lock = detail::lock_table();
-    if (w->thread != detail::this_thread_ptr() || w->destroying) return 0;
+    if (w->thread != detail::this_thread_ptr() || w->destroying) {
+      set_last_error(ERROR_ACCESS_DENIED);
+      return 0;
+    }
   } else if (!ts.timers.count({0, id})) {
     id = ts.next_thread_timer++;
   }
   auto key = std::make_pair(hwnd, id);
   bool replacing = ts.timers.count(key) != 0;
-  if (!replacing && g_count.load() >= g_limit.load()) return 0;
+  if (!replacing && g_count.load() >= g_limit.load()) {
+    set_last_error(ERROR_NO_SYSTEM_RESOURCES);
+    return 0;
+  }
   detail::Timer& t = ts.timers[key];
   if (!replacing) ++g_count;
   t.hwnd = hwnd;
@@ -45,7 +52,10 @@ UINT_PTR set_timer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TimerProc proc) {
 
 bool kill_timer(HWND hwnd, UINT_PTR id) {
   auto& ts = detail::this_thread();
-  if (ts.timers.erase({hwnd, id}) == 0) return false;
+  if (ts.timers.erase({hwnd, id}) == 0) {
+    set_last_error(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   --g_count;
   return true;
 }

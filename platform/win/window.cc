@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/desktop.h"
 #include "platform/win/desktop_table.h"
 #include "platform/win/focus.h"
@@ -25,7 +26,9 @@ std::shared_ptr<Window> lookup(HWND wnd) {
   auto lock = lock_table();
   auto& w = table().windows;
   auto it = w.find(wnd);
-  return it == w.end() ? nullptr : it->second;
+  if (it != w.end()) return it->second;
+  set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+  return nullptr;
 }
 
 void clear_table() {
@@ -93,10 +96,16 @@ HWND create_window(const WindowDesc& desc) {
   {
     auto lock = lock_table();
     auto& t = table();
-    if (desc.parent && !usable_relative(desc.parent)) return 0;
+    if (desc.parent && !usable_relative(desc.parent)) {
+      set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
     HWND owner = 0;
     if (!desc.parent && desc.owner) {
-      if (!usable_relative(desc.owner)) return 0;
+      if (!usable_relative(desc.owner)) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+      }
       owner = top_level_of(desc.owner);
     }
     w->handle = next_handle();
@@ -138,7 +147,10 @@ bool destroy_window(HWND wnd) {
   std::vector<HWND> owned;
   {
     auto lock = lock_table();
-    if (w->destroying || w->thread != detail::this_thread_ptr()) return false;
+    if (w->destroying || w->thread != detail::this_thread_ptr()) {
+      set_last_error(ERROR_ACCESS_DENIED);
+      return false;
+    }
     w->destroying = true;
     for (HWND h : table().top_levels)
       if (table().windows[h]->owner == wnd) owned.push_back(h);
@@ -290,6 +302,7 @@ LONG_PTR get_window_long(HWND wnd, int index) {
     if (!other) return 0;
     if (index == GWL_STYLE) return static_cast<LONG_PTR>(other->style);
     if (index == GWL_EXSTYLE) return static_cast<LONG_PTR>(other->ex_style);
+    set_last_error(ERROR_INVALID_INDEX);
     return 0;
   }
   switch (index) {
@@ -297,7 +310,7 @@ LONG_PTR get_window_long(HWND wnd, int index) {
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
     case GWL_ID: return w->id;
     case GWLP_USERDATA: return w->user_data;
-    default: return 0;
+    default: set_last_error(ERROR_INVALID_INDEX); return 0;
   }
 }
 
@@ -313,7 +326,7 @@ LONG_PTR set_window_long(HWND wnd, int index, LONG_PTR value) {
       case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
       case GWL_ID: w->id = static_cast<int>(value); break;
       case GWLP_USERDATA: w->user_data = value; break;
-      default: return 0;
+      default: set_last_error(ERROR_INVALID_INDEX); return 0;
     }
   }
   if (index == GWL_STYLE || index == GWL_EXSTYLE) detail::publish_window(wnd);

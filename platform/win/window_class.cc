@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/text_util.h"
 
@@ -24,7 +25,10 @@ ClassResolver& class_resolver() {
 }  // namespace
 
 bool register_class(const WindowClass& cls) {
-  if (cls.name.empty()) return false;
+  if (cls.name.empty()) {
+    set_last_error(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   std::lock_guard lock(g_mutex);
   for (auto& c : classes())
     if (detail::iequals(c.name, cls.name)) {
@@ -43,6 +47,7 @@ bool unregister_class(const std::string& name) {
       list.erase(it);
       return true;
     }
+  set_last_error(ERROR_CANNOT_FIND_WND_CLASS);
   return false;
 }
 

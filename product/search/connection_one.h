@@ -8,7 +8,11 @@
 
 namespace search {
 
-// Kept results and cursors (FileNo picks the slot).
+// Kept results and cursors (FileNo picks the slot): the caller's SELECT
+// in key order (extra 1 ascending, 2 descending) kept, row `extra` of it
+// into the record, the kept result released.
+inline constexpr int32_t kKeepResult = 31;
+inline constexpr int32_t kKeptRow = 32;
 inline constexpr int32_t kReleaseResult = 33;
 inline constexpr int32_t kDeclareCursor = 34;
 inline constexpr int32_t kFetchCursor = 35;

@@ -10,10 +10,7 @@
 #include "shared/record_codes.h"
 
 namespace search {
-namespace {
 
-// Whether the table of `file` exists where the connection looks for it
-// (its search path). The name comes from the catalogue.
 bool table_exists(PCC& pcc, HWND owner, unsigned file) {
   DbmsBlock& block = pcc.Dbms1;
   std::string sql = std::string("SELECT to_regclass('") + block.TableName[file] + "') IS NOT NULL AS present;";
@@ -21,8 +18,6 @@ bool table_exists(PCC& pcc, HWND owner, unsigned file) {
   if (DBMS(&pcc, owner, &block, kRunStatement, 0, 0, 0) != 0) return false;
   return std::strcmp(block.SqlBuffer, "present=t") == 0;
 }
-
-}  // namespace
 
 bool create_missing_tables(PCC& pcc, HWND owner) {
   for (unsigned file = 1; file <= 14; ++file) {

@@ -91,7 +91,9 @@ int32_t Dispatch::initiate() {
   lay_out_paths(iocs, folder);
   lay_out_pointers(iocs, *m_work.area);
   for (unsigned n = 1; n <= 20; ++n) write_file_spec(n, iocs.FileSpec[iocs_slot(static_cast<int>(n))]);
-  for (unsigned n = 1; n <= 11; ++n) {
+  // Every file with a specification reads extended (the table conversion
+  // reads files 12 to 20 too); 51-61 copy 1-11.
+  for (unsigned n = 1; n <= 20; ++n) {
     int s = iocs_slot(static_cast<int>(n));
     int16_t length = spec_record_length(iocs.FileSpec[s]);
     if (length > kMaxIocsRecordLength) {

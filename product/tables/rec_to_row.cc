@@ -78,24 +78,28 @@ std::string number_array(const Column& c, const uint8_t* record) {
 
 // Doubles a single-byte quote inside a literal, should a value ever hold
 // one; bytes of double-byte characters are never taken for quotes.
-std::string quoted(const std::string& value) {
-  std::string out = "'";
+void append_quoted(std::string& out, const std::string& value) {
+  out += '\'';
+  size_t run = 0;  // start of the bytes not yet appended
   for (size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
-    out += c;
     if (is_lead_byte(c) && i + 1 < value.size()) {
-      out += value[++i];
+      ++i;
     } else if (c == '\'') {
+      out.append(value, run, i + 1 - run);
       out += '\'';
+      run = i + 1;
     }
   }
-  return out + '\'';
+  out.append(value, run, std::string::npos);
+  out += '\'';
 }
 
 }  // namespace
 
 std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row) {
   std::vector<RowItem> items;
+  items.reserve(2 * table.columns.size());
   for (const Column& c : table.columns) {
     switch (c.role) {
       case Role::Serial:
@@ -147,6 +151,7 @@ bool render_record(const Connection& connection, int32_t function_no, unsigned f
   }
 
   std::string sql;
+  sql.reserve(4096);
   if (mode == kRenderCopy) {
     for (size_t i = 0; i < items.size(); ++i) {
       if (i) sql += '\t';
@@ -166,7 +171,7 @@ bool render_record(const Connection& connection, int32_t function_no, unsigned f
   for (size_t i = 0; i < items.size(); ++i) {
     sql += ' ';
     if (named) sql += items[i].name + " = ";
-    sql += quoted(items[i].value);
+    append_quoted(sql, items[i].value);
     if (i + 1 < items.size()) sql += ',';
   }
   if (mode == kRenderInsert) sql += ");";

@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/util/number/number_text.h"
@@ -23,6 +27,13 @@
 namespace tables {
 namespace {
 
+// One "name=value" entry of the RowText.
+struct Entry {
+  const char* text;
+  size_t len;
+};
+using Entries = std::vector<Entry>;
+
 // The entries of the RowText in the block's SqlBuffer, in order.
 template <class Fn>
 void for_each_entry(const DbmsBlock& block, Fn&& fn) {
@@ -33,6 +44,15 @@ void for_each_entry(const DbmsBlock& block, Fn&& fn) {
     if (!fn(p, len)) return;
     p += len + 1;
   }
+}
+
+// The entries of the RowText, in order, into `entries` (emptied first).
+void index_entries(const DbmsBlock& block, Entries& entries) {
+  entries.clear();
+  for_each_entry(block, [&](const char* entry, size_t len) {
+    entries.push_back({entry, len});
+    return true;
+  });
 }
 
 // Truncates toward zero and keeps the result inside the field's range.
@@ -146,17 +166,6 @@ std::vector<Target> targets_of(unsigned file_no, RecordArea& area) {
   return t;
 }
 
-// The first six characters of two names equal, ASCII case folded (the
-// names are ASCII; strncasecmp's rule in the C locale, without its call).
-bool same_name(const char* a, const char* b) {
-  for (int i = 0; i < 6; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
-    if (x == 0) return true;
-  }
-  return true;
-}
-
 bool is_text(const Column& c) { return c.field == Field::Text && !c.is_array(); }
 
 char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.column->offset); }
@@ -165,17 +174,22 @@ char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.co
 // and quotes go, a closing brace ends an element like a comma; the bytes of
 // double-byte characters are left alone.
 std::string array_list(const char* value) {
-  std::string list;
-  for (const char* p = value; *p; ++p) {
-    if (is_lead_byte(*p) && p[1]) {
-      list += *p++;
-      list += *p;
-    } else if (*p == '}') {
-      list += ',';
-    } else if (*p != '{' && *p != '"') {
-      list += *p;
+  // Written in place into a string of the value's length: the list is
+  // never longer than the value.
+  std::string list(value);
+  size_t out = 0;
+  for (size_t in = 0; in < list.size(); ++in) {
+    const char c = list[in];
+    if (is_lead_byte(c) && in + 1 < list.size()) {
+      list[out++] = c;
+      list[out++] = list[++in];
+    } else if (c == '}') {
+      list[out++] = ',';
+    } else if (c != '{' && c != '"') {
+      list[out++] = c;
     }
   }
+  list.resize(out);
   return list;
 }
 
@@ -193,14 +207,16 @@ bool list_element(const std::string& list, unsigned index, std::string& out) {
   return true;
 }
 
-void convert_text_array(const DbmsBlock& block, const Column& c, uint8_t* record, const char* value) {
+const char* entry_value(const Entries& entries, const char* name, std::string& work);
+
+void convert_text_array(const Entries& entries, const Column& c, uint8_t* record, const char* value) {
   std::vector<char> list(value, value + std::strlen(value) + 1);
   RowArrange(list.data());
   char partner[7];
   partner_name(c.name, partner);
   // The partner's elements are split once for all the elements here.
   std::string work;
-  const char* partner_value = row_array_value(block, partner, work);
+  const char* partner_value = entry_value(entries, partner, work);
   const std::string partner_list = partner_value ? array_list(partner_value) : std::string();
   std::string map;
   const char* p = list.data();
@@ -228,17 +244,17 @@ void convert_number_array(const Column& c, uint8_t* record, const char* value) {
   }
 }
 
-void convert(const DbmsBlock& block, const Target& t, const char* value) {
+void convert(const Entries& entries, const Target& t, const char* value) {
   const Column& c = *t.column;
   if (c.field == Field::Text) {
     if (!*value) return;
     if (c.is_array()) {
-      convert_text_array(block, c, t.base, value);
+      convert_text_array(entries, c, t.base, value);
     } else {
       char partner[7];
       partner_name(c.name, partner);
       std::string work;
-      restore_text(value, row_array_value(block, partner, work), text_field(t), c.length);
+      restore_text(value, entry_value(entries, partner, work), text_field(t), c.length);
     }
   } else if (c.is_array()) {
     if (*value) convert_number_array(c, t.base, value);
@@ -256,61 +272,19 @@ uint32_t lock_word(double value) {
   return static_cast<uint32_t>(value);
 }
 
-}  // namespace
-
-void row_to_record(const Connection& connection, unsigned file_no) {
-  if (!table_schema(file_no)) return;
-  DbmsBlock& block = *connection.block;
-  std::vector<Target> targets = targets_of(file_no, *connection.area);
-  // Bringing a text to its width twice changes nothing: a text stays at its
-  // width until a value is written into it again.
-  std::vector<bool> at_width(targets.size(), false);
-  for_each_entry(block, [&](const char* entry, size_t len) {
-    const char* value = len > 7 ? entry + 7 : entry + len;
-    for (size_t i = 0; i < targets.size(); ++i) {
-      const Target& t = targets[i];
-      bool match = same_name(entry, t.name);
-      if (t.kind == TargetKind::Column && is_text(*t.column) && (!match || !*value)) {
-        // Every text passed on the way is brought to its width.
-        if (!at_width[i]) CharaCut(0, "", text_field(t), t.column->length, text_field(t));
-        at_width[i] = true;
-        if (match) break;
-        continue;
-      }
-      if (!match) continue;
-      switch (t.kind) {
-        case TargetKind::Column:
-          convert(block, t, value);
-          at_width[i] = false;
-          break;
-        case TargetKind::Exflag:
-          block.RowExflag = lock_word(StrToDbl(value));
-          break;
-        case TargetKind::WAmt:
-          store(t.base, saturate<uint16_t>(StrToDbl(value)));
-          break;
-        case TargetKind::DAmt:
-          store(t.base, StrToDbl(value));
-          break;
-      }
-      break;
-    }
-    return true;
-  });
-}
-
-const char* row_array_value(const DbmsBlock& block, const char* name, std::string& work) {
+// The value of the entry `name` ("f05002", or "a05011[  2]" for an element
+// of an array), or null; an element is cut out into `work`.
+const char* entry_value(const Entries& entries, const char* name, std::string& work) {
   char key[8];
   size_t name_len = strnlen(name, 6);
   std::memcpy(key, name, name_len);
   key[name_len] = '=';
-  key[name_len + 1] = '\0';
   const char* value = nullptr;
-  for_each_entry(block, [&](const char* entry, size_t) {
-    if (std::strncmp(entry, key, name_len + 1) != 0) return true;
-    value = entry + name_len + 1;
-    return false;
-  });
+  for (const Entry& e : entries)
+    if (e.len > name_len && std::memcmp(e.text, key, name_len + 1) == 0) {
+      value = e.text + name_len + 1;
+      break;
+    }
   if (!value || name_len < 6 || name[6] != '[') return value;
 
   char digits[4] = {};
@@ -318,6 +292,110 @@ const char* row_array_value(const DbmsBlock& block, const char* name, std::strin
   unsigned element = static_cast<unsigned>(std::atoi(digits));
   if (!list_element(array_list(value), element, work)) return nullptr;
   return work.c_str();
+}
+
+// A name's first six characters as names are compared: ASCII letters in
+// one case (other bytes as they are), everything from a NUL on left out.
+// Two names are the same when their keys are.
+uint64_t name_key(const char* name) {
+  uint64_t key = 0;
+  for (int i = 0; i < 6; ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (c == 0) break;
+    auto folded = static_cast<unsigned char>(c | 0x20);
+    if (folded >= 'a' && folded <= 'z') c = folded;
+    key |= static_cast<uint64_t>(c) << (8 * i);
+  }
+  return key;
+}
+
+// The targets of a file with what the row conversion looks them up by:
+// the first target each name matches, and the plain texts in order.
+struct Prepared {
+  std::vector<Target> targets;
+  std::unordered_map<uint64_t, size_t> first;
+  std::vector<size_t> texts;
+};
+
+// Made once per file and work area on this thread (the targets depend on
+// nothing else).
+const Prepared& prepared(unsigned file_no, RecordArea& area) {
+  thread_local std::map<std::pair<unsigned, const RecordArea*>, Prepared> cache;
+  auto key = std::make_pair(file_no, static_cast<const RecordArea*>(&area));
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  // Work areas come and go (the bridge makes one per answer): the cache
+  // starts afresh rather than grow without end.
+  if (cache.size() >= 64) cache.clear();
+  Prepared p;
+  p.targets = targets_of(file_no, area);
+  for (size_t i = 0; i < p.targets.size(); ++i) {
+    p.first.emplace(name_key(p.targets[i].name), i);
+    if (p.targets[i].kind == TargetKind::Column && is_text(*p.targets[i].column)) p.texts.push_back(i);
+  }
+  return cache.emplace(key, std::move(p)).first->second;
+}
+
+}  // namespace
+
+// Each entry is tested against the targets in order and the first that
+// matches takes the value; every plain text passed on the way (and a
+// matched one whose value is empty) is brought to its width. Bringing a
+// text to its width twice changes nothing, so only the texts not at their
+// width (`pending`, in target order) are visited: those before the match.
+void row_to_record(const Connection& connection, unsigned file_no) {
+  if (!table_schema(file_no)) return;
+  DbmsBlock& block = *connection.block;
+  const Prepared& p = prepared(file_no, *connection.area);
+  const std::vector<Target>& targets = p.targets;
+  // The entries are found once; the partner look-ups read this index.
+  thread_local Entries entries;
+  index_entries(block, entries);
+  thread_local std::vector<size_t> pending;
+  pending.assign(p.texts.begin(), p.texts.end());
+  for (const Entry& e : entries) {
+    const char* entry = e.text;
+    const size_t len = e.len;
+    const char* value = len > 7 ? entry + 7 : entry + len;
+    auto found = p.first.find(name_key(entry));
+    const size_t m = found == p.first.end() ? targets.size() : found->second;
+    const bool matched = m < targets.size();
+    const bool empty_text = matched && targets[m].kind == TargetKind::Column && is_text(*targets[m].column) && !*value;
+    const size_t passed = empty_text ? m + 1 : m;
+    size_t done = 0;
+    while (done < pending.size() && pending[done] < passed) {
+      const Target& t = targets[pending[done++]];
+      CharaCut(0, "", text_field(t), t.column->length, text_field(t));
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
+    if (!matched || empty_text) continue;
+    const Target& t = targets[m];
+    switch (t.kind) {
+      case TargetKind::Column:
+        convert(entries, t, value);
+        if (is_text(*t.column)) {
+          // Written: no longer at its width.
+          auto at = std::lower_bound(pending.begin(), pending.end(), m);
+          if (at == pending.end() || *at != m) pending.insert(at, m);
+        }
+        break;
+      case TargetKind::Exflag:
+        block.RowExflag = lock_word(StrToDbl(value));
+        break;
+      case TargetKind::WAmt:
+        store(t.base, saturate<uint16_t>(StrToDbl(value)));
+        break;
+      case TargetKind::DAmt:
+        store(t.base, StrToDbl(value));
+        break;
+    }
+  }
+}
+
+const char* row_array_value(const DbmsBlock& block, const char* name, std::string& work) {
+  Entries entries;
+  index_entries(block, entries);
+  return entry_value(entries, name, work);
 }
 
 }  // namespace tables

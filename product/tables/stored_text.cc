@@ -40,12 +40,14 @@ std::string scrambled(const std::string& plain) {
   return std::string(out.data(), plain.size());
 }
 
-std::vector<char> unscrambled(const char* text) {
+// Unscrambles `text` into `out` (reused from call to call: rows are read
+// one text after another).
+const char* unscrambled(const char* text, std::vector<char>& out) {
   size_t len = std::strlen(text);
   // A few zero bytes behind the text keep the rebuild from reading on.
-  std::vector<char> out(len + 4, '\0');
+  out.assign(len + 4, '\0');
   Decodeing(text, out.data());
-  return out;
+  return out.data();
 }
 
 }  // namespace
@@ -68,14 +70,15 @@ std::string stored_map(const char* text, size_t limit) {
 
 bool restore_text(const char* value, const char* partner, char* field, unsigned n) {
   if (!partner) return false;
-  std::vector<char> full = unscrambled(value);
-  std::vector<char> map = unscrambled(partner);
+  thread_local std::vector<char> full_buffer, map_buffer;
+  const char* full = unscrambled(value, full_buffer);
+  const char* map = unscrambled(partner, map_buffer);
   // The map comes back padded to n characters; it never needs more room
   // than the field has.
-  size_t map_len = strnlen(map.data(), n);
-  std::memcpy(field, map.data(), map_len);
+  size_t map_len = strnlen(map, n);
+  std::memcpy(field, map, map_len);
   field[map_len] = '\0';
-  KanaDecoding(full.data(), field);
+  KanaDecoding(full, field);
   // Where the field's room ran out in the middle of a character, the lone
   // first byte becomes a blank, so that a text read back is well-formed.
   replace_broken_leads(field, std::strlen(field), ' ');

@@ -291,3 +291,23 @@ TEST_F(InputField, AHostTextLongerThanTheWorkCopyIsCutOnACharacterBoundary) {
 
 }  // namespace
 }  // namespace olectest
+
+namespace olectest {
+namespace {
+
+TEST_F(InputField, AFontSetByTheHostGivesTheCaretTheMetricsOfTheMinchoFont) {
+  HWND f = add(Kind::Input, 3001, 200, 40);
+  set(f, com::DISPID_FONT, Variant::font({"ＭＳ ゴシック", 240000, 400, 128}));
+  set(f, d::ActFlag, Variant::i2(0));
+  win::set_focus(f);
+  auto caret = platform::win::caret_state();
+  // Measured with the desktop's font, whatever the field's font says.
+  HDC dc = g::create_compatible_dc(0);
+  SIZE s{};
+  g::get_text_extent_point(dc, "ABCD1234あ", 10, &s);
+  g::delete_dc(dc);
+  EXPECT_EQ(caret.height, s.cy);
+}
+
+}  // namespace
+}  // namespace olectest

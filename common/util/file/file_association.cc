@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/util/file/desktop_apps.h"
+#include "platform/proc/desktop_apps.h"
 #include "common/util/file/file_messages.h"
 #include "common/util/message_box.h"
 
@@ -16,7 +16,7 @@ void look_up(HWND owner, const char* caption, std::string_view extension, char* 
   out[0] = '\0';
   std::string dotted = extension.empty() || extension[0] != '.' ? "." : "";
   dotted += extension;
-  auto program = yorb::file::associated_program(dotted);
+  auto program = platform::proc::associated_program(dotted);
   if (!program || program->empty()) {
     OkMessageBox(owner, caption, kQueryFailed);
     return;

@@ -12,7 +12,18 @@ namespace pw = platform::win;
 
 namespace yorb::runtime {
 
-const pw::DialogTemplate& interrupt_dialog_template() {
+namespace {
+
+bool carried(int template_id) {
+  for (const InterruptDlgModule& m : {kInterruptDlgYorb32, kInterruptDlgTabulo32, kInterruptDlg4070, kInterruptDlgR77140})
+    if (m.template_id == template_id) return true;
+  return false;
+}
+
+}  // namespace
+
+const pw::DialogTemplate* interrupt_dialog_template(int template_id) {
+  if (!carried(template_id)) return nullptr;
   static const pw::DialogTemplate t = [] {
     pw::DialogTemplate d;
     d.caption = "処理中";
@@ -32,7 +43,7 @@ const pw::DialogTemplate& interrupt_dialog_template() {
     };
     return d;
   }();
-  return t;
+  return &t;
 }
 
 POINT interrupt_dialog_position(const RECT& parent, int w, int h) {
@@ -41,17 +52,22 @@ POINT interrupt_dialog_position(const RECT& parent, int w, int h) {
 
 }  // namespace yorb::runtime
 
-CInterruptDlgBox::CInterruptDlgBox(HWND parent, const char* caller_text)
-    : m_text(m_text_buffer), m_caller_text(caller_text), m_parent(parent) {
-  m_text_buffer[0] = '\0';
-}
+CInterruptDlgBox::CInterruptDlgBox(HWND parent, const char* caller_text,
+                                   const yorb::runtime::InterruptDlgModule& module)
+    : m_text_buffer(module.text_size, '\0'),
+      m_text(m_text_buffer.data()),
+      m_caller_text(caller_text),
+      m_template_id(module.template_id),
+      m_parent(parent) {}
 
 CInterruptDlgBox::~CInterruptDlgBox() { destroy(); }
 
 bool CInterruptDlgBox::create(HWND parent) {
   if (m_hwnd) return false;
   if (parent) m_parent = parent;
-  HWND dlg = pw::create_dialog(yorb::runtime::interrupt_dialog_template(), m_parent,
+  const pw::DialogTemplate* tmpl = yorb::runtime::interrupt_dialog_template(m_template_id);
+  if (!tmpl) return false;
+  HWND dlg = pw::create_dialog(*tmpl, m_parent,
                                [this](HWND d, UINT msg, WPARAM wp, LPARAM lp) { return dialog_proc(d, msg, wp, lp); });
   return dlg != 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/proc/last_error.h"
 #include "platform/win/types.h"
 #include "shared/export.h"
 
@@ -16,19 +17,8 @@ YORB_EXPORT void LastErrorMsg(char* buffer);
 
 namespace yorb::runtime {
 
-inline constexpr DWORD ERROR_SUCCESS = 0;
-inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
-inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
-inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
-inline constexpr DWORD ERROR_GEN_FAILURE = 31;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
-inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-inline constexpr DWORD ERROR_NO_SUCH_USER = 1317;
-inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+// The codes by the platform's names: rt::ERROR_ACCESS_DENIED and so on.
+using namespace platform::errors;
 
 DWORD last_error();
 void set_last_error(DWORD code);

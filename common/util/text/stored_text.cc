@@ -77,18 +77,25 @@ void rebuild(const char* full, char* map) {
   map[pos] = '\0';
 }
 
+// In place: the result is never longer than the text, and each character
+// is read whole before anything is written over it.
 void arrange_row(char* text) {
-  std::string out;
-  for (SjisScanner s(text); !s.done(); s.next()) {
-    if (s.is_double()) {
-      out += s.current();
-    } else if (s.first() == '}') {
-      out += ',';
-    } else if (s.first() != '{' && s.first() != '"') {
-      out += static_cast<char>(s.first());
+  const std::string_view in(text);
+  size_t out = 0;
+  for (size_t pos = 0; pos < in.size();) {
+    const size_t width = char_width(in, pos);
+    const char c1 = in[pos], c2 = width == 2 ? in[pos + 1] : '\0';
+    pos += width;
+    if (width == 2) {
+      text[out++] = c1;
+      text[out++] = c2;
+    } else if (c1 == '}') {
+      text[out++] = ',';
+    } else if (c1 != '{' && c1 != '"') {
+      text[out++] = c1;
     }
   }
-  copy_out(out, text);
+  text[out] = '\0';
 }
 
 }  // namespace

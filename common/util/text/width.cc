@@ -2,6 +2,7 @@
 // forms and narrowing them back, by the generated code page 932 pairs.
 #include "common/util/text/width.h"
 
+#include <array>
 #include <cstring>
 
 #include "common/util/text/cp932_tables.h"
@@ -31,12 +32,25 @@ constexpr int kJoinableVoicedKana = 25;
 constexpr unsigned char kVoicedMark = 0xDE;      // ﾞ
 constexpr unsigned char kSemiVoicedMark = 0xDF;  // ﾟ
 
+// Full-width voiced kana by their two bytes (first byte 0x82 or 0x83), so
+// that a look-up is one index: texts are rebuilt character by character.
+using VoicedIndex = std::array<std::array<const VoicedKana*, 256>, 2>;
+const VoicedIndex& voiced_index() {
+  static const VoicedIndex index = [] {
+    VoicedIndex x{};
+    for (const auto& v : VoicedKanaTable) {
+      auto c1 = static_cast<unsigned char>(v.full[0]), c2 = static_cast<unsigned char>(v.full[1]);
+      auto& slot = x[c1 - 0x82][c2];
+      if (!slot) slot = &v;
+    }
+    return x;
+  }();
+  return index;
+}
+
 const VoicedKana* voiced_by_full(unsigned char c1, unsigned char c2) {
   if (c1 != 0x82 && c1 != 0x83) return nullptr;
-  for (const auto& v : VoicedKanaTable) {
-    if (static_cast<unsigned char>(v.full[0]) == c1 && static_cast<unsigned char>(v.full[1]) == c2) return &v;
-  }
-  return nullptr;
+  return voiced_index()[c1 - 0x82][c2];
 }
 
 const VoicedKana* voiced_by_half(unsigned char syllable, unsigned char mark) {

@@ -4,6 +4,7 @@
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/unanswered.h"
 
 namespace pw = platform::win;
 using testsupport::ScriptedBoxes;
@@ -127,12 +128,63 @@ TEST_F(DataTest, FailedStatementInsideATransactionMakesTheCommitFail) {
   EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), 0);
 }
 
-TEST_F(DataTest, FailedBeginReturnsAStatus) {
+// BEGIN is not waited for: its failure is reported (form C) when its answer
+// comes with the next statement, which fails in its own right.
+TEST_F(DataTest, FailedBeginIsReportedWithTheNextStatement) {
   testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
   block->TranError = 1;
-  EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), dbms::kStatusSessionLost);
+  block->ShowMessage = 1;
+  ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
+  EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   EXPECT_EQ(block->TranError, 0);
-  EXPECT_EQ(message().rfind("PQexec(\"BEGIN\")\n", 0), 0u) << message();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusSessionLost);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text.rfind("PQexec(\"BEGIN\")\n", 0), 0u) << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.shown()[1].text.rfind("PQexec(\"END;\")\n", 0), 0u) << boxes.shown()[1].text;
+}
+
+// BEGIN and CLOSE travel with the statement after them; their answers are
+// read in order and change nothing of what the statements do.
+TEST_F(DataTest, StatementsNotWaitedForKeepTheirOrderAndEffect) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('7', 'x')"), 0);
+  ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT, "DECLARE piped CURSOR FOR SELECT k FROM " + table, 5), 0);
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE piped"), 0);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 0);
+  EXPECT_EQ(count(), "1");
+  // A CLOSE that fails inside a transaction rolls it back at its END.
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('8', 'y')"), 0);
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE no_such_cursor"), 0);
+  block->ShowMessage = 0;
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusTransactionAborted);
+  EXPECT_EQ(count(), "1");
+  // Outside a transaction a failed CLOSE leaves the next statement alone.
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE no_such_cursor"), 0);
+  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('9', 'z')"), 0);
+  EXPECT_EQ(count(), "2");
+}
+
+// A lost connection with messages on is fatal; with nobody to answer the
+// box it ends the program with its failure code and one report, and the
+// same holds for the record manager's error report the bridge asks for.
+TEST_F(DataTest, FatalReportsEndWithNobodyToAnswer) {
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  block->ShowMessage = 1;
+  testsupport::Unanswered lost = testsupport::run_unanswered([&] {
+    call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5, 34);
+  });
+  EXPECT_EQ(lost.exit_code, 1) << lost.head;
+  EXPECT_LT(lost.bytes, 4096u) << lost.head;
+  EXPECT_NE(lost.head.find("ErrorMSG="), std::string::npos) << lost.head;
+
+  testsupport::Unanswered report = testsupport::run_unanswered([&] {
+    block->Status = 4;
+    DBMS_ERROR(0, "", msg.data(), block.get(), 40, 8, 0);
+  });
+  EXPECT_EQ(report.exit_code, 1) << report.head;
+  EXPECT_LT(report.bytes, 4096u) << report.head;
 }
 
 TEST_F(DataTest, TwoConnectionsSeeEachOthersCommittedRows) {

@@ -1,5 +1,7 @@
 // Kept results and cursors: selected results handed out by index, cursors
 // fetched in batches, all rows of a query at once.
+#include <cstring>
+
 #include "common/dbms/failure_status.h"
 #include "platform/win/messages.h"
 #include "shared/record_codes.h"
@@ -162,6 +164,38 @@ TEST_F(CursorTest, AnyQueryTuplesGivesAllRowsOneAfterAnother) {
   EXPECT_EQ(block->SqlBuffer[0], '\0');
   EXPECT_EQ(block->RowCount[4], 0u);
   EXPECT_EQ(block->CursorResult[4], nullptr);
+}
+
+// Only what was written is cleared before a row is handed out, and the
+// buffer reads as if it had been cleared whole: nothing of a longer row or
+// of a longer statement before it stays behind the RowText.
+TEST_F(CursorTest, TheBufferBehindARowIsZeroAsIfClearedWhole) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT,
+                 "DECLARE c2 CURSOR FOR SELECT repeat('x', (g * 797) % 3000) AS t FROM generate_series(1, 40) g "
+                 "ORDER BY g",
+                 3, 34),
+            0)
+      << message();
+  int handed = 0;
+  for (int i = 0; i < 60; ++i) {
+    // The caller writes its statement as callers do: the text and its NUL,
+    // nothing behind; every third one is long (blanks the server ignores).
+    std::string fetch = "FETCH 3 FROM c2" + std::string(i % 3 == 0 ? 5000 : 0, ' ');
+    std::memcpy(block->SqlBuffer, fetch.c_str(), fetch.size() + 1);
+    ASSERT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), 35, 3, 1, 3), 0) << message();
+    if (block->RowCount[3] == 0) break;
+    ++handed;
+    const char* p = block->SqlBuffer;
+    while (*p) p += std::strlen(p) + 1;  // the strings, then the empty one
+    const size_t end = static_cast<size_t>(p - block->SqlBuffer) + 1;
+    for (size_t at = end; at < sizeof block->SqlBuffer; ++at)
+      ASSERT_EQ(block->SqlBuffer[at], 0) << "row " << handed << " byte " << at;
+  }
+  EXPECT_EQ(handed, 40);
+  EXPECT_EQ(call(DBMS_QUERY_CLEAR, "", 3), 0);
+  EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE c2", 3), 0);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 0);
 }
 
 }  // namespace

@@ -125,7 +125,6 @@ TEST_F(StatementTest, FailedStatementsReturnTheirStatus) {
        "error\nPQexec(\"CREATE TABLE"},
       {"stat", DBMS_STAT, "SELECT nothing FROM pg_class;", rec::B_IO_ERROR, "error\nPQexec(\"SELECT"},
       {"function", DBMS_FUNCTION, "SELECT dbms_no_function();", rec::B_IO_ERROR, "error\nPQexec(\"SELECT"},
-      {"close cursor", DBMS_CLOSE_CURSOR, "CLOSE dbms_no_cursor;", rec::B_IO_ERROR, nullptr},
   };
   for (auto& c : cases) {
     block->ShowMessage = 0;

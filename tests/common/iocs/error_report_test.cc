@@ -2,8 +2,11 @@
 // status, operation and key; the short one for the stops shows an OK box.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/common/iocs/iocs_fixture.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/unanswered.h"
 
 namespace {
 
@@ -84,6 +87,20 @@ TEST_F(Report, UnexpectedStatusOfARecordFunctionEndsTheProgram) {
               }),
               ::testing::ExitedWithCode(1),
               "Status=\\[0005:B_DUPLICATES_ERROR\\]\nFunctionNo=\\[002:B_INSERT\\]");
+}
+
+// A damaged keyed file is fatal at its opening; with nobody to answer the
+// box the program ends with its failure code after one report.
+TEST_F(Report, DamagedKeyedFileEndsWithNobodyToAnswer) {
+  create_file();
+  {
+    std::ofstream damaged(folder + "/F030.DBX", std::ios::binary | std::ios::trunc);
+    damaged << std::string(4096, '\x5a');
+  }
+  testsupport::Unanswered run = testsupport::run_unanswered([&] { call(IOCS_OPEN, 0, kFile, 0); });
+  EXPECT_EQ(run.exit_code, 1) << run.head;
+  EXPECT_LT(run.bytes, 4096u) << run.head;
+  EXPECT_NE(run.head.find("IOCS Error"), std::string::npos) << run.head;
 }
 
 TEST_F(Report, CallsThatDoNotFitTheBlockAreReportedNotMade) {

@@ -6,6 +6,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/unanswered.h"
 
 namespace pw = platform::win;
 using testsupport::ScriptedBoxes;
@@ -118,6 +119,19 @@ TEST_F(MessageBoxTest, FatalBoxSendsExitToParentAndFails) {
 
 TEST_F(MessageBoxTest, FatalBoxOnTopLevelOwnerSendsExitToOwner) {
   EXPECT_EXIT(fatal_with_parent(false), ::testing::ExitedWithCode(1), "boxes=4 parent=0 owner=1 style=53");
+}
+
+// Nobody to answer (standard input closed): the box is closed at once,
+// which counts as Cancel, so the program ends with its failure code after
+// one box instead of asking again for ever.
+TEST_F(MessageBoxTest, FatalBoxWithNobodyToAnswerEndsAtOnce) {
+  testsupport::Unanswered run = testsupport::run_unanswered([] {
+    HWND owner = pw::create_window({.class_name = "View"});
+    AbnormalEndMessageBox(owner, "R7714070", "致命的");
+  });
+  EXPECT_EQ(run.exit_code, 1) << run.head;
+  EXPECT_LT(run.bytes, 512u) << run.head;
+  EXPECT_NE(run.head.find("[R7714070]"), std::string::npos) << run.head;
 }
 
 }  // namespace

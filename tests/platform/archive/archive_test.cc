@@ -127,8 +127,11 @@ TEST_F(ArchiveTest, HostileNamesAreRefusedAndNothingLandsOutside) {
   EXPECT_TRUE(fsys::exists(c() / "T" / "IN" / "fine.txt"));
   EXPECT_NE(out.find("refused"), std::string::npos) << out;
   // The reader drops ".." itself; whatever was written lies inside IN.
-  for (auto& e : fsys::recursive_directory_iterator(c() / "T"))
-    if (e.is_regular_file()) EXPECT_EQ(e.path().parent_path(), c() / "T" / "IN") << e.path();
+  for (auto& e : fsys::recursive_directory_iterator(c() / "T")) {
+    if (e.is_regular_file()) {
+      EXPECT_EQ(e.path().parent_path(), c() / "T" / "IN") << e.path();
+    }
+  }
   EXPECT_FALSE(fsys::exists(c() / "T" / "IN" / "back\\slash.txt"));
   EXPECT_FALSE(fsys::exists(c() / "T" / "IN" / "etc"));
   EXPECT_FALSE(fsys::exists(c().parent_path() / "etc"));

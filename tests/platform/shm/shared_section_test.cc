@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "platform/proc/last_error.h"
 #include "tests/support/other_account.h"
 
 namespace shm = platform::shm;

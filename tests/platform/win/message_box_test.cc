@@ -1,7 +1,11 @@
 #include "platform/win/message_box.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
 
 #include "platform/win/focus.h"
 #include "platform/win/message_queue.h"
@@ -90,10 +94,51 @@ TEST_F(MessageBoxLoopTest, BoxInABoxAnswersTheInnermostFirst) {
   EXPECT_EQ(answers, (std::vector<int>{pw::IDCANCEL, pw::IDOK}));
 }
 
-TEST_F(MessageBoxLoopTest, TerminalWithoutATerminalTakesTheDefaultButton) {
-  pw::TerminalAnswers terminal;
-  if (isatty(0)) GTEST_SKIP() << "standard input is a terminal";
-  EXPECT_EQ(terminal.answer({0, "c", "t", pw::MB_YESNO | pw::MB_DEFBUTTON2}), pw::IDNO);
+// Nobody can answer without a terminal: the box is closed, which counts as
+// Cancel where it has one (a fatal box asked until Cancel then ends).
+TEST_F(MessageBoxLoopTest, WithoutATerminalTheBoxIsClosed) {
+  int saved = dup(0);
+  int null = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  dup2(null, 0);
+  close(null);
+  auto old = pw::set_answer_source(std::make_shared<pw::TerminalAnswers>());
+  struct Case {
+    UINT style;
+    int expected;
+  } cases[] = {
+      {pw::MB_RETRYCANCEL | pw::MB_ICONEXCLAMATION, pw::IDCANCEL},
+      {pw::MB_YESNOCANCEL, pw::IDCANCEL},
+      {pw::MB_OK, pw::IDOK},
+      {pw::MB_YESNO | pw::MB_DEFBUTTON2, pw::IDNO},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pw::message_box(0, "t", "c", c.style), c.expected) << c.style;
+  pw::set_answer_source(old);
+  dup2(saved, 0);
+  close(saved);
+}
+
+// At the end of a terminal's input the box closes too, and only once.
+TEST_F(MessageBoxLoopTest, AtTheEndOfTheTerminalsInputTheBoxIsClosed) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  int saved = dup(0);
+  dup2(slave, 0);
+  close(slave);
+  ASSERT_TRUE(isatty(0));
+  // End of input on a terminal: the end-of-file character at a line start.
+  ASSERT_EQ(write(master, "\x04", 1), 1);
+  auto old = pw::set_answer_source(std::make_shared<pw::TerminalAnswers>());
+  EXPECT_EQ(pw::message_box(0, "t", "c", pw::MB_RETRYCANCEL), pw::IDCANCEL);
+  pw::set_answer_source(old);
+  std::cin.clear();
+  dup2(saved, 0);
+  close(saved);
+  close(master);
 }
 
 }  // namespace

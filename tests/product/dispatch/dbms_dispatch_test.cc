@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -291,6 +292,55 @@ TEST_F(DbmsCalls, CursorOnATableAboveElevenWorksInSlotZero) {
   EXPECT_EQ(work.call(33, 12), 0);
   EXPECT_EQ(work.call_text("CLOSE c12;", 39, 12), 0);
   EXPECT_EQ(work.call(rec::B_END_TRANSACTION, 0, 0), 0);
+}
+
+// Operation 31 runs the caller's SELECT in the order of the key (extra 2:
+// descending) and keeps the result; 32 turns row `extra` of it into the
+// record. A LIMIT stays behind the added ORDER BY.
+TEST_F(DbmsCalls, KeptResultInKeyOrderHandsOutRowsIntoTheRecord) {
+  WorkArea work;
+  ASSERT_EQ(work.connect(), 0);
+  create_table(work, 3);
+  ASSERT_EQ(insert_maker(work, 13, "日産", "ﾆｯｻﾝ"), 0);
+  ASSERT_EQ(insert_maker(work, 12, "トヨタ", "ﾄﾖﾀ"), 0);
+  ASSERT_EQ(insert_maker(work, 15, "マツダ", "ﾏﾂﾀﾞ"), 0);
+  RecordArea& area = work.area(1);
+  struct Case {
+    const char* sql;
+    int32_t direction;
+    std::vector<uint16_t> codes;
+  } cases[] = {
+      {"SELECT * FROM f030", 1, {12, 13, 15}},
+      {"SELECT * FROM f030", 2, {15, 13, 12}},
+      {"SELECT * FROM f030 WHERE f03001 <> 13", 2, {15, 12}},
+      {"SELECT * FROM f030 LIMIT 2", 1, {12, 13}},
+  };
+  const char* names[16] = {};
+  names[12] = "トヨタ", names[13] = "日産", names[15] = "マツダ";
+  for (const Case& c : cases) {
+    ASSERT_EQ(work.call_text(c.sql, 31, 3, 1, c.direction), 0) << c.sql;
+    EXPECT_NE(std::string(work.block(1)->SqlBuffer).find(c.direction == 2 ? "DESC" : "ASC"), std::string::npos)
+        << work.block(1)->SqlBuffer;
+    ASSERT_EQ(work.block(1)->RowCount[3], c.codes.size()) << c.sql;
+    for (size_t row = 0; row < c.codes.size(); ++row) {
+      area.File03.Record = F030Record{};
+      ASSERT_EQ(work.call(32, 3, 1, static_cast<int32_t>(row)), 0) << c.sql << " row " << row;
+      EXPECT_EQ(area.File03.Record.f03001, c.codes[row]) << c.sql << " row " << row;
+      EXPECT_EQ(trimmed(area.File03.Record.f03002), names[c.codes[row]]) << c.sql << " row " << row;
+    }
+    // Past the last row: end of file, and the record keeps the last row.
+    EXPECT_EQ(work.call(32, 3, 1, static_cast<int32_t>(c.codes.size())), rec::B_END_OF_FILE) << c.sql;
+    EXPECT_EQ(area.File03.Record.f03001, c.codes.back()) << c.sql;
+  }
+  // Rows may be taken in any order while the result is kept.
+  ASSERT_EQ(work.call_text("SELECT * FROM f030", 31, 3, 1, 1), 0);
+  ASSERT_EQ(work.call(32, 3, 1, 2), 0);
+  EXPECT_EQ(area.File03.Record.f03001, 15);
+  ASSERT_EQ(work.call(32, 3, 1, 0), 0);
+  EXPECT_EQ(area.File03.Record.f03001, 12);
+  // Released (33): nothing is kept any more.
+  ASSERT_EQ(work.call(33, 3), 0);
+  EXPECT_EQ(work.call(32, 3, 1, 0), rec::B_INVALID_POSITIONING);
 }
 
 TEST_F(DbmsCalls, CopyLinesInsertRecords) {

@@ -21,6 +21,7 @@
 #include "product/setup/setup_exports.h"
 #include "tests/product/dispatch/dispatch_fixture.h"
 #include "tests/product/setup/session_tool.h"
+#include "tests/support/unanswered.h"
 
 namespace {
 
@@ -221,6 +222,13 @@ TEST_F(DataCreateTest, AMissingPaletteEndsTheProgram) {
         R771DataCreate(pcc, 0);
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(DataCreateTest, AMissingPaletteEndsAtOnceWithNobodyToAnswer) {
+  testsupport::Unanswered run = testsupport::run_unanswered([&] { R771DataCreate(pcc, 0); });
+  EXPECT_EQ(run.exit_code, 1) << run.head;
+  EXPECT_LT(run.bytes, 4096u) << run.head;
+  EXPECT_NE(run.head.find("PALETTE"), std::string::npos) << run.head;
 }
 
 TEST_F(DataCreateTest, AFolderWithoutTheProductIsToldAndLeavesThePathsUnwritten) {

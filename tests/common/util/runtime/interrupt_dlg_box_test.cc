@@ -25,7 +25,7 @@ class InterruptDlgBoxTest : public runtimetest::WindowTest {
   std::unique_ptr<CInterruptDlgBox> open_box(DWORD maximum, BYTE cancel_visible) {
     m_owner =
         pw::create_window({.class_name = "Frame", .text = "R7714070", .style = pw::WS_VISIBLE, .cx = 800, .cy = 600});
-    auto box = std::make_unique<CInterruptDlgBox>(m_owner, "R7714070");
+    auto box = std::make_unique<CInterruptDlgBox>(m_owner, "R7714070", rt::kInterruptDlgYorb32);
     box->m_maximum = maximum;
     box->m_cancel_visible = cancel_visible;
     EXPECT_TRUE(box->create());
@@ -37,7 +37,8 @@ class InterruptDlgBoxTest : public runtimetest::WindowTest {
 LRESULT bar(CInterruptDlgBox& box, UINT msg, WPARAM wp = 0) { return pw::send_message(box.progress(), msg, wp, 0); }
 
 TEST_F(InterruptDlgBoxTest, TemplateHoldsTheInstructionTheBarAndCancel) {
-  const auto& t = rt::interrupt_dialog_template();
+  ASSERT_NE(rt::interrupt_dialog_template(138), nullptr);
+  const auto& t = *rt::interrupt_dialog_template(138);
   EXPECT_EQ(t.caption, "処理中");
   EXPECT_EQ(t.cx, 216);
   EXPECT_EQ(t.cy, 40);
@@ -109,13 +110,48 @@ TEST_F(InterruptDlgBoxTest, AClickOnCancelStopsTheOwnersLoop) {
 }
 
 TEST_F(InterruptDlgBoxTest, WithoutParentTheBoxIsPlacedAgainstTheScreen) {
-  CInterruptDlgBox box(0, "c");
+  CInterruptDlgBox box(0, "c", rt::kInterruptDlgYorb32);
   ASSERT_TRUE(box.create());
   RECT r{};
   pw::get_window_rect(box.hwnd(), &r);
   RECT screen{};
   pw::get_window_rect(pw::get_desktop_window(), &screen);
   EXPECT_EQ(r.left, (screen.right - (r.right - r.left)) / 2);
+}
+
+// Each module shows the box on its own template: 4070 133, YORB32 and
+// Tabulo32 138, R77140 143, with the text buffer each module gives it.
+TEST_F(InterruptDlgBoxTest, EachModuleShowsItOnItsOwnTemplate) {
+  struct Case {
+    const char* module;
+    rt::InterruptDlgModule m;
+    int template_id;
+    size_t text_size;
+  } cases[] = {
+      {"YORB32", rt::kInterruptDlgYorb32, 138, 16384},
+      {"Tabulo32", rt::kInterruptDlgTabulo32, 138, 16384},
+      {"4070", rt::kInterruptDlg4070, 133, 255},
+      {"R77140", rt::kInterruptDlgR77140, 143, 255},
+  };
+  HWND owner = pw::create_window({.class_name = "Frame", .style = pw::WS_VISIBLE, .cx = 800, .cy = 600});
+  for (const Case& c : cases) {
+    CInterruptDlgBox box(owner, "R7714070", c.m);
+    EXPECT_EQ(box.template_id(), c.template_id) << c.module;
+    EXPECT_EQ(box.text_size(), c.text_size) << c.module;
+    box.m_maximum = 3;
+    ASSERT_TRUE(box.create()) << c.module;
+    EXPECT_EQ(pw::get_window_text(box.hwnd()), "処理中") << c.module;
+    EXPECT_NE(box.progress(), 0u) << c.module;
+    EXPECT_NE(pw::get_dlg_item(box.hwnd(), 1010), 0u) << c.module;
+    box.destroy();
+  }
+}
+
+TEST_F(InterruptDlgBoxTest, ATemplateNoModuleCarriesMakesNoBox) {
+  EXPECT_EQ(rt::interrupt_dialog_template(128), nullptr);
+  CInterruptDlgBox box(0, "c", {128, 255});
+  EXPECT_FALSE(box.create());
+  EXPECT_EQ(box.hwnd(), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/win/clipboard.h"
+#include "platform/win/window.h"
+
 namespace rt = yorb::runtime;
 
 namespace {
@@ -34,6 +37,17 @@ TEST(LastErrorTest, TheErrorBelongsToTheThread) {
   std::thread([&] { seen = rt::last_error(); }).join();
   EXPECT_EQ(seen, 0u);
   EXPECT_EQ(rt::last_error(), rt::ERROR_ACCESS_DENIED);
+}
+
+// What a failing platform call left is what LastErrorMsg tells.
+TEST(LastErrorTest, TellsWhatTheFailedPlatformCallLeft) {
+  char buf[kLastErrorMsgSize];
+  EXPECT_FALSE(platform::win::close_clipboard());
+  LastErrorMsg(buf);
+  EXPECT_STREQ(buf, "1418:スレッドはクリップボードを開いていません。\r\n");
+  EXPECT_FALSE(platform::win::destroy_window(0x7FFF0002));
+  LastErrorMsg(buf);
+  EXPECT_STREQ(buf, "1400:ウィンドウ ハンドルが無効です。\r\n");
 }
 
 }  // namespace

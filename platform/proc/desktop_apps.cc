@@ -1,5 +1,5 @@
 // Extension → MIME type → default application → program path.
-#include "common/util/file/desktop_apps.h"
+#include "platform/proc/desktop_apps.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/codepage/sjis.h"
 
-namespace yorb::file {
+namespace platform::proc {
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -195,4 +195,4 @@ std::optional<std::string> associated_program(std::string_view extension) {
   return std::nullopt;
 }
 
-}  // namespace yorb::file
+}  // namespace platform::proc

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-namespace yorb::file {
+namespace platform::proc {
 
 // `extension` includes its leading dot. The result is the program's
 // absolute path (a bare program name found through PATH), or nullopt.
 std::optional<std::string> associated_program(std::string_view extension);
 
-}  // namespace yorb::file
+}  // namespace platform::proc

@@ -1,0 +1,302 @@
+// Whole-table conversion of a 200,000-row f050, side by side in one run:
+//   DbxToSQL (keyed file -> table: drop, create and one INSERT per record
+//   in one transaction, then VACUUM ANALYZE) versus plain libpq sending the
+//   same statements (goal: at most 1.2 times its time), with psql's \copy
+//   of the same rows for scale;
+//   SQLToDbx (table -> new keyed file) versus SQLite inserting the same
+//   record images in one transaction (goal: at most 2 times its time).
+// The server: see bench_server.h.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_server.h"
+#include "bench/time_reporter.h"
+#include "platform/fs/temp_drives.h"
+#include "platform/settings/settings.h"
+#include "platform/shm/shared_section.h"
+#include "product/search/table_conversion.h"
+#include "product/setup/data_create.h"
+#include "product/tables/dispatch/dbms_export.h"
+#include "product/tables/iocs_export.h"
+#include "product/tables/rec_to_row.h"
+#include "product/tables/table_catalogue.h"
+#include "shared/record_codes.h"
+#include "shared/work_area.h"
+
+namespace {
+
+// CONVBENCH_ROWS sets a smaller table for a quick look.
+const int kRows = std::getenv("CONVBENCH_ROWS") ? std::atoi(std::getenv("CONVBENCH_ROWS")) : 200000;
+constexpr unsigned kFile = 5;
+constexpr const char* kDatabase = "r77140_convbench";
+
+double now_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <size_t N>
+void put(char (&field)[N], const std::string& text) {
+  std::snprintf(field, N, "%s", text.c_str());
+}
+
+// Record i of the keyed file (key f05000 = i + 1).
+void fill_row(F050Record& r, int i) {
+  std::memset(&r, 0, sizeof r);
+  r.f05000 = i + 1;
+  r.f05001 = static_cast<uint16_t>(1 + i % 50);
+  put(r.f05002, "P" + std::to_string(1000000 + i));
+  put(r.f05003, "\x83\x75\x83\x8C\x81\x5B\x83\x4C");  // ブレーキ
+  r.f05004 = 2;
+  r.f05005 = static_cast<uint16_t>(1 + (i * 7) % 50);
+  put(r.f05006, "Q" + std::to_string(2000000 + i));
+  r.f05008 = static_cast<uint32_t>(i);
+  put(r.f05009, "FR");
+  put(r.f05011[0], "\x8C\xDD\x8A\xB7\x95\x69");  // 互換品
+  put(r.f05012, "side A");
+  r.f05014 = static_cast<uint8_t>(1 + i % 3);
+}
+
+struct Bench {
+  PCC* pcc = nullptr;
+  std::unique_ptr<platform::fs::TempDrives> drives;
+  PGconn* direct = nullptr;
+  std::vector<std::string> inserts;  // the statements DbxToSQL sends, rendered once
+  std::vector<std::string> schema;   // DROP and CREATE texts
+  std::string copy_file;
+  std::filesystem::path folder;
+};
+Bench g;
+
+int32_t iocs(int32_t function_no, int32_t key_no = 0) { return IOCS(g.pcc, 0, function_no, kFile, key_no); }
+int32_t dbms(int32_t function_no, int32_t file_no, int32_t key_no = 0) {
+  return DBMS(g.pcc, 0, g.pcc->lpDbms1, function_no, file_no, key_no, 0);
+}
+
+void prepare() {
+  PGconn* su = benchserver::connect_as(benchserver::server().env["PGUSER"]);
+  benchserver::value_or_die(su, std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
+  benchserver::value_or_die(su, std::string("CREATE DATABASE ") + kDatabase +
+                                    " ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+  PQfinish(su);
+
+  auto& env = benchserver::server().env;
+  platform::settings::set_override("DatabasePort", env["PGPORT"]);
+  platform::settings::set_override("OwnerName", "1234");
+  g.pcc = allocate_work_area();
+  setup::link_control_blocks(*g.pcc);
+  DbmsBlock& b = g.pcc->Dbms1;
+  put(b.PgHost, env["PGHOST"]);
+  put(b.PgPort, env["PGPORT"]);
+  put(b.DbName, kDatabase);
+  put(b.DbUser, env["PGUSER"]);
+  b.ConnParam[kParamHost] = b.PgHost;
+  b.ConnParam[kParamPort] = b.PgPort;
+  b.ConnParam[kParamDbName] = b.DbName;
+  b.ConnParam[kParamUser] = b.DbUser;
+  b.ConnParam[kParamPassword] = b.DbPassword;
+  put(g.pcc->MsgCaption, "R7714070");
+  dbms(rec::A_INITIATE, 0);
+  if (dbms(rec::B_OPEN, 0) != 0) {
+    std::fprintf(stderr, "table_conversion_bench: %s\n", g.pcc->MsgBuf);
+    std::exit(1);
+  }
+
+  g.drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
+  g.folder = g.drives->folder('C') / "R77140" / "DATA";
+  std::filesystem::create_directories(g.folder);
+  put(g.pcc->DataFolder, "C:\\R77140\\DATA\\");
+  IOCS(g.pcc, 0, rec::A_INITIATE, 0, 0);
+
+  std::printf("writing %d records into the keyed file ...\n", kRows);
+  std::fflush(stdout);
+  F050Record& r = g.pcc->RecordArea1.File05.Record;
+  bool ok = iocs(rec::B_CREATE) == 0 && iocs(rec::B_OPEN) == 0 && iocs(rec::B_BEGIN_TRANSACTION) == 0;
+  auto connection = tables::connection_of(g.pcc, &b);
+  for (int i = 0; i < kRows && ok; ++i) {
+    fill_row(r, i);
+    ok = iocs(rec::B_INSERT) == 0;
+    tables::render_record(*connection, rec::B_INSERT, kFile, tables::kRenderInsert);
+    g.inserts.emplace_back(b.SqlBuffer);
+  }
+  ok = ok && iocs(rec::B_END_TRANSACTION) == 0 && iocs(rec::B_CLOSE) == 0;
+  if (!ok) {
+    std::fprintf(stderr, "table_conversion_bench: the keyed file could not be written\n");
+    std::exit(1);
+  }
+  g.schema.push_back(std::string("DROP TABLE IF EXISTS ") + b.TableName[kFile] + ";");
+  for (const std::string& sql : tables::create_statements(b, kFile)) g.schema.push_back(sql);
+  g.direct = benchserver::connect_as(env["PGUSER"], kDatabase);
+  g.copy_file = (g.folder / "f050.copy").string();
+}
+
+std::string rows_in_table() { return benchserver::value_or_die(g.direct, "SELECT count(*) FROM f050"); }
+
+void BM_DbxToSQL(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    BOOL done = DbxToSQL(g.pcc, 0, kFile);
+    state.SetIterationTime(now_seconds() - start);
+    if (!done || rows_in_table() != std::to_string(kRows)) state.SkipWithError("DbxToSQL failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_LibpqInserts(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    for (const std::string& sql : g.schema) benchserver::value_or_die(g.direct, sql);
+    for (const std::string& sql : g.inserts) {
+      PGresult* r = PQexec(g.direct, sql.c_str());
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) state.SkipWithError(PQresultErrorMessage(r));
+      PQclear(r);
+    }
+    benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PsqlCopy(benchmark::State& state) {
+  auto& env = benchserver::server().env;
+  std::string psql = "PGCLIENTENCODING=SJIS PGHOST='" + env["PGHOST"] + "' PGPORT=" + env["PGPORT"] + " PGUSER=" +
+                     env["PGUSER"] + " psql -X -q -v ON_ERROR_STOP=1 -d " + kDatabase + " -c ";
+  if (std::system((psql + "\"\\copy f050 TO '" + g.copy_file + "'\"").c_str()) != 0) state.SkipWithError("copy out");
+  for (auto _ : state) {
+    benchserver::value_or_die(g.direct, "TRUNCATE f050");
+    double start = now_seconds();
+    int rc = std::system((psql + "\"\\copy f050 FROM '" + g.copy_file + "'\"").c_str());
+    state.SetIterationTime(now_seconds() - start);
+    if (rc != 0 || rows_in_table() != std::to_string(kRows)) state.SkipWithError("psql failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SQLToDbx(benchmark::State& state) {
+  // The table as DbxToSQL leaves it.
+  if (!DbxToSQL(g.pcc, 0, kFile)) state.SkipWithError("DbxToSQL failed");
+  for (auto _ : state) {
+    double start = now_seconds();
+    BOOL done = SQLToDbx(g.pcc, 0, kFile);
+    state.SetIterationTime(now_seconds() - start);
+    if (!done) state.SkipWithError("SQLToDbx failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// For scale: the same rows read through plain libpq with the cursor and
+// batch SQLToDbx uses, nothing converted or written.
+void BM_LibpqFetch(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    benchserver::value_or_die(g.direct, "DECLARE c CURSOR FOR SELECT * FROM f050 WHERE tempry = '0' ORDER BY f05000");
+    int rows = 0;
+    for (;;) {
+      PGresult* r = PQexec(g.direct, "FETCH 3000 in c");
+      int n = PQntuples(r);
+      for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(PQgetvalue(r, i, 0));
+      PQclear(r);
+      rows += n;
+      if (n == 0) break;
+    }
+    benchserver::value_or_die(g.direct, "COMMIT");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows != kRows) state.SkipWithError("fetch failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same record images into a plain SQLite file: one row per record
+// with its key, inserted in one transaction.
+void BM_SqliteInserts(benchmark::State& state) {
+  std::vector<F050Record> records(kRows);
+  for (int i = 0; i < kRows; ++i) fill_row(records[i], i);
+  int round = 0;
+  for (auto _ : state) {
+    std::string path = (g.folder / ("plain" + std::to_string(round++) + ".db")).string();
+    double start = now_seconds();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE rec(pos INTEGER PRIMARY KEY, data BLOB, k0 BLOB); CREATE UNIQUE INDEX rec_k0 ON rec(k0);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO rec(data, k0) VALUES(?1, ?2)", -1, &st, nullptr);
+    for (const F050Record& r : records) {
+      uint32_t key = __builtin_bswap32(static_cast<uint32_t>(r.f05000));
+      sqlite3_reset(st);
+      sqlite3_bind_blob(st, 1, &r, sizeof r, SQLITE_STATIC);
+      sqlite3_bind_blob(st, 2, &key, sizeof key, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("sqlite insert failed");
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    state.SetIterationTime(now_seconds() - start);
+    std::filesystem::remove(path);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+using benchserver::TimeReporter;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("R77140_SHM_PREFIX", ("convbench-" + std::to_string(getpid())).c_str(), 1);
+  if (!benchserver::start("convbench")) {
+    std::fprintf(stderr, "table_conversion_bench: no PostgreSQL server (set YORB_PG_ENV)\n");
+    return 1;
+  }
+  prepare();
+  TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  PQfinish(g.direct);
+  dbms(rec::A_TERMINATE, 0);
+  IOCS(g.pcc, 0, rec::A_TERMINATE, 99, 0);
+  free_work_area(g.pcc);
+  g.drives.reset();
+  PGconn* su = benchserver::connect_as(benchserver::server().env["PGUSER"]);
+  benchserver::value_or_die(su, std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
+  PQfinish(su);
+  benchserver::stop();
+  for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);
+
+  auto& t = reporter.seconds;
+  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, libpq INSERTs %.2f s, ratio %.2f (goal <= 1.2: %s);"
+              " psql \\copy %.2f s\n",
+              kRows, t["BM_DbxToSQL"], t["BM_LibpqInserts"], t["BM_DbxToSQL"] / t["BM_LibpqInserts"],
+              t["BM_DbxToSQL"] <= 1.2 * t["BM_LibpqInserts"] ? "met" : "missed", t["BM_PsqlCopy"]);
+  std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, SQLite inserts %.2f s, ratio %.2f (goal <= 2: %s);"
+              " libpq FETCH of the same rows alone %.2f s\n",
+              kRows, t["BM_SQLToDbx"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / t["BM_SqliteInserts"],
+              t["BM_SQLToDbx"] <= 2 * t["BM_SqliteInserts"] ? "met" : "missed", t["BM_LibpqFetch"]);
+  return 0;
+}

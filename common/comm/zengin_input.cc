@@ -1,0 +1,151 @@
+// ZenginFormatInput: the bank's result file back into the transfer table.
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "common/comm/zengin_exports.h"
+#include "common/comm/zengin_fields.h"
+#include "common/util/file/file_handle.h"
+#include "common/util/file/file_messages.h"
+
+namespace yorb::comm {
+
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+// Hands out the file's 120-byte records one by one; a CR LF after a record
+// is passed over, so files with and without line ends read alike.
+class RecordReader {
+ public:
+  enum class Next { Record, End, Broken, Failed };
+
+  explicit RecordReader(HFILE file) : m_file(file) {}
+
+  Next next(const char** record) {
+    if (!fill(kZenginRecordSize + 2)) return Next::Failed;
+    size_t left = m_buffer.size() - m_at;
+    if (left == 0 || only_line_ends(m_at)) return Next::End;
+    if (left < kZenginRecordSize) return Next::Broken;
+    *record = m_buffer.data() + m_at;
+    m_at += kZenginRecordSize;
+    if (m_at < m_buffer.size() && m_buffer[m_at] == '\r') ++m_at;
+    if (m_at < m_buffer.size() && m_buffer[m_at] == '\n') ++m_at;
+    return Next::Record;
+  }
+
+ private:
+  // Keeps at least `want` bytes ahead unless the file ends first.
+  bool fill(size_t want) {
+    if (m_buffer.size() - m_at >= want || m_eof) return true;
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_at));
+    m_at = 0;
+    size_t have = m_buffer.size();
+    m_buffer.resize(have + kReadBlock);
+    int64_t got = file::read_here(m_file, m_buffer.data() + have, kReadBlock);
+    if (got < 0) return false;
+    m_buffer.resize(have + static_cast<size_t>(got));
+    if (static_cast<size_t>(got) < kReadBlock) m_eof = true;
+    return true;
+  }
+  // What is left is only line ends and an end-of-file mark.
+  bool only_line_ends(size_t from) const {
+    for (size_t i = from; i < m_buffer.size(); ++i) {
+      char c = m_buffer[i];
+      if (c != '\r' && c != '\n' && c != '\x1a') return false;
+    }
+    return m_eof;
+  }
+
+  HFILE m_file;
+  std::vector<char> m_buffer;
+  size_t m_at = 0;
+  bool m_eof = false;
+};
+
+struct Header {
+  double requester_code = 0;
+  char requester_name[41] = {};
+  uint32_t transfer_date = 0;
+};
+
+Header read_header(const char* record, uint32_t file_no) {
+  Header h;
+  h.requester_code = number_at(record, 5, 10);
+  copy_text_at(record, 15, 40, h.requester_name);
+  // The file number carries the year in its YYYY part.
+  h.transfer_date = unsigned_at(record, 55, 4, 9999) + file_no / 10000 * 10000;
+  return h;
+}
+
+void fill_row(ZenginTransferRow& row, const Header& h, const char* record) {
+  row.TransferDate = h.transfer_date;
+  row.CustomerCode = unsigned_at(record, 92, 6, 999999);
+  row.RequesterCode = h.requester_code;
+  std::memcpy(row.RequesterName, h.requester_name, sizeof row.RequesterName);
+  row.PayeeBank = static_cast<uint16_t>(unsigned_at(record, 2, 4, 9999));
+  copy_text_at(record, 6, 15, row.PayeeBankName);
+  row.PayeeBranch = static_cast<uint16_t>(unsigned_at(record, 21, 3, 999));
+  copy_text_at(record, 24, 15, row.PayeeBranchName);
+  row.PayeeDepositKind = static_cast<uint8_t>(unsigned_at(record, 43, 1, 9));
+  row.PayeeAccount = unsigned_at(record, 44, 7, 9999999);
+  copy_text_at(record, 51, 30, row.PayeeName);
+  row.Amount = number_at(record, 81, 10);
+  row.NewCode = static_cast<uint8_t>(unsigned_at(record, 91, 1, 9));
+  row.ResultCode = static_cast<uint8_t>(unsigned_at(record, 112, 1, 9));
+  row.SecondAmount = row.Amount;
+  std::memset(row.Note, ' ', 36);
+  row.Note[36] = '\0';
+}
+
+}  // namespace
+
+void zengin_format_input(HWND owner, const char* caption, std::string_view folder, unsigned kind_no,
+                         uint32_t file_no, ZenginTransferRow* table, uint16_t* rows) {
+  const ZenginKind* kind = zengin_kind(kind_no);
+  if (!kind) zengin_fatal(owner, caption, kZenginBadKind, kind_no);
+  std::string name = zengin_result_name(folder, *kind, file_no);
+  if (!file::path_exists(name)) file::fatal_path(owner, caption, kZenginResultMissing, name);
+  HFILE in = file::open_for_read(name);
+  if (in == HFILE_ERROR) file::fatal_path(owner, caption, file::kCannotOpen, name);
+
+  const unsigned room = *rows != 0 ? *rows : std::numeric_limits<uint16_t>::max();
+  *rows = 0;
+  RecordReader reader(in);
+  const char* record = nullptr;
+  auto read_failed = [&] {
+    file::close_file(in);
+    file::fatal_path(owner, caption, kZenginCannotRead, name);
+  };
+  RecordReader::Next got = reader.next(&record);
+  if (got == RecordReader::Next::Broken || got == RecordReader::Next::Failed) read_failed();
+  if (got == RecordReader::Next::Record) {
+    const Header header = read_header(record, file_no);
+    unsigned count = 0;
+    for (;;) {
+      got = reader.next(&record);
+      if (got == RecordReader::Next::End) break;
+      if (got != RecordReader::Next::Record) read_failed();
+      if (record[0] == '8' || record[0] == '9') break;
+      if (count == room) {
+        file::close_file(in);
+        zengin_fatal(owner, caption, kZenginTableFull, name.c_str(), room);
+      }
+      ++count;
+      fill_row(table[count], header, record);
+      *rows = static_cast<uint16_t>(count);
+    }
+  }
+  if (!file::close_file(in)) zengin_fatal(owner, caption, "%s", kZenginCannotCloseHdr);
+}
+
+}  // namespace yorb::comm
+
+YORB_EXPORT void ZenginFormatInput(HWND owner, const char* caption, const char* folder, uint8_t kind,
+                                   uint32_t file_no, ZenginTransferRow* table, uint16_t* rows) {
+  if (!table || !rows) return;
+  yorb::file::guarded(0, [&] {
+    yorb::comm::zengin_format_input(owner, caption, yorb::file::text_or_empty(folder), kind, file_no, table, rows);
+    return 0;
+  });
+}

@@ -1,0 +1,28 @@
+// Printing a PDF on the printing core's default printer.
+#include "export/run/pdf_printer.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/gdi/printer.h"
+#include "platform/print/ports.h"
+#include "platform/print/printers.h"
+#include "platform/profile/win_ini.h"
+
+namespace yorb::tabulo {
+
+bool print_pdf(const std::string& pdf_native_path, const std::string& title) {
+  auto device = platform::profile::split_device_line(platform::profile::default_printer_device());
+  if (device.empty() || device[0].empty()) return false;
+  auto printer = platform::print::open_printer(device[0]);
+  if (!printer) return false;
+  auto port = platform::print::parse_port(printer->port);
+  if (!port) return false;
+  std::ifstream in(pdf_native_path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || bytes.str().empty()) return false;
+  return platform::print::deliver(*port, {title, false, bytes.str()});
+}
+
+}  // namespace yorb::tabulo

@@ -1,0 +1,130 @@
+// The build of a spreadsheet run: layout, pass 1, the intermediate
+// workbook, passes 2 and 3 and the result.
+#include "export/run/xls_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/fs/paths.h"
+#include "common/util/message_box.h"
+#include "common/util/runtime/interrupt_dlg_box.h"
+#include "common/util/runtime/message_pump.h"
+#include "export/job/job_file.h"
+#include "export/run/messages.h"
+#include "platform/settings/settings.h"
+#include "platform/sheet/sheet_error.h"
+#include "platform/win/window.h"
+
+namespace yorb::tabulo {
+
+namespace sheet = platform::sheet;
+
+XlsRun::XlsRun(HWND owner, const char* caption, const XlsJob& job)
+    : m_owner(owner), m_caption(caption ? caption : ""), m_job(job), m_names(job_names(job)) {}
+
+XlsRun::~XlsRun() = default;
+
+void XlsRun::show(const std::string& text, const char* caption) {
+  OkMessageBox(m_owner, caption ? caption : m_caption.c_str(), text.c_str());
+}
+
+void XlsRun::show_about(const char* format, const std::string& arg) { show(msg::fill(format, {arg})); }
+
+void XlsRun::run() {
+  CInterruptDlgBox progress(m_owner, m_caption.c_str(), yorb::runtime::kInterruptDlgTabulo32);
+  if (m_job.UseLayout && !build(progress)) return;
+  after_steps();
+}
+
+std::unique_ptr<sheet::Workbook> XlsRun::open_book(const std::string& path) {
+  auto native = platform::fs::to_native(path);
+  if (!native) {
+    show_about(msg::kCannotOpen, path);
+    return nullptr;
+  }
+  try {
+    return sheet::Workbook::open(native->string(), platform::settings::get_or_empty(kLayoutPasswordSetting));
+  } catch (const sheet::SheetError& e) {
+    if (e.kind() == sheet::SheetError::Kind::WrongPassword) show_about(msg::kWrongPassword, path);
+    else if (e.kind() == sheet::SheetError::Kind::NotFound) show_about(msg::kCannotOpen, path);
+    else show(msg::fill(msg::kCannotOpen, {path}) + "\n" + e.what());
+  }
+  return nullptr;
+}
+
+bool XlsRun::save_book(sheet::Workbook& book, const std::string& path) {
+  auto native = platform::fs::to_native(path);
+  try {
+    if (!native) throw sheet::SheetError("");
+    book.save_as(native->string());
+    return true;
+  } catch (const sheet::SheetError& e) {
+    show(msg::fill(msg::kCannotSave, {path, e.what()}));
+    return false;
+  }
+}
+
+bool XlsRun::delete_file(const std::string& path, const char* fault) {
+  auto native = platform::fs::to_native(path);
+  std::error_code ec;
+  if (native) std::filesystem::remove(*native, ec);
+  if (!native || ec) {
+    show_about(fault, path);
+    return false;
+  }
+  return true;
+}
+
+bool XlsRun::build(CInterruptDlgBox& progress) {
+  auto book = open_book(m_names.layout);
+  if (!book) return false;
+  if (m_job.PageRows > 65535) return show(msg::kPageRowsOver), false;
+  if (m_job.Columns > 255) return show(msg::kColumnsOver), false;
+  // Shapes outside the format: refused before anything is written.
+  if (m_job.PageRows == 0) return show(msg::kNoPageRows), false;
+  if (m_job.Columns == 0) return show(msg::kNoColumns), false;
+  if (m_job.PageMode == 0 && m_job.BlockRows == 0) return show(msg::kNoBlockRows), false;
+
+  JobFile file(m_names.job);
+  if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
+  if (std::string fault = check_job_file(file); !fault.empty()) {
+    show(msg::fill(msg::kBadJobLine, {m_names.job, fault}));
+    return false;
+  }
+  file.open();  // from the start again
+
+  int64_t maximum = 3 * file.size();
+  progress.m_maximum = static_cast<DWORD>(std::min<int64_t>(maximum, 0x7FFFFFFF));
+  progress.m_cancel_visible = 1;
+  progress.create();
+  if (progress.hwnd()) platform::win::set_window_text(progress.hwnd(), msg::kProgressTitle);
+
+  if (!lay_out_pages(*book, file, progress)) return false;
+  if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
+  if (!delete_file(m_names.temp, msg::kDeleteFault1) || !save_book(*book, m_names.temp)) return false;
+  book.reset();
+
+  book = open_book(m_names.temp);
+  if (!book) return false;
+  if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
+  if (!apply_formats(*book, file, progress)) return false;
+  if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
+  if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
+  if (!apply_values(*book, file, progress)) return false;
+  if (!progress.m_interrupted) {
+    progress.destroy();
+    if (m_owner) {
+      platform::win::invalidate(m_owner);
+      platform::win::update_window(m_owner);
+    }
+  }
+  if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
+
+  // The result replaces an old one only once it is written whole.
+  if (!save_book(*book, m_names.result)) return false;
+  book.reset();
+  return delete_file(m_names.temp, msg::kDeleteFault3) && delete_file(m_names.job, msg::kDeleteFault4);
+}
+
+}  // namespace yorb::tabulo

@@ -1,0 +1,158 @@
+// A1 addresses and the reference scanner of formulas.
+#include "platform/sheet/cell_ref.h"
+
+#include <cctype>
+
+namespace platform::sheet {
+namespace {
+
+bool is_name_char(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || c == '_' || c == '.' || c == '$' || c == '\\' || u >= 0x80;
+}
+
+// "$AB$12" split into its parts; false when the token is no cell reference.
+bool split_ref(std::string_view token, FormulaRef& out) {
+  size_t i = 0;
+  out.column_absolute = i < token.size() && token[i] == '$';
+  if (out.column_absolute) ++i;
+  size_t letters = i;
+  while (i < token.size() && std::isalpha(static_cast<unsigned char>(token[i]))) ++i;
+  if (i == letters || i - letters > 3) return false;
+  out.column = column_number(token.substr(letters, i - letters));
+  out.row_absolute = i < token.size() && token[i] == '$';
+  if (out.row_absolute) ++i;
+  size_t digits = i;
+  long row = 0;
+  while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) {
+    row = row * 10 + (token[i] - '0');
+    if (row > kMaxRow) return false;
+    ++i;
+  }
+  if (i == digits || i != token.size() || token[digits] == '0') return false;
+  out.row = static_cast<int>(row);
+  return out.column != 0;
+}
+
+std::string ref_text(const FormulaRef& ref, CellRef at) {
+  std::string s;
+  if (ref.column_absolute) s += '$';
+  s += column_letters(at.column);
+  if (ref.row_absolute) s += '$';
+  s += std::to_string(at.row);
+  return s;
+}
+
+}  // namespace
+
+std::string column_letters(int column) {
+  if (column < 1 || column > kMaxColumn) return {};
+  std::string s;
+  for (int n = column; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return s;
+}
+
+int column_number(std::string_view letters) {
+  if (letters.empty() || letters.size() > 3) return 0;
+  int n = 0;
+  for (char c : letters) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return 0;
+    n = n * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+  }
+  return n <= kMaxColumn ? n : 0;
+}
+
+std::string cell_name(CellRef cell) { return column_letters(cell.column) + std::to_string(cell.row); }
+
+std::string range_name(const RangeRef& range) {
+  if (range.first == range.last) return cell_name(range.first);
+  return cell_name(range.first) + ":" + cell_name(range.last);
+}
+
+std::string absolute_range_name(const RangeRef& range) {
+  auto abs = [](CellRef c) { return "$" + column_letters(c.column) + "$" + std::to_string(c.row); };
+  if (range.first == range.last) return abs(range.first);
+  return abs(range.first) + ":" + abs(range.last);
+}
+
+std::optional<CellRef> parse_cell(std::string_view text) {
+  FormulaRef ref{};
+  if (!split_ref(text, ref)) return std::nullopt;
+  return CellRef{ref.row, ref.column};
+}
+
+std::optional<RangeRef> parse_range(std::string_view text) {
+  size_t colon = text.find(':');
+  auto first = parse_cell(text.substr(0, colon));
+  if (!first) return std::nullopt;
+  if (colon == std::string_view::npos) return RangeRef{*first, *first};
+  auto last = parse_cell(text.substr(colon + 1));
+  if (!last) return std::nullopt;
+  return RangeRef{{std::min(first->row, last->row), std::min(first->column, last->column)},
+                  {std::max(first->row, last->row), std::max(first->column, last->column)}};
+}
+
+std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
+  std::string out;
+  out.reserve(f.size() + 8);
+  size_t i = 0;
+  while (i < f.size()) {
+    char c = f[i];
+    if (c == '"' || c == '\'') {  // text or quoted sheet name, copied whole
+      size_t j = i + 1;
+      while (j < f.size()) {
+        if (f[j] == c) {
+          if (j + 1 < f.size() && f[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) && (i == 0 || !is_name_char(f[i - 1]))) {
+      size_t j = i;  // a number, exponent included
+      while (j < f.size() && (std::isdigit(static_cast<unsigned char>(f[j])) || f[j] == '.')) ++j;
+      if (j < f.size() && (f[j] == 'E' || f[j] == 'e') && j + 1 < f.size() &&
+          (std::isdigit(static_cast<unsigned char>(f[j + 1])) || f[j + 1] == '+' || f[j + 1] == '-'))
+        for (j += 2; j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]));) ++j;
+      out.append(f.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (is_name_char(c)) {
+      size_t j = i;
+      while (j < f.size() && is_name_char(f[j])) ++j;
+      std::string_view token = f.substr(i, j - i);
+      bool is_call_or_sheet = j < f.size() && (f[j] == '(' || f[j] == '!');
+      FormulaRef ref{};
+      if (!is_call_or_sheet && split_ref(token, ref)) {
+        auto moved = rewrite(ref);
+        out += moved ? ref_text(ref, *moved) : std::string("#REF!");
+      } else {
+        out.append(token);
+      }
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+std::string shift_relative(std::string_view formula, int rows, int columns) {
+  if (rows == 0 && columns == 0) return std::string(formula);
+  return rewrite_refs(formula, [&](const FormulaRef& r) -> std::optional<CellRef> {
+    CellRef at{r.row_absolute ? r.row : r.row + rows, r.column_absolute ? r.column : r.column + columns};
+    if (at.row < 1 || at.row > kMaxRow || at.column < 1 || at.column > kMaxColumn) return std::nullopt;
+    return at;
+  });
+}
+
+}  // namespace platform::sheet

@@ -1,0 +1,65 @@
+// Cell addresses in A1 form: column letters, rows, ranges, and moving the
+// references of a formula when its cell is copied or cells shift.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::sheet {
+
+// The workbook format's limits.
+inline constexpr int kMaxRow = 1048576;
+inline constexpr int kMaxColumn = 16384;
+
+struct CellRef {
+  int row = 0;     // from 1
+  int column = 0;  // from 1
+  bool operator==(const CellRef&) const = default;
+};
+
+struct RangeRef {
+  CellRef first, last;  // first is the top-left corner
+  int rows() const { return last.row - first.row + 1; }
+  int columns() const { return last.column - first.column + 1; }
+  bool contains(int row, int column) const {
+    return row >= first.row && row <= last.row && column >= first.column && column <= last.column;
+  }
+  bool overlaps(const RangeRef& o) const {
+    return first.row <= o.last.row && o.first.row <= last.row && first.column <= o.last.column &&
+           o.first.column <= last.column;
+  }
+  bool operator==(const RangeRef&) const = default;
+};
+
+// "A" for 1, "ZZ" for 702, "XFD" for 16384; empty outside 1 .. kMaxColumn.
+std::string column_letters(int column);
+// 0 for anything but 1 to 3 upper- or lower-case letters within the limit.
+int column_number(std::string_view letters);
+
+std::string cell_name(CellRef cell);                   // "B12"
+std::string range_name(const RangeRef& range);         // "B12" or "B12:C14"
+std::string absolute_range_name(const RangeRef& range);  // "$B$12:$C$14"
+// "B12", "$B$12", "B12:C14"; nullopt when malformed or out of the limits.
+std::optional<CellRef> parse_cell(std::string_view text);
+std::optional<RangeRef> parse_range(std::string_view text);
+
+// One reference met in a formula: its row and column, and which of the
+// two are absolute. The rewriter answers the new position, or nullopt
+// when the cell is gone (the reference becomes #REF!).
+struct FormulaRef {
+  int row, column;
+  bool row_absolute, column_absolute;
+};
+using RefRewriter = std::function<std::optional<CellRef>(const FormulaRef&)>;
+
+// Rewrites every A1 reference of `formula` (UTF-8, without the leading
+// "="), leaving text in quotes, sheet names in quotes and function and
+// defined names alone.
+std::string rewrite_refs(std::string_view formula, const RefRewriter& rewrite);
+
+// The formula of a cell copied `rows` down and `columns` right: relative
+// references move along, absolute ones stay.
+std::string shift_relative(std::string_view formula, int rows, int columns);
+
+}  // namespace platform::sheet

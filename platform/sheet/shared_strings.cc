@@ -1,0 +1,79 @@
+// The shared string table. Entries keep their original markup (rich text,
+// phonetic runs) and are written back as they came.
+#include "platform/sheet/shared_strings.h"
+
+#include "platform/sheet/xml_node.h"
+
+namespace platform::sheet {
+
+void append_xml_escaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;
+      default:
+        // Control characters other than TAB and LF are not allowed in XML.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') continue;
+        out += c;
+    }
+  }
+}
+
+SharedStrings::SharedStrings(ZipPackage& package, std::string part) : m_package(package), m_part(std::move(part)) {
+  if (m_part.empty() || !m_package.has(m_part)) return;
+  XmlDocPtr doc = parse_xml(m_package.read(m_part), m_part);
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  // Entries are written back under a root of our own: a prefix the writer
+  // used must be declared there too.
+  if (root->ns && root->ns->prefix)
+    m_namespace = std::string(" xmlns:") + reinterpret_cast<const char*>(root->ns->prefix) + "=\"" +
+                  reinterpret_cast<const char*>(root->ns->href) + "\"";
+  for (xmlNode* si : children(root, "si")) {
+    // Phonetic runs (rPh) are no part of the text.
+    std::string text;
+    for (xmlNode* c = si->children; c; c = c->next) {
+      if (is_element(c, "t")) text += text_of(c);
+      if (is_element(c, "r")) text += text_of(first_child(c, "t"));
+    }
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, doc.get(), si, 0, 0);
+    m_items.emplace_back(reinterpret_cast<const char*>(xmlBufferContent(buf)));
+    xmlBufferFree(buf);
+    m_index.emplace(text, m_texts.size());
+    m_texts.push_back(std::move(text));
+  }
+}
+
+std::string SharedStrings::text(size_t index) const { return index < m_texts.size() ? m_texts[index] : std::string(); }
+
+size_t SharedStrings::add(const std::string& utf8) {
+  auto [it, inserted] = m_index.emplace(utf8, m_texts.size());
+  if (!inserted) return it->second;
+  std::string item = "<si><t xml:space=\"preserve\">";
+  append_xml_escaped(item, utf8);
+  item += "</t></si>";
+  m_items.push_back(std::move(item));
+  m_texts.push_back(utf8);
+  ++m_added;
+  return it->second;
+}
+
+void SharedStrings::save(const std::string& part) {
+  if (!changed()) return;
+  if (m_part.empty()) m_part = part;
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"" + m_namespace + " count=\"" +
+      std::to_string(m_items.size()) + "\" uniqueCount=\"" + std::to_string(m_items.size()) + "\">";
+  size_t total = out.size();
+  for (const auto& i : m_items) total += i.size();
+  out.reserve(total + 8);
+  for (const auto& i : m_items) out += i;
+  out += "</sst>";
+  m_package.write(m_part, std::move(out));
+}
+
+}  // namespace platform::sheet

@@ -1,0 +1,66 @@
+// The workbook's cell formats (styles part). A cell names one format by
+// index; changing one property of a cell makes a format like its old one
+// with that property changed. The same change of the same format always
+// answers the same new index, so a million cells do not make a million
+// formats.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sheet/xml_node.h"
+#include "platform/sheet/zip_package.h"
+
+namespace platform::sheet {
+
+enum class BorderSide { Left, Right, Top, Bottom, DiagonalDown, DiagonalUp };
+
+// What a printed cell looks like, for drawing it.
+struct CellLook {
+  std::string font_name;            // UTF-8
+  double font_size = 11;
+  bool bold = false, italic = false;
+  std::string font_argb;            // empty: automatic (black)
+  std::string fill_argb;            // empty: no fill
+  std::string border[4];            // left, right, top, bottom styles ("" none)
+  std::string horizontal;           // "" general
+  std::string number_format;        // format code, "General" ...
+};
+
+class Styles {
+ public:
+  Styles(ZipPackage& package, std::string part);
+
+  std::string number_format(unsigned xf) const;  // the format code
+  // The style name of one border side ("thin", "" for none).
+  std::string border_style(unsigned xf, BorderSide side) const;
+  CellLook look(unsigned xf) const;
+  // The workbook's own palette entries (ARGB), empty when it has none.
+  const std::vector<std::string>& own_palette() const { return m_palette; }
+
+  unsigned with_font_color(unsigned xf, const std::string& argb);  // "" automatic
+  unsigned with_fill(unsigned xf, const std::string& argb);        // "" no fill
+  unsigned with_border(unsigned xf, BorderSide side, const std::string& style);
+  unsigned with_horizontal(unsigned xf, const std::string& horizontal);
+  unsigned with_number_format(unsigned xf, const std::string& code);
+
+  void save();
+
+ private:
+  xmlNode* xf_node(unsigned xf) const;
+  xmlNode* component(const char* list, const char* id_attr, unsigned xf) const;
+  unsigned add_component(const char* list, xmlNode* node);
+  // A copy of format `xf` changed by `change`, remembered under `key`.
+  template <class Change>
+  unsigned derive(unsigned xf, const std::string& key, Change change);
+
+  ZipPackage& m_package;
+  std::string m_part;
+  XmlDocPtr m_doc;
+  std::vector<xmlNode*> m_xfs;
+  std::vector<std::string> m_palette;
+  std::map<std::string, unsigned> m_derived;
+  std::map<std::string, unsigned> m_components;  // dumped node -> index
+};
+
+}  // namespace platform::sheet

@@ -1,0 +1,412 @@
+// Worksheet: reading and writing the sheet part, geometry and values.
+#include "platform/sheet/worksheet.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/codepage/utf8.h"
+#include "platform/sheet/sheet_error.h"
+#include "platform/sheet/workbook.h"
+
+namespace platform::sheet {
+namespace {
+
+// Where the rows go when the part is written again.
+constexpr const char* kRowsMark = "YORB-SHEET-ROWS";
+
+// Elements that follow mergeCells in a worksheet, in schema order.
+const std::vector<std::string_view> kAfterMergeCells = {
+    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
+    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls",
+    "webPublishItems", "tableParts", "extLst"};
+
+std::string number_text(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// Every attribute but the ones named, as ` name="value"` text.
+std::string other_attrs(xmlNode* node, std::initializer_list<std::string_view> skip) {
+  std::string out;
+  for (xmlAttr* a = node->properties; a; a = a->next) {
+    std::string_view name(reinterpret_cast<const char*>(a->name));
+    bool skipped = false;
+    for (auto s : skip) skipped = skipped || (s == name && !a->ns);
+    if (skipped) continue;
+    out += ' ';
+    if (a->ns && a->ns->prefix) {
+      out += reinterpret_cast<const char*>(a->ns->prefix);
+      out += ':';
+    }
+    out.append(name);
+    out += "=\"";
+    append_xml_escaped(out, text_of(reinterpret_cast<xmlNode*>(a)));
+    out += '"';
+  }
+  return out;
+}
+
+std::string dump_node(xmlDoc* doc, xmlNode* node) {
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlNodeDump(buf, doc, node, 0, 0);
+  std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
+  xmlBufferFree(buf);
+  return s;
+}
+
+// A whole number or a decimal, as the application takes typed text for a
+// number: optional sign, digits with at most one point.
+bool is_plain_number(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0, points = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') ++digits;
+    else if (t[i] == '.' && ++points == 1) continue;
+    else return false;
+  }
+  return digits > 0;
+}
+
+}  // namespace
+
+Worksheet::Worksheet(Workbook& book, std::string name_utf8, std::string part)
+    : m_book(book), m_name(std::move(name_utf8)), m_part(std::move(part)) {}
+
+Worksheet::~Worksheet() = default;
+
+std::string Worksheet::name() const { return codepage::from_utf8(m_name); }
+
+void Worksheet::load() {
+  m_doc = parse_xml(m_book.package().read(m_part), m_part);
+  xmlNode* root = xmlDocGetRootElement(m_doc.get());
+  if (xmlNode* fmt = first_child(root, "sheetFormatPr")) {
+    if (has_attr(fmt, "defaultRowHeight")) m_default_row_height = std::strtod(attr(fmt, "defaultRowHeight").c_str(), nullptr);
+    if (has_attr(fmt, "defaultColWidth")) m_default_column_width = std::strtod(attr(fmt, "defaultColWidth").c_str(), nullptr);
+  }
+  for (xmlNode* col : children(first_child(root, "cols"), "col")) {
+    ColumnSpan span{std::atoi(attr(col, "min").c_str()), std::atoi(attr(col, "max").c_str()), m_default_column_width,
+                    static_cast<unsigned>(std::atoi(attr(col, "style").c_str()))};
+    if (has_attr(col, "width")) span.width = std::strtod(attr(col, "width").c_str(), nullptr);
+    if (attr(col, "hidden") == "1" || attr(col, "hidden") == "true") span.width = 0;
+    m_columns.push_back(span);
+  }
+
+  xmlNode* data = first_child(root, "sheetData");
+  if (!data) data = add_element(root, "sheetData", {"sheetCalcPr", "sheetProtection", "mergeCells", "pageMargins", "pageSetup", "drawing", "extLst"});
+  struct Shared {
+    CellRef at;
+    std::string formula;
+  };
+  std::map<std::string, Shared> shared;
+  int next_row = 1;
+  for (xmlNode* r : children(data, "row")) {
+    int row_no = has_attr(r, "r") ? std::atoi(attr(r, "r").c_str()) : next_row;
+    if (row_no < 1 || row_no > kMaxRow) throw SheetError("シート[" + m_part + "]の行番号が壊れています。");
+    next_row = row_no + 1;
+    Row& row = m_rows[row_no];
+    if (has_attr(r, "ht")) row.height = std::strtod(attr(r, "ht").c_str(), nullptr);
+    row.attrs = other_attrs(r, {"r", "spans", "ht", "customHeight"});
+    int next_col = 1;
+    for (xmlNode* c : children(r, "c")) {
+      int col_no = next_col;
+      if (has_attr(c, "r")) {
+        auto ref = parse_cell(attr(c, "r"));
+        if (!ref) throw SheetError("シート[" + m_part + "]のセル番地が壊れています。");
+        col_no = ref->column;
+      }
+      next_col = col_no + 1;
+      Cell& cell = row.cells[col_no];
+      cell.style = static_cast<unsigned>(std::atoi(attr(c, "s").c_str()));
+      cell.type = attr(c, "t");
+      cell.extra_attrs = other_attrs(c, {"r", "s", "t"});
+      if (xmlNode* v = first_child(c, "v")) cell.value = text_of(v);
+      if (xmlNode* is = first_child(c, "is")) cell.inline_xml = dump_node(m_doc.get(), is);
+      if (xmlNode* f = first_child(c, "f")) {
+        cell.has_formula = true;
+        cell.formula = text_of(f);
+        if (attr(f, "t") == "shared") {
+          // Shared formulas become plain ones: each cell holds its own.
+          std::string si = attr(f, "si");
+          if (!cell.formula.empty()) shared[si] = {{row_no, col_no}, cell.formula};
+          else if (auto it = shared.find(si); it != shared.end())
+            cell.formula = shift_relative(it->second.formula, row_no - it->second.at.row, col_no - it->second.at.column);
+        } else {
+          cell.formula_attrs = other_attrs(f, {});
+        }
+      }
+    }
+  }
+  xmlNode* kids = data->children;
+  data->children = data->last = nullptr;
+  xmlFreeNodeList(kids);
+  xmlAddChild(data, xmlNewDocComment(m_doc.get(), BAD_CAST kRowsMark));
+
+  if (xmlNode* mc = first_child(root, "mergeCells")) {
+    for (xmlNode* m : children(mc, "mergeCell"))
+      if (auto range = parse_range(attr(m, "ref"))) m_merges.push_back(*range);
+    remove_node(mc);
+  }
+}
+
+std::string Worksheet::serialize_rows() const {
+  std::string out;
+  out.reserve(m_rows.size() * 64);
+  for (const auto& [row_no, row] : m_rows) {
+    if (row.cells.empty() && row.height < 0 && row.attrs.empty()) continue;
+    out += "<row r=\"";
+    out += std::to_string(row_no);
+    out += '"';
+    if (row.height >= 0) {
+      out += " ht=\"";
+      out += number_text(row.height);
+      out += "\" customHeight=\"1\"";
+    }
+    out += row.attrs;
+    out += '>';
+    for (const auto& [col_no, c] : row.cells) {
+      out += "<c r=\"";
+      out += column_letters(col_no);
+      out += std::to_string(row_no);
+      out += '"';
+      if (c.style) {
+        out += " s=\"";
+        out += std::to_string(c.style);
+        out += '"';
+      }
+      if (!c.type.empty()) {
+        out += " t=\"";
+        out += c.type;
+        out += '"';
+      }
+      out += c.extra_attrs;
+      if (!c.has_formula && c.value.empty() && c.inline_xml.empty()) {
+        out += "/>";
+        continue;
+      }
+      out += '>';
+      if (c.has_formula) {
+        out += "<f";
+        out += c.formula_attrs;
+        out += '>';
+        append_xml_escaped(out, c.formula);
+        out += "</f>";
+      }
+      if (!c.value.empty()) {
+        out += "<v>";
+        append_xml_escaped(out, c.value);
+        out += "</v>";
+      }
+      out += c.inline_xml;
+      out += "</c>";
+    }
+    out += "</row>";
+  }
+  return out;
+}
+
+void Worksheet::save() {
+  xmlNode* root = xmlDocGetRootElement(m_doc.get());
+  // The used range.
+  if (xmlNode* dim = first_child(root, "dimension")) {
+    int last_row = 0, first_col = kMaxColumn + 1, last_col = 0, first_row = 0;
+    for (const auto& [r, row] : m_rows) {
+      if (row.cells.empty()) continue;
+      if (!first_row) first_row = r;
+      last_row = r;
+      first_col = std::min(first_col, row.cells.begin()->first);
+      last_col = std::max(last_col, row.cells.rbegin()->first);
+    }
+    set_attr(dim, "ref", last_row ? range_name({{first_row, first_col}, {last_row, last_col}}) : "A1");
+  }
+  xmlNode* mc = nullptr;
+  if (!m_merges.empty()) {
+    mc = add_element(root, "mergeCells", kAfterMergeCells);
+    set_attr(mc, "count", std::to_string(m_merges.size()));
+    for (const auto& m : m_merges) set_attr(add_element(mc, "mergeCell"), "ref", range_name(m));
+  }
+  std::string xml = dump_xml(m_doc.get());
+  if (mc) remove_node(mc);
+  std::string mark = std::string("<!--") + kRowsMark + "-->";
+  size_t at = xml.find(mark);
+  if (at == std::string::npos) throw SheetError("シート[" + m_part + "]を書けません。");
+  std::string rows = serialize_rows();
+  xml.replace(at, mark.size(), rows);
+  m_book.package().write(m_part, std::move(xml));
+}
+
+double Worksheet::row_height(int row) const {
+  auto it = m_rows.find(row);
+  return it != m_rows.end() && it->second.height >= 0 ? it->second.height : m_default_row_height;
+}
+
+void Worksheet::set_row_height(int row, double points) {
+  if (row < 1 || row > kMaxRow || points < 0 || points > 409.5) throw SheetError("行の高さを設定出来ません。");
+  m_rows[row].height = points;
+}
+
+double Worksheet::column_width(int column) const {
+  double width = m_default_column_width;
+  for (const auto& s : m_columns)
+    if (column >= s.min && column <= s.max) width = s.width;
+  // Character widths in pixels of the standard font's digit (7 pixels),
+  // as the application converts them; 96 pixels are 72 points.
+  constexpr double kDigit = 7;
+  double pixels = std::trunc((256 * width + std::trunc(128 / kDigit)) / 256 * kDigit);
+  return pixels * 0.75;
+}
+
+double Worksheet::left(int column) const {
+  double x = 0;
+  for (int c = 1; c < column; ++c) x += column_width(c);
+  return x;
+}
+
+double Worksheet::top(int row) const {
+  double y = 0;
+  // Rows without a height of their own are many; count them at once.
+  int counted = 0;
+  for (auto it = m_rows.begin(); it != m_rows.end() && it->first < row; ++it) {
+    if (it->second.height >= 0) {
+      y += it->second.height;
+      ++counted;
+    }
+  }
+  return y + (row - 1 - counted) * m_default_row_height;
+}
+
+const Cell* Worksheet::cell(int row, int column) const {
+  auto r = m_rows.find(row);
+  if (r == m_rows.end()) return nullptr;
+  auto c = r->second.cells.find(column);
+  return c == r->second.cells.end() ? nullptr : &c->second;
+}
+
+unsigned Worksheet::inherited_style(int row, int column) const {
+  // A new cell takes its row's format, else its column's.
+  if (auto r = m_rows.find(row); r != m_rows.end()) {
+    const std::string& a = r->second.attrs;
+    if (a.find("customFormat=\"1\"") != std::string::npos || a.find("customFormat=\"true\"") != std::string::npos) {
+      size_t s = a.find(" s=\"");
+      if (s != std::string::npos) return static_cast<unsigned>(std::atoi(a.c_str() + s + 4));
+    }
+  }
+  for (const auto& s : m_columns)
+    if (column >= s.min && column <= s.max) return s.style;
+  return 0;
+}
+
+Cell& Worksheet::touch(int row, int column) {
+  if (row < 1 || row > kMaxRow || column < 1 || column > kMaxColumn) throw SheetError("セル番地が範囲外です。");
+  Row& r = m_rows[row];
+  auto it = r.cells.find(column);
+  if (it != r.cells.end()) return it->second;
+  Cell& c = r.cells[column];
+  c.style = inherited_style(row, column);
+  return c;
+}
+
+void Worksheet::set_value(CellRef at, const std::string& text) {
+  Cell& c = touch(at.row, at.column);
+  c.has_formula = false;
+  c.formula.clear();
+  c.formula_attrs.clear();
+  c.inline_xml.clear();
+  if (text.empty()) {
+    c.type.clear();
+    c.value.clear();
+    return;
+  }
+  if (is_plain_number(text) && m_book.styles().number_format(c.style) != "@") {
+    c.type.clear();
+    c.value = number_text(std::strtod(text.c_str(), nullptr));
+    return;
+  }
+  c.type = "s";
+  c.value = std::to_string(m_book.strings().add(codepage::to_utf8(text)));
+}
+
+void Worksheet::set_formula(CellRef at, const std::string& text) {
+  if (text.empty() || text[0] != '=') return set_value(at, text);
+  Cell& c = touch(at.row, at.column);
+  c.type.clear();
+  c.value.clear();
+  c.inline_xml.clear();
+  c.formula_attrs.clear();
+  c.has_formula = true;
+  c.formula = codepage::to_utf8(std::string_view(text).substr(1));
+}
+
+std::string Worksheet::display_text(int row, int column) const {
+  const Cell* c = cell(row, column);
+  if (!c) return {};
+  if (c->type == "s") return m_book.strings().text(static_cast<size_t>(std::atol(c->value.c_str())));
+  if (c->type == "inlineStr") {
+    // The text of the <is> element without its markup.
+    std::string out;
+    bool in_tag = false;
+    for (char ch : c->inline_xml) {
+      if (ch == '<') in_tag = true;
+      else if (ch == '>') in_tag = false;
+      else if (!in_tag) out += ch;
+    }
+    return out;
+  }
+  if (c->type == "b") return c->value == "1" ? "TRUE" : "FALSE";
+  return c->value;
+}
+
+PageLayout Worksheet::page_layout() const {
+  PageLayout page;
+  xmlNode* root = xmlDocGetRootElement(m_doc.get());
+  if (xmlNode* setup = first_child(root, "pageSetup")) {
+    // The paper sizes a layout commonly names (portrait, points).
+    switch (std::atoi(attr(setup, "paperSize").c_str())) {
+      case 1: page.width = 612, page.height = 792; break;      // Letter
+      case 8: page.width = 841.9, page.height = 1190.6; break;  // A3
+      case 11: page.width = 419.5, page.height = 595.3; break;  // A5
+      case 12: page.width = 728.5, page.height = 1031.8; break; // B4
+      case 13: page.width = 515.9, page.height = 728.5; break;  // B5
+      default: break;                                           // A4
+    }
+    page.landscape = attr(setup, "orientation") == "landscape";
+    if (page.landscape) std::swap(page.width, page.height);
+  }
+  if (xmlNode* m = first_child(root, "pageMargins")) {
+    auto inches = [&](const char* name, double& out) {
+      if (has_attr(m, name)) out = std::strtod(attr(m, name).c_str(), nullptr) * 72;
+    };
+    inches("left", page.left);
+    inches("right", page.right);
+    inches("top", page.top);
+    inches("bottom", page.bottom);
+  }
+  return page;
+}
+
+void Worksheet::scroll_to_top_left() {
+  xmlNode* views = first_child(xmlDocGetRootElement(m_doc.get()), "sheetViews");
+  if (xmlNode* view = first_child(views, "sheetView")) set_attr(view, "topLeftCell", "A1");
+}
+
+void Worksheet::set_selected(bool selected) {
+  xmlNode* root = xmlDocGetRootElement(m_doc.get());
+  xmlNode* views = first_child(root, "sheetViews");
+  if (!views) {
+    if (!selected) return;
+    views = add_element(root, "sheetViews", {"sheetFormatPr", "cols", "sheetData"});
+  }
+  xmlNode* view = first_child(views, "sheetView");
+  if (!view) {
+    view = add_element(views, "sheetView");
+    set_attr(view, "workbookViewId", "0");
+  }
+  if (selected) set_attr(view, "tabSelected", "1");
+  else remove_attr(view, "tabSelected");
+}
+
+}  // namespace platform::sheet

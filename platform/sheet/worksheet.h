@@ -1,0 +1,154 @@
+// One worksheet of a workbook: its cells, rows, merges and pictures, with
+// the range operations of the spreadsheet application's object model.
+// Texts in and out are Shift-JIS; positions and sizes are points.
+//
+// Everything of the sheet part that these operations do not touch
+// (column widths, page setup, views, conditional formats ...) is kept as
+// it was read.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sheet/cell_ref.h"
+#include "platform/sheet/xml_node.h"
+
+namespace platform::sheet {
+
+class Workbook;
+
+// The sheet's page setup as printing needs it (points).
+struct PageLayout {
+  double width = 595.3, height = 841.9;  // the paper as printed (A4 portrait)
+  double left = 50.4, right = 50.4, top = 54, bottom = 54;
+  bool landscape = false;
+};
+
+// Border indexes, line styles, weights and alignments: the spreadsheet
+// application's constants.
+namespace xl {
+inline constexpr int kDiagonalDown = 5, kDiagonalUp = 6, kEdgeLeft = 7, kEdgeTop = 8, kEdgeBottom = 9,
+                     kEdgeRight = 10, kInsideVertical = 11, kInsideHorizontal = 12;
+inline constexpr int kContinuous = 1, kDash = -4115, kDashDot = 4, kDashDotDot = 5, kDot = -4118, kDouble = -4119,
+                     kSlantDashDot = 13, kLineStyleNone = -4142;
+inline constexpr int kHairline = 1, kThin = 2, kMedium = -4138, kThick = 4;
+inline constexpr int kGeneral = 1, kLeft = -4131, kCenter = -4108, kRight = -4152, kFill = 5, kJustify = -4130,
+                     kCenterAcrossSelection = 7, kDistributed = -4117;
+}  // namespace xl
+
+struct Cell {
+  unsigned style = 0;
+  std::string type;           // the t attribute: "" number, "s", "str", "inlineStr", "b", "e"
+  std::string value;          // the <v> text
+  bool has_formula = false;
+  std::string formula;        // UTF-8, without "="
+  std::string formula_attrs;  // further <f> attributes as written (array formulas)
+  std::string inline_xml;     // an <is> element as written
+  std::string extra_attrs;    // further <c> attributes as written
+};
+
+struct Row {
+  double height = -1;         // points; < 0: the sheet's default
+  std::string attrs;          // further <row> attributes as written
+  std::map<int, Cell> cells;  // by column
+};
+
+class Worksheet {
+ public:
+  Worksheet(Workbook& book, std::string name_utf8, std::string part);
+  ~Worksheet();
+  Worksheet(const Worksheet&) = delete;
+  Worksheet& operator=(const Worksheet&) = delete;
+
+  std::string name() const;  // Shift-JIS
+  const std::string& name_utf8() const { return m_name; }
+  const std::string& part() const { return m_part; }
+
+  // Geometry.
+  double row_height(int row) const;
+  void set_row_height(int row, double points);
+  double column_width(int column) const;
+  double left(int column) const;  // of the column's left edge
+  double top(int row) const;
+
+  // Range operations.
+  // Paste-all of a copy: values, formulas, formats and the merged areas
+  // inside the source. Formulas move their relative references along, or,
+  // with `refs`, have each reference (as written in the source) mapped by it.
+  void copy_paste_all(const RangeRef& source, CellRef destination, const RefRewriter& refs = nullptr);
+  void insert_shift_down(const RangeRef& range);
+  void delete_shift_up(const RangeRef& range);
+  void merge(const RangeRef& range);
+  const std::vector<RangeRef>& merges() const { return m_merges; }
+
+  // Borders.Item(index).LineStyle / .Weight.
+  void set_border_line_style(const RangeRef& range, int index, int line_style);
+  void set_border_weight(const RangeRef& range, int index, int weight);
+  void set_font_color_index(const RangeRef& range, int color_index);
+  void set_interior_color_index(const RangeRef& range, int color_index);
+  void set_horizontal_alignment(const RangeRef& range, int alignment);
+  // NumberFormatLocal: the Japanese local codes ("G/標準") are taken.
+  void set_number_format_local(const RangeRef& range, const std::string& code);
+
+  // The cell's value as the application's Value put of a text: a whole
+  // number or decimal becomes a number unless the cell is formatted as
+  // text; anything else stays text. Never a formula.
+  void set_value(CellRef cell, const std::string& text);
+  // Formula put: text starting with "=" is a formula, other text a value.
+  void set_formula(CellRef cell, const std::string& text);
+
+  // Shapes.AddPicture of a file (embedded), at left/top with width/height.
+  void add_picture(const std::string& native_file, double left, double top, double width, double height);
+
+  // Paper, orientation and margins of the sheet's page setup.
+  PageLayout page_layout() const;
+
+  // The sheet's pictures: where they lie (points) and their media part.
+  struct Picture {
+    double left, top, width, height;
+    std::string media;
+  };
+  std::vector<Picture> pictures() const;
+
+  // ActiveWindow scrolled to the top left.
+  void scroll_to_top_left();
+
+  // Reading.
+  const Cell* cell(int row, int column) const;
+  // The cell's shown text as a reader would format it simply (UTF-8).
+  std::string display_text(int row, int column) const;
+  const std::map<int, Row>& rows() const { return m_rows; }
+
+  // Workbook side.
+  void load();
+  void save();
+  void set_selected(bool selected);
+
+ private:
+  friend class Workbook;
+  Cell& touch(int row, int column);
+  unsigned inherited_style(int row, int column) const;
+  template <class Change>
+  void restyle(const RangeRef& range, Change change);
+  void apply_border(const RangeRef& range, int index, std::optional<int> line_style, std::optional<int> weight);
+  void rewrite_all_refs(const RefRewriter& rewrite);
+  std::string serialize_rows() const;
+  std::string serialize_merges() const;
+
+  Workbook& m_book;
+  std::string m_name, m_part;
+  XmlDocPtr m_doc;
+  std::map<int, Row> m_rows;
+  std::vector<RangeRef> m_merges;
+  double m_default_row_height = 15;
+  double m_default_column_width = 9.140625;  // characters, as stored
+  struct ColumnSpan {
+    int min, max;
+    double width;
+    unsigned style;
+  };
+  std::vector<ColumnSpan> m_columns;
+};
+
+}  // namespace platform::sheet

@@ -1,0 +1,156 @@
+// Worksheet: copying, inserting, deleting and merging ranges. Cells that
+// move take their formulas' references with them, and every reference to
+// a moved cell (in this sheet's formulas and the workbook's names) follows.
+#include "platform/sheet/sheet_error.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/worksheet.h"
+
+namespace platform::sheet {
+namespace {
+
+// A merged area that lies partly inside the columns of a shift cannot be
+// split, as in the application.
+void check_merges_in_columns(const std::vector<RangeRef>& merges, const RangeRef& range, int from_row) {
+  for (const auto& m : merges) {
+    bool touches_columns = m.first.column <= range.last.column && m.last.column >= range.first.column;
+    bool inside_columns = m.first.column >= range.first.column && m.last.column <= range.last.column;
+    if (touches_columns && !inside_columns && m.last.row >= from_row)
+      throw SheetError("結合したセルの一部を変更することはできません。");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A formula that now says something else has no valid result kept.
+void set_moved_formula(Cell& cell, std::string formula) {
+  if (formula == cell.formula) return;
+  cell.formula = std::move(formula);
+  cell.value.clear();
+  cell.type.clear();
+}
+
+}  // namespace
+
+void Worksheet::rewrite_all_refs(const RefRewriter& rewrite) {
+  for (auto& [r, row] : m_rows)
+    for (auto& [c, cell] : row.cells)
+      if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, rewrite));
+  m_book.rewrite_names(*this, rewrite);
+}
+
+void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
+  const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
+  RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
+  if (target.last.row > kMaxRow || target.last.column > kMaxColumn) throw SheetError("貼り付け先が範囲外です。");
+  // Take the source first: the areas may overlap.
+  std::vector<std::pair<CellRef, Cell>> copied;
+  for (auto it = m_rows.lower_bound(src.first.row); it != m_rows.end() && it->first <= src.last.row; ++it)
+    for (auto c = it->second.cells.lower_bound(src.first.column);
+         c != it->second.cells.end() && c->first <= src.last.column; ++c)
+      copied.push_back({{it->first, c->first}, c->second});
+  for (auto it = m_rows.lower_bound(target.first.row); it != m_rows.end() && it->first <= target.last.row; ++it) {
+    auto& cells = it->second.cells;
+    cells.erase(cells.lower_bound(target.first.column), cells.upper_bound(target.last.column));
+  }
+  for (auto& [at, cell] : copied) {
+    if (cell.has_formula && cell.formula_attrs.empty())
+      set_moved_formula(cell, refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc));
+    m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
+  }
+  // Merged areas inside the source are pasted too; the target's go.
+  std::vector<RangeRef> kept, added;
+  for (const auto& m : m_merges) {
+    if (m.first.row >= src.first.row && m.last.row <= src.last.row && m.first.column >= src.first.column &&
+        m.last.column <= src.last.column)
+      added.push_back({{m.first.row + dr, m.first.column + dc}, {m.last.row + dr, m.last.column + dc}});
+    if (!m.overlaps(target)) kept.push_back(m);
+  }
+  kept.insert(kept.end(), added.begin(), added.end());
+  m_merges = std::move(kept);
+}
+
+void Worksheet::insert_shift_down(const RangeRef& range) {
+  const int n = range.rows();
+  check_merges_in_columns(m_merges, range, range.first.row);
+  // Cells at and below the range, within its columns, move n rows down;
+  // the bottom ones go first so nothing is overwritten.
+  std::vector<int> rows;
+  for (auto it = m_rows.lower_bound(range.first.row); it != m_rows.end(); ++it) rows.push_back(it->first);
+  for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+    auto& cells = m_rows[*r].cells;
+    auto first = cells.lower_bound(range.first.column), last = cells.upper_bound(range.last.column);
+    if (first == last) continue;
+    if (*r + n > kMaxRow) throw SheetError("シートの外にデータが押し出されるため、挿入できません。");
+    std::map<int, Cell> moving(std::make_move_iterator(first), std::make_move_iterator(last));
+    cells.erase(first, last);
+    auto& below = m_rows[*r + n].cells;
+    for (auto& [c, cell] : moving) below[c] = std::move(cell);
+  }
+  for (auto& m : m_merges) {
+    if (m.first.column < range.first.column || m.last.column > range.last.column) continue;
+    if (m.first.row >= range.first.row) m.first.row += n;
+    if (m.last.row >= range.first.row) m.last.row += n;
+  }
+  rewrite_all_refs([&](const FormulaRef& r) -> std::optional<CellRef> {
+    bool moves = r.column >= range.first.column && r.column <= range.last.column && r.row >= range.first.row;
+    return CellRef{moves ? r.row + n : r.row, r.column};
+  });
+}
+
+void Worksheet::delete_shift_up(const RangeRef& range) {
+  const int n = range.rows();
+  check_merges_in_columns(m_merges, range, range.first.row);
+  for (auto it = m_rows.lower_bound(range.first.row); it != m_rows.end(); ++it) {
+    auto& cells = it->second.cells;
+    auto first = cells.lower_bound(range.first.column), last = cells.upper_bound(range.last.column);
+    if (first == last) continue;
+    if (it->first <= range.last.row) {
+      cells.erase(first, last);
+      continue;
+    }
+    std::map<int, Cell> moving(std::make_move_iterator(first), std::make_move_iterator(last));
+    cells.erase(first, last);
+    auto& above = m_rows[it->first - n].cells;
+    for (auto& [c, cell] : moving) above[c] = std::move(cell);
+  }
+  std::vector<RangeRef> kept;
+  for (auto m : m_merges) {
+    bool in_columns = m.first.column >= range.first.column && m.last.column <= range.last.column;
+    if (in_columns && m.first.row >= range.first.row && m.last.row <= range.last.row) continue;
+    if (in_columns && m.first.row > range.last.row) {
+      m.first.row -= n;
+      m.last.row -= n;
+    } else if (in_columns && m.last.row >= range.first.row) {
+      throw SheetError("結合したセルの一部を変更することはできません。");
+    }
+    kept.push_back(m);
+  }
+  m_merges = std::move(kept);
+  rewrite_all_refs([&](const FormulaRef& r) -> std::optional<CellRef> {
+    if (r.column < range.first.column || r.column > range.last.column || r.row < range.first.row)
+      return CellRef{r.row, r.column};
+    if (r.row <= range.last.row) return std::nullopt;
+    return CellRef{r.row - n, r.column};
+  });
+}
+
+void Worksheet::merge(const RangeRef& range) {
+  if (range.first == range.last) return;
+  // Areas the new one touches become part of it.
+  RangeRef area = range;
+  std::vector<RangeRef> kept;
+  for (const auto& m : m_merges) {
+    if (!m.overlaps(range)) {
+      kept.push_back(m);
+      continue;
+    }
+    area.first = {std::min(area.first.row, m.first.row), std::min(area.first.column, m.first.column)};
+    area.last = {std::max(area.last.row, m.last.row), std::max(area.last.column, m.last.column)};
+  }
+  kept.push_back(area);
+  m_merges = std::move(kept);
+}
+
+}  // namespace platform::sheet

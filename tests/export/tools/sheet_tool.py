@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Test helper for the spreadsheet export: makes layout workbooks with
+openpyxl, encrypts them (ECMA-376 agile) and checks them with
+msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
+a large sheet for the benchmark.
+
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette]
+  sheet_tool.py encrypt IN OUT PASSWORD
+  sheet_tool.py dump FILE
+  sheet_tool.py bench OUT ROWS COLUMNS
+"""
+import base64
+import hashlib
+import hmac
+import io
+import os
+import struct
+import subprocess
+import sys
+import time
+import zipfile
+
+import openpyxl
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+
+
+def make_layout(out, page_rows, columns, palette=False):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "明細"
+    ws.column_dimensions["A"].width = 20
+    ws["A1"] = "見出し"
+    ws["A1"].font = Font(bold=True, size=14)
+    ws.merge_cells("A1:B1")
+    ws["B2"].border = Border(bottom=Side(style="thin"))
+    ws["C2"].number_format = "@"
+    if page_rows >= 3:
+        ws["B3"].fill = PatternFill("solid", fgColor="FFFFFF00")
+        ws["C3"] = "blk"
+    for r in range(1, page_rows + 1):
+        ws.row_dimensions[r].height = 12 + r
+    ws.cell(row=page_rows, column=1, value="=SUM(B2:B%d)" % (page_rows - 1))
+    ws.page_setup.orientation = "landscape"
+    other = wb.create_sheet("Other")
+    other["A1"] = "keep"
+    if palette:
+        from openpyxl.styles.colors import COLOR_INDEX
+        own = list(COLOR_INDEX[:64])
+        own[10] = "00123456"  # colour index 3
+        wb._colors = own
+    wb.active = 0
+    wb.save(out)
+
+
+# --- agile encryption in a compound file -------------------------------
+
+def _aes(key, iv, data, encrypt):
+    from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+    c = Cipher(algorithms.AES(key), modes.CBC(iv))
+    op = c.encryptor() if encrypt else c.decryptor()
+    return op.update(data) + op.finalize()
+
+
+def _pad(b, n=16):
+    return b + b"\0" * (-len(b) % n)
+
+
+def _compound_file(streams):
+    """A version 3 compound file holding the named streams at its root.
+    Every stream is at least 4096 bytes long, so no mini stream is needed."""
+    sec = 512
+    data = {}
+    order = []
+    for name, payload in streams:
+        assert len(payload) >= 4096
+        order.append(name)
+        data[name] = payload
+    stream_sectors = {n: (len(data[n]) + sec - 1) // sec for n in order}
+    dir_sectors = 1
+    nfat = 1
+    while True:
+        total = nfat + dir_sectors + sum(stream_sectors.values())
+        if (total + 127) // 128 <= nfat:
+            break
+        nfat += 1
+    fat = []
+    fat += [0xFFFFFFFD] * nfat
+    dir_start = len(fat)
+    fat += [0xFFFFFFFE]
+    starts = {}
+    for n in order:
+        starts[n] = len(fat)
+        k = stream_sectors[n]
+        fat += [len(fat) + i + 1 for i in range(k - 1)] + [0xFFFFFFFE]
+    fat += [0xFFFFFFFF] * (nfat * 128 - len(fat))
+
+    def entry(name, typ, left, right, child, start, size):
+        raw = name.encode("utf-16-le") + b"\0\0" if name else b""
+        return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), typ, 1) +
+                struct.pack("<III", left, right, child) + b"\0" * 16 + b"\0" * 4 + b"\0" * 16 +
+                struct.pack("<IQ", start, size))
+
+    nos = 0xFFFFFFFF
+    # Names compare by length, then by upper case: EncryptionInfo < EncryptedPackage.
+    names = sorted(order, key=lambda n: (len(n), n.upper()))
+    ids = {n: i + 1 for i, n in enumerate(order)}
+    root_child = ids[names[-1]]
+    entries = [entry("Root Entry", 5, nos, nos, root_child, 0xFFFFFFFE, 0)]
+    for n in order:
+        left = ids[names[0]] if n == names[-1] and len(names) > 1 else nos
+        entries.append(entry(n, 2, left, nos, nos, starts[n], len(data[n])))
+    while len(entries) < 4:
+        entries.append(entry("", 0, nos, nos, nos, 0, 0))
+    directory = b"".join(entries)
+
+    header = bytearray(512)
+    header[0:8] = bytes.fromhex("D0CF11E0A1B11AE1")
+    struct.pack_into("<HHHHH", header, 24, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into("<I", header, 44, nfat)
+    struct.pack_into("<I", header, 48, dir_start)
+    struct.pack_into("<I", header, 56, 4096)
+    struct.pack_into("<II", header, 60, 0xFFFFFFFE, 0)
+    struct.pack_into("<II", header, 68, 0xFFFFFFFE, 0)
+    for i in range(109):
+        struct.pack_into("<I", header, 76 + 4 * i, i if i < nfat else 0xFFFFFFFF)
+    body = b"".join(struct.pack("<I", v) for v in fat) + directory
+    for n in order:
+        body += data[n].ljust(stream_sectors[n] * sec, b"\0")
+    return bytes(header) + body
+
+
+def encrypt(src, dst, password):
+    plain = open(src, "rb").read()
+    H = hashlib.sha512
+    key_salt, pw_salt = os.urandom(16), os.urandom(16)
+    secret = os.urandom(32)
+    spin = 100000
+
+    def block_key(h, blk):
+        return H(h + blk).digest()[:32]
+
+    h = H(pw_salt + password.encode("utf-16-le")).digest()
+    for i in range(spin):
+        h = H(struct.pack("<I", i) + h).digest()
+    verifier = os.urandom(16)
+    enc_vin = _aes(block_key(h, bytes.fromhex("fea7d2763b4b9e79")), pw_salt, verifier, True)
+    enc_vhash = _aes(block_key(h, bytes.fromhex("d7aa0f6d3061344e")), pw_salt, H(verifier).digest(), True)
+    enc_key = _aes(block_key(h, bytes.fromhex("146e0be7abacd0d6")), pw_salt, secret, True)
+
+    package = struct.pack("<Q", len(plain))
+    for i in range(0, len(plain), 4096):
+        iv = H(key_salt + struct.pack("<I", i // 4096)).digest()[:16]
+        package += _aes(secret, iv, _pad(plain[i:i + 4096]), True)
+    hmac_key = os.urandom(64)
+    mac = hmac.new(hmac_key, package, H).digest()
+    iv1 = H(key_salt + bytes.fromhex("5fb2ad010cb9e1f6")).digest()[:16]
+    iv2 = H(key_salt + bytes.fromhex("a0677f02b22c8433")).digest()[:16]
+    enc_hkey = _aes(secret, iv1, hmac_key, True)
+    enc_hval = _aes(secret, iv2, mac, True)
+    b64 = lambda b: base64.b64encode(b).decode()
+    xml = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
+           '<encryption xmlns="http://schemas.microsoft.com/office/2006/encryption" '
+           'xmlns:p="http://schemas.microsoft.com/office/2006/keyEncryptor/password">'
+           '<keyData saltSize="16" blockSize="16" keyBits="256" hashSize="64" cipherAlgorithm="AES" '
+           'cipherChaining="ChainingModeCBC" hashAlgorithm="SHA512" saltValue="%s"/>'
+           '<dataIntegrity encryptedHmacKey="%s" encryptedHmacValue="%s"/>'
+           '<keyEncryptors><keyEncryptor uri="http://schemas.microsoft.com/office/2006/keyEncryptor/password">'
+           '<p:encryptedKey spinCount="%d" saltSize="16" blockSize="16" keyBits="256" hashSize="64" '
+           'cipherAlgorithm="AES" cipherChaining="ChainingModeCBC" hashAlgorithm="SHA512" saltValue="%s" '
+           'encryptedVerifierHashInput="%s" encryptedVerifierHashValue="%s" encryptedKeyValue="%s"/>'
+           '</keyEncryptor></keyEncryptors></encryption>') % (
+        b64(key_salt), b64(enc_hkey), b64(enc_hval), spin, b64(pw_salt), b64(enc_vin), b64(enc_vhash),
+        b64(enc_key))
+    info = struct.pack("<HHI", 4, 4, 0x40) + xml.encode()
+    info = info.ljust(4096, b" ")  # trailing blanks after the root: still the same XML
+    package = package.ljust(4096, b"\0")
+    open(dst, "wb").write(_compound_file([("EncryptionInfo", info), ("EncryptedPackage", package)]))
+    # The independent tool must open it with the password and refuse another.
+    ok = subprocess.run(["msoffcrypto-tool", "-p", password, dst, dst + ".check"], capture_output=True)
+    bad = subprocess.run(["msoffcrypto-tool", "-p", password + "x", dst, dst + ".bad"], capture_output=True)
+    same = ok.returncode == 0 and open(dst + ".check", "rb").read() == plain
+    for f in (dst + ".check", dst + ".bad"):
+        if os.path.exists(f):
+            os.remove(f)
+    if not same or bad.returncode == 0:
+        sys.exit("msoffcrypto-tool does not accept the encrypted layout")
+
+
+# --- reading results back ----------------------------------------------
+
+def dump(path):
+    wb = openpyxl.load_workbook(path)
+    out = []
+    out.append("sheets " + ",".join(wb.sheetnames))
+    out.append("active " + wb.active.title)
+    for ws in wb.worksheets:
+        p = ws.title
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is None and not c.has_style:
+                    continue
+                ref = c.coordinate
+                if c.value is not None:
+                    kind = {"n": "n", "s": "s", "f": "f", "b": "b", "e": "e"}.get(c.data_type, c.data_type)
+                    out.append("%s!%s %s %s" % (p, ref, kind, c.value))
+                b = c.border
+                for side in ("left", "right", "top", "bottom"):
+                    s = getattr(b, side)
+                    if s is not None and s.style:
+                        out.append("%s!%s border %s %s" % (p, ref, side, s.style))
+                if b.diagonal is not None and b.diagonal.style:
+                    out.append("%s!%s border diagonal%s%s %s" % (p, ref, "Down" if b.diagonalDown else "",
+                                                               "Up" if b.diagonalUp else "", b.diagonal.style))
+                if c.fill is not None and c.fill.fill_type == "solid":
+                    out.append("%s!%s fill %s" % (p, ref, c.fill.fgColor.rgb))
+                if c.font is not None and c.font.color is not None and c.font.color.type == "rgb":
+                    out.append("%s!%s font %s" % (p, ref, c.font.color.rgb))
+                if c.font is not None and c.font.b:
+                    out.append("%s!%s bold" % (p, ref))
+                if c.number_format != "General":
+                    out.append("%s!%s numfmt %s" % (p, ref, c.number_format))
+                if c.alignment is not None and c.alignment.horizontal:
+                    out.append("%s!%s align %s" % (p, ref, c.alignment.horizontal))
+        for m in ws.merged_cells.ranges:
+            out.append("%s merge %s" % (p, m.coord))
+        for r, d in sorted(ws.row_dimensions.items()):
+            if d.height is not None:
+                out.append("%s height %d %g" % (p, r, d.height))
+        for k, d in sorted(ws.column_dimensions.items()):
+            if d.width and d.customWidth:
+                out.append("%s width %s %g" % (p, k, d.width))
+        area = ws.print_area
+        if area:
+            out.append("%s printarea %s" % (p, ",".join(area) if isinstance(area, (list, tuple)) else area))
+        out.append("%s orientation %s" % (p, ws.page_setup.orientation))
+    for name in wb.defined_names.definedName:
+        out.append("name %s %s" % (name.name, name.attr_text))
+    # Pictures, read from the drawing parts (openpyxl drops them without Pillow).
+    from openpyxl.drawing.spreadsheet_drawing import SpreadsheetDrawing
+    from openpyxl.xml.functions import fromstring
+    z = zipfile.ZipFile(path)
+    for name in sorted(z.namelist()):
+        if name.startswith("xl/drawings/drawing") and name.endswith(".xml"):
+            d = SpreadsheetDrawing.from_tree(fromstring(z.read(name)))
+            for a in d.oneCellAnchor + d.twoCellAnchor:
+                f = a._from
+                ext = a.ext if hasattr(a, "ext") and a.ext is not None else None
+                out.append("picture col=%d row=%d colOff=%d rowOff=%d cx=%d cy=%d" % (
+                    f.col, f.row, f.colOff, f.rowOff, ext.width if ext else -1, ext.height if ext else -1))
+        if name.startswith("xl/media/"):
+            out.append("media %s %d" % (name, len(z.read(name))))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def bench(out, rows, columns):
+    """openpyxl writing the cells and styles of the benchmark job."""
+    start = time.perf_counter()
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    thin = Side(style="thin")
+    red = Font(color="FFFF0000")
+    for r in range(1, rows + 1):
+        for c in range(1, columns + 1):
+            cell = ws.cell(row=r, column=c, value=(r * c if c % 2 else "品番%d" % r))
+            if c == 1:
+                cell.border = Border(bottom=thin)
+            if c == 2:
+                cell.font = red
+    wb.save(out)
+    print("%.6f" % (time.perf_counter() - start))
+
+
+def main(argv):
+    cmd = argv[1]
+    if cmd == "layout":
+        make_layout(argv[2], int(argv[3]), int(argv[4]), len(argv) > 5 and argv[5] == "palette")
+    elif cmd == "encrypt":
+        encrypt(argv[2], argv[3], argv[4])
+    elif cmd == "dump":
+        dump(argv[2])
+    elif cmd == "bench":
+        bench(argv[2], int(argv[3]), int(argv[4]))
+    else:
+        sys.exit("unknown command " + cmd)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

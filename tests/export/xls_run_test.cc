@@ -1,0 +1,490 @@
+// Whole runs of Tabulo32XlsCreate on layouts made by openpyxl, each result
+// read back by openpyxl.
+#include <unistd.h>
+
+#include "common/util/runtime/interrupt_dlg_box.h"
+#include "export/run/messages.h"
+#include "platform/gdi/blit.h"
+#include "platform/sheet/workbook.h"
+#include "platform/gdi/objects.h"
+#include "platform/win/messages.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/window.h"
+#include "tests/export/sheet_job_fixture.h"
+
+namespace exporttest {
+namespace {
+
+namespace msg = yorb::tabulo::msg;
+namespace pw = platform::win;
+
+using XlsRunTest = SheetJobTest;
+
+TEST_F(XlsRunTest, PageModeOneMakesAPagePerRowBeyondThePages) {
+  layout(50, 3);
+  job_file({"DAT,3,2,10\t", "DAT,60,2,20\t", "DAT,120,2,30\t"});
+  XlsJob j = job(1, 50, 3);
+  run(j);
+  EXPECT_TRUE(texts().empty());
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$C$150"));
+  for (int page : {0, 1, 2}) {
+    std::string top = std::to_string(page * 50 + 1);
+    EXPECT_TRUE(has(d, "明細!A" + top + " s 見出し")) << page;
+    EXPECT_TRUE(has(d, "明細!A" + top + " bold")) << page;
+    EXPECT_TRUE(has(d, "明細 merge A" + top + ":B" + top)) << page;
+    // The footer's formula moved with its page.
+    EXPECT_TRUE(has(d, "明細!A" + std::to_string(page * 50 + 50) + " f =SUM(B" + std::to_string(page * 50 + 2) + ":B" +
+                           std::to_string(page * 50 + 49) + ")"))
+        << page;
+    EXPECT_TRUE(has(d, "明細 height " + std::to_string(page * 50 + 7) + " 19")) << page;
+  }
+  EXPECT_EQ(count_prefix(d, "明細 merge "), 3u);
+  EXPECT_TRUE(has(d, "明細!B3 n 10"));
+  EXPECT_TRUE(has(d, "明細!B60 n 20"));
+  EXPECT_TRUE(has(d, "明細!B120 n 30"));
+  // What the job does not touch is kept.
+  EXPECT_TRUE(has(d, "明細 width A 20"));
+  EXPECT_TRUE(has(d, "明細 orientation landscape"));
+  EXPECT_TRUE(has(d, "Other!A1 s keep"));
+  // The job file and the intermediate workbook are gone; the layout stays.
+  EXPECT_FALSE(exists(".txt"));
+  EXPECT_FALSE(exists(".tmp"));
+  EXPECT_TRUE(exists(".lay"));
+}
+
+TEST_F(XlsRunTest, PageModeOneLeavesOutAPageThatRowsSkip) {
+  layout(10, 2);
+  job_file({"DAT,1,1,a\t", "DAT,35,1,b\t"});
+  XlsJob j = job(1, 10, 2);
+  run(j);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$B$20"));
+  EXPECT_TRUE(has(d, "明細!A11 s 見出し"));
+  EXPECT_FALSE(has(d, "明細!A21 s 見出し"));
+  EXPECT_TRUE(has(d, "明細!A35 s b"));
+}
+
+TEST_F(XlsRunTest, ExtraColumnsMoveWithThePagesButAreNotPrinted) {
+  layout(5, 3);
+  job_file({"DAT,1,1,x\t", "DAT,6,1,y\t"});
+  XlsJob j = job(1, 5, 2);
+  j.ExtraColumns = 1;
+  run(j);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$B$10"));
+  EXPECT_TRUE(has(d, "明細!C3 s blk"));
+  EXPECT_TRUE(has(d, "明細!C8 s blk"));
+  EXPECT_FALSE(has(d, "明細!C13 s blk"));
+}
+
+TEST_F(XlsRunTest, PageModeZeroGrowsByDetailBlocks) {
+  layout(10, 3);
+  job_file({"DAT,3,2,1\t", "DAT,9,2,2\t", "DAT,12,2,3\t", "DAT,15,2,4\t"});
+  XlsJob j = growing_job(10, 3, 2, 3);
+  run(j);
+  EXPECT_TRUE(texts().empty());
+  auto d = dump();
+  // Extent 17: two blocks of three rows went in front of the last block.
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$C$17"));
+  EXPECT_TRUE(has(d, "明細!A1 s 見出し"));
+  EXPECT_TRUE(has(d, "明細!A16 f =SUM(B2:B15)"));
+  for (int row : {3, 8, 11}) {
+    EXPECT_TRUE(has(d, "明細!C" + std::to_string(row) + " s blk")) << row;
+    EXPECT_TRUE(has(d, "明細!B" + std::to_string(row) + " fill FFFFFF00")) << row;
+  }
+  EXPECT_EQ(count_prefix(d, "明細 merge "), 1u);
+  EXPECT_TRUE(has(d, "明細!B15 n 4"));
+}
+
+TEST_F(XlsRunTest, DetailBlocksEndAsIfInsertedOneByOne) {
+  namespace sheet = platform::sheet;
+  layout(10, 3);
+  {
+    // Formulas in the first detail block (rows 3 and 4) pointing above,
+    // into and below the insertion row, relative and absolute.
+    auto book = sheet::Workbook::open(file(".lay"), "");
+    auto& ws = book->active_sheet();
+    ws.set_formula({3, 3}, "=B3*2+$B$1+B2+A9+$A$19+D30");
+    ws.set_formula({4, 3}, "=C3+B4+$C$20");
+    book->save_as(file(".lay"));
+  }
+  // The same steps done one by one, as the layout's own sheet would.
+  auto reference = sheet::Workbook::open(file(".lay"), "");
+  {
+    auto& ws = reference->active_sheet();
+    ws.copy_paste_all({{1, 1}, {10, 3}}, {11, 1});
+    for (int block = 0; block < 3; ++block) {
+      for (int i = 0; i < 2; ++i) ws.insert_shift_down({{19, 1}, {19, 3}});
+      ws.copy_paste_all({{3, 1}, {4, 3}}, {19, 1});
+    }
+    ws.delete_shift_up({{1, 1}, {10, 3}});
+  }
+  job_file({"DAT,1,4,a\t", "DAT,11,4,b\t", "DAT,13,4,c\t", "DAT,15,4,d\t"});
+  XlsJob j = growing_job(10, 3, 2, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty());
+  auto result = sheet::Workbook::open(file(".xlsx"), "");
+  int formulas = 0;
+  for (int r = 1; r <= 40; ++r)
+    for (int c = 1; c <= 4; ++c) {
+      const sheet::Cell* want = reference->active_sheet().cell(r, c);
+      const sheet::Cell* got = result->active_sheet().cell(r, c);
+      bool want_formula = want && want->has_formula;
+      ASSERT_EQ(want_formula, got && got->has_formula) << r << "," << c;
+      if (!want_formula) continue;
+      EXPECT_EQ(got->formula, want->formula) << r << "," << c;
+      ++formulas;
+    }
+  EXPECT_EQ(formulas, 2 + 6 + 1);  // the page's block, three copies, the footer
+}
+
+TEST_F(XlsRunTest, RowsWithinOnePageGiveOnePageInBothModes) {
+  for (uint8_t mode : {0, 1}) {
+    layout(10, 2);
+    job_file({"DAT,2,1,x\t", "DAT,10,1,y\t"});
+    XlsJob j = job(mode, 10, 2);
+    j.HeaderRows = 2;
+    j.BlockRows = 4;
+    run(j);
+    auto d = dump();
+    EXPECT_EQ(count_prefix(d, "明細 merge "), 1u) << int(mode);
+    EXPECT_FALSE(has(d, "明細!A11 s 見出し")) << int(mode);
+    EXPECT_TRUE(has(d, "明細 printarea $A$1:$B$10")) << int(mode);
+  }
+}
+
+// A 2 x 2 PNG written by the drawing layer.
+std::string write_png(const std::string& path) {
+  HBITMAP bmp = platform::gdi::create_bitmap(2, 2);
+  platform::gdi::write_bitmap_png(bmp, path);
+  platform::gdi::delete_object(bmp);
+  return path;
+}
+
+TEST_F(XlsRunTest, FormatAndValueRecordsReachTheCells) {
+  layout(6, 4);
+  write_png(native("C:\\JOB\\a,b.png").string());
+  job_file({
+      "DAT,1,3,head\t",
+      "MRG,4,1,5,2,ignored\t",
+      "CBO,2,1,3,2,9\t",        // bottom edge of A2:B3
+      "CBS,99,99,99,99,-4115\t",  // positions not used
+      "CBW,0,0,0,0,-4138\t",
+      "CBO,2,4,2,4,7\t",
+      "CBW,1,1,1,1,4\t",         // a weight alone draws a continuous line
+      "CNR,2,1,3,2,区域\t",
+      "CNA,6,4,合計欄\t",
+      "CFO,2,3,3\t",
+      "CIN,2,4,6\t",
+      "CFM,6,4,=SUM(B2:B5)\t",
+      "CHA,2,2,-4108\t",
+      "FMT,3,4,G/標準\t",
+      "FMT,4,4,#,##0.00\t",
+      "IMG,2,3,40,30,C:\\JOB\\a,b.png\t",
+      "IMG,1,1,10,5,C:\\JOB\\a,b.png\t",
+      "DAT,3,2,A,B\t",
+      "DAT,4,3,0012\t",
+      "DAT,2,3,123\t",            // C2 is formatted as text
+      "DAT,5,3,-4.50\t",
+      "DAT,5,4,=1+2\t",
+      "DAT,6,1,1e5\t",
+      "XYZ,1,1,nothing\t",
+      "dat,1,2,lower case\t",
+  });
+  XlsJob j = job(1, 6, 4);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細 merge A4:B5"));
+  EXPECT_TRUE(has(d, "明細!A3 border bottom mediumDashed"));
+  EXPECT_TRUE(has(d, "明細!B3 border bottom mediumDashed"));
+  EXPECT_FALSE(has(d, "明細!A2 border bottom mediumDashed"));
+  EXPECT_TRUE(has(d, "明細!D2 border left thick"));
+  EXPECT_TRUE(has(d, "name 区域 明細!$A$2:$B$3"));
+  EXPECT_TRUE(has(d, "name 合計欄 明細!$D$6"));
+  EXPECT_TRUE(has(d, "明細!C2 font FFFF0000"));
+  EXPECT_TRUE(has(d, "明細!D2 fill FFFFFF00"));
+  EXPECT_TRUE(has(d, "明細!D6 f =SUM(B2:B5)"));
+  EXPECT_TRUE(has(d, "明細!B2 align center"));
+  EXPECT_FALSE(has(d, "明細!D3 numfmt G/標準"));
+  EXPECT_TRUE(has(d, "明細!D4 numfmt #,##0.00"));
+  EXPECT_TRUE(has(d, "明細!B3 s A,B"));
+  EXPECT_TRUE(has(d, "明細!C4 n 12"));
+  EXPECT_TRUE(has(d, "明細!C2 s 123"));
+  EXPECT_TRUE(has(d, "明細!C5 n -4.5"));
+  EXPECT_TRUE(has(d, "明細!D5 s =1+2"));
+  EXPECT_TRUE(has(d, "明細!A6 s 1e5"));
+  EXPECT_TRUE(has(d, "明細!C1 s head"));
+  EXPECT_FALSE(has(d, "明細!B1 s lower case"));
+  // C2 is 48 x 14 points: the 40-point width is centred, the height fitted
+  // one point inside. A1 is 105 x 13: both centred.
+  EXPECT_TRUE(has(d, "picture col=2 row=1 colOff=50800 rowOff=12700 cx=508000 cy=177800"));
+  EXPECT_TRUE(has(d, "picture col=0 row=0 colOff=603250 rowOff=50800 cx=127000 cy=63500"));
+  EXPECT_EQ(count_prefix(d, "media xl/media/image"), 2u);
+}
+
+TEST_F(XlsRunTest, ColourIndexesGoThroughTheLayoutsOwnPalette) {
+  layout(3, 2, "", true);
+  job_file({"DAT,1,1,x\t", "CFO,2,1,3\t", "CIN,2,2,3\t", "CIN,3,2,-4142\t"});
+  XlsJob j = job(1, 3, 2);
+  run(j);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!A2 font FF123456"));
+  EXPECT_TRUE(has(d, "明細!B2 fill FF123456"));
+  EXPECT_FALSE(has(d, "明細!B3 fill FFFFFF00"));  // none instead of the template's yellow
+}
+
+TEST_F(XlsRunTest, EncryptedLayoutOpensWithThePasswordSetting) {
+  layout(5, 2, "Layout-Pass");
+  job_file({"DAT,2,1,暗号\t"});
+  platform::settings::set_override("XlsLayoutPassword", "Layout-Pass");
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(has(dump(), "明細!A2 s 暗号"));
+}
+
+TEST_F(XlsRunTest, EncryptedLayoutRefusesAWrongOrMissingPassword) {
+  for (const char* password : {"wrong", ""}) {
+    layout(5, 2, "Layout-Pass");
+    job_file({"DAT,2,1,x\t"});
+    platform::settings::set_override("XlsLayoutPassword", password);
+    XlsJob j = job(1, 5, 2);
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1) << password;
+    EXPECT_EQ(texts().back(), msg::fill(msg::kWrongPassword, {m_base + ".lay"}));
+    EXPECT_FALSE(exists(".xlsx"));
+    EXPECT_TRUE(exists(".txt"));
+  }
+}
+
+TEST_F(XlsRunTest, ShapesOutsideTheFormatAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    uint32_t page_rows, columns, block_rows;
+    uint8_t mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {65536, 3, 1, 1, msg::kPageRowsOver}, {10, 256, 1, 1, msg::kColumnsOver}, {0, 3, 1, 1, msg::kNoPageRows},
+      {10, 0, 1, 1, msg::kNoColumns},       {10, 3, 0, 0, msg::kNoBlockRows},
+  };
+  layout(10, 3);
+  job_file({"DAT,1,1,x\t"});
+  for (const auto& c : cases) {
+    XlsJob j = job(c.mode, c.page_rows, c.columns);
+    j.BlockRows = c.block_rows;
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1);
+    EXPECT_EQ(texts().back(), c.message);
+    EXPECT_EQ(m_boxes.shown().back().caption, "テスト");
+    EXPECT_FALSE(exists(".xlsx"));
+    EXPECT_FALSE(exists(".tmp"));
+    EXPECT_TRUE(exists(".txt"));
+  }
+}
+
+TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool ended;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+      {{"DAT,1,1,ok\t", "DAT,2,1,no tab"}, true, "2行目: TABがありません。"},
+      {{"DAT,1\t"}, true, "1行目: カンマが足りません。"},
+      {{"MRG,1,1,2\t"}, true, "1行目: カンマが足りません。"},
+      {{"DAT,1,703,x\t"}, true, "1行目: 列番号は1～702です。"},
+      {{"DAT,1,0,x\t"}, true, "1行目: 列番号は1～702です。"},
+      {{"MRG,1,1,2,800,x\t"}, true, "1行目: 列番号は1～702です。"},
+      {{"DAT,0,1,x\t"}, true, "1行目: 行番号が範囲外です。"},
+      {{"DAT,1e12,1,x\t"}, true, "1行目: 数値が範囲外です。"},
+      {{"IMG,1,1,40,a.png\t"}, true, "1行目: IMGの幅、高さ、ファイル名が正しくありません。"},
+      {{"CBS,1,1,1,1,1\t"}, true, "1行目: CBOより前にCBSがあります。"},
+      {{"DAT,1,1,x\t", "CBW,1,1,1,1,2\t"}, true, "2行目: CBOより前にCBWがあります。"},
+      {{"DAT,1,1,x\t", "DAT,2,1,y\t"}, false, "2行目: 行末(CR LF)がありません。"},
+      {{"DAT,1,1," + std::string(70000, 'x') + "\t"}, true, "1行目: 行が長すぎます。"},
+  };
+  layout(5, 2);
+  for (const auto& c : cases) {
+    job_file(c.lines, c.ended);
+    XlsJob j = job(1, 5, 2);
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1) << c.fault;
+    EXPECT_EQ(texts().back(), msg::fill(msg::kBadJobLine, {m_base + ".txt", c.fault}));
+    EXPECT_FALSE(exists(".xlsx"));
+    EXPECT_FALSE(exists(".tmp"));
+  }
+}
+
+TEST_F(XlsRunTest, MissingJobFileAndLayoutAreReported) {
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], msg::fill(msg::kCannotOpen, {m_base + ".lay"}));
+  layout(5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 2u);
+  EXPECT_EQ(texts()[1], msg::fill(msg::kCannotOpen, {m_base + ".txt"}));
+}
+
+TEST_F(XlsRunTest, FieldsWithoutTheirNulAreReadBounded) {
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t"});
+  XlsJob j = job(1, 5, 2);
+  // The bytes after BasePath (Extension) must not become part of the name.
+  std::memset(j.Extension, 'Z', sizeof j.Extension);
+  std::memset(j.MacroName, 'M', sizeof j.MacroName);
+  run(j);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(exists(".xlsx"));
+}
+
+TEST_F(XlsRunTest, AnOldResultIsReplacedWholeAndAFailedSaveKeepsIt) {
+  layout(5, 2);
+  std::ofstream(file(".xlsx")) << "old";
+  // A folder where the intermediate workbook goes: the run stops there and
+  // the old result is untouched.
+  stdfs::create_directories(file(".tmp") + "/x");
+  job_file({"DAT,1,1,new\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], msg::fill(msg::kDeleteFault1, {m_base + ".tmp"}));
+  std::ifstream in(file(".xlsx"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  stdfs::remove_all(file(".tmp"));
+  run(j);
+  EXPECT_TRUE(has(dump(), "明細!A1 s new"));
+}
+
+// Clicks Cancel of the progress box once the bar has moved `lines` times.
+class CancelAfter {
+ public:
+  explicit CancelAfter(int lines) : m_lines(lines) {
+    m_helper = pw::create_window({.class_name = "Helper", .proc = [this](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == pw::WM_APP) hook_bar();
+      return pw::def_window_proc(h, m, wp, lp);
+    }});
+    // Taken by the first pump of pass 1, when the box is up.
+    pw::post_message(m_helper, pw::WM_APP, 0, 0);
+  }
+  ~CancelAfter() { pw::destroy_window(m_helper); }
+
+ private:
+  void hook_bar() {
+    HWND box = pw::find_window(nullptr, msg::kProgressTitle);
+    HWND bar = pw::get_dlg_item(box, yorb::runtime::kInterruptProgressId);
+    ASSERT_NE(bar, 0u);
+    auto old = pw::get_window_proc(bar);
+    pw::set_window_proc(bar, [this, box, old](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == pw::PBM_DELTAPOS && --m_lines == 0)
+        pw::post_message(box, pw::WM_COMMAND, yorb::runtime::kInterruptCancelId, 0);
+      return old(h, m, wp, lp);
+    });
+  }
+  int m_lines;
+  HWND m_helper;
+};
+
+TEST_F(XlsRunTest, CancelInPassOneKeepsThePagesMadeAndAllValues) {
+  layout(5, 2);
+  job_file({"DAT,1,1,p1\t", "DAT,6,1,p2\t", "DAT,11,1,p3\t", "DAT,16,1,p4\t"});
+  XlsJob j = job(1, 5, 2);
+  {
+    CancelAfter cancel(2);
+    run(j);
+  }
+  EXPECT_TRUE(texts().empty());
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$B$10"));
+  EXPECT_TRUE(has(d, "明細!A6 s p2"));
+  EXPECT_TRUE(has(d, "明細!A16 s p4"));  // values beyond the pages still land
+  EXPECT_FALSE(has(d, "明細 merge A11:B11"));
+}
+
+TEST_F(XlsRunTest, StartWithoutLayoutOpensTheExistingResultWithAnArgumentList) {
+  auto root = fake_desktop();
+  layout(5, 2);
+  // A name a shell would take apart.
+  m_base = "C:\\JOB\\a b;$(touch x)";
+  std::ofstream(file(".xlsx")) << "PK\x03\x04";
+  XlsJob j = job(1, 5, 2);
+  j.UseLayout = 0;
+  j.StartExcel = 1;
+  run(j);
+  EXPECT_TRUE(texts().empty());
+  std::string rec = wait_record(root, 2);
+  EXPECT_EQ(rec, "sheet " + file(".xlsx") + "\nPK\x03\x04\n");
+  EXPECT_FALSE(stdfs::exists(m_drives.root() / "x"));
+}
+
+TEST_F(XlsRunTest, StartFailuresEndTheRunWithTheirMessages) {
+  fake_desktop("/nowhere/sheet");
+  XlsJob j = job(1, 5, 2);
+  j.UseLayout = 0;
+  j.StartExcel = 1;
+  j.PrintAfter = 1;
+  auto printout = default_printer();
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], msg::kFileNotFound);
+  EXPECT_EQ(m_boxes.shown()[0].caption, "/nowhere/sheet " + file(".xlsx"));
+  EXPECT_TRUE(stdfs::is_empty(printout));
+}
+
+TEST_F(XlsRunTest, PreviewShowsAndPrintPrintsThePrintAreaAsPdf) {
+  auto root = fake_desktop();
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t", "DAT,7,2,12345\t"});
+  XlsJob j = job(1, 5, 2);
+  j.PreviewAfter = 1;
+  j.PrintAfter = 1;
+  j.SheetNo = 1;
+  std::snprintf(j.MacroName, sizeof j.MacroName, "Module1.Print");
+  auto printout = default_printer();
+  run(j);
+  // The preview ran its viewer on a PDF and waited for it.
+  std::string rec = wait_record(root, 2);
+  EXPECT_EQ(rec.rfind("viewer ", 0), 0u) << rec;
+  EXPECT_NE(rec.find(".pdf\n%PDF\n"), std::string::npos) << rec;
+  // The print went to the default printer's port as one PDF.
+  std::vector<stdfs::path> jobs(stdfs::directory_iterator(printout), {});
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].extension(), ".pdf");
+  std::ifstream pdf(jobs[0], std::ios::binary);
+  std::string head(4, '\0');
+  pdf.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  // The macro is not run, and the user is told.
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], msg::fill(msg::kMacroNotRun, {"Module1.Print"}));
+}
+
+// A sheet that does not exist, and no default printer: told, nothing printed.
+TEST_F(XlsRunTest, PrintFailuresAreReported) {
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t"});
+  XlsJob j = job(1, 5, 2);
+  j.UseLayout = 1;
+  run(j);  // the result to print
+  ASSERT_TRUE(exists(".xlsx"));
+  j.UseLayout = 0;
+  j.PrintAfter = 1;
+  j.SheetNo = 1;
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], msg::kPrintFailed);
+  auto printout = default_printer();
+  j.SheetNo = 9;
+  run(j);
+  ASSERT_EQ(texts().size(), 2u);
+  EXPECT_EQ(texts()[1], msg::fill(msg::kSheetFault, {m_base + ".xlsx", "インデックスが有効範囲にありません。"}));
+  EXPECT_TRUE(stdfs::is_empty(printout));
+}
+
+}  // namespace
+}  // namespace exporttest

@@ -1,0 +1,166 @@
+// The object model on workbooks made by openpyxl: what it keeps, what the
+// range operations do, malformed and encrypted files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/codepage/utf8.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/printer.h"
+#include "platform/sheet/compound_file.h"
+#include "platform/sheet/encrypted_package.h"
+#include "platform/sheet/print_render.h"
+#include "platform/sheet/sheet_error.h"
+#include "platform/sheet/workbook.h"
+#include "tests/support/sheet_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::sheet;
+
+std::string tool(const std::string& args) {
+  int status = 0;
+  std::string out = testsupport::run_sheet_tool(args, &status);
+  EXPECT_EQ(status, 0) << args;
+  return out;
+}
+
+class WorkbookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "sheet-XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    m_dir = t;
+    m_layout = (m_dir / "layout.xlsx").string();
+    tool("layout '" + m_layout + "' 6 3");
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  std::string path(const char* name) { return (m_dir / name).string(); }
+  // `line` in Shift-JIS, like the literals here.
+  bool dump_has(const std::string& file, const std::string& line) {
+    std::string d = platform::codepage::from_utf8(tool("dump '" + file + "'"));
+    return d.find(line + "\n") != std::string::npos;
+  }
+
+  fs::path m_dir;
+  std::string m_layout;
+};
+
+TEST_F(WorkbookTest, InsertShiftsOnlyTheRangesColumnsAndFollowsReferences) {
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  ws.set_value({8, 4}, "outside");  // column D is outside the shift
+  book->set_name("Total", ws, {{6, 1}, {6, 1}});
+  ws.insert_shift_down({{3, 1}, {4, 3}});
+  book->save_as(path("out.xlsx"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!A8 f =SUM(B2:B7)"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!C5 s blk"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!D8 s outside"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "name Total 明細!$A$8"));
+}
+
+TEST_F(WorkbookTest, DeleteShiftsUpAndLostReferencesBecomeRefErrors) {
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  ws.set_formula({7, 1}, "=A6+C3");
+  ws.delete_shift_up({{1, 1}, {3, 3}});
+  book->save_as(path("out.xlsx"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!A4 f =A3+#REF!"));
+  EXPECT_FALSE(dump_has(path("out.xlsx"), "明細 merge A1:B1"));
+}
+
+TEST_F(WorkbookTest, ManyCellsWithOneChangeShareOneFormat) {
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  for (int r = 10; r < 2010; ++r) ws.set_font_color_index({{r, 1}, {r, 3}}, 3);
+  const Cell* a = ws.cell(10, 1);
+  const Cell* b = ws.cell(2009, 3);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->style, b->style);
+}
+
+TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  EXPECT_THROW(ws.set_border_line_style({{1, 1}, {1, 1}}, 4, 1), SheetError);
+  EXPECT_THROW(ws.set_border_weight({{1, 1}, {1, 1}}, 7, 3), SheetError);
+  EXPECT_THROW(ws.set_font_color_index({{1, 1}, {1, 1}}, 57), SheetError);
+  EXPECT_THROW(ws.set_horizontal_alignment({{1, 1}, {1, 1}}, 99), SheetError);
+  EXPECT_THROW(book->set_name("A1", ws, {{1, 1}, {1, 1}}), SheetError);
+  EXPECT_THROW(book->set_name("two words", ws, {{1, 1}, {1, 1}}), SheetError);
+  EXPECT_THROW(book->sheet(3), SheetError);
+}
+
+TEST_F(WorkbookTest, NotAWorkbookAndDamagedContainersAreRefused) {
+  std::ofstream(path("text.lay")) << "just text";
+  EXPECT_THROW(Workbook::open(path("text.lay"), ""), SheetError);
+  EXPECT_THROW(Workbook::open(path("missing.lay"), ""), SheetError);
+  // A compound file cut short, and one whose chains loop.
+  tool("encrypt '" + m_layout + "' '" + path("enc.lay") + "' pw");
+  std::ifstream in(path("enc.lay"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_THROW(decrypt_package(bytes.substr(0, 700), "pw"), SheetError);
+  std::string looped = bytes;
+  looped[512 + 4] = 1;  // the directory sector (1) chains to itself
+  looped[512 + 5] = looped[512 + 6] = looped[512 + 7] = 0;
+  EXPECT_THROW(read_compound_stream(looped, "EncryptionInfo"), SheetError);
+  // The right password opens it; one flipped byte of the package fails
+  // the integrity check.
+  EXPECT_NO_THROW(decrypt_package(bytes, "pw"));
+  std::string flipped = bytes;
+  flipped[flipped.size() - 100] ^= 1;
+  EXPECT_THROW(decrypt_package(flipped, "pw"), SheetError);
+  try {
+    decrypt_package(bytes, "PW");
+    ADD_FAILURE();
+  } catch (const SheetError& e) {
+    EXPECT_EQ(e.kind(), SheetError::Kind::WrongPassword);
+  }
+}
+
+TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  ws.set_value({2, 2}, "12345");
+  ws.set_value({4, 1}, "部品名");
+  ws.set_border_line_style({{2, 1}, {5, 3}}, 9, 1);
+  ws.set_interior_color_index({{4, 1}, {4, 1}}, 36);
+  {
+    // A red 40 x 20 picture on C4.
+    namespace gdi = platform::gdi;
+    HBITMAP bmp = gdi::create_bitmap(40, 20);
+    HDC mem = gdi::create_compatible_dc(0);
+    HGDIOBJ old = gdi::select_object(mem, bmp);
+    RECT all{0, 0, 40, 20};
+    HBRUSH red = gdi::create_solid_brush(gdi::rgb(220, 0, 0));
+    gdi::fill_rect(mem, &all, red);
+    gdi::select_object(mem, old);
+    gdi::write_bitmap_png(bmp, path("red.png"));
+    gdi::delete_object(red);
+    gdi::delete_dc(mem);
+    gdi::delete_object(bmp);
+    ws.add_picture(path("red.png"), ws.left(3) + 4, ws.top(4) + 2, 40, 12);
+    auto pics = ws.pictures();
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_NEAR(pics[0].left, ws.left(3) + 4, 0.01);
+    EXPECT_NEAR(pics[0].top, ws.top(4) + 2, 0.01);
+    EXPECT_NEAR(pics[0].width, 40, 0.01);
+  }
+  book->set_print_area(ws, "$A$1:$C$6");
+  std::string pdf = std::string(YORB_TEST_OUTPUT) + "/print_area.pdf";
+  EXPECT_EQ(render_print_pdf(*book, ws, pdf), 1);
+  std::ifstream in(pdf, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+  // The layout's page setup is landscape A4.
+  EXPECT_NE(bytes.find("/MediaBox [ 0 0 841.8"), std::string::npos);
+}
+
+}  // namespace

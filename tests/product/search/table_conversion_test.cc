@@ -1,0 +1,431 @@
+// Whole-table conversion: every table both ways with byte-equal record
+// images, the in-use filter, empty sources, cancel, refused file numbers,
+// and conversions that fail part-way (server lost, process killed) leaving
+// the former table or file whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/util/runtime/interrupt_dlg_box.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/window.h"
+#include "product/search/conversion_screen.h"
+#include "product/search/table_conversion.h"
+#include "tests/product/search/conversion_fixture.h"
+#include "tests/support/pg_env.h"
+#include "tests/support/scripted_boxes.h"
+
+namespace {
+
+using namespace conversiontest;
+namespace fs = std::filesystem;
+
+constexpr uint16_t kBinaryKey = 0x0004;
+constexpr uint16_t kSegmented = 0x0010;
+
+struct Segment {
+  uint16_t position;
+  uint16_t length;
+  uint16_t flags;
+};
+
+// Every key segment of the file's specification.
+std::vector<Segment> key_segments(const IocsBlock& b, unsigned file) {
+  const uint8_t* spec = b.FileSpec[iocs_slot(static_cast<int>(file))];
+  auto word = [&](size_t at) { return static_cast<uint16_t>(spec[at] | spec[at + 1] << 8); };
+  std::vector<Segment> out;
+  size_t at = 16;
+  for (uint16_t key = 0; key < word(4); ++key) {
+    for (;;) {
+      Segment s{word(at), word(at + 2), word(at + 4)};
+      out.push_back(s);
+      at += 16;
+      if (!(s.flags & kSegmented)) break;
+    }
+  }
+  return out;
+}
+
+// `n` written into every key segment of the image: binary segments as a
+// little-endian number, the others as its digits, left-aligned. Members
+// also carry a unique index of the server outside their keys.
+void put_key(uint8_t* image, const std::vector<Segment>& segments, uint32_t n, unsigned file) {
+  if (file == 2) {
+    std::string digits = std::to_string(n);
+    std::memcpy(image + offsetof(F020Record, f02010), digits.data(), digits.size());
+  }
+  for (const Segment& s : segments) {
+    uint8_t* at = image + s.position - 1;
+    std::memset(at, 0, s.length);
+    if (s.flags & kBinaryKey) {
+      std::memcpy(at, &n, std::min<size_t>(4, s.length));
+    } else {
+      std::string digits = std::to_string(n);
+      std::memcpy(at, digits.data(), std::min(digits.size(), size_t{s.length}));
+    }
+  }
+}
+
+// Answers every box with OK and keeps what was shown.
+class OkToEveryBox : public platform::win::AnswerSource {
+ public:
+  int answer(const platform::win::MessageBoxRequest& box) override {
+    m_shown.push_back(box.text);
+    // A fatal box repeats until Cancel: end it at once, telling why.
+    if (box.text == m_last) {
+      std::fprintf(stderr, "fatal box: %s\n", box.text.c_str());
+      return platform::win::IDCANCEL;
+    }
+    m_last = box.text;
+    return platform::win::IDOK;
+  }
+  std::vector<std::string> m_shown;
+  std::string m_last;
+};
+
+class TableConversion : public ConversionTest {
+ protected:
+  // K records of the table in the form the database gives them back (so
+  // that they compare byte for byte after any round trip), in key order.
+  std::vector<std::string> canonical_rows(unsigned file, uint32_t k) {
+    FileSlot slot = m_work->image(file);
+    auto segments = key_segments(m_work->block(), file);
+    for (uint32_t i = 1; i <= k; ++i) {
+      std::memset(slot.record, 0, slot.record_size);
+      put_key(slot.record, segments, i, file);
+      EXPECT_EQ(m_work->dbms(2, file, 0), 0) << "file " << file << " row " << i;
+    }
+    auto rows = m_work->read_table(file);
+    EXPECT_EQ(rows.size(), k) << "file " << file;
+    return rows;
+  }
+  // A record like `row` with key n and the in-use byte 1.
+  std::string not_in_use(unsigned file, const std::string& row, uint32_t n) {
+    std::string r = row;
+    put_key(reinterpret_cast<uint8_t*>(r.data()), key_segments(m_work->block(), file), n, file);
+    r.back() = 1;
+    return r;
+  }
+  std::vector<std::string> keyed_part(const std::vector<std::string>& rows, unsigned file) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.substr(0, m_work->keyed_length(file)));
+    return out;
+  }
+  // Fills the table with `rows` (through the dispatcher, one insert each).
+  void fill_keyed(unsigned file, uint32_t n, uint8_t tempry = 0) {
+    FileSlot slot = m_work->image(file);
+    auto segments = key_segments(m_work->block(), file);
+    std::vector<std::string> records;
+    for (uint32_t i = 1; i <= n; ++i) {
+      std::string r(slot.record_size, '\0');
+      put_key(reinterpret_cast<uint8_t*>(r.data()), segments, i, file);
+      r.back() = static_cast<char>(tempry);
+      records.push_back(r);
+    }
+    m_work->write_keyed_file(file, records);
+  }
+  std::string count_rows(unsigned file) {
+    return m_db->exec("SELECT count(*) FROM " + std::string(m_work->base()->Dbms1.TableName[file]));
+  }
+  // Copies of row `key` = 1 with the keys 2 to n, made on the server.
+  void multiply_rows(unsigned file, const std::string& key_column, int n) {
+    std::string table = m_work->base()->Dbms1.TableName[file];
+    m_db->exec("INSERT INTO " + table + " SELECT (jsonb_populate_record(NULL::" + table + ", to_jsonb(t) || " +
+               "jsonb_build_object('" + key_column + "', g))).* FROM " + table + " t, generate_series(2, " +
+               std::to_string(n) + ") g");
+  }
+  void SetUp() override {
+    ConversionTest::SetUp();
+    m_previous = platform::win::set_answer_source(m_boxes);
+  }
+  void TearDown() override {
+    platform::win::set_answer_source(m_previous);
+    ConversionTest::TearDown();
+  }
+  std::shared_ptr<OkToEveryBox> m_boxes = std::make_shared<OkToEveryBox>();
+  std::shared_ptr<platform::win::AnswerSource> m_previous;
+};
+
+TEST_F(TableConversion, EveryTableBothWaysWithByteEqualImages) {
+  for (unsigned file = 1; file <= 14; ++file) {
+    const uint32_t k = file == 1 ? 1 : 5;
+    auto rows = canonical_rows(file, k);
+    ASSERT_EQ(rows.size(), k);
+    std::vector<std::string> keyed = keyed_part(rows, file);
+    // The keyed record of the members (257 bytes) holds no in-use byte.
+    if (file != 1 && file != 2) keyed.push_back(not_in_use(file, rows[0], k + 1).substr(0, m_work->keyed_length(file)));
+    m_work->write_keyed_file(file, keyed);
+
+    ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, static_cast<uint8_t>(file)), TRUE) << file;
+    EXPECT_EQ(keyed_part(m_work->read_table(file), file), keyed_part(rows, file))
+        << "database after DbxToSQL, file " << file;
+
+    // A row not in use on the server, and a keyed file to be replaced.
+    if (file != 1) {
+      std::string extra = not_in_use(file, rows[0], k + 1);
+      std::memcpy(m_work->image(file).record, extra.data(), extra.size());
+      ASSERT_EQ(m_work->dbms(2, file, 0), 0);
+    }
+    fill_keyed(file, 1);
+    ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, static_cast<uint8_t>(file)), TRUE) << file;
+    EXPECT_EQ(m_work->read_keyed_file(file), keyed_part(rows, file)) << "keyed file after SQLToDbx, file " << file;
+    EXPECT_FALSE(fs::exists(m_folder / ("F" + std::string(file < 10 ? "0" : "") + std::to_string(file) + "0.DBX~")));
+  }
+  EXPECT_TRUE(m_boxes->m_shown.empty());
+}
+
+TEST_F(TableConversion, RecordsNotInUseGiveAnEmptyTableAndAnEmptyTableAnEmptyFile) {
+  fill_keyed(3, 20, 1);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_EQ(count_rows(3), "0");
+  fill_keyed(3, 4);
+  ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_TRUE(m_work->read_keyed_file(3).empty());
+}
+
+TEST_F(TableConversion, AMissingTableIsCreatedWithoutAnyReport) {
+  m_db->exec("DROP TABLE f030");
+  fill_keyed(3, 12);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_EQ(count_rows(3), "12");
+  EXPECT_TRUE(m_boxes->m_shown.empty());
+}
+
+TEST_F(TableConversion, TheProgressBoxShowsTheFileAndItsProgress) {
+  PCC& pcc = *m_work->pcc();
+  search::ConversionScreen screen(pcc, 0);
+  screen.show(5, 10, true);
+  ASSERT_NE(screen.box(), 0u);
+  EXPECT_EQ(platform::win::get_window_text(screen.box()), "互換      ( 384)");
+  EXPECT_STREQ(pcc.MsgBuf, "互換      ( 384)");
+  for (int i = 0; i < 4; ++i) screen.step();
+  HWND bar = platform::win::get_dlg_item(screen.box(), yorb::runtime::kInterruptProgressId);
+  EXPECT_EQ(platform::win::send_message(bar, platform::win::PBM_GETPOS, 0, 0), 4);
+  EXPECT_EQ(platform::win::send_message(bar, platform::win::PBM_GETRANGE, FALSE, 0), 10);
+  EXPECT_TRUE(platform::win::is_window_visible(
+      platform::win::get_dlg_item(screen.box(), yorb::runtime::kInterruptCancelId)));
+}
+
+TEST_F(TableConversion, ADataFilePathWithoutRoomForTheNewFileIsRefused) {
+  fill_keyed(3, 2);
+  char* path = m_work->block().FilePath[iocs_slot(3)];
+  std::string kept = path;
+  std::string longest(kIocsFilePathSize - 1, 'X');
+  std::memcpy(path, longest.c_str(), longest.size() + 1);
+  EXPECT_EQ(SQLToDbx(m_work->pcc(), 0, 3), FALSE);
+  EXPECT_EQ(std::string(path), longest) << "the slot keeps its path";
+  std::memcpy(path, kept.c_str(), kept.size() + 1);
+  ASSERT_EQ(m_boxes->m_shown.size(), 1u);
+  EXPECT_NE(m_boxes->m_shown[0].find("作業ファイルを作れません"), std::string::npos);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 2u);
+}
+
+TEST_F(TableConversion, ADataFileOpenElsewhereIsNotReplaced) {
+  fill_keyed(3, 2);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  fill_keyed(3, 5);
+  // Another process holds the data file open.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ConversionWork work(m_db->name());
+    char ok = work.iocs(0, 3, 0) == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &ok, 1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  EXPECT_EQ(SQLToDbx(m_work->pcc(), 0, 3), FALSE);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 5u) << "the data file stays as it was";
+  EXPECT_FALSE(fs::exists(m_folder / "F030.DBX~"));
+  EXPECT_FALSE(m_boxes->m_shown.empty()) << "the refusal is reported";
+}
+
+TEST_F(TableConversion, FilesWithoutATableAreRefused) {
+  for (uint8_t file : {0, 15, 20, 21, 99}) {
+    EXPECT_EQ(DbxToSQL(m_work->pcc(), 0, file), FALSE) << int(file);
+    EXPECT_EQ(SQLToDbx(m_work->pcc(), 0, file), FALSE) << int(file);
+  }
+  ASSERT_EQ(m_boxes->m_shown.size(), 10u);
+  EXPECT_NE(m_boxes->m_shown[2].find("変換出来ません"), std::string::npos);
+}
+
+TEST(DataFileText, TheFileListEntries) {
+  EXPECT_EQ(search::data_file_text(1), "基本      (1884)");
+  EXPECT_EQ(search::data_file_text(2), "会員      (11308)");
+  EXPECT_EQ(search::data_file_text(6), "取扱優良Ｍ(   6)");
+  EXPECT_EQ(search::data_file_text(20), "          (  12)");
+  EXPECT_EQ(search::data_file_text(0), std::string(16, ' '));
+  EXPECT_EQ(search::data_file_text(21), "     異  常     ");
+}
+
+// Posts Cancel to the progress box of file `file` as soon as it is up.
+class CancelWhenShown {
+ public:
+  explicit CancelWhenShown(unsigned file)
+      : m_thread([this, title = search::data_file_text(file)] {
+          while (!m_stop) {
+            if (HWND box = platform::win::find_window(nullptr, title.c_str())) {
+              platform::win::post_message(box, platform::win::WM_COMMAND, yorb::runtime::kInterruptCancelId, 0);
+              return;
+            }
+            usleep(200);
+          }
+        }) {}
+  ~CancelWhenShown() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+TEST_F(TableConversion, CancelKeepsTheRowsCopiedSoFar) {
+  fill_keyed(3, 3000);
+  BOOL done;
+  {
+    CancelWhenShown cancel(3);
+    done = DbxToSQL(m_work->pcc(), 0, 3);
+  }
+  EXPECT_EQ(done, TRUE);
+  int copied = std::stoi(count_rows(3));
+  EXPECT_GE(copied, 1);
+  EXPECT_LT(copied, 3000);
+}
+
+// The server side of a conversion that is under way: its backend, once it
+// runs a statement beginning with `prefix`.
+int backend_running(const std::string& database, const std::string& prefix) {
+  std::string pid = testsupport::pg_exec("SELECT pid FROM pg_stat_activity WHERE datname = '" + database +
+                                             "' AND query LIKE '" + prefix + "%' AND pid <> pg_backend_pid() LIMIT 1",
+                                         "postgres");
+  return pid.empty() ? 0 : std::stoi(pid);
+}
+
+// Terminates the conversion's backend once it runs `prefix`.
+class LoseServerAt {
+ public:
+  LoseServerAt(std::string database, std::string prefix)
+      : m_thread([this, database, prefix] {
+          while (!m_stop) {
+            if (int pid = backend_running(database, prefix)) {
+              testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(pid) + ")", "postgres");
+              m_done = true;
+              return;
+            }
+            usleep(2000);
+          }
+        }) {}
+  ~LoseServerAt() {
+    m_stop = true;
+    m_thread.join();
+  }
+  bool done() const { return m_done; }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_done{false};
+  std::thread m_thread;
+};
+
+TEST_F(TableConversion, ALostServerPartWayKeepsTheFormerTable) {
+  fill_keyed(3, 50);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  fill_keyed(3, 20000);
+  // Statement errors are reported without ending the program.
+  m_work->base()->Dbms1.ShowMessage = 0;
+  BOOL done;
+  {
+    LoseServerAt lose(m_db->name(), "INSERT");
+    done = DbxToSQL(m_work->pcc(), 0, 3);
+    EXPECT_TRUE(lose.done());
+  }
+  EXPECT_EQ(done, FALSE);
+  EXPECT_EQ(m_boxes->m_shown, std::vector<std::string>{"end error"});
+  EXPECT_EQ(count_rows(3), "50");
+}
+
+TEST_F(TableConversion, ALostServerPartWayKeepsTheFormerKeyedFile) {
+  fill_keyed(3, 1);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  multiply_rows(3, "f03001", 32000);
+  fill_keyed(3, 7);
+  m_work->base()->Dbms1.ShowMessage = 0;
+  BOOL done;
+  {
+    LoseServerAt lose(m_db->name(), "FETCH");
+    done = SQLToDbx(m_work->pcc(), 0, 3);
+    EXPECT_TRUE(lose.done());
+  }
+  EXPECT_EQ(done, FALSE);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 7u);
+  EXPECT_FALSE(fs::exists(m_folder / "F030.DBX~"));
+}
+
+// Runs `body` in a child process with a work area of its own and kills it
+// with SIGKILL once its backend runs `prefix`.
+void kill_part_way(const std::string& database, const std::string& prefix, void (*body)(const std::string&)) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    body(database);
+    _exit(0);
+  }
+  bool seen = false;
+  for (int i = 0; i < 30000 && !seen; ++i) {
+    seen = backend_running(database, prefix) != 0;
+    if (!seen) usleep(1000);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the conversion ended before the kill";
+}
+
+TEST_F(TableConversion, AKilledDbxToSqlKeepsTheFormerTable) {
+  fill_keyed(3, 50);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  fill_keyed(3, 30000);
+  kill_part_way(m_db->name(), "INSERT", [](const std::string& database) {
+    ConversionWork work(database);
+    DbxToSQL(work.pcc(), 0, 3);
+  });
+  EXPECT_EQ(count_rows(3), "50");
+  // And the next conversion runs.
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_EQ(count_rows(3), "30000");
+}
+
+TEST_F(TableConversion, AKilledSqlToDbxKeepsTheFormerKeyedFile) {
+  fill_keyed(3, 1);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  multiply_rows(3, "f03001", 30000);
+  fill_keyed(3, 7);
+  kill_part_way(m_db->name(), "FETCH", [](const std::string& database) {
+    ConversionWork work(database);
+    SQLToDbx(work.pcc(), 0, 3);
+  });
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 7u);
+  ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 30000u);
+}
+
+}  // namespace
