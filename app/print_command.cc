@@ -97,7 +97,7 @@ void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, CInterruptD
 }  // namespace
 
 void print_command(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc) {
-  CInterruptDlgBox box(owner, pcc->MsgCaption);
+  CInterruptDlgBox box(owner, pcc->MsgCaption, yorb::runtime::kInterruptDlg4070);
   frame.SetMenuState(false);
   try {
     run_print(frame, owner, form, pcc, box);
