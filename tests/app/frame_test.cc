@@ -202,3 +202,19 @@ TEST_F(AppTest, HomeRunsTheExitCommandThroughTheProgramsOwnLoopOnly) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, HelpSaysSoWhenTheHelpFileIsMissing) {
+  start();
+  EXPECT_STREQ(pcc->HelpPath, "C:\\R77140\\HLP\\R77140.HLP");
+  boxes->script().push(platform::win::IDOK);
+  platform::win::send_message(frame->hwnd(), platform::win::WM_COMMAND, app4070::ID_HELP, 0);
+  ASSERT_EQ(boxes->shown().size(), 1u);
+  EXPECT_EQ(boxes->shown()[0].text, "ヘルプ ファイル C:\\R77140\\HLP\\R77140.HLP が見つかりません。");
+  EXPECT_EQ(boxes->shown()[0].caption, "R7714070");
+}
+
+}  // namespace
+}  // namespace apptest

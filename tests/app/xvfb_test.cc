@@ -20,20 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/xvfb.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using milliseconds = long;
-
-long now_ms() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
-
-void sleep_ms(long ms) { ::usleep(static_cast<useconds_t>(ms * 1000)); }
+using testsupport::monotonic_ms;
+using testsupport::sleep_ms;
+std::string run(const std::string& command) { return testsupport::shell_output(command); }
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> argv;
@@ -56,43 +52,6 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   return rc == 0 ? pid : -1;
 }
 
-// Runs a command and returns its standard output.
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  char buf[4096];
-  for (size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  if (p) ::pclose(p);
-  return out;
-}
-
-class Xvfb {
- public:
-  Xvfb() {
-    // Xvfb picks a free display and writes its number to the pipe.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    ::fcntl(fds[1], F_SETFD, 0);
-    m_pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ::close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-    ::close(fds[0]);
-    if (n > 0) m_display = ":" + std::string(buf, static_cast<size_t>(n)).substr(0, std::string(buf).find('\n'));
-  }
-  ~Xvfb() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
-};
-
 std::string x(const std::string& display, const std::string& args) {
   return run("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
 }
@@ -114,8 +73,8 @@ std::vector<std::string> windows_named(const std::string& display, const std::st
 
 template <class F>
 bool wait_for(F done, long limit_ms = 10000) {
-  long end = now_ms() + limit_ms;
-  while (now_ms() < end) {
+  long end = monotonic_ms() + limit_ms;
+  while (monotonic_ms() < end) {
     if (done()) return true;
     sleep_ms(100);
   }
@@ -134,7 +93,7 @@ int count_colour(cairo_surface_t* s, int x0, int y0, int x1, int y1, uint32_t rg
 }
 
 TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
-  Xvfb server;
+  testsupport::Xvfb server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string& d = server.display();
 
@@ -179,23 +138,34 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   fs::path artifacts = YORB_ARTIFACTS;
   fs::create_directories(artifacts);
   fs::path shot = artifacts / "4070_xvfb.png";
-  sleep_ms(500);
-  run("DISPLAY=" + d + " import -window root -crop 1025x739+0+0 +repage '" + shot.string() + "'");
-  cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
-  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << shot;
-  ASSERT_GE(cairo_image_surface_get_width(png), 1025);
-  cairo_surface_flush(png);
-  std::set<uint32_t> colours;
-  int stride = cairo_image_surface_get_stride(png);
-  const unsigned char* px = cairo_image_surface_get_data(png);
-  for (int y = 0; y < 739; y += 3)
-    for (int xx = 0; xx < 1025; xx += 3) colours.insert(*reinterpret_cast<const uint32_t*>(px + y * stride + xx * 4) & 0xFFFFFF);
-  EXPECT_GT(colours.size(), 5u) << "a blank picture";
-  // The bar lies below the caption and the menu: guides (colour 17) at the
-  // right, the prompt strip (colour 15) over most of the width.
-  EXPECT_GT(count_colour(png, 760, 30, 1025, 90, 0xF8F0C8), 2000) << "guide buttons";
-  EXPECT_GT(count_colour(png, 0, 30, 700, 90, 0xE0F0F8), 10000) << "prompt strip";
-  cairo_surface_destroy(png);
+  // The program paints when it is idle: look until the bar is there.
+  int guides = 0, prompt = 0;
+  size_t distinct = 0;
+  for (int attempt = 0; attempt < 20 && (guides <= 2000 || prompt <= 10000); ++attempt) {
+    sleep_ms(250);
+    run("DISPLAY=" + d + " import -window root -crop 1025x739+0+0 +repage '" + shot.string() + "'");
+    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(png) < 1025) {
+      cairo_surface_destroy(png);
+      continue;
+    }
+    cairo_surface_flush(png);
+    std::set<uint32_t> colours;
+    int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* px = cairo_image_surface_get_data(png);
+    for (int y = 0; y < 739; y += 3)
+      for (int xx = 0; xx < 1025; xx += 3)
+        colours.insert(*reinterpret_cast<const uint32_t*>(px + y * stride + xx * 4) & 0xFFFFFF);
+    distinct = colours.size();
+    // The bar lies below the caption and the menu: guides (colour 17) at
+    // the right, the prompt strip (colour 15) over most of the width.
+    guides = count_colour(png, 760, 30, 1025, 90, 0xF8F0C8);
+    prompt = count_colour(png, 0, 30, 700, 90, 0xE0F0F8);
+    cairo_surface_destroy(png);
+  }
+  EXPECT_GT(distinct, 5u) << "a blank picture";
+  EXPECT_GT(guides, 2000) << "guide buttons";
+  EXPECT_GT(prompt, 10000) << "prompt strip";
 
   // The calendar (or, without it, the box that says so) opens from the menu
   // with Alt+I and closes again.

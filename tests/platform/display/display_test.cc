@@ -30,6 +30,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -38,27 +39,15 @@ namespace {
 namespace win = platform::win;
 namespace display = platform::display;
 
-long now_ms() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  char buf[4096];
-  for (size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  if (p) ::pclose(p);
-  return out;
-}
+using testsupport::monotonic_ms;
+std::string run(const std::string& command) { return testsupport::shell_output(command); }
 
 // Pumps the window system (so the display is read and painted) until
 // `done` holds or `limit_ms` passed.
 bool pump_for(const std::function<bool()>& done, long limit_ms = 5000) {
-  long end = now_ms() + limit_ms;
+  long end = monotonic_ms() + limit_ms;
   while (!done()) {
-    if (now_ms() >= end) return false;
+    if (monotonic_ms() >= end) return false;
     win::wait_for_input(50);
     win::pump_messages();
   }
@@ -85,40 +74,9 @@ struct Event {
   bool lshift, rshift;
 };
 
-class Xvfb {
- public:
-  Xvfb() {
-    // Xvfb picks a free display and writes its number to the pipe.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    ::fcntl(fds[1], F_SETFD, 0);
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
-    ::close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-    ::close(fds[0]);
-    if (n > 0) {
-      m_display = ":" + std::string(buf).substr(0, std::string(buf).find('\n'));
-      ::setenv("DISPLAY", m_display.c_str(), 1);
-    }
-  }
-  ~Xvfb() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
-};
-
 TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
-  Xvfb server;
+  testsupport::Xvfb server("1024x768x24");
+  ::setenv("DISPLAY", server.display().c_str(), 1);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string xdo = "DISPLAY=" + server.display() + " xdotool ";
 
