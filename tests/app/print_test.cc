@@ -165,12 +165,15 @@ TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {
 }
 
 TEST_F(PrintTest, OtherModesGiveEmptyPagesAndACancelledSpoolPrintsNothing) {
-  pcc->Print.PrintMode = 1;
-  frame->form().PageCount = 2;
-  fake::spool_range = (2u << 16) | 1u;
-  print();
-  EXPECT_TRUE(boxes->shown().empty());
-  EXPECT_EQ(pcc->Print.CurrentPage, 2u);
+  for (uint8_t mode : {1, 3}) {
+    pcc->Print.PrintMode = mode;
+    frame->form().PageCount = 2;
+    fake::spool_range = (2u << 16) | 1u;
+    pcc->Print.CurrentPage = 0;
+    print();
+    EXPECT_TRUE(boxes->shown().empty()) << int(mode);
+    EXPECT_EQ(pcc->Print.CurrentPage, 2u);
+  }
   size_t jobs = printed().size();
   fake::spool_answer = 0;
   print();
