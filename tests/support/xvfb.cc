@@ -1,6 +1,5 @@
 #include "tests/support/xvfb.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,21 +13,37 @@ extern char** environ;
 namespace testsupport {
 
 Xvfb::Xvfb(const std::string& screen) {
-  // Xvfb writes the display it took to the pipe.
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  ::fcntl(fds[1], F_SETFD, 0);
-  std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) m_pid = pid;
-  ::close(fds[1]);
-  char buf[32] = {};
-  ssize_t n = m_pid > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
-  ::close(fds[0]);
-  if (n > 0) {
-    std::string number(buf, static_cast<size_t>(n));
-    m_display = ":" + number.substr(0, number.find('\n'));
+  // Test programs run side by side: each tries displays from a number of
+  // its own. A server whose display is taken ends at once (its lock file
+  // is made atomically), so a server still running once its socket is
+  // there owns that display.
+  for (int attempt = 0; attempt < 20 && m_display.empty(); ++attempt) {
+    int number = 100 + static_cast<int>((::getpid() * 7 + attempt) % 800);
+    std::string display = ":" + std::to_string(number);
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (::access(socket.c_str(), F_OK) == 0) continue;
+    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return;
+    bool ended = false;
+    for (int i = 0; i < 100; ++i) {
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+        ended = true;
+        break;
+      }
+      if (::access(socket.c_str(), F_OK) == 0) break;
+      sleep_ms(50);
+    }
+    if (ended) continue;
+    sleep_ms(100);
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) continue;
+    if (::access(socket.c_str(), F_OK) != 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+      continue;
+    }
+    m_pid = pid;
+    m_display = display;
   }
 }
 
