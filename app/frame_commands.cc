@@ -13,6 +13,7 @@
 #include "common/util/message_box.h"
 #include "common/util/printer_settings/ini_settings.h"
 #include "platform/fs/paths.h"
+#include "platform/settings/settings.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/messages.h"
@@ -84,7 +85,10 @@ void help_command(HWND frame, PCC* pcc) {
     OkMessageBox(frame, pcc->MsgCaption, pcc->MsgBuf);
     return;
   }
-  std::string opener = find_on_path("xdg-open");
+  // The desktop's opener: the one Browser uses.
+  std::string named = platform::settings::get_or_empty("DesktopOpener");
+  if (named.empty()) named = "xdg-open";
+  std::string opener = named.find('/') != std::string::npos ? named : find_on_path(named.c_str());
   if (opener.empty() || !open_detached(opener, native->string())) {
     std::snprintf(pcc->MsgBuf, sizeof pcc->MsgBuf, "ヘルプを表示するプログラムを起動出来ません。(%s)", pcc->HelpPath);
     OkMessageBox(frame, pcc->MsgCaption, pcc->MsgBuf);

@@ -218,3 +218,30 @@ TEST_F(AppTest, HelpSaysSoWhenTheHelpFileIsMissing) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, HelpOpensTheHelpFileWithTheDesktopsOpener) {
+  fs::path hlp = drives->folder('C') / "R77140" / "HLP";
+  fs::create_directories(hlp);
+  std::ofstream(hlp / "R77140.HLP") << "help";
+  fs::path opened = drives->root() / "opened.txt";
+  fs::path opener = drives->root() / "opener.sh";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  platform::settings::set_override("DesktopOpener", opener.string());
+  start();
+  platform::win::send_message(frame->hwnd(), platform::win::WM_COMMAND, app4070::ID_HELP, 0);
+  EXPECT_TRUE(boxes->shown().empty());
+  std::string got;
+  for (int i = 0; i < 100 && got.empty(); ++i) {
+    ::usleep(20000);
+    std::ifstream in(opened);
+    std::getline(in, got);
+  }
+  EXPECT_EQ(fs::path(got), hlp / "R77140.HLP");
+}
+
+}  // namespace
+}  // namespace apptest
