@@ -1,0 +1,142 @@
+// FaceNameInf: the font face of drawn output, from the printer's fonts.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/dialogs/print_setup_dialogs.h"
+#include "common/print/printer_dc_calls.h"
+#include "common/util/message_box.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/font_families.h"
+#include "platform/profile/profile.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/dialog.h"
+#include "platform/win/focus.h"
+#include "platform/win/message_box.h"
+#include "platform/win/messages.h"
+#include "platform/win/styles.h"
+
+namespace pw = platform::win;
+namespace prof = platform::profile;
+
+namespace yorb32 {
+namespace {
+
+constexpr int kFaces = 1015, kOk = 1016, kCancel = 1017;
+constexpr size_t kMaxFaces = 1000, kFaceSize = 32;
+
+pw::DialogTemplate face_name_template() {
+  pw::DialogTemplate t;
+  t.caption = "フォント設定";
+  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT;
+  t.cx = 200;
+  t.cy = 80;
+  t.font_face = "ＭＳ Ｐゴシック";
+  t.font_points = 9;
+  t.items = {{.class_name = pw::kComboBoxClass, .id = kFaces, .cx = 100, .cy = 60,
+              .style = pw::WS_TABSTOP | pw::CBS_DROPDOWNLIST | pw::WS_VSCROLL},
+             {.class_name = pw::kButtonClass, .id = kOk, .cx = 40, .cy = 14, .text = "OK",
+              .style = pw::BS_DEFPUSHBUTTON | pw::WS_TABSTOP},
+             {.class_name = pw::kButtonClass, .id = kCancel, .cx = 40, .cy = 14, .text = "キャンセル",
+              .style = pw::BS_PUSHBUTTON | pw::WS_TABSTOP}};
+  return t;
+}
+
+class FaceNameDialog {
+ public:
+  FaceNameDialog(const char* ini, const char* section, PrintContext* ctx)
+      : m_ini(ini ? ini : ""), m_section(section ? section : ""), m_ctx(ctx),
+        m_face(ctx->FaceName, strnlen(ctx->FaceName, sizeof ctx->FaceName)) {}
+
+  INT_PTR run(HWND owner) {
+    return pw::dialog_box(face_name_template(), owner, [this](HWND d, UINT m, WPARAM wp, LPARAM) {
+      return proc(d, m, wp);
+    });
+  }
+
+ private:
+  std::optional<LRESULT> proc(HWND dlg, UINT msg, WPARAM wp) {
+    if (msg == pw::WM_INITDIALOG) return open(dlg);
+    if (msg != pw::WM_COMMAND) return std::nullopt;
+    int id = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16);
+    if (id == kFaces && code == pw::CBN_SELCHANGE) {
+      m_face = combo_text(dlg, kFaces,
+                          static_cast<int>(pw::send_dlg_item_message(dlg, kFaces, pw::CB_GETCURSEL, 0, 0)));
+    } else if (id == kOk || id == pw::IDOK) {
+      prof::write_private_profile_string(m_section.c_str(), "facename", m_face.c_str(), m_ini.c_str());
+      size_t n = std::min(m_face.size(), sizeof m_ctx->FaceName - 1);
+      std::memcpy(m_ctx->FaceName, m_face.data(), n);
+      m_ctx->FaceName[n] = '\0';
+      pw::end_dialog(dlg, 1);
+    } else if (id == kCancel) {
+      pw::end_dialog(dlg, 64);
+    } else {
+      return std::nullopt;
+    }
+    return 0;
+  }
+
+  // The printer's families, each cut to the table's 31 bytes.
+  std::vector<std::string> faces(HWND dlg) {
+    std::vector<std::string> out;
+    for (const std::string& f : platform::gdi::font_families(m_ctx->cDC1.hDC)) {
+      if (out.size() == kMaxFaces) {
+        OkMessageBox(0, "FACENAMEMAX over", "EnumFontFamProc");
+        break;
+      }
+      out.push_back(f.substr(0, kFaceSize - 1));
+    }
+    (void)dlg;
+    return out;
+  }
+
+  LRESULT open(HWND dlg) {
+    if (!GetPrinterCDC(dlg, "FaceName", m_ini.c_str(), m_section.c_str(), m_ctx))
+      OkMessageBox(dlg, "FaceName", "Fault Return from GetPrinterCDC()");
+    std::vector<std::string> names = faces(dlg);
+    int current = -1;
+    size_t longest = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+      pw::send_dlg_item_message(dlg, kFaces, pw::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i].c_str()));
+      if (current < 0 && names[i] == m_face) current = static_cast<int>(i);
+      longest = std::max(longest, names[i].size());
+    }
+    if (m_ctx->cDC1.hDC) {
+      if (!platform::gdi::delete_dc(m_ctx->cDC1.hDC)) OkMessageBox(dlg, "FaceName", "Fault DeleteDC()");
+      m_ctx->cDC1.hDC = 0;
+      m_ctx->cDC1.hAttribDC = 0;
+    }
+    if (names.empty()) {
+      pw::set_focus(pw::get_dlg_item(dlg, kOk));
+      pw::end_dialog(dlg, 32);
+      return FALSE;
+    }
+    LONG units = pw::dialog_base_units(dlg);
+    int rows = std::min(static_cast<int>(names.size()) + 1, 25);
+    ListDialogLayout l = list_dialog_layout(units & 0xFFFF, (units >> 16) & 0xFFFF, static_cast<int>(longest), rows, false);
+    place(dlg, 0, l.window);
+    place(dlg, kFaces, l.list);
+    place(dlg, kOk, l.confirm);
+    place(dlg, kCancel, l.cancel);
+    if (current < 0) current = 0;
+    pw::send_dlg_item_message(dlg, kFaces, pw::CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+    m_face = names[static_cast<size_t>(current)];
+    pw::set_focus(pw::get_dlg_item(dlg, kOk));
+    return FALSE;
+  }
+
+  std::string m_ini, m_section;
+  PrintContext* m_ctx;
+  std::string m_face;
+};
+
+}  // namespace
+}  // namespace yorb32
+
+YORB_EXPORT int FaceNameInf(HWND owner, const char* ini_path, const char* section, PrintContext* context) {
+  if (!context) return 64;
+  yorb32::FaceNameDialog d(ini_path, section, context);
+  INT_PTR r = d.run(owner);
+  if (r == 32) OkMessageBox(owner, "FaceNameInf", "使用出来るフォントが、有りません");
+  return static_cast<int>(r);
+}
