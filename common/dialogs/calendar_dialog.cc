@@ -37,7 +37,7 @@ pw::DialogTemplate calendar_template() {
   t.cx = 148;
   t.cy = 86;
   t.font_face = "ＭＳ 明朝";
-  t.font_points = 9;
+  t.font_points = 12;  // the form controls' own size, so their texts fit their cells
   auto header = field_dialog_state(olec::OlecKind::Output, "ＭＳ 明朝", 12, 0, 2, 4);
   t.items.push_back(olec_item(olec::OlecKind::Output, 4001, 12, 2, 36, 10, header));
   static const char* const kDays[] = {"日", "月", "火", "水", "木", "金", "土"};

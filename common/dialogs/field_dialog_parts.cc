@@ -52,7 +52,7 @@ pw::DialogTemplate field_dialog_template(const char* caption, int cx, int cy) {
   t.cx = cx;
   t.cy = cy;
   t.font_face = "ＭＳ 明朝";
-  t.font_points = 9;
+  t.font_points = 12;  // the form controls' own size, so their texts fit their cells
   return t;
 }
 

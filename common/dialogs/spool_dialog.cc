@@ -33,7 +33,7 @@ pw::DialogTemplate spool_template() {
   t.cx = 346;
   t.cy = 38;
   t.font_face = "ＭＳ 明朝";
-  t.font_points = 9;
+  t.font_points = 12;  // the form controls' own size, so their texts fit their cells
   using K = olec::OlecKind;
   auto label = [&](int id, int x, int cx, const char* text) {
     auto st = field_dialog_state(K::Item, "ＭＳ 明朝", 12, 1, 2, 4);
