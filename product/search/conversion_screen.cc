@@ -1,7 +1,6 @@
 // The progress box, cursor and capture of a table conversion.
 #include "product/search/conversion_screen.h"
 
-#include <cstdio>
 
 #include "common/util/runtime/message_pump.h"
 #include "platform/win/focus.h"
@@ -9,6 +8,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 #include "product/pickers/code_lists.h"
+#include "product/pickers/sel_set.h"
 
 namespace pw = platform::win;
 
@@ -34,7 +34,9 @@ ConversionScreen::~ConversionScreen() {
 void ConversionScreen::show(unsigned file_no, DWORD range, bool cancel) {
   m_box.m_maximum = range;
   m_box.m_cancel_visible = cancel ? 1 : 0;
-  std::snprintf(m_pcc.MsgBuf, sizeof m_pcc.MsgBuf, "%s", data_file_text(file_no).c_str());
+  // The title is the file's entry in the data-file list (the picker's mode 2).
+  BYTE code = static_cast<BYTE>(file_no);
+  SelSet(&m_pcc, m_owner, 2, 0, 62, 1, &code, m_pcc.MsgBuf);
   if (m_box.create(m_owner)) pw::set_window_text(m_box.hwnd(), m_pcc.MsgBuf);
 }
 

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "platform/win/controls/controls.h"
+#include "platform/win/controls/tree_view.h"
 #include "platform/win/messages.h"
 #include "platform/win/text_util.h"
 #include "platform/win/window.h"
@@ -15,6 +16,7 @@ bool builtin_class(const std::string& name, WindowClass* out) {
   } kClasses[] = {
       {kButtonClass, button_proc},      {kStaticClass, static_proc},         {kEditClass, edit_proc},
       {kListBoxClass, list_box_proc},   {kComboBoxClass, combo_box_proc},    {kProgressClass, progress_proc},
+      {kTreeViewClass, tree_view_proc},
   };
   for (const auto& c : kClasses)
     if (iequals(name, c.name)) {

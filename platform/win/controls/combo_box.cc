@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/win/controls/controls.h"
+#include "platform/win/controls/dir_fill.h"
 #include "platform/win/controls/item_list.h"
 #include "platform/win/controls/text_edit.h"
 #include "platform/win/dialog.h"
@@ -171,6 +172,10 @@ LRESULT combo_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         --st->current;
       }
       return items.count();
+    case CB_DIR: {
+      int at = dir_fill(items, style_of(wnd) & CBS_SORT, static_cast<UINT>(wp), text);
+      return at < 0 ? CB_ERR : at;
+    }
     case CB_RESETCONTENT:
       items.clear();
       st->current = -1;

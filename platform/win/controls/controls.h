@@ -19,6 +19,7 @@ inline constexpr const char* kEditClass = "Edit";
 inline constexpr const char* kListBoxClass = "ListBox";
 inline constexpr const char* kComboBoxClass = "ComboBox";
 inline constexpr const char* kProgressClass = "msctls_progress32";
+// The tree view (kTreeViewClass) has its own header: controls/tree_view.h.
 
 // Chooses item wParam of a list box or combo box as a click on it would
 // (lParam nonzero: a double click). The test driver's item clicks use it.
@@ -40,6 +41,7 @@ LRESULT edit_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT list_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT combo_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT progress_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT tree_view_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // WM_COMMAND with the control's id and `code` to its parent.
 void notify_parent(HWND ctl, WORD code);
