@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/dialogs/print_setup_dialogs.h"
+#include "common/dialogs/sys_sel_set.h"
 #include "common/util/message_box.h"
 #include "platform/profile/profile.h"
 #include "platform/win/controls/controls.h"
@@ -14,10 +15,6 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 
-// The common picker's code-to-text mode names the printer types; resolved
-// within the library once the picker is part of it.
-extern "C" __attribute__((weak)) WORD SysSelSet(HWND owner, const char* caption, BYTE mode, WORD mask, BYTE group,
-                                                BYTE detail, BYTE* code, char* text);
 
 namespace pw = platform::win;
 namespace prof = platform::profile;
@@ -68,9 +65,8 @@ std::vector<std::string> declared_printers() {
   return out;
 }
 
+// The common picker's code-to-text mode names the printer types.
 std::string type_name(HWND owner, BYTE code) {
-  static const char* const kFallback[] = {"", "５５７７  ", "ＥＳＣＰ  ", "ＦＭ      ", "２０１ＰＬ"};
-  if (!SysSelSet) return code <= 4 ? kFallback[code] : "";
   char text[64] = {};
   BYTE c = code;
   SysSelSet(owner, "PrinterInf", 2, 0, 6, 1, &c, text);

@@ -36,7 +36,7 @@ TEST(CalendarCells, TheFirstLandsOnItsWeekdayAndTheMonthEndsOnItsLastDay) {
       if (k < c.first_cell || k > c.last_cell) {
         EXPECT_EQ(cell.caption, "") << k;
       } else {
-        char want[8];
+        char want[16];
         std::snprintf(want, sizeof want, "%2d", k - c.first_cell + 1);
         EXPECT_EQ(cell.caption, want) << k;
       }
@@ -70,7 +70,9 @@ class CalendarDialog : public OlecTest {
       auto want = calendar_cell(0, "T", year, month, k);
       auto out = yorb32::CYorbOLECOutput::FromDlgItem(dialog(), 4000 + k);
       EXPECT_EQ(out.GetCaption(), want.caption) << year << "-" << month << " cell " << k;
-      if (k > 1 && !want.caption.empty()) EXPECT_EQ(out.GetForeColor(), want.color) << k;
+      if (k > 1 && !want.caption.empty()) {
+        EXPECT_EQ(out.GetForeColor(), want.color) << k;
+      }
     }
   }
 };
