@@ -6,6 +6,7 @@
 
 #include "common/dialogs/dialog_rescaling.h"
 #include "common/dialogs/field_host.h"
+#include "common/dialogs/modal_template.h"
 #include "common/dialogs/olec_template.h"
 #include "common/util/date/day_number.h"
 #include "common/util/date/era.h"
@@ -31,13 +32,8 @@ bool mincho_cell(int id) {
 }
 
 pw::DialogTemplate calendar_template() {
-  pw::DialogTemplate t;
-  t.caption = "カレンダー";
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT;
-  t.cx = 148;
-  t.cy = 86;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;  // the form controls' own size, so their texts fit their cells
+  // 12 points: the form controls' own size, so their texts fit their cells.
+  pw::DialogTemplate t = modal_template("カレンダー", 148, 86, "ＭＳ 明朝", 12);
   auto header = field_dialog_state(olec::OlecKind::Output, "ＭＳ 明朝", 12, 0, 2, 4);
   t.items.push_back(olec_item(olec::OlecKind::Output, 4001, 12, 2, 36, 10, header));
   static const char* const kDays[] = {"日", "月", "火", "水", "木", "金", "土"};

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/dialogs/modal_template.h"
 #include "common/dialogs/print_setup_dialogs.h"
 #include "common/print/printer_dc_calls.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font_families.h"
 #include "platform/profile/profile.h"
@@ -26,13 +28,7 @@ constexpr int kFaces = 1015, kOk = 1016, kCancel = 1017;
 constexpr size_t kMaxFaces = 1000, kFaceSize = 32;
 
 pw::DialogTemplate face_name_template() {
-  pw::DialogTemplate t;
-  t.caption = "フォント設定";
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT;
-  t.cx = 200;
-  t.cy = 80;
-  t.font_face = "ＭＳ Ｐゴシック";
-  t.font_points = 9;
+  pw::DialogTemplate t = modal_template("フォント設定", 200, 80, "ＭＳ Ｐゴシック", 9);
   t.items = {{.class_name = pw::kComboBoxClass, .id = kFaces, .cx = 100, .cy = 60,
               .style = pw::WS_TABSTOP | pw::CBS_DROPDOWNLIST | pw::WS_VSCROLL},
              {.class_name = pw::kButtonClass, .id = kOk, .cx = 40, .cy = 14, .text = "OK",
@@ -60,13 +56,10 @@ class FaceNameDialog {
     if (msg != pw::WM_COMMAND) return std::nullopt;
     int id = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16);
     if (id == kFaces && code == pw::CBN_SELCHANGE) {
-      m_face = combo_text(dlg, kFaces,
-                          static_cast<int>(pw::send_dlg_item_message(dlg, kFaces, pw::CB_GETCURSEL, 0, 0)));
+      m_face = selected_text(dlg, kFaces);
     } else if (id == kOk || id == pw::IDOK) {
       prof::write_private_profile_string(m_section.c_str(), "facename", m_face.c_str(), m_ini.c_str());
-      size_t n = std::min(m_face.size(), sizeof m_ctx->FaceName - 1);
-      std::memcpy(m_ctx->FaceName, m_face.data(), n);
-      m_ctx->FaceName[n] = '\0';
+      yorb::runtime::copy_bounded(m_face, m_ctx->FaceName, sizeof m_ctx->FaceName);
       pw::end_dialog(dlg, 1);
     } else if (id == kCancel) {
       pw::end_dialog(dlg, 64);
@@ -77,30 +70,24 @@ class FaceNameDialog {
   }
 
   // The printer's families, each cut to the table's 31 bytes.
-  std::vector<std::string> faces(HWND dlg) {
+  std::vector<std::string> faces() {
     std::vector<std::string> out;
     for (const std::string& f : platform::gdi::font_families(m_ctx->cDC1.hDC)) {
       if (out.size() == kMaxFaces) {
         OkMessageBox(0, "FACENAMEMAX over", "EnumFontFamProc");
         break;
       }
-      out.push_back(f.substr(0, kFaceSize - 1));
+      out.emplace_back(yorb::runtime::cut_to(f, kFaceSize - 1));
     }
-    (void)dlg;
     return out;
   }
 
   LRESULT open(HWND dlg) {
     if (!GetPrinterCDC(dlg, "FaceName", m_ini.c_str(), m_section.c_str(), m_ctx))
       OkMessageBox(dlg, "FaceName", "Fault Return from GetPrinterCDC()");
-    std::vector<std::string> names = faces(dlg);
-    int current = -1;
+    std::vector<std::string> names = faces();
     size_t longest = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-      pw::send_dlg_item_message(dlg, kFaces, pw::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i].c_str()));
-      if (current < 0 && names[i] == m_face) current = static_cast<int>(i);
-      longest = std::max(longest, names[i].size());
-    }
+    int current = fill_combo(dlg, kFaces, names, m_face, &longest);
     if (m_ctx->cDC1.hDC) {
       if (!platform::gdi::delete_dc(m_ctx->cDC1.hDC)) OkMessageBox(dlg, "FaceName", "Fault DeleteDC()");
       m_ctx->cDC1.hDC = 0;

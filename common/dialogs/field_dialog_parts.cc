@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "common/dialogs/modal_template.h"
 #include "common/dialogs/olec_template.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/styles.h"
 
@@ -17,7 +19,8 @@ void FieldStore::blanks() {
 
 void FieldStore::take(const std::string& text) {
   blanks();
-  std::memcpy(bytes.data(), text.data(), std::min<size_t>(text.size(), kFieldStoreSize));
+  std::string_view front = yorb::runtime::cut_to(text, kFieldStoreSize);
+  std::memcpy(bytes.data(), front.data(), front.size());
 }
 
 std::string FieldStore::cut() const {
@@ -45,15 +48,8 @@ pw::DialogItem field_input(int id, int x, int y, int cx, int cy, bool masked) {
 }
 
 pw::DialogTemplate field_dialog_template(const char* caption, int cx, int cy) {
-  pw::DialogTemplate t;
-  t.caption = caption;
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT |
-            pw::DS_CENTER;
-  t.cx = cx;
-  t.cy = cy;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;  // the form controls' own size, so their texts fit their cells
-  return t;
+  // 12 points: the form controls' own size, so their texts fit the fields.
+  return modal_template(caption, cx, cy, "ＭＳ 明朝", 12, true);
 }
 
 void prepare_field(HWND dlg, int id) {
@@ -71,10 +67,6 @@ void prepare_field(HWND dlg, int id) {
   f.SetText("");
 }
 
-void hand_back(char* buffer, const std::string& text) {
-  size_t n = std::min(text.size(), kCallerBufferSize - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-}
+void hand_back(char* buffer, const std::string& text) { yorb::runtime::copy_bounded(text, buffer, kCallerBufferSize); }
 
 }  // namespace yorb32

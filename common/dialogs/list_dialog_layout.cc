@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "common/dialogs/print_setup_dialogs.h"
+#include "platform/win/dialog.h"
+#include "platform/win/geometry.h"
+#include "platform/win/messages.h"
 #include "platform/win/system_metrics.h"
+#include "platform/win/window.h"
 
 namespace pw = platform::win;
 
@@ -49,10 +53,6 @@ ListDialogLayout list_dialog_layout(int bx_i, int by_i, int longest, int rows, b
 
 }  // namespace yorb32
 
-#include "platform/win/dialog.h"
-#include "platform/win/geometry.h"
-#include "platform/win/messages.h"
-#include "platform/win/window.h"
 
 namespace yorb32 {
 
@@ -68,6 +68,21 @@ std::string combo_text(HWND dlg, int id, int row) {
   pw::send_dlg_item_message(dlg, id, pw::CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(s.data()));
   s.resize(strnlen(s.data(), s.size()));
   return s;
+}
+
+std::string selected_text(HWND dlg, int id) {
+  return combo_text(dlg, id, static_cast<int>(pw::send_dlg_item_message(dlg, id, pw::CB_GETCURSEL, 0, 0)));
+}
+
+int fill_combo(HWND dlg, int id, const std::vector<std::string>& rows, const std::string& current, size_t* longest) {
+  int at = -1;
+  *longest = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    pw::send_dlg_item_message(dlg, id, pw::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[i].c_str()));
+    if (at < 0 && rows[i] == current) at = static_cast<int>(i);
+    *longest = std::max(*longest, rows[i].size());
+  }
+  return at;
 }
 
 }  // namespace yorb32

@@ -1,4 +1,5 @@
 // OutputPlace: direct printing or preview, and the output mode it gives.
+#include "common/dialogs/modal_template.h"
 #include "common/dialogs/print_setup_dialogs.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
@@ -13,14 +14,7 @@ namespace {
 constexpr int kDirect = 1002, kPreview = 1003, kOk = 1004;
 
 pw::DialogTemplate output_place_template() {
-  pw::DialogTemplate t;
-  t.caption = "出力先";
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT |
-            pw::DS_CENTER;
-  t.cx = 162;
-  t.cy = 32;
-  t.font_face = "ＭＳ Ｐゴシック";
-  t.font_points = 9;
+  pw::DialogTemplate t = yorb32::modal_template("出力先", 162, 32, "ＭＳ Ｐゴシック", 9, true);
   t.items = {{.class_name = pw::kButtonClass, .id = kDirect, .x = 6, .y = 4, .cx = 100, .cy = 10,
               .text = "直接印刷(プレビューなし)", .style = pw::BS_AUTORADIOBUTTON | pw::WS_GROUP | pw::WS_TABSTOP},
              {.class_name = pw::kButtonClass, .id = kPreview, .x = 6, .y = 18, .cx = 100, .cy = 10,

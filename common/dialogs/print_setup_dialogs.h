@@ -3,6 +3,7 @@
 // font face of drawn output; direct printing or preview.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/win/types.h"
 #include "shared/export.h"
@@ -36,6 +37,10 @@ ListDialogLayout list_dialog_layout(int bx, int by, int longest, int rows, bool 
 namespace yorb32 {
 // Moves the dialog's child `id` (0: the dialog itself, in screen pixels).
 void place(HWND dlg, int id, const RECT& r);
-// The text of a combo box's row.
+// The text of a combo box's row, and of its selected row.
 std::string combo_text(HWND dlg, int id, int row);
+std::string selected_text(HWND dlg, int id);
+// Adds `rows` to combo box `id`; answers the first row equal to `current`
+// (-1: none) and sets `longest` to the longest row's length.
+int fill_combo(HWND dlg, int id, const std::vector<std::string>& rows, const std::string& current, size_t* longest);
 }  // namespace yorb32

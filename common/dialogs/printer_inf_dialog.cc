@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/dialogs/modal_template.h"
 #include "common/dialogs/print_setup_dialogs.h"
 #include "common/dialogs/sys_sel_set.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/bounded_copy.h"
 #include "platform/profile/profile.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
@@ -27,13 +29,7 @@ constexpr int kPrinters = 1009, kTypes = 1010, kGroup = 1022, kCci = 1011, kGdi 
 constexpr BYTE kOfferedTypes[] = {1, 2, 4};
 
 pw::DialogTemplate printer_inf_template() {
-  pw::DialogTemplate t;
-  t.caption = "印刷設定";
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT;
-  t.cx = 250;
-  t.cy = 80;
-  t.font_face = "ＭＳ Ｐゴシック";
-  t.font_points = 9;
+  pw::DialogTemplate t = modal_template("印刷設定", 250, 80, "ＭＳ Ｐゴシック", 9);
   auto combo = [](int id) {
     return pw::DialogItem{.class_name = pw::kComboBoxClass, .id = id, .cx = 100, .cy = 60,
                           .style = pw::WS_TABSTOP | pw::CBS_DROPDOWNLIST | pw::WS_VSCROLL};
@@ -94,7 +90,7 @@ class PrinterInfDialog {
     if (msg != pw::WM_COMMAND) return std::nullopt;
     int id = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16);
     if (id == kPrinters && code == pw::CBN_SELCHANGE) {
-      m_printer = combo_text(dlg, kPrinters, selection(dlg, kPrinters));
+      m_printer = selected_text(dlg, kPrinters);
     } else if (id == kTypes && code == pw::CBN_SELCHANGE) {
       int row = selection(dlg, kTypes);
       if (row >= 0 && row < 3) m_type = m_table[static_cast<size_t>(row)];
@@ -118,14 +114,9 @@ class PrinterInfDialog {
   }
 
   LRESULT open(HWND dlg) {
-    int current = -1;
     size_t longest = 0;
     std::vector<std::string> printers = declared_printers();
-    for (size_t i = 0; i < printers.size(); ++i) {
-      pw::send_dlg_item_message(dlg, kPrinters, pw::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(printers[i].c_str()));
-      if (current < 0 && printers[i] == m_printer) current = static_cast<int>(i);
-      longest = std::max(longest, printers[i].size());
-    }
+    int current = fill_combo(dlg, kPrinters, printers, m_printer, &longest);
     if (printers.empty()) {
       pw::set_focus(pw::get_dlg_item(dlg, kOk));
       pw::end_dialog(dlg, 32);
@@ -165,9 +156,7 @@ class PrinterInfDialog {
     prof::write_private_profile_string(m_section.c_str(), "paper", num, m_ini.c_str());
     std::snprintf(num, sizeof num, "%1u", m_type);
     prof::write_private_profile_string(m_section.c_str(), "printertype", num, m_ini.c_str());
-    size_t n = std::min(m_printer.size(), sizeof m_ctx->PrinterName - 1);
-    std::memcpy(m_ctx->PrinterName, m_printer.data(), n);
-    m_ctx->PrinterName[n] = '\0';
+    yorb::runtime::copy_bounded(m_printer, m_ctx->PrinterName, sizeof m_ctx->PrinterName);
     m_ctx->PaperKind = static_cast<uint8_t>(m_paper);
     m_ctx->PrinterType = static_cast<uint8_t>(m_type);
   }

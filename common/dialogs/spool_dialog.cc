@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/dialogs/modal_template.h"
 #include "common/dialogs/field_host.h"
 #include "common/dialogs/guide_keys.h"
 #include "common/dialogs/olec_template.h"
@@ -26,14 +27,7 @@ constexpr WORD kOkItem = 512, kModItem = 1024, kCanItem = 64, kClrItem = 32;
 constexpr WORD kPromptBits = kOkItem | kModItem | kCanItem | kClrItem;  // 1632
 
 pw::DialogTemplate spool_template() {
-  pw::DialogTemplate t;
-  t.caption = "スプール制御";
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT |
-            pw::DS_CENTER;
-  t.cx = 346;
-  t.cy = 38;
-  t.font_face = "ＭＳ 明朝";
-  t.font_points = 12;  // the form controls' own size, so their texts fit their cells
+  pw::DialogTemplate t = modal_template("スプール制御", 346, 38, "ＭＳ 明朝", 12, true);
   using K = olec::OlecKind;
   auto label = [&](int id, int x, int cx, const char* text) {
     auto st = field_dialog_state(K::Item, "ＭＳ 明朝", 12, 1, 2, 4);

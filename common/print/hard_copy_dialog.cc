@@ -1,5 +1,7 @@
 // HardCopyInf: paper size and orientation of the hard copy.
 #include "common/print/hard_copy.h"
+
+#include "common/dialogs/modal_template.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/geometry.h"
@@ -14,13 +16,7 @@ namespace {
 constexpr int kCancel = 1001, kOk = 1002, kSmall = 1003, kLarge = 1004, kLandscape = 1005, kPortrait = 1006;
 
 pw::DialogTemplate hard_copy_template() {
-  pw::DialogTemplate t;
-  t.caption = "画面コピー";
-  t.style = pw::WS_POPUP | pw::WS_VISIBLE | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME | pw::DS_SETFONT;
-  t.cx = 163;
-  t.cy = 50;
-  t.font_face = "ＭＳ Ｐゴシック";
-  t.font_points = 9;
+  pw::DialogTemplate t = yorb32::modal_template("画面コピー", 163, 50, "ＭＳ Ｐゴシック", 9);
   auto b = [](int id, int x, int y, int cx, int cy, const char* text, DWORD style) {
     return pw::DialogItem{.class_name = pw::kButtonClass, .id = id, .x = x, .y = y, .cx = cx, .cy = cy,
                           .text = text, .style = style};
