@@ -5,12 +5,12 @@
 
 #include "common/dialogs/modal_template.h"
 #include "common/dialogs/print_setup_dialogs.h"
+#include "common/dialogs/section_dialog.h"
 #include "common/print/printer_dc_calls.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/bounded_copy.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font_families.h"
-#include "platform/profile/profile.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/focus.h"
@@ -19,7 +19,6 @@
 #include "platform/win/styles.h"
 
 namespace pw = platform::win;
-namespace prof = platform::profile;
 
 namespace yorb32 {
 namespace {
@@ -38,35 +37,22 @@ pw::DialogTemplate face_name_template() {
   return t;
 }
 
-class FaceNameDialog {
+class FaceNameDialog : public SectionDialog {
  public:
   FaceNameDialog(const char* ini, const char* section, PrintContext* ctx)
-      : m_ini(ini ? ini : ""), m_section(section ? section : ""), m_ctx(ctx),
+      : SectionDialog(ini, section, ctx, kOk, kCancel),
         m_face(ctx->FaceName, strnlen(ctx->FaceName, sizeof ctx->FaceName)) {}
 
-  INT_PTR run(HWND owner) {
-    return pw::dialog_box(face_name_template(), owner, [this](HWND d, UINT m, WPARAM wp, LPARAM) {
-      return proc(d, m, wp);
-    });
+ private:
+  bool choose(HWND dlg, int id, int code) override {
+    if (id != kFaces || code != pw::CBN_SELCHANGE) return false;
+    m_face = selected_text(dlg, kFaces);
+    return true;
   }
 
- private:
-  std::optional<LRESULT> proc(HWND dlg, UINT msg, WPARAM wp) {
-    if (msg == pw::WM_INITDIALOG) return open(dlg);
-    if (msg != pw::WM_COMMAND) return std::nullopt;
-    int id = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16);
-    if (id == kFaces && code == pw::CBN_SELCHANGE) {
-      m_face = selected_text(dlg, kFaces);
-    } else if (id == kOk || id == pw::IDOK) {
-      prof::write_private_profile_string(m_section.c_str(), "facename", m_face.c_str(), m_ini.c_str());
-      yorb::runtime::copy_bounded(m_face, m_ctx->FaceName, sizeof m_ctx->FaceName);
-      pw::end_dialog(dlg, 1);
-    } else if (id == kCancel) {
-      pw::end_dialog(dlg, 64);
-    } else {
-      return std::nullopt;
-    }
-    return 0;
+  void confirm() override {
+    write("facename", m_face);
+    yorb::runtime::copy_bounded(m_face, m_ctx->FaceName, sizeof m_ctx->FaceName);
   }
 
   // The printer's families, each cut to the table's 31 bytes.
@@ -82,7 +68,7 @@ class FaceNameDialog {
     return out;
   }
 
-  LRESULT open(HWND dlg) {
+  LRESULT open(HWND dlg) override {
     if (!GetPrinterCDC(dlg, "FaceName", m_ini.c_str(), m_section.c_str(), m_ctx))
       OkMessageBox(dlg, "FaceName", "Fault Return from GetPrinterCDC()");
     std::vector<std::string> names = faces();
@@ -112,8 +98,6 @@ class FaceNameDialog {
     return FALSE;
   }
 
-  std::string m_ini, m_section;
-  PrintContext* m_ctx;
   std::string m_face;
 };
 
@@ -123,7 +107,7 @@ class FaceNameDialog {
 YORB_EXPORT int FaceNameInf(HWND owner, const char* ini_path, const char* section, PrintContext* context) {
   if (!context) return 64;
   yorb32::FaceNameDialog d(ini_path, section, context);
-  INT_PTR r = d.run(owner);
+  INT_PTR r = d.run(owner, yorb32::face_name_template());
   if (r == 32) OkMessageBox(owner, "FaceNameInf", "使用出来るフォントが、有りません");
   return static_cast<int>(r);
 }

@@ -7,6 +7,7 @@
 
 #include "common/dialogs/modal_template.h"
 #include "common/dialogs/print_setup_dialogs.h"
+#include "common/dialogs/section_dialog.h"
 #include "common/dialogs/sys_sel_set.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/bounded_copy.h"
@@ -69,26 +70,16 @@ std::string type_name(HWND owner, BYTE code) {
   return text;
 }
 
-class PrinterInfDialog {
+class PrinterInfDialog : public SectionDialog {
  public:
   PrinterInfDialog(const char* ini, const char* section, PrintContext* ctx)
-      : m_ini(ini ? ini : ""), m_section(section ? section : ""), m_ctx(ctx) {
-    m_printer.assign(ctx->PrinterName, strnlen(ctx->PrinterName, sizeof ctx->PrinterName));
-    m_paper = ctx->PaperKind;
-    m_type = ctx->PrinterType;
-  }
-
-  INT_PTR run(HWND owner) {
-    return pw::dialog_box(printer_inf_template(), owner, [this](HWND d, UINT m, WPARAM wp, LPARAM) {
-      return proc(d, m, wp);
-    });
-  }
+      : SectionDialog(ini, section, ctx, kOk, kCancel),
+        m_printer(ctx->PrinterName, strnlen(ctx->PrinterName, sizeof ctx->PrinterName)),
+        m_paper(ctx->PaperKind),
+        m_type(ctx->PrinterType) {}
 
  private:
-  std::optional<LRESULT> proc(HWND dlg, UINT msg, WPARAM wp) {
-    if (msg == pw::WM_INITDIALOG) return open(dlg);
-    if (msg != pw::WM_COMMAND) return std::nullopt;
-    int id = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16);
+  bool choose(HWND dlg, int id, int code) override {
     if (id == kPrinters && code == pw::CBN_SELCHANGE) {
       m_printer = selected_text(dlg, kPrinters);
     } else if (id == kTypes && code == pw::CBN_SELCHANGE) {
@@ -98,22 +89,17 @@ class PrinterInfDialog {
       m_paper = 1;
     } else if (id == kGdi && code == pw::BN_CLICKED) {
       m_paper = 2;
-    } else if (id == kOk || id == pw::IDOK) {
-      confirm();
-      pw::end_dialog(dlg, 1);
-    } else if (id == kCancel) {
-      pw::end_dialog(dlg, 64);
     } else {
-      return std::nullopt;
+      return false;
     }
-    return 0;
+    return true;
   }
 
   static int selection(HWND dlg, int id) {
     return static_cast<int>(pw::send_dlg_item_message(dlg, id, pw::CB_GETCURSEL, 0, 0));
   }
 
-  LRESULT open(HWND dlg) {
+  LRESULT open(HWND dlg) override {
     size_t longest = 0;
     std::vector<std::string> printers = declared_printers();
     int current = fill_combo(dlg, kPrinters, printers, m_printer, &longest);
@@ -149,20 +135,18 @@ class PrinterInfDialog {
     return FALSE;
   }
 
-  void confirm() {
+  void confirm() override {
     char num[8];
-    prof::write_private_profile_string(m_section.c_str(), "printer", m_printer.c_str(), m_ini.c_str());
+    write("printer", m_printer);
     std::snprintf(num, sizeof num, "%1u", m_paper);
-    prof::write_private_profile_string(m_section.c_str(), "paper", num, m_ini.c_str());
+    write("paper", num);
     std::snprintf(num, sizeof num, "%1u", m_type);
-    prof::write_private_profile_string(m_section.c_str(), "printertype", num, m_ini.c_str());
+    write("printertype", num);
     yorb::runtime::copy_bounded(m_printer, m_ctx->PrinterName, sizeof m_ctx->PrinterName);
     m_ctx->PaperKind = static_cast<uint8_t>(m_paper);
     m_ctx->PrinterType = static_cast<uint8_t>(m_type);
   }
 
-  std::string m_ini, m_section;
-  PrintContext* m_ctx;
   std::string m_printer;
   unsigned m_paper, m_type;
   std::array<BYTE, 100> m_table{};  // type codes in list order
@@ -174,7 +158,7 @@ class PrinterInfDialog {
 YORB_EXPORT int PrinterInf(HWND owner, const char* ini_path, const char* section, PrintContext* context) {
   if (!context) return 64;
   yorb32::PrinterInfDialog d(ini_path, section, context);
-  INT_PTR r = d.run(owner);
+  INT_PTR r = d.run(owner, yorb32::printer_inf_template());
   if (r == 32) OkMessageBox(owner, "PrinterInf", "使用出来る印刷装置が、有りません");
   return static_cast<int>(r);
 }
