@@ -169,5 +169,22 @@ TEST_F(FieldDialogs, IdInShowsANoteWhenHomeEndsTheEntry) {
   EXPECT_EQ(boxes[0].caption, "InputInDetail()");
 }
 
+TEST_F(FieldDialogs, TheCloseCommandDoesNotEndThem) {
+  char buf[21] = "abc";
+  bool still_up = false;
+  win::ScriptedInput input(InputScript()
+                               .then("close",
+                                     [&] {
+                                       HWND d = dialog();
+                                       win::send_message(d, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+                                       win::send_message(d, win::WM_CLOSE, 0, 0);
+                                       still_up = win::is_window(d) && win::is_window_visible(d);
+                                     })
+                               .chars("abc")
+                               .key(vk::VK_RETURN));
+  EXPECT_EQ(PassWord("C", buf, 0), 1);
+  EXPECT_TRUE(still_up);
+}
+
 }  // namespace
 }  // namespace olectest
