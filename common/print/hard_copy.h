@@ -9,8 +9,6 @@
 #include "shared/export.h"
 #include "shared/print_context.h"
 
-extern "C" {
-
 // Paper size (1 大 A4, 2 小 A6) and orientation (1 横長, 2 縦長): 1 after
 // "了解" with both written back, 64 after "キャンセル", 2 after Esc.
 YORB_EXPORT int HardCopyInf(HWND owner, uint16_t* orientation, uint8_t* size);
@@ -40,8 +38,6 @@ YORB_EXPORT HMETAFILE CloseMemoryMetaFile(HWND owner, const char* caption, HDC m
 // The image file (BMP, PNG or TIFF) as a TIFF file, turned a quarter
 // clockwise, 24-bit: 0 when written, 1 otherwise.
 YORB_EXPORT int ImageConversion(HWND owner, const char* source, const char* target);
-
-}
 
 namespace yorb32 {
 inline constexpr int kHardCopyTemplate = 131;
