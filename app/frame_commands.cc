@@ -26,23 +26,13 @@ namespace app4070 {
 namespace win = platform::win;
 namespace fs = std::filesystem;
 
-bool have_call(const void* call, HWND owner, const char* caption, const char* name) {
-  if (call) return true;
-  char text[160];
-  std::snprintf(text, sizeof text, "%s() is not available", name);
-  OkMessageBox(owner, caption, text);
-  return false;
-}
-
 void calendar_command(HWND frame, PCC* pcc) {
-  if (have_call(reinterpret_cast<const void*>(&Calendar), frame, pcc->MsgCaption, "Calendar"))
-    Calendar(frame, pcc->MsgCaption, pcc->ColorTable);
+  Calendar(frame, pcc->MsgCaption, pcc->ColorTable);
 }
 
 void printer_setup_command(HWND frame, PCC* pcc) {
   GetIniFile(pcc->ProgramNoText, pcc->IniPath, &pcc->Print);
-  if (have_call(reinterpret_cast<const void*>(&PrinterInf), frame, pcc->MsgCaption, "PrinterInf"))
-    PrinterInf(frame, pcc->IniPath, pcc->ProgramNoText, &pcc->Print);
+  PrinterInf(frame, pcc->IniPath, pcc->ProgramNoText, &pcc->Print);
 }
 
 namespace {

@@ -60,12 +60,8 @@ void run_hard_copy(HWND frame, PCC* pcc) {
   PrintContext& print = pcc->Print;
   uint16_t orientation = 1;
   uint8_t size = 2;
-  if (!have_call(reinterpret_cast<const void*>(&HardCopyInf), frame, pcc->MsgCaption, "HardCopyInf")) return;
   int answer = HardCopyInf(frame, &orientation, &size);
   if (answer == kCancelled || answer == kEscaped) return;
-  if (!have_call(reinterpret_cast<const void*>(&SnapWindow), frame, pcc->MsgCaption, "SnapWindow") ||
-      !have_call(reinterpret_cast<const void*>(&PrintingWindow), frame, pcc->MsgCaption, "PrintingWindow"))
-    return;
   win::update_window(frame);
   Busy busy(frame, pcc);
   if (!SnapWindow(frame, pcc->MsgCaption, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr, 0, nullptr)) {

@@ -61,7 +61,6 @@ void play_page(HWND owner, CForm& form, PCC* pcc, unsigned page) {
 void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, CInterruptDlgBox& box) {
   PrintContext& print = pcc->Print;
   form.PageRange = (static_cast<uint32_t>(form.PageCount) << 16) | 1u;
-  if (!have_call(reinterpret_cast<const void*>(&Spool), owner, pcc->MsgCaption, "Spool")) return;
   if (Spool(owner, pcc->ColorTable, &form.PageRange) == 0) return;
   if (!GetPrinterCDC(owner, pcc->MsgCaption, pcc->IniPath, pcc->ProgramNoText, &print)) {
     fault(owner, pcc, "Fault Return from GetPrinterCDC()");

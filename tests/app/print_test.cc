@@ -21,7 +21,8 @@
 #include "platform/win/window.h"
 #include "tests/app/app_fixture.h"
 
-// The dialogs of YORB32 as the test answers them.
+// The dialogs of YORB32 as the test answers them (the program's own
+// definitions come before the library's).
 namespace fake {
 int spool_answer = 1;
 uint32_t spool_range = 0;
@@ -34,7 +35,7 @@ BOOL snap_result = TRUE;
 int printed_windows = 0;
 }  // namespace fake
 
-extern "C" int Spool(HWND, const COLORREF*, uint32_t* range) {
+extern "C" int Spool(HWND, const COLORREF*, DWORD* range) {
   fake::spool_offered = *range;
   *range = fake::spool_range;
   return fake::spool_answer;
