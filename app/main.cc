@@ -1,8 +1,4 @@
-// 4070, the main program. Its frame, form and function-key bar come with
-// the main-frame work; until then the program only reports what it is.
-#include <cstdio>
+// 4070, the main program. It reads no command line.
+#include "app/app.h"
 
-int main() {
-  std::puts("4070: R77140 main program (frame not built yet)");
-  return 0;
-}
+int main() { return app4070::run_4070(); }

@@ -8,13 +8,14 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql-15 postgresql-client-15
   libsqlite3-dev sqlite3
-  libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
+  libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho libtiff-dev
   libcurl4-openssl-dev libssl-dev openssl
   cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
   libzip-dev libxml2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography
   liblhasa-dev lhasa jlha-utils python3-aiosmtpd
   python3 locales tzdata
   python3-pyftpdlib openssl curl
+  libx11-dev xvfb xdotool x11-utils x11-apps imagemagick xauth xclip
 )
 
 missing=()

@@ -64,6 +64,15 @@ SIZE window_surface_size(HWND hwnd) {
   return {cairo_image_surface_get_width(it->second->surface), cairo_image_surface_get_height(it->second->surface)};
 }
 
+bool paint_window_surface(HWND hwnd, cairo_t* cr, double x, double y) {
+  Lock lock(table().mutex);
+  auto it = table().windows.find(hwnd);
+  if (it == table().windows.end()) return false;
+  cairo_set_source_surface(cr, it->second->surface, x, y);
+  cairo_paint(cr);
+  return true;
+}
+
 bool destroy_window_surface(HWND hwnd) {
   Lock lock(table().mutex);
   return table().windows.erase(hwnd) > 0;

@@ -18,7 +18,10 @@ HDC get_dc(HWND hwnd, int width, int height);
 HDC get_dc(HWND hwnd);
 int release_dc(HWND hwnd, HDC hdc);
 
-SIZE window_surface_size(HWND hwnd);  // {0, 0} without a surface
+SIZE window_surface_size(HWND hwnd);
+// Draws the window's surface with its top left at (x, y) of a cairo context
+// (the display front end); false when the window has no surface.
+bool paint_window_surface(HWND hwnd, struct _cairo* cr, double x, double y);  // {0, 0} without a surface
 bool destroy_window_surface(HWND hwnd);
 
 // A window with its children as one PNG: each child's surface is drawn at

@@ -11,6 +11,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/desktop.h"
+#include "platform/win/display_link.h"
 #include "platform/win/internal.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/messages.h"
@@ -32,6 +33,7 @@ MSG make_msg(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return MSG{wnd, msg, wp
 LRESULT call_here(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = detail::lookup(wnd);
   if (!w) return 0;
+  detail::note_window_activity();
   std::shared_ptr<const WindowProc> proc;
   {
     auto lock = detail::lock_table();
@@ -135,7 +137,11 @@ WaitResult wait_impl(ThreadState& ts, DWORD timeout, std::span<const int> fds, i
       pass_clock_until(*until);
       continue;
     }
-    int ms = until ? static_cast<int>(std::min<uint64_t>(*until - now, INT_MAX)) : -1;
+    detail::run_display_idle();
+    if (has_input_for(ts, filter)) return WaitResult::Input;  // the display may have queued input
+    now = now_ms();
+    if (deadline && now >= *deadline) return WaitResult::Timeout;
+    int ms = until ? static_cast<int>(std::min<uint64_t>(*until > now ? *until - now : 0, INT_MAX)) : -1;
     fd = poll_descriptors(ts, fds, ms);
     if (fd >= 0) {
       if (ready) *ready = fd;

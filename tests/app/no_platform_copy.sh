@@ -9,7 +9,10 @@ shift
 name=$(basename "$platform")
 own=$(mktemp)
 trap 'rm -f "$own"' EXIT
-nm -C --defined-only "$platform" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' | sort -u > "$own"
+# The linker's own section markers (__bss_start, _edata, _end) are in every
+# object and are no copy.
+nm -C --defined-only "$platform" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+  grep -vxE '__bss_start|_edata|_end' | sort -u > "$own"
 status=0
 for f in "$@"; do
   copies=$(nm -C --defined-only "$f" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' | sort -u |

@@ -3,6 +3,7 @@
 // and conversions that fail part-way (server lost, process killed) leaving
 // the former table or file whole.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -319,19 +320,28 @@ int backend_running(const std::string& database, const std::string& prefix) {
   return pid.empty() ? 0 : std::stoi(pid);
 }
 
-// Terminates the conversion's backend once it runs `prefix`.
+// Terminates the conversion's backend once it runs `prefix`. One watching
+// connection polls, so a busy machine cannot let the statements slip by
+// between the watcher's log-ins.
 class LoseServerAt {
  public:
   LoseServerAt(std::string database, std::string prefix)
       : m_thread([this, database, prefix] {
-          while (!m_stop) {
-            if (int pid = backend_running(database, prefix)) {
-              testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(pid) + ")", "postgres");
+          PGconn* watcher = PQconnectdb(testsupport::pg_conninfo("postgres").c_str());
+          const std::string find = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                   database + "' AND query LIKE '" + prefix +
+                                   "%' AND state = 'active' AND pid <> pg_backend_pid()";
+          while (!m_stop && PQstatus(watcher) == CONNECTION_OK) {
+            PGresult* r = PQexec(watcher, find.c_str());
+            const bool killed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+            PQclear(r);
+            if (killed) {
               m_done = true;
-              return;
+              break;
             }
-            usleep(2000);
+            usleep(500);
           }
+          PQfinish(watcher);
         }) {}
   ~LoseServerAt() {
     m_stop = true;

@@ -1,0 +1,277 @@
+// The connection and the sync of top-level windows onto X windows. Before
+// every blocking wait of the window system's thread: read what the server
+// sent, create, move, retitle, map and unmap X windows to match the
+// visible top-level windows, and repaint them when any window procedure
+// ran since the last paint or the server asked for it.
+#include "platform/display/x11_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/codepage/utf8.h"
+#include "platform/display/x11_input.h"
+#include "platform/display/x11_paint.h"
+#include "platform/display/x11_selection.h"
+#include "platform/win/display_link.h"
+#include "platform/win/geometry.h"
+#include "platform/win/message_box.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/styles.h"
+#include "platform/win/window.h"
+
+namespace platform::display {
+
+namespace win = platform::win;
+
+namespace {
+
+struct Shown {
+  Window xid = 0;
+  RECT rect{};
+  std::string title;
+  bool mapped = false;
+};
+
+struct State {
+  std::mutex mutex;
+  bool tried = false;
+  Display* dpy = nullptr;
+  std::thread::id ui_thread;
+  int watch = -1;
+  Atom wm_delete = 0, wm_protocols = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0;
+  std::map<HWND, Shown> shown;
+  uint64_t painted_at = ~0ull;
+  bool exposed = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void handle_events(State& s);
+
+bool connect(State& s) {
+  if (s.tried) return s.dpy != nullptr;
+  s.tried = true;
+  XInitThreads();
+  s.dpy = XOpenDisplay(nullptr);
+  bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
+  bool on_input = dynamic_cast<win::InputAnswers*>(win::answer_source().get()) != nullptr;
+  if (!s.dpy) {
+    // No server after all: message boxes ask on the terminal again.
+    if (on_input) win::set_answer_source(std::make_shared<win::TerminalAnswers>());
+    return false;
+  }
+  // Message boxes are windows a person answers (unless a test scripts them).
+  if (on_terminal) win::set_answer_source(std::make_shared<win::InputAnswers>());
+  s.ui_thread = std::this_thread::get_id();
+  s.wm_delete = XInternAtom(s.dpy, "WM_DELETE_WINDOW", False);
+  s.wm_protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
+  s.net_wm_name = XInternAtom(s.dpy, "_NET_WM_NAME", False);
+  s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
+  s.motif_hints = XInternAtom(s.dpy, "_MOTIF_WM_HINTS", False);
+  open_input(s.dpy);
+  start_selection_bridge(s.dpy);
+  s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
+  return true;
+}
+
+void set_title(State& s, Window xid, const std::string& sjis) {
+  std::string utf = platform::codepage::to_utf8(sjis);
+  XChangeProperty(s.dpy, xid, s.net_wm_name, s.utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf.data()), static_cast<int>(utf.size()));
+  Xutf8SetWMProperties(s.dpy, xid, utf.c_str(), utf.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+}
+
+// The window draws its own frame and caption, at the place and size the
+// window system gives it: the window manager is asked for neither.
+void fix_geometry(State& s, Window xid, const RECT& r) {
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = PPosition | USPosition | PSize | PMinSize | PMaxSize;
+  hints->x = r.left;
+  hints->y = r.top;
+  hints->width = hints->min_width = hints->max_width = r.right - r.left;
+  hints->height = hints->min_height = hints->max_height = r.bottom - r.top;
+  XSetWMNormalHints(s.dpy, xid, hints);
+  XFree(hints);
+}
+
+Window create_x_window(State& s, HWND top, const RECT& r) {
+  int screen = DefaultScreen(s.dpy);
+  XSetWindowAttributes a{};
+  a.background_pixel = WhitePixel(s.dpy, screen);
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                 FocusChangeMask | StructureNotifyMask;
+  Window xid = XCreateWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top,
+                             static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
+                             static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)), 0, CopyFromParent,
+                             InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+  XSetWMProtocols(s.dpy, xid, &s.wm_delete, 1);
+  long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
+  XChangeProperty(s.dpy, xid, s.motif_hints, s.motif_hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
+  XClassHint cls{const_cast<char*>("yorb"), const_cast<char*>("Yorb")};
+  XSetClassHint(s.dpy, xid, &cls);
+  XWMHints wm{};
+  wm.flags = InputHint;
+  wm.input = True;
+  XSetWMHints(s.dpy, xid, &wm);
+  fix_geometry(s, xid, r);
+  attach_input(xid);
+  return xid;
+}
+
+void paint(State& s, HWND top, const Shown& sh) {
+  int w = sh.rect.right - sh.rect.left, h = sh.rect.bottom - sh.rect.top;
+  if (w <= 0 || h <= 0) return;
+  // Composed off screen first, so the window never shows a half-drawn frame.
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(img);
+  compose_window(cr, top);
+  cairo_destroy(cr);
+  int screen = DefaultScreen(s.dpy);
+  cairo_surface_t* xs = cairo_xlib_surface_create(s.dpy, sh.xid, DefaultVisual(s.dpy, screen), w, h);
+  cr = cairo_create(xs);
+  cairo_set_source_surface(cr, img, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(xs);
+  cairo_surface_destroy(img);
+}
+
+void sync(State& s) {
+  std::map<HWND, bool> alive;
+  bool changed = false;
+  for (HWND top : win::top_level_windows()) {
+    if (!win::is_window_visible(top)) continue;
+    alive[top] = true;
+    RECT r{};
+    win::get_window_rect(top, &r);
+    std::string title = win::get_window_text(top);
+    auto it = s.shown.find(top);
+    if (it == s.shown.end()) {
+      Shown sh;
+      sh.rect = r;
+      sh.xid = create_x_window(s, top, r);
+      it = s.shown.emplace(top, sh).first;
+      set_title(s, sh.xid, title);
+      it->second.title = title;
+      XMapRaised(s.dpy, sh.xid);
+      it->second.mapped = true;
+      changed = true;
+    }
+    Shown& sh = it->second;
+    if (r.left != sh.rect.left || r.top != sh.rect.top || r.right != sh.rect.right || r.bottom != sh.rect.bottom) {
+      sh.rect = r;
+      fix_geometry(s, sh.xid, r);
+      XMoveResizeWindow(s.dpy, sh.xid, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
+                        static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)));
+      changed = true;
+    }
+    if (title != sh.title) {
+      set_title(s, sh.xid, title);
+      sh.title = title;
+    }
+  }
+  for (auto it = s.shown.begin(); it != s.shown.end();) {
+    if (alive.count(it->first)) {
+      ++it;
+      continue;
+    }
+    detach_input(it->second.xid);
+    XDestroyWindow(s.dpy, it->second.xid);
+    it = s.shown.erase(it);
+    changed = true;
+  }
+  if (win::window_activity() != s.painted_at) offer_clipboard_text();
+  if (changed || s.exposed || win::window_activity() != s.painted_at) {
+    for (auto& [top, sh] : s.shown) paint(s, top, sh);
+    s.exposed = false;
+    // Painting asks controls for their texts: that is no change.
+    s.painted_at = win::window_activity();
+  }
+  XFlush(s.dpy);
+}
+
+HWND top_of(State& s, Window xid) {
+  for (auto& [top, sh] : s.shown)
+    if (sh.xid == xid) return top;
+  return 0;
+}
+
+void handle_events(State& s) {
+  while (XPending(s.dpy)) {
+    XEvent ev;
+    XNextEvent(s.dpy, &ev);
+    if (XFilterEvent(&ev, None)) continue;
+    if (handle_selection_event(ev)) continue;
+    HWND top = top_of(s, ev.xany.window);
+    switch (ev.type) {
+      case MappingNotify:
+        // Programs that type (xdotool, input tools) rebind spare key codes.
+        XRefreshKeyboardMapping(&ev.xmapping);
+        break;
+      case Expose:
+        if (ev.xexpose.count == 0) s.exposed = true;
+        break;
+      case ClientMessage:
+        if (top && ev.xclient.message_type == s.wm_protocols &&
+            static_cast<Atom>(ev.xclient.data.l[0]) == s.wm_delete)
+          win::post_message(top, win::WM_CLOSE, 0, 0);
+        break;
+      case FocusIn:
+        fetch_desktop_text();
+        if (top) handle_input(ev, top);
+        break;
+      default:
+        if (top) handle_input(ev, top);
+        break;
+    }
+  }
+}
+
+void idle() {
+  State& s = state();
+  if (!s.tried) {
+    std::lock_guard lock(s.mutex);
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d)
+      s.tried = true;  // headless for good
+    else
+      connect(s);
+  }
+  if (!s.dpy || std::this_thread::get_id() != s.ui_thread) return;
+  handle_events(s);
+  sync(s);
+}
+
+// The hook looks for a display once, at the first wait; without one the
+// headless layer runs as before. A display named at start makes message
+// boxes windows at once (a box may come before the first wait).
+[[maybe_unused]] const bool installed = [] {
+  win::set_display_idle(idle);
+  const char* d = std::getenv("DISPLAY");
+  if (d && *d) win::set_answer_source(std::make_shared<win::InputAnswers>());
+  return true;
+}();
+
+}  // namespace
+
+bool display_connected() { return state().dpy != nullptr; }
+
+unsigned long x_window_of(HWND top) {
+  auto it = state().shown.find(top);
+  return it == state().shown.end() ? 0 : it->second.xid;
+}
+
+}  // namespace platform::display

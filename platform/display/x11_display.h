@@ -1,0 +1,17 @@
+// The X11 display front end. It starts itself when the platform library
+// loads and DISPLAY is set; it connects on the first wait of the thread
+// that has top-level windows, and stays off for good when the server
+// cannot be reached.
+#pragma once
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace platform::display {
+
+// True once connected to an X server.
+bool display_connected();
+// The X window id that shows a top-level window (0: none, or no display).
+unsigned long x_window_of(HWND top);
+
+}  // namespace platform::display

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts the main program 4070 as a desktop window on the embedded
+# database: the main job first (install, build, database, role, sample
+# data: scripts/run.sh), then the program's own machine under var/ (the
+# data folder with its PALETTE, the form controls registered, the shared
+# state aimed at the embedded database) and 4070 itself on $DISPLAY.
+# Without a display an Xvfb server is started and a screenshot written to
+# var/4070.png; the program then ends with the session (Ctrl+C).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export BUILD_DIR=${BUILD_DIR:-$here/build}
+bash "$here/scripts/run.sh"
+
+conf=$here/var/r77140.conf
+app_conf=$here/var/r77140-4070.conf
+data=$here/var/drives/C/R77140/DATA
+mkdir -p "$data"
+[ -f "$data/PALETTE" ] || cp "$here/tools/sample/PALETTE" "$data/PALETTE"
+(
+  umask 077
+  { grep -v '^RegistryFile=' "$conf"; echo "RegistryFile=$here/var/REGISTRY.DAT"; } > "$app_conf"
+)
+export R77140_SETTINGS=$app_conf
+"$BUILD_DIR/tools/yorbolec_register"
+
+# The shared state: connection 1 on this machine, as the product's role.
+session=$(mktemp)
+trap 'rm -f "$session"' EXIT
+chmod 600 "$session"
+{
+  echo "EnvironmentSw=0"
+  echo "VuskHostName=localhost"
+  echo "LoginID=$(sed -n 's/^DbUser=//p' "$conf")"
+  echo "LoginPW=$(sed -n 's/^DbPassword=//p' "$conf")"
+} > "$session"
+"$BUILD_DIR/tools/r77140_session" "$session" > /dev/null
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "run-4070: 4070 on $DISPLAY (Home or the menu's 終了 ends it)"
+  exec "$BUILD_DIR/app/4070"
+fi
+command -v Xvfb > /dev/null || { echo "run-4070: no DISPLAY and no Xvfb" >&2; exit 1; }
+# Xvfb picks a free display and writes its number to the pipe.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+read -r number <&3
+export DISPLAY=:$number
+trap 'rm -f "$session"; kill $xvfb 2>/dev/null || true' EXIT
+echo "run-4070: no display named; 4070 runs on Xvfb $DISPLAY (Ctrl+C ends it)"
+( sleep 3; import -window root -crop 1025x739+0+0 +repage "$here/var/4070.png" 2>/dev/null &&
+    echo "run-4070: screenshot in var/4070.png" ) &
+"$BUILD_DIR/app/4070"

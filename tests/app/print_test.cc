@@ -1,0 +1,262 @@
+// The print, preview and hard-copy commands on a folder printer, with the
+// common dialogs played by the test: spooled pages in each print mode,
+// the page tables' bound, the hard copy's paper and its failures.
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "app/command_ids.h"
+#include "app/dialog_calls.h"
+#include "app/main_frame.h"
+#include "app/print_commands.h"
+#include "platform/gdi/gdi.h"
+#include "platform/profile/profile.h"
+#include "platform/profile/win_ini.h"
+#include "platform/win/focus.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "tests/app/app_fixture.h"
+
+// The dialogs of YORB32 as the test answers them (the program's own
+// definitions come before the library's).
+namespace fake {
+int spool_answer = 1;
+uint32_t spool_range = 0;
+uint32_t spool_offered = 0;
+int hard_copy_answer = 1;
+uint16_t hard_copy_orientation = 1;
+uint8_t hard_copy_size = 1;
+int snaps = 0;
+BOOL snap_result = TRUE;
+int printed_windows = 0;
+}  // namespace fake
+
+extern "C" int Spool(HWND, const COLORREF*, DWORD* range) {
+  fake::spool_offered = *range;
+  *range = fake::spool_range;
+  return fake::spool_answer;
+}
+extern "C" int HardCopyInf(HWND, uint16_t* orientation, uint8_t* size) {
+  if (fake::hard_copy_answer == 1) {
+    *orientation = fake::hard_copy_orientation;
+    *size = fake::hard_copy_size;
+  }
+  return fake::hard_copy_answer;
+}
+extern "C" BOOL SnapWindow(HWND, const char*, const RECT*, int, int, int, int, const COLORREF*, int, const COLORREF*,
+                           int, const COLORREF*) {
+  ++fake::snaps;
+  return fake::snap_result;
+}
+extern "C" BOOL PrintingWindow(HWND, const char*, HDC dc, const COLORREF*, uint8_t) {
+  ++fake::printed_windows;
+  platform::gdi::rectangle(dc, 10, 10, 200, 100);
+  return TRUE;
+}
+
+namespace apptest {
+namespace {
+
+namespace win = platform::win;
+namespace g = platform::gdi;
+using namespace app4070;
+
+class PrintTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    out = drives->folder('C') / "OUT";
+    fs::create_directories(out);
+    fs::create_directories(drives->folder('C') / "WINDOWS");
+    platform::profile::declare_printer({"Folder Printer", "YPDF", "C:\\OUT\\"});
+    fake::spool_answer = 1;
+    fake::hard_copy_answer = 1;
+    fake::snaps = 0;
+    fake::snap_result = TRUE;
+    fake::printed_windows = 0;
+    start();
+    platform::profile::write_private_profile_string("4070", "printer", "Folder Printer,YPDF,C:\\OUT\\", pcc->IniPath);
+  }
+  void print() { win::send_message(frame->hwnd(), win::WM_COMMAND, ID_FILE_PRINT, 0); }
+  std::vector<fs::path> printed() {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void spool_page(unsigned page, const std::string& bytes) {
+    char name[32];
+    std::snprintf(name, sizeof name, "PM407000.%05u", page);
+    std::ofstream f(data / name, std::ios::binary);
+    f.put(static_cast<char>(bytes.size()));
+    f.put(0);
+    f << bytes;
+  }
+  HMETAFILE page_metafile(const char* text) {
+    HDC dc = g::create_metafile_dc();
+    g::text_out(dc, 100, -100, text, static_cast<int>(std::strlen(text)));
+    return g::close_metafile(dc);
+  }
+  int pdf_pages(const fs::path& pdf) {
+    std::string cmd = "pdfinfo '" + pdf.string() + "' 2>/dev/null | sed -n 's/^Pages: *//p'";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    int n = -1;
+    if (p && std::fscanf(p, "%d", &n) != 1) n = -1;
+    if (p) ::pclose(p);
+    return n;
+  }
+  fs::path out;
+};
+
+TEST_F(PrintTest, ModeTwoReplaysTheChosenPagesSpoolFiles) {
+  pcc->Print.PrintMode = 2;
+  frame->form().PageCount = 6;
+  for (unsigned p = 1; p <= 6; ++p) spool_page(p, "<P" + std::to_string(p) + ">");
+  fake::spool_range = (5u << 16) | 3u;
+  print();
+  EXPECT_EQ(fake::spool_offered, (6u << 16) | 1u);
+  EXPECT_TRUE(boxes->shown().empty());
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  std::string job = read(files[0]);
+  auto p3 = job.find("<P3>"), p4 = job.find("<P4>"), p5 = job.find("<P5>");
+  ASSERT_NE(p3, std::string::npos);
+  ASSERT_NE(p5, std::string::npos);
+  EXPECT_LT(p3, p4);
+  EXPECT_LT(p4, p5);
+  EXPECT_EQ(job.find("<P2>"), std::string::npos);
+  EXPECT_EQ(job.find("<P6>"), std::string::npos);
+  EXPECT_EQ(pcc->Print.CurrentPage, 5u);
+  EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
+  EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
+}
+
+TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {
+  pcc->Print.PrintMode = 4;
+  pcc->Print.PaperKind = 2;
+  frame->form().PageCount = 2;
+  frame->form().PrintPages[1] = page_metafile("page one");
+  frame->form().PrintPages[2] = page_metafile("page two");
+  fake::spool_range = (2u << 16) | 1u;
+  print();
+  EXPECT_TRUE(boxes->shown().empty());
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".pdf");
+  EXPECT_EQ(pdf_pages(files[0]), 2);
+
+  // Pages 255 and 256: the table ends at 255; 256 is reported, not read.
+  frame->form().PrintPages[255] = page_metafile("page 255");
+  fake::spool_range = (256u << 16) | 255u;
+  boxes->script().push(win::IDOK);
+  print();
+  ASSERT_EQ(boxes->shown().size(), 1u);
+  EXPECT_EQ(boxes->shown()[0].text, "PlayMetaFile Error(Page=256)");
+  EXPECT_EQ(boxes->shown()[0].caption, "R7714070");
+  EXPECT_EQ(page_entry(frame->form().PrintPages, 256), 0u);
+  EXPECT_EQ(page_entry(frame->form().PrintPages, 0), 0u);
+}
+
+TEST_F(PrintTest, OtherModesGiveEmptyPagesAndACancelledSpoolPrintsNothing) {
+  for (uint8_t mode : {1, 3}) {
+    pcc->Print.PrintMode = mode;
+    frame->form().PageCount = 2;
+    fake::spool_range = (2u << 16) | 1u;
+    pcc->Print.CurrentPage = 0;
+    print();
+    EXPECT_TRUE(boxes->shown().empty()) << int(mode);
+    EXPECT_EQ(pcc->Print.CurrentPage, 2u);
+  }
+  size_t jobs = printed().size();
+  fake::spool_answer = 0;
+  print();
+  EXPECT_EQ(printed().size(), jobs);
+  EXPECT_TRUE(frame->menu().items()[0].enabled);
+  EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
+}
+
+TEST_F(PrintTest, MissingPreviewPageIsReportedAndThePreviewCloses) {
+  frame->form().PageCount = 1;
+  boxes->script().push(win::IDOK);
+  // The preview window closes on Esc; the box for the missing page first.
+  HWND preview = 0;
+  auto closer = [&] {
+    preview = win::find_window("R4070Preview", nullptr);
+    if (preview) win::post_message(preview, win::WM_CLOSE, 0, 0);
+  };
+  win::set_timer(0, 1, 10, [&](HWND, UINT, UINT_PTR, DWORD) { closer(); });
+  win::send_message(frame->hwnd(), win::WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  ASSERT_EQ(boxes->shown().size(), 1u);
+  EXPECT_EQ(boxes->shown()[0].text, "PlayMetaFile Error(Page=1)");
+  EXPECT_NE(preview, 0u);
+  EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
+  EXPECT_EQ(pcc->Print.DevModeHandle, 0u);
+}
+
+struct PaperCase {
+  uint8_t size;
+  uint16_t orientation;
+  uint8_t type;
+  float length, width;
+};
+
+TEST(HardCopyPaper, FollowsSizeOrientationAndPrinterType) {
+  const PaperCase cases[] = {{1, 1, 1, 2160, 3060}, {1, 2, 1, 3020, 2220}, {2, 1, 2, 1105, 1615},
+                             {2, 2, 3, 1535, 1225}, {1, 1, 4, 2660, 3560}, {2, 2, 4, 2035, 1725}};
+  for (const auto& c : cases) {
+    auto p = app4070::hard_copy_paper(c.size, c.orientation, c.type);
+    EXPECT_EQ(p.length, c.length) << int(c.size) << "/" << c.orientation << "/" << int(c.type);
+    EXPECT_EQ(p.width, c.width);
+  }
+}
+
+TEST_F(PrintTest, HardCopyOnTypeFourPrintsTheFrameOnItsUserPaper) {
+  platform::profile::write_private_profile_string("4070", "printertype", "4", pcc->IniPath);
+  platform::profile::write_private_profile_string("4070", "paper", "2", pcc->IniPath);
+  fake::hard_copy_size = 1;
+  fake::hard_copy_orientation = 1;
+  win::send_message(frame->hwnd(), win::WM_COMMAND, ID_HARDCOPY, 0);
+  EXPECT_TRUE(boxes->shown().empty());
+  EXPECT_EQ(fake::snaps, 1);
+  EXPECT_EQ(fake::printed_windows, 1);
+  EXPECT_EQ(pcc->Print.PaperSize, 0u);
+  EXPECT_EQ(pcc->Print.Orientation, 1);
+  EXPECT_EQ(pcc->Print.PaperLength, 2660.0f);
+  EXPECT_EQ(pcc->Print.PaperWidth, 3560.0f);
+  EXPECT_STREQ(pcc->Print.DocName, "HardCopy");
+  EXPECT_EQ(pcc->Print.DocInfo.cbSize, 20);
+  EXPECT_EQ(printed().size(), 1u);
+  EXPECT_EQ(win::get_capture(), 0u);
+}
+
+TEST_F(PrintTest, CancelledOrEscapedHardCopyDialogTouchesNothing) {
+  for (int answer : {64, 2}) {
+    fake::hard_copy_answer = answer;
+    pcc->Print.PaperLength = 1;
+    win::send_message(frame->hwnd(), win::WM_COMMAND, ID_HARDCOPY, 0);
+    EXPECT_EQ(fake::snaps, 0) << answer;
+    EXPECT_EQ(pcc->Print.PaperLength, 1.0f);
+  }
+  EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(PrintTest, FailedSnapIsShownAfterTheCursorIsBack) {
+  fake::snap_result = FALSE;
+  boxes->script().push(win::IDOK);
+  win::send_message(frame->hwnd(), win::WM_COMMAND, ID_HARDCOPY, 0);
+  ASSERT_EQ(boxes->shown().size(), 1u);
+  EXPECT_EQ(boxes->shown()[0].text, "Fault SnapWindow()");
+  EXPECT_EQ(win::get_capture(), 0u);
+  EXPECT_EQ(fake::printed_windows, 0);
+}
+
+}  // namespace
+}  // namespace apptest
