@@ -255,7 +255,10 @@ class KanaDialog {
     std::snprintf(m_pcc->WorkBuf, sizeof m_pcc->WorkBuf, "%s", p);
     SbcsDbcsMix(m_pcc->WorkBuf);
     Codeing(m_pcc->WorkBuf, m_pcc->WorkBuf);
-    std::snprintf(p, kPrefixBytes, "%s", m_pcc->WorkBuf);
+    // Scrambled bytes: the prefix store takes them as they are, with room for the NUL.
+    const size_t stored = std::min(std::strlen(m_pcc->WorkBuf), kPrefixBytes - 1);
+    std::memcpy(p, m_pcc->WorkBuf, stored);
+    p[stored] = '\0';
 
     DbmsBlock* b = db();
     const int file = m_master->file;
