@@ -96,7 +96,8 @@ int CMainFrame::OnCreate() {
   win::set_prop(m_hwnd, kProps[3], lpPCC->ProcessSelect);
   // 4-5. The program's own section of R77140.INI, then the set-up.
   lpPCC->ProgramNo = kProgramNo;
-  std::snprintf(lpPCC->ProgramNoText, sizeof lpPCC->ProgramNoText, "%04lu", static_cast<unsigned long>(lpPCC->ProgramNo));
+  std::snprintf(lpPCC->ProgramNoText, sizeof lpPCC->ProgramNoText, "%04u",
+                static_cast<unsigned>(lpPCC->ProgramNo % 10000u));  // four digits fill the field
   R771DataCreate(lpPCC, m_hwnd);
   // 6-10.
   copy_text(lpPCC->MsgCaption, "R7714070");

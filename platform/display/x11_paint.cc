@@ -91,6 +91,34 @@ void text(cairo_t* cr, const std::string& sjis, double x, double y, double w, do
   cairo_restore(cr);
 }
 
+// The width text() gives a single line.
+double text_width(cairo_t* cr, const std::string& sjis) {
+  cairo_save(cr);
+  cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  cairo_text_extents_t te;
+  std::string utf8 = platform::codepage::to_utf8(sjis);
+  cairo_text_extents(cr, utf8.c_str(), &te);
+  cairo_restore(cr);
+  return te.x_advance;
+}
+
+// A list box row, each TAB taking the text on to the list's next tab stop.
+void list_row(cairo_t* cr, HWND wnd, const std::string& item, double y, double w, double row) {
+  double x = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = item.find('\t', start);
+    std::string piece = item.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    if (x < w - 4) text(cr, piece, 2 + x, y, w - 4 - x, row, Align::Left, false);
+    if (tab == std::string::npos) return;
+    // text() leaves 2 pixels before a line.
+    double end = x + 2 + text_width(cr, piece);
+    x = static_cast<double>(win::send_message(wnd, win::WMX_NEXT_TAB_STOP, static_cast<WPARAM>(end), 0));
+    start = tab + 1;
+  }
+}
+
 std::string list_item(HWND wnd, UINT get_len, UINT get_text, int index) {
   LRESULT len = win::send_message(wnd, get_len, static_cast<WPARAM>(index), 0);
   if (len <= 0) return {};
@@ -197,7 +225,7 @@ void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
       } else {
         ink();
       }
-      text(cr, list_item(wnd, get_len, get_text, i), 2, 2 + r * row, w - 4, row, Align::Left, false);
+      list_row(cr, wnd, list_item(wnd, get_len, get_text, i), 2 + r * row, w, row);
     }
     return;
   }

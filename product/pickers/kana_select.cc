@@ -124,6 +124,8 @@ class KanaDialog {
     pw::send_dlg_item_message(m_dlg, kList, pw::WM_SETFONT, 0, 0);  // the system's fixed font
     if (m_master) {
       pw::set_window_text(m_dlg, m_master->title);
+      int name_column = 85;  // dialog units: the name after the code
+      pw::send_dlg_item_message(m_dlg, kList, pw::LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&name_column));
       layout(m_master->width, 25);
     }
     dl::apply_end_mask(m_dlg, kCancel, kEnd, kBack, m_mask);

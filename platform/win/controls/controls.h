@@ -25,6 +25,10 @@ inline constexpr const char* kProgressClass = "msctls_progress32";
 // (lParam nonzero: a double click). The test driver's item clicks use it.
 inline constexpr UINT WMX_CHOOSE_ITEM = 0xC0F0;
 
+// The pixel position of a list box's first tab stop right of wParam
+// pixels: how the painter expands a TAB of an item.
+inline constexpr UINT WMX_NEXT_TAB_STOP = 0xC0F1;
+
 // PBM_GETRANGE's optional out-parameter.
 struct PBRANGE {
   int iLow;

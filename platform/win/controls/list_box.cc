@@ -2,6 +2,7 @@
 // choice, and the usual LB_ messages and LBN_ notifications.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/item_list.h"
@@ -23,11 +24,47 @@ struct ListBoxState {
   int caret = 0;
   int top = 0;
   int item_height = 16;
+  // Tab stops in pixels, rising; one stop repeats at its own distance.
+  std::vector<int> tab_stops;
 };
 
 DWORD style_of(HWND wnd) { return static_cast<DWORD>(get_window_long(wnd, GWL_STYLE)); }
 bool multiple(HWND wnd) { return style_of(wnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
 bool notifies(HWND wnd) { return style_of(wnd) & LBS_NOTIFY; }
+
+// Without stops set, a TAB goes to the next multiple of 32 dialog units.
+constexpr int kDefaultTabUnits = 32;
+
+int dialog_x_to_pixels(HWND wnd, int units) {
+  int base = LOWORD(static_cast<uintptr_t>(dialog_base_units(get_parent(wnd))));
+  return units * base / 4;
+}
+
+// LB_SETTABSTOPS: `count` stops in dialog units at `units`, none for the
+// default spacing, one for stops at every multiple of it.
+BOOL set_tab_stops(HWND wnd, ListBoxState& st, int count, const int* units) {
+  if (!(style_of(wnd) & LBS_USETABSTOPS)) return FALSE;
+  st.tab_stops.clear();
+  if (count <= 0 || !units) return TRUE;
+  int last = 0;
+  for (int i = 0; i < count; ++i) {
+    int px = dialog_x_to_pixels(wnd, units[i]);
+    if (px <= last) return FALSE;  // stops must rise
+    st.tab_stops.push_back(last = px);
+  }
+  return TRUE;
+}
+
+int next_tab_stop(HWND wnd, const ListBoxState& st, int x) {
+  const auto& stops = st.tab_stops;
+  if (stops.size() > 1) {
+    for (int stop : stops)
+      if (stop > x) return stop;
+  }
+  int every = stops.size() == 1 ? stops[0] : dialog_x_to_pixels(wnd, kDefaultTabUnits);
+  every = std::max(1, every);
+  return (std::max(0, x) / every + 1) * every;
+}
 
 int page(HWND wnd, const ListBoxState& st) {
   RECT r;
@@ -204,6 +241,10 @@ LRESULT list_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return LB_OKAY;
     case LB_GETITEMHEIGHT:
       return st->item_height;
+    case LB_SETTABSTOPS:
+      return set_tab_stops(wnd, *st, static_cast<int>(wp), reinterpret_cast<const int*>(lp));
+    case WMX_NEXT_TAB_STOP:
+      return next_tab_stop(wnd, *st, static_cast<int>(wp));
     case LB_GETITEMRECT: {
       if (!items.valid(index)) return LB_ERR;
       RECT client;

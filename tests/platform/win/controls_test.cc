@@ -189,6 +189,37 @@ TEST_F(ControlsTest, ListBoxClicksAndKeysForTheParent) {
   EXPECT_EQ(vkeys, (std::vector<WORD>{static_cast<WORD>(pw::VK_NUMPAD0 + 2)}));
 }
 
+TEST_F(ControlsTest, ListBoxTabStopsInDialogUnits) {
+  HWND plain = make(pw::kListBoxClass, 0, 100, 48);
+  int stop = 85;
+  EXPECT_EQ(pw::send_message(plain, pw::LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)), FALSE);
+
+  HWND l = make(pw::kListBoxClass, pw::LBS_USETABSTOPS, 101, 48);
+  const int base = LOWORD(static_cast<uintptr_t>(pw::dialog_base_units(m_parent)));
+  ASSERT_GT(base, 0);
+  auto next = [&](int x) { return static_cast<int>(pw::send_message(l, pw::WMX_NEXT_TAB_STOP, static_cast<WPARAM>(x), 0)); };
+  const int every32 = 32 * base / 4;
+  EXPECT_EQ(next(0), every32);  // the default spacing
+  EXPECT_EQ(next(every32), 2 * every32);
+
+  ASSERT_EQ(pw::send_message(l, pw::LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)), TRUE);
+  const int px = 85 * base / 4;
+  EXPECT_EQ(next(0), px);
+  EXPECT_EQ(next(px - 1), px);
+  EXPECT_EQ(next(px), 2 * px);  // one stop repeats
+
+  const int several[] = {10, 40};
+  ASSERT_EQ(pw::send_message(l, pw::LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(several)), TRUE);
+  EXPECT_EQ(next(0), 10 * base / 4);
+  EXPECT_EQ(next(10 * base / 4), 40 * base / 4);
+  EXPECT_GT(next(40 * base / 4), 40 * base / 4);  // past the last: the default spacing
+
+  const int falling[] = {40, 10};
+  EXPECT_EQ(pw::send_message(l, pw::LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(falling)), FALSE);
+  ASSERT_EQ(pw::send_message(l, pw::LB_SETTABSTOPS, 0, 0), TRUE);
+  EXPECT_EQ(next(0), every32);
+}
+
 TEST_F(ControlsTest, DropDownListChoosesAndCancels) {
   HWND c = make(pw::kComboBoxClass, pw::CBS_DROPDOWNLIST, 1006);
   for (const char* s : {"A:", "C:", "D:"}) pw::send_message(c, pw::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
