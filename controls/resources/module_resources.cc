@@ -1,0 +1,16 @@
+// The resource table's three steps.
+#include "controls/resources/module_resources.h"
+
+namespace yorbolec::res {
+namespace {
+
+yorb::res::ResourceTable table() { return {detail::kEntries, detail::kEntryCount}; }
+
+}  // namespace
+
+ResourceHandle find_resource(int id, ResourceType type) { return table().find(id, type); }
+ResourceHandle load_resource(ResourceHandle found) { return table().load(found); }
+const void* lock_resource(ResourceHandle loaded) { return table().lock(loaded); }
+size_t sizeof_resource(ResourceHandle found) { return table().size_of(found); }
+
+}  // namespace yorbolec::res
