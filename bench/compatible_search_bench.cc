@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
   dbms1(*g.pcc, rec::A_TERMINATE);
   g.drives.reset();
   stop_server();
-  for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);
+  // Every section made under the benchmark's prefix (the window desktop too).
+  platform::shm::unlink_all_sections();
 
   double search = reporter.seconds["BM_CompatibleSearch"], query = reporter.seconds["BM_HandWrittenQuery"];
   std::printf("\n");

@@ -287,7 +287,8 @@ int main(int argc, char** argv) {
   benchserver::value_or_die(su, std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
   PQfinish(su);
   benchserver::stop();
-  for (const char* section : {"SharedServerInf", "SharedSession"}) platform::shm::unlink_section(section);
+  // Every section made under the benchmark's prefix (the window desktop too).
+  platform::shm::unlink_all_sections();
 
   auto& t = reporter.seconds;
   std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, libpq INSERTs %.2f s, ratio %.2f (goal <= 1.2: %s);"
