@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/window_surface.h"
-#include <filesystem>
 #include "platform/win/controls/controls.h"
 #include "platform/win/geometry.h"
 #include "platform/win/keys.h"
@@ -19,6 +19,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
+#include "tests/support/command_window.h"
 
 namespace pw = platform::win;
 using pw::InputScript;
@@ -29,14 +30,7 @@ namespace {
 class SysSelSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_owner = pw::create_window({.class_name = "Frame",
-                                 .style = pw::WS_VISIBLE,
-                                 .proc = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                                   if (m == pw::WM_COMMAND) m_commands.push_back(LOWORD(wp));
-                                   return pw::def_window_proc(w, m, wp, lp);
-                                 },
-                                 .cx = 800,
-                                 .cy = 600});
+    m_owner = testsupport::command_window(m_commands);
     pw::reset_beeps();
   }
   void TearDown() override { pw::reset_window_system(); }

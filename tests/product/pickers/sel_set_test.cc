@@ -15,6 +15,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
+#include "tests/support/command_window.h"
 
 namespace pw = platform::win;
 using pw::InputScript;
@@ -27,14 +28,7 @@ class SelSetTest : public ::testing::Test {
   void SetUp() override {
     m_pcc = std::make_unique<PCC>();
     std::strcpy(m_pcc->MsgCaption, "R7714070");
-    m_owner = pw::create_window({.class_name = "Frame",
-                                 .style = pw::WS_VISIBLE,
-                                 .proc = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                                   if (m == pw::WM_COMMAND) m_commands.push_back(LOWORD(wp));
-                                   return pw::def_window_proc(w, m, wp, lp);
-                                 },
-                                 .cx = 800,
-                                 .cy = 600});
+    m_owner = testsupport::command_window(m_commands);
     pw::reset_beeps();
   }
   void TearDown() override { pw::reset_window_system(); }
