@@ -32,6 +32,7 @@ if ((${#missing[@]})); then
   # The packaged cluster is not used: the suite starts its own.
   mkdir -p /etc/postgresql-common
   [ -f /etc/postgresql-common/createcluster.conf ] || echo 'create_main_cluster = false' > /etc/postgresql-common/createcluster.conf
+  echo "install-deps: installing ${#missing[@]} Debian packages (a few minutes the first time): ${missing[*]}"
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -9,7 +9,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$here/build}
-bash "$here/scripts/run.sh"
+# The main job builds 4070 and the programs below along with its own tool.
+RUN_EXTRA_TARGETS="r77140_4070 YORBOLEC yorbolec_register r77140_session" bash "$here/scripts/run.sh"
 
 conf=$here/var/r77140.conf
 app_conf=$here/var/r77140-4070.conf
@@ -21,6 +22,7 @@ mkdir -p "$data"
   { grep -v '^RegistryFile=' "$conf"; echo "RegistryFile=$here/var/REGISTRY.DAT"; } > "$app_conf"
 )
 export R77140_SETTINGS=$app_conf
+echo "run-4070: registering the form controls in $here/var/REGISTRY.DAT"
 "$BUILD_DIR/tools/yorbolec_register"
 
 # The shared state: connection 1 on this machine, as the product's role.

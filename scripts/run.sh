@@ -9,7 +9,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 export BUILD_DIR=${BUILD_DIR:-$here/build}
-bash "$here/scripts/build.sh"
+# Only what the main job runs; the tests and benchmarks are built by
+# scripts/test.sh.
+bash "$here/scripts/build.sh" r77140_tovx ${RUN_EXTRA_TARGETS:-}
 
 # The server runs as the postgres user, which must reach its folder: keep
 # it in the project when it can, else in a folder of its own under /var/tmp.
@@ -19,6 +21,7 @@ chmod 755 "$here/var" 2>/dev/null || true
 if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$here/var"; then
   root=/var/tmp/r77140-db-$(printf '%s' "$here" | md5sum | cut -c1-8)
 fi
+echo "run: starting the embedded PostgreSQL in $root (created the first time)"
 bash "$here/scripts/pg-cluster.sh" start "$root" "${R77140_DB_PORT:-0}"
 . "$root/env"
 # Every login asks for a password; the superuser's is in the cluster's file.
@@ -55,6 +58,7 @@ echo "run: role r77140 (owner of schema r77140), settings in $conf"
 
 export R77140_SETTINGS=$conf
 tool=$BUILD_DIR/tools/r77140_tovx
+echo "run: creating the tables and loading the sample compatible part numbers"
 "$tool" prepare "$here/tools/sample/compatible.tsv"
 echo
 "$tool" ask "$here/tools/sample/request.conf" 'C:\R77140\DATA\TOVX.DAT'
