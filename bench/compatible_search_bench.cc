@@ -117,12 +117,12 @@ void prepare_rows(PCC& pcc) {
     // The number indexes are built once over the loaded rows.
     value_or_die(own, "TRUNCATE f050; DROP INDEX IF EXISTS F050_key2; DROP INDEX IF EXISTS F050_key3;");
     F050Record& r = pcc.RecordArea1.File05.Record;
-    int32_t status = dbms1(pcc, search::kCopyIn, 5);
+    int32_t status = dbms1(pcc, rec::DB_COPY_IN, 5);
     for (int i = 0; i < kRows && status == 0; ++i) {
       fill_row(r, i);
-      status = dbms1(pcc, search::kCopyLine, 5);
+      status = dbms1(pcc, rec::DB_COPY_LINE, 5);
     }
-    status |= dbms1(pcc, search::kCopyEnd, 5) | dbms1(pcc, search::kCopyDone, 5);
+    status |= dbms1(pcc, rec::DB_COPY_DATA_END, 5) | dbms1(pcc, rec::DB_COPY_FINISH, 5);
     if (status != 0) {
       std::fprintf(stderr, "COPY: %s\n", pcc.MsgBuf);
       std::exit(1);

@@ -62,6 +62,34 @@ enum : int32_t {
   B_CLOSE_CURSOR = 49,
 };
 
+// The same numbers as the database dispatcher reads them: from 23 on, most
+// operations there are not what the keyed manager's names above say (the
+// error report still prints those names). Callers of the database road use
+// these; each shares its number with the code above.
+enum : int32_t {
+  DB_ROWS_AS_TEXT = 23,  // the caller's query, every row back as text
+  DB_RUN_COMMAND = 24,   // the caller's command
+  DB_RESET_CONNECTION = 26,
+  DB_UNLOCK_RECORD = 28,       // the row the key selects
+  DB_UNLOCK_OWN_RECORDS = 29,  // every row of the table this work area holds
+  DB_RUN_UPDATE = 30,          // the caller's UPDATE, rows counted
+  DB_KEEP_SELECT = 31,         // the caller's SELECT in key order, kept
+  DB_KEPT_ROW = 32,            // row `extra` of the kept result
+  DB_RELEASE_RESULT = 33,      // the kept result or the cursor's held batch
+  DB_DECLARE_CURSOR = 34,      // the caller's DECLARE in key order
+  DB_FETCH_CURSOR = 35,        // the cursor's next row, fetched in batches
+  DB_VACUUM_ANALYZE = 36,      // of the table, or of the database for file 0
+  DB_DROP_TABLE = 37,
+  DB_LOCK_TABLE = 38,     // access-exclusive
+  DB_CLOSE_CURSOR = 39,   // the caller's CLOSE
+  DB_CALL_FUNCTION = 40,  // the caller's statement, its first row back as text
+  DB_RUN_DELETE = 45,     // the caller's DELETE, rows counted
+  DB_COPY_IN = 46,        // COPY ... FROM STDIN of the table
+  DB_COPY_LINE = 47,      // the record as one data line
+  DB_COPY_DATA_END = 48,  // the end-of-data marker
+  DB_COPY_FINISH = 49,    // the COPY's own result
+};
+
 // Biases added to a base operation, each at most once.
 enum : int32_t {
   B_GET_KEY = 50,

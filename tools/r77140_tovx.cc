@@ -92,7 +92,7 @@ using search::dbms1;
 
 // A value of one statement ("SELECT ... AS v") through the dispatcher.
 std::string query_value(PCC& pcc, const std::string& sql) {
-  if (!tables::sql_assign(pcc.Dbms1, sql) || dbms1(pcc, search::kRunStatement) != 0)
+  if (!tables::sql_assign(pcc.Dbms1, sql) || dbms1(pcc, rec::DB_CALL_FUNCTION) != 0)
     die(std::string("query failed: ") + pcc.MsgBuf);
   const char* eq = std::strchr(pcc.Dbms1.SqlBuffer, '=');
   return eq ? eq + 1 : "";
@@ -177,14 +177,14 @@ int prepare(const char* sample) {
   std::string dropped = query_value(*pcc, "WITH d AS (DELETE FROM f050 RETURNING 1) SELECT count(*) AS v FROM d;");
   if (dropped != "0") std::printf("f050: %s rows of an earlier run replaced\n", dropped.c_str());
   F050Record& image = pcc->RecordArea1.File05.Record;
-  int32_t status = dbms1(*pcc, search::kCopyIn, 5);
+  int32_t status = dbms1(*pcc, rec::DB_COPY_IN, 5);
   for (const F050Record& r : rows) {
     if (status != 0) break;
     image = r;
-    status = dbms1(*pcc, search::kCopyLine, 5);
+    status = dbms1(*pcc, rec::DB_COPY_LINE, 5);
   }
-  status |= dbms1(*pcc, search::kCopyEnd, 5);
-  status |= dbms1(*pcc, search::kCopyDone, 5);
+  status |= dbms1(*pcc, rec::DB_COPY_DATA_END, 5);
+  status |= dbms1(*pcc, rec::DB_COPY_FINISH, 5);
   if (status != 0) die(std::string("COPY failed: ") + pcc->MsgBuf);
   std::printf("loaded %zu compatible rows into f050 through the COPY path\n", rows.size());
   dbms1(*pcc, rec::A_TERMINATE);
@@ -276,7 +276,7 @@ std::map<PartKey, Notes> notes_of(const TovxRecord& r) {
                 "OR (F05006 LIKE '%s' AND F05004 = '%u' AND F05005 = '%u'))",
                 pattern.c_str(), r.RequestKind, r.RequestCode, pattern.c_str(), r.RequestKind, r.RequestCode);
   // The kept result in the order of the serial number (key 1).
-  if (!tables::sql_assign(pcc->Dbms1, sql) || dbms1(*pcc, search::kKeepResult, 5, 1, 1) != 0) {
+  if (!tables::sql_assign(pcc->Dbms1, sql) || dbms1(*pcc, rec::DB_KEEP_SELECT, 5, 1, 1) != 0) {
     dbms1(*pcc, rec::A_TERMINATE);
     return notes;
   }
@@ -285,7 +285,7 @@ std::map<PartKey, Notes> notes_of(const TovxRecord& r) {
   const uint32_t rows = pcc->Dbms1.RowCount[5];
   for (int pass = 1; pass <= 2; ++pass)
     for (uint32_t i = 0; i < rows; ++i) {
-      if (dbms1(*pcc, search::kKeptRow, 5, 1, static_cast<int32_t>(i)) != 0) break;
+      if (dbms1(*pcc, rec::DB_KEPT_ROW, 5, 1, static_cast<int32_t>(i)) != 0) break;
       bool side_a = row.f05014 == r.RequestKind && row.f05001 == r.RequestCode &&
                     trimmed(row.f05002).compare(0, wanted.size(), wanted) == 0;
       bool side_b = row.f05004 == r.RequestKind && row.f05005 == r.RequestCode &&
@@ -295,7 +295,7 @@ std::map<PartKey, Notes> notes_of(const TovxRecord& r) {
       if (pass == 2 && side_b)
         notes.emplace(PartKey{row.f05014, row.f05001, trimmed(row.f05002)}, Notes{trimmed(row.f05013), trimmed(row.f05012)});
     }
-  dbms1(*pcc, search::kReleaseResult, 5);
+  dbms1(*pcc, rec::DB_RELEASE_RESULT, 5);
   dbms1(*pcc, rec::A_TERMINATE);
   return notes;
 }

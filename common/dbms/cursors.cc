@@ -68,7 +68,7 @@ int32_t any_query_tuples(const Call& c) {
     status = row_text_overflow(c);
   }
   Call clear = c;
-  clear.function_no = rec::B_STEP_FIRST;
+  clear.function_no = rec::DB_RELEASE_RESULT;
   query_clear(clear);
   return finish_with(c, status);
 }

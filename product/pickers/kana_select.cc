@@ -33,6 +33,7 @@
 #include "product/pickers/like_prefix.h"
 #include "product/setup/session_state.h"
 #include "product/tables/dispatch/dbms_export.h"
+#include "shared/record_codes.h"
 
 namespace {
 
@@ -264,19 +265,19 @@ class KanaDialog {
 
     DbmsBlock* b = db();
     const int file = m_master->file;
-    if (DBMS(m_pcc, m_dlg, b, 19, 0, 0, 0) != 0) {
+    if (DBMS(m_pcc, m_dlg, b, rec::B_BEGIN_TRANSACTION, 0, 0, 0) != 0) {
       pw::message_box(m_dlg, "begin error", "aa", pw::MB_OK);
       return -1;
     }
     std::snprintf(b->SqlBuffer, sizeof b->SqlBuffer,
                   "DECLARE %s CURSOR FOR SELECT %s FROM %s WHERE Tempry = '0' AND %s LIKE '%s%c'", m_master->cursor,
                   m_master->columns, b->TableName[file], m_master->kana_column, pickers::like_literal(p).c_str(), '%');
-    DBMS(m_pcc, m_dlg, b, 34, file, 2, 1);
+    DBMS(m_pcc, m_dlg, b, rec::DB_DECLARE_CURSOR, file, 2, 1);
     MessageQueue(m_dlg);
     RecordArea& area = m_pcc->RecordArea1;
     auto fetch = [&] {
       std::snprintf(b->SqlBuffer, sizeof b->SqlBuffer, "FETCH 200 in %s ", m_master->cursor);
-      DBMS(m_pcc, m_dlg, b, 35, file, 2, 200);
+      DBMS(m_pcc, m_dlg, b, rec::DB_FETCH_CURSOR, file, 2, 200);
     };
     for (fetch(); b->RowCount[file] != 0 && m_count < pickers::kCodeLines; fetch()) {
       std::string text;
@@ -297,10 +298,10 @@ class KanaDialog {
       MessageQueue(m_dlg);
       if (!pw::is_window(m_dlg)) return 0;
     }
-    DBMS(m_pcc, m_dlg, b, 33, file, 0, 0);
+    DBMS(m_pcc, m_dlg, b, rec::DB_RELEASE_RESULT, file, 0, 0);
     std::snprintf(b->SqlBuffer, sizeof b->SqlBuffer, "CLOSE %s", m_master->cursor);
-    DBMS(m_pcc, m_dlg, b, 39, 0, 0, 0);
-    if (DBMS(m_pcc, m_dlg, b, 20, 0, 0, 0) != 0) {
+    DBMS(m_pcc, m_dlg, b, rec::DB_CLOSE_CURSOR, 0, 0, 0);
+    if (DBMS(m_pcc, m_dlg, b, rec::B_END_TRANSACTION, 0, 0, 0) != 0) {
       pw::message_box(m_dlg, "end error", "aa", pw::MB_OK);
       return -1;
     }

@@ -24,6 +24,7 @@
 #include "product/pickers/name_caches.h"
 #include "product/setup/session_state.h"
 #include "product/tables/dispatch/dbms_export.h"
+#include "shared/record_codes.h"
 
 namespace {
 
@@ -71,14 +72,14 @@ template <class OnRow>
 void select_rows(PCC* pcc, HWND owner, int file, unsigned room, OnRow row) {
   DbmsBlock* db = connection_one(pcc);
   std::snprintf(db->SqlBuffer, sizeof db->SqlBuffer, "SELECT * FROM %s WHERE tempry = '0'", db->TableName[file]);
-  DBMS(pcc, owner, db, 31, file, 1, 1);
+  DBMS(pcc, owner, db, rec::DB_KEEP_SELECT, file, 1, 1);
   unsigned rows = std::min<unsigned>(db->RowCount[file], room);
   for (unsigned r = 0; r < rows; ++r) {
     MessageQueue(owner);
-    DBMS(pcc, owner, db, 32, file, 1, static_cast<int32_t>(r));
+    DBMS(pcc, owner, db, rec::DB_KEPT_ROW, file, 1, static_cast<int32_t>(r));
     row();
   }
-  DBMS(pcc, owner, db, 33, file, 1, 0);
+  DBMS(pcc, owner, db, rec::DB_RELEASE_RESULT, file, 1, 0);
 }
 
 struct Args {
@@ -260,7 +261,7 @@ void name_of(PCC* pcc, HWND owner, NameCache cache, WORD code, char* text) {
     setup::copy_bounded(text, kNameBytes, "                    ");
     return;
   }
-  int32_t status = DBMS(pcc, owner, connection_one(pcc), 5, file, 1, 0);
+  int32_t status = DBMS(pcc, owner, connection_one(pcc), rec::B_GET_EQUAL, file, 1, 0);
   uint8_t unused = file == 3 ? area.File03.Record.tempry : area.File04.Record.tempry;
   std::string name;
   if (status == 0 && unused == 0) name = file == 3 ? area.File03.Record.f03002 : area.File04.Record.f04002;

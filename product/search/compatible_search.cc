@@ -49,11 +49,11 @@ uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
 
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
-                  dbms1(pcc, kDeclareCursor, kCompatibleFile, spec.key_no, 1) == 0;
+                  dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;
   if (!declared) result = kSearchStatementFailed;
   while (declared && !list_full(list)) {
     tables::sql_assign(block, "FETCH  20 in mycursorF050 ");
-    if (dbms1(pcc, kFetchCursor, kCompatibleFile, spec.key_no, kFetchBatch) != 0) {
+    if (dbms1(pcc, rec::DB_FETCH_CURSOR, kCompatibleFile, spec.key_no, kFetchBatch) != 0) {
       result = kSearchStatementFailed;
       break;
     }
@@ -61,9 +61,9 @@ uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
     merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
   }
 
-  dbms1(pcc, kReleaseResult, kCompatibleFile);
+  dbms1(pcc, rec::DB_RELEASE_RESULT, kCompatibleFile);
   tables::sql_assign(block, "CLOSE mycursorF050");
-  dbms1(pcc, kCloseCursor);
+  dbms1(pcc, rec::DB_CLOSE_CURSOR);
   if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
 }

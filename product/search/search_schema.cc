@@ -15,7 +15,7 @@ bool table_exists(PCC& pcc, HWND owner, unsigned file) {
   DbmsBlock& block = pcc.Dbms1;
   std::string sql = std::string("SELECT to_regclass('") + block.TableName[file] + "') IS NOT NULL AS present;";
   if (!tables::sql_assign(block, sql)) return false;
-  if (DBMS(&pcc, owner, &block, kRunStatement, 0, 0, 0) != 0) return false;
+  if (DBMS(&pcc, owner, &block, rec::DB_CALL_FUNCTION, 0, 0, 0) != 0) return false;
   return std::strcmp(block.SqlBuffer, "present=t") == 0;
 }
 

@@ -12,8 +12,6 @@ namespace search {
 namespace {
 
 constexpr int32_t kOpenNormal = 0;
-constexpr int32_t kDeclareCursor = 34;
-constexpr int32_t kFetchCursor = 35;
 constexpr int32_t kFetchBatch = 3000;
 constexpr int32_t kAscending = 1;
 // Files above 11 keep their cursor state in slot 0.
@@ -71,7 +69,7 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   DatabaseTransaction tx(pcc, owner);
   if (!tx.begin()) return FALSE;
   declare_statement(pcc.Dbms1, file);
-  if (conversion_dbms(pcc, owner, kDeclareCursor, file, 1, kAscending) != 0) return FALSE;
+  if (conversion_dbms(pcc, owner, rec::DB_DECLARE_CURSOR, file, 1, kAscending) != 0) return FALSE;
 
   // The new file is private until it is put in place: one transaction of
   // its own makes the inserts cheap.
@@ -81,7 +79,7 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   for (;;) {
     screen.pump();
     std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "FETCH %d in mycursor ", kFetchBatch);
-    if (conversion_dbms(pcc, owner, kFetchCursor, file, 1, kFetchBatch) != 0) return FALSE;
+    if (conversion_dbms(pcc, owner, rec::DB_FETCH_CURSOR, file, 1, kFetchBatch) != 0) return FALSE;
     if (pcc.Dbms1.RowCount[cursor_slot] == 0) break;
     if (conversion_iocs(pcc, owner, rec::B_INSERT, file, 0) != 0) return FALSE;
     screen.step();

@@ -12,8 +12,6 @@ namespace search {
 namespace {
 
 constexpr int32_t kOpenReadOnly = -2;
-constexpr int32_t kVacuum = 36;
-constexpr int32_t kDropTable = 37;
 
 // The in-use byte of the file's record image (file 1 has none).
 const uint8_t* tempry_byte(PCC& pcc, unsigned file) {
@@ -58,7 +56,7 @@ BOOL dbx_to_sql(PCC& pcc, HWND owner, unsigned file) {
   DatabaseTransaction tx(pcc, owner);
   if (!tx.begin()) return FALSE;
   // Inside the transaction: the former table stays until the commit.
-  if (replace) conversion_dbms(pcc, owner, kDropTable, file, 1);
+  if (replace) conversion_dbms(pcc, owner, rec::DB_DROP_TABLE, file, 1);
   conversion_dbms(pcc, owner, rec::B_CREATE, file, 1);
 
   IocsBlock& block = *pcc.lpIocs;
@@ -82,7 +80,7 @@ BOOL dbx_to_sql(PCC& pcc, HWND owner, unsigned file) {
     status = conversion_iocs(pcc, owner, rec::B_GET_NEXT_EXTENDED, file, 1);
   }
   if (!tx.finish()) return FALSE;
-  if (conversion_dbms(pcc, owner, kVacuum, file, 0) != 0) {
+  if (conversion_dbms(pcc, owner, rec::DB_VACUUM_ANALYZE, file, 0) != 0) {
     conversion_box(owner, "vcauum error");
     return FALSE;
   }

@@ -96,7 +96,7 @@ bool lock_request(PCC& pcc, uint32_t request_id) {
   char sql[96];
   std::snprintf(sql, sizeof sql, "SELECT pg_advisory_xact_lock(%d, %lu::integer);", kRequestLockSpace,
                 static_cast<unsigned long>(request_id));
-  return tables::sql_assign(pcc.Dbms1, sql) && dbms1(pcc, kRunStatement) == 0;
+  return tables::sql_assign(pcc.Dbms1, sql) && dbms1(pcc, rec::DB_CALL_FUNCTION) == 0;
 }
 
 // The stored function's answer: its value is the number of rows it listed.
@@ -111,7 +111,7 @@ bool run_function(PCC& pcc, const TovxRecord& request) {
   if (!tables::sql_assign(block, sql)) return false;
   // The layer has reported the failure itself; its error report (-40)
   // would end the caller's program, and the caller is owed a result.
-  if (dbms1(pcc, kRunStatement) != 0) return false;
+  if (dbms1(pcc, rec::DB_CALL_FUNCTION) != 0) return false;
   const char* eq = std::strchr(block.SqlBuffer, '=');
   return eq && eq[1] >= '0' && eq[1] <= '9';
 }
@@ -155,12 +155,12 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
   std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
                         " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
-  if (!tables::sql_assign(block, declare) || dbms1(pcc, kDeclareCursor, kResultFile, 1, 1) != 0) return false;
+  if (!tables::sql_assign(block, declare) || dbms1(pcc, rec::DB_DECLARE_CURSOR, kResultFile, 1, 1) != 0) return false;
   pump_messages();
   bool ok = true;
   while (true) {
     tables::sql_assign(block, "FETCH  20 in mycursorF080 ");
-    if (dbms1(pcc, kFetchCursor, kResultFile, 1, kFetchBatch) != 0) {
+    if (dbms1(pcc, rec::DB_FETCH_CURSOR, kResultFile, 1, kFetchBatch) != 0) {
       ok = false;
       break;
     }
@@ -173,9 +173,9 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
     take_row(pcc.RecordArea1.File08.Record, index, answer);
     pump_messages();
   }
-  dbms1(pcc, kReleaseResult, kResultFile);
+  dbms1(pcc, rec::DB_RELEASE_RESULT, kResultFile);
   tables::sql_assign(block, "CLOSE mycursorF080");
-  dbms1(pcc, kCloseCursor);
+  dbms1(pcc, rec::DB_CLOSE_CURSOR);
   return ok;
 }
 

@@ -36,9 +36,6 @@ constexpr int32_t kReadLocked = int32_t{rec::B_GET_EQUAL} + rec::B_SINGLE_NOWAIT
 // A biased update writes this work area's SessionId into exflag: the row
 // stays held until the release.
 constexpr int32_t kWriteLocked = int32_t{rec::B_UPDATE} + rec::B_SINGLE_NOWAIT_LOCK;
-constexpr int32_t kRelease = 28;
-constexpr int32_t kQuery = 23;
-constexpr int32_t kTerminate = rec::A_TERMINATE;
 
 int32_t dbms(PCC& pcc, HWND owner, int32_t function_no, int32_t file_no = kFile, int32_t key_no = kKey) {
   return DBMS(&pcc, owner, pcc.lpDbms1, function_no, file_no, key_no, 0);
@@ -67,7 +64,7 @@ bool read_locked(PCC& pcc, HWND owner) {
     case rec::B_FILE_IN_USE:
       return false;
     default:
-      dbms(pcc, owner, kRelease);
+      dbms(pcc, owner, rec::DB_UNLOCK_RECORD);
       return false;
   }
 }
@@ -82,7 +79,7 @@ bool reread_under_lock(PCC& pcc, HWND owner) {
   DbmsBlock& block = *pcc.lpDbms1;
   std::snprintf(block.SqlBuffer, sizeof block.SqlBuffer, "SELECT * FROM %s WHERE f01001 = '1';",
                 block.TableName[kFile]);
-  if (dbms(pcc, owner, kQuery) != rec::B_NO_ERROR || block.SqlBuffer[0] == '\0') return false;
+  if (dbms(pcc, owner, rec::DB_ROWS_AS_TEXT) != rec::B_NO_ERROR || block.SqlBuffer[0] == '\0') return false;
   for (const char* name : {"f01010", "f01011", "f01012"}) {
     std::string work;
     const char* value = tables::row_array_value(block, name, work);
@@ -145,7 +142,7 @@ bool base_inf_get(PCC& pcc, HWND owner) {
     }
   }
   if (opened) {
-    dbms(pcc, owner, kTerminate, 11, 0);
+    dbms(pcc, owner, rec::A_TERMINATE, 11, 0);
     pcc.lpDbms1->ConnStatus = 1;
   }
   return loaded;
@@ -165,7 +162,7 @@ uint32_t base_dno_update(PCC& pcc, HWND owner, uint8_t kind) {
       if (write_back(pcc, owner)) number = *counter;
     }
   }
-  dbms(pcc, owner, kRelease);
+  dbms(pcc, owner, rec::DB_UNLOCK_RECORD);
   return number;
 }
 
@@ -183,7 +180,7 @@ bool base_dno_check(PCC& pcc, HWND owner, uint8_t kind, uint32_t number) {
       done = true;
     }
   }
-  dbms(pcc, owner, kRelease);
+  dbms(pcc, owner, rec::DB_UNLOCK_RECORD);
   return done;
 }
 

@@ -74,6 +74,23 @@ TEST(BiasSuffixes, NeverWritesPastTheBuffer) {
   EXPECT_LT(std::strlen(buf), 14u);
 }
 
+// Other programs pass the database road's operations as plain numbers.
+TEST(DatabaseOperations, KeepTheNumbersOtherProgramsPass) {
+  const struct {
+    int32_t name;
+    int32_t number;
+  } cases[] = {
+      {rec::DB_ROWS_AS_TEXT, 23},   {rec::DB_RUN_COMMAND, 24},        {rec::DB_RESET_CONNECTION, 26},
+      {rec::DB_UNLOCK_RECORD, 28},  {rec::DB_UNLOCK_OWN_RECORDS, 29}, {rec::DB_RUN_UPDATE, 30},
+      {rec::DB_KEEP_SELECT, 31},    {rec::DB_KEPT_ROW, 32},           {rec::DB_RELEASE_RESULT, 33},
+      {rec::DB_DECLARE_CURSOR, 34}, {rec::DB_FETCH_CURSOR, 35},       {rec::DB_VACUUM_ANALYZE, 36},
+      {rec::DB_DROP_TABLE, 37},     {rec::DB_LOCK_TABLE, 38},         {rec::DB_CLOSE_CURSOR, 39},
+      {rec::DB_CALL_FUNCTION, 40},  {rec::DB_RUN_DELETE, 45},         {rec::DB_COPY_IN, 46},
+      {rec::DB_COPY_LINE, 47},      {rec::DB_COPY_DATA_END, 48},      {rec::DB_COPY_FINISH, 49},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.name, c.number) << c.number;
+}
+
 struct NameCase {
   int16_t status;
   const char* dbms;

@@ -163,43 +163,43 @@ int16_t run_base(const Request& r) {
       return run_layer(r, DBMS_END_TRANSACTION);
     case rec::B_GET_POSITION:
       return run_layer(r, DBMS_GET_POSITION);
-    case rec::B_GET_DIRECT:
+    case rec::DB_ROWS_AS_TEXT:
       return run_layer(r, DBMS_ANY_QUERY_TUPLES);
-    case rec::B_STEP_NEXT:
+    case rec::DB_RUN_COMMAND:
       return run_layer(r, DBMS_ANY_QUERY_COMMAND);
     case rec::B_STOP:
       return run_layer(r, DBMS_STOP);
-    case rec::B_VERSION:
+    case rec::DB_RESET_CONNECTION:
       return run_layer(r, DBMS_RESET);
-    case 28:
+    case rec::DB_UNLOCK_RECORD:
       return run_keyed(r, "UPDATE " + name + " SET exflag = '0'", DBMS_UPDATE);
-    case 29:
+    case rec::DB_UNLOCK_OWN_RECORDS:
       return run_text(r,
                       "UPDATE " + name + " SET exflag = '0' WHERE exflag = '" + std::to_string(block.SessionId) + "';",
                       DBMS_UPDATE);
-    case 30:
+    case rec::DB_RUN_UPDATE:
       return run_layer(r, DBMS_UPDATE);
-    case 31:
+    case rec::DB_KEEP_SELECT:
       return sorted_query(r, DBMS_QUERY_SELECT, r.file);
-    case 32:
+    case rec::DB_KEPT_ROW:
       return query_select_get(r);
-    case 33:
+    case rec::DB_RELEASE_RESULT:
       return run_layer(r, DBMS_QUERY_CLEAR, r.file > kLastCursorFile ? 0 : r.file);
-    case 34:
+    case rec::DB_DECLARE_CURSOR:
       if (r.file > kLastCursorFile) return run_layer(r, DBMS_QUERY_DECLARE_SELECT, 0);
       return sorted_query(r, DBMS_QUERY_DECLARE_SELECT, r.file);
-    case 35:
+    case rec::DB_FETCH_CURSOR:
       return query_fetch(r);
-    case 36:
+    case rec::DB_VACUUM_ANALYZE:
       return run_text(r, r.file == 0 ? std::string("VACUUM ANALYZE;") : "VACUUM ANALYZE " + name + ";",
                       DBMS_QUERY_VACUUM_ANALYZE);
-    case 37:
+    case rec::DB_DROP_TABLE:
       return run_text(r, "DROP TABLE " + name + ";", DBMS_DROP_TABLE);
-    case 38:
+    case rec::DB_LOCK_TABLE:
       return run_text(r, "LOCK TABLE " + name + " IN ACCESS EXCLUSIVE MODE;", DBMS_QUERY_LOCK_TABLE);
-    case 39:
+    case rec::DB_CLOSE_CURSOR:
       return run_layer(r, DBMS_CLOSE_CURSOR);
-    case 40:
+    case rec::DB_CALL_FUNCTION:
       return run_layer(r, DBMS_FUNCTION);
     case rec::A_INITIATE:
       tables::table_name_set(block);
@@ -207,18 +207,18 @@ int16_t run_base(const Request& r) {
     case rec::A_TERMINATE:
       if (block.ConnStatus != 0) return block.Status;
       return close_connection(r, DBMS_TERMINATE);
-    case 45:
+    case rec::DB_RUN_DELETE:
       return run_layer(r, DBMS_DELETE);
-    case 46: {
+    case rec::DB_COPY_IN: {
       int16_t status = run_text(r, copy_statement(r), DBMS_COPY_IN);
       block.SqlBuffer[0] = '\0';
       return status;
     }
-    case 47:
+    case rec::DB_COPY_LINE:
       return render_and_run(r, tables::kRenderCopy, DBMS_PUTLINE);
-    case 48:
+    case rec::DB_COPY_DATA_END:
       return run_and_empty(r, DBMS_PUTLINE_ENDING);
-    case 49:
+    case rec::DB_COPY_FINISH:
       return run_layer(r, DBMS_ENDCOPY);
     default:
       return block.Status;  // not reached: refused before
@@ -231,20 +231,20 @@ bool file_number_allowed(int32_t function_no, unsigned file) {
   if ((file >= 1 && file <= 49) || (file >= 51 && file <= 99)) return true;
   if (function_no <= 0) return true;
   switch (function_no) {
-    case 1:
-    case 19:
-    case 20:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 36:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 48:
-    case 49:
+    case rec::B_CLOSE:
+    case rec::B_BEGIN_TRANSACTION:
+    case rec::B_END_TRANSACTION:
+    case rec::DB_ROWS_AS_TEXT:
+    case rec::DB_RUN_COMMAND:
+    case rec::B_STOP:
+    case rec::DB_RESET_CONNECTION:
+    case rec::DB_VACUUM_ANALYZE:
+    case rec::DB_CLOSE_CURSOR:
+    case rec::DB_CALL_FUNCTION:
+    case rec::A_INITIATE:
+    case rec::A_TERMINATE:
+    case rec::DB_COPY_DATA_END:
+    case rec::DB_COPY_FINISH:
       return true;
     default:
       return false;
@@ -253,16 +253,16 @@ bool file_number_allowed(int32_t function_no, unsigned file) {
 
 bool base_served(int32_t base) {
   switch (base) {
-    case 16:
-    case 17:
-    case 18:
-    case 21:
-    case 27:
-    case 43:
-    case 44:
+    case rec::B_EXTEND:
+    case rec::B_SET_DIRECTORY:
+    case rec::B_GET_DIRECTORY:
+    case rec::B_ABORT_TRANSACTION:
+    case rec::B_UNLOCK:
+    case rec::A_WBTRVSTOP:
+    case rec::A_ERROR:
       return false;
     default:
-      return base >= 0 && base <= 49;
+      return base >= 0 && base < rec::kBaseOperationCount;
   }
 }
 

@@ -26,14 +26,14 @@ class DataTest : public dbmstest::DbmsTest {
   }
   std::string count() { return testsupport::pg_exec("SELECT count(*) FROM " + table); }
   int32_t copy_rows(int first, int n) {
-    int32_t s = call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, 46);
+    int32_t s = call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, rec::DB_COPY_IN);
     if (s) return s;
     for (int k = first; k < first + n; ++k) {
-      s = call(DBMS_PUTLINE, std::to_string(k) + "\t\x83\x5C" + std::to_string(k) + "\n", 5, 47);
+      s = call(DBMS_PUTLINE, std::to_string(k) + "\t\x83\x5C" + std::to_string(k) + "\n", 5, rec::DB_COPY_LINE);
       if (s) return s;
     }
-    if ((s = call(DBMS_PUTLINE_ENDING, "", 5, 48))) return s;
-    return call(DBMS_ENDCOPY, "", 5, 49);
+    if ((s = call(DBMS_PUTLINE_ENDING, "", 5, rec::DB_COPY_DATA_END))) return s;
+    return call(DBMS_ENDCOPY, "", 5, rec::DB_COPY_FINISH);
   }
 };
 
@@ -66,29 +66,29 @@ TEST_F(DataTest, CopyWithADuplicateKeyGivesFiveAndNothingGoesIn) {
 TEST_F(DataTest, CopyStartAndLineFailuresReportTheirForms) {
   block->ShowMessage = 1;
   ScriptedBoxes boxes({pw::IDOK, pw::IDOK, pw::IDOK});
-  EXPECT_EQ(call(DBMS_COPY_IN, "COPY dbms_missing FROM STDIN", 5, 46), rec::B_FILE_NOT_FOUND);
+  EXPECT_EQ(call(DBMS_COPY_IN, "COPY dbms_missing FROM STDIN", 5, rec::DB_COPY_IN), rec::B_FILE_NOT_FOUND);
   EXPECT_EQ(message().rfind("ErrorMSG=ERROR:  relation \"dbms_missing\" does not exist", 0), 0u) << message();
   // A line outside a copy.
-  EXPECT_EQ(call(DBMS_PUTLINE, "1\tx\n", 5, 47), rec::B_IO_ERROR);
+  EXPECT_EQ(call(DBMS_PUTLINE, "1\tx\n", 5, rec::DB_COPY_LINE), rec::B_IO_ERROR);
   EXPECT_EQ(message().rfind("ErrorMSG=", 0), 0u);
   EXPECT_NE(message().find("\nPQputline(\"1\tx\n\")"), std::string::npos) << message();
   // A line the client library cannot send (injected: the server cannot be
   // made to refuse a buffered line).
-  ASSERT_EQ(call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, 46), 0);
+  ASSERT_EQ(call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, rec::DB_COPY_IN), 0);
   dbms::pq::inject_fault(dbms::pq::Call::PutCopyData, 1);
-  EXPECT_NE(call(DBMS_PUTLINE, "1\tx\n", 5, 47), 0);
+  EXPECT_NE(call(DBMS_PUTLINE, "1\tx\n", 5, rec::DB_COPY_LINE), 0);
   EXPECT_EQ(boxes.shown().size(), 3u);
-  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, 49), 0);
+  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, rec::DB_COPY_FINISH), 0);
 }
 
 TEST_F(DataTest, EndCopyWhoseEndCannotBeSentFails) {
-  ASSERT_EQ(call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, 46), 0);
-  ASSERT_EQ(call(DBMS_PUTLINE, "1\tx\n", 5, 47), 0);
+  ASSERT_EQ(call(DBMS_COPY_IN, "COPY " + table + " FROM STDIN", 5, rec::DB_COPY_IN), 0);
+  ASSERT_EQ(call(DBMS_PUTLINE, "1\tx\n", 5, rec::DB_COPY_LINE), 0);
   dbms::pq::inject_fault(dbms::pq::Call::PutCopyEnd, 1);
-  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, 49), rec::B_IO_ERROR);
+  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, rec::DB_COPY_FINISH), rec::B_IO_ERROR);
   EXPECT_EQ(message().rfind("ErrorMSG=", 0), 0u);
   EXPECT_NE(message().find("\nPQendcopy()"), std::string::npos);
-  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, 49), 0);
+  EXPECT_EQ(call(DBMS_ENDCOPY, "", 5, rec::DB_COPY_FINISH), 0);
   EXPECT_EQ(count(), "1");
 }
 
@@ -172,16 +172,15 @@ TEST_F(DataTest, StatementsNotWaitedForKeepTheirOrderAndEffect) {
 TEST_F(DataTest, FatalReportsEndWithNobodyToAnswer) {
   testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
   block->ShowMessage = 1;
-  testsupport::Unanswered lost = testsupport::run_unanswered([&] {
-    call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5, 34);
-  });
+  testsupport::Unanswered lost = testsupport::run_unanswered(
+      [&] { call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5, rec::DB_DECLARE_CURSOR); });
   EXPECT_EQ(lost.exit_code, 1) << lost.head;
   EXPECT_LT(lost.bytes, 4096u) << lost.head;
   EXPECT_NE(lost.head.find("ErrorMSG="), std::string::npos) << lost.head;
 
   testsupport::Unanswered report = testsupport::run_unanswered([&] {
     block->Status = 4;
-    DBMS_ERROR(0, "", msg.data(), block.get(), 40, 8, 0);
+    DBMS_ERROR(0, "", msg.data(), block.get(), rec::DB_CALL_FUNCTION, 8, 0);
   });
   EXPECT_EQ(report.exit_code, 1) << report.head;
   EXPECT_LT(report.bytes, 4096u) << report.head;
@@ -213,7 +212,7 @@ TEST_F(DataTest, TableLockOfAnotherConnectionIsBusy) {
   sql("", other.get());
   ASSERT_EQ(DBMS_BEGIN_TRANSACTION(0, "c", msg.data(), other.get(), 19, 0, 0), 0);
   sql("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE NOWAIT;", other.get());
-  EXPECT_EQ(DBMS_QUERY_LOCK_TABLE(0, "c", msg.data(), other.get(), 38, 5, 1), rec::B_FILE_IN_USE);
+  EXPECT_EQ(DBMS_QUERY_LOCK_TABLE(0, "c", msg.data(), other.get(), rec::DB_LOCK_TABLE, 5, 1), rec::B_FILE_IN_USE);
 }
 
 }  // namespace

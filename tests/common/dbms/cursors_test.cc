@@ -25,10 +25,11 @@ class CursorTest : public dbmstest::DbmsTest {
   // and the CursorState seen after each fetch that read a batch.
   std::vector<std::string> drain(int n, uint32_t batch, std::vector<int>* states = nullptr, int* calls = nullptr) {
     EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
-    EXPECT_EQ(call(DBMS_QUERY_DECLARE_SELECT,
-                   "DECLARE c1 CURSOR FOR SELECT g AS n FROM generate_series(1, " + std::to_string(n) + ") g ORDER BY g",
-                   3, 34),
-              0)
+    EXPECT_EQ(
+        call(DBMS_QUERY_DECLARE_SELECT,
+             "DECLARE c1 CURSOR FOR SELECT g AS n FROM generate_series(1, " + std::to_string(n) + ") g ORDER BY g", 3,
+             rec::DB_DECLARE_CURSOR),
+        0)
         << message();
     EXPECT_EQ(block->RowCount[3], 0u);
     EXPECT_EQ(block->CursorState[3], 0);
@@ -38,7 +39,7 @@ class CursorTest : public dbmstest::DbmsTest {
     while (true) {
       sql(fetch);
       ++made;
-      EXPECT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), 35, 3, 1, batch), 0) << message();
+      EXPECT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, batch), 0) << message();
       if (states) states->push_back(block->CursorState[3]);
       if (block->RowCount[3] == 0) break;
       got.push_back(rows().at(0));
@@ -106,18 +107,19 @@ TEST_F(CursorTest, DeclarationFailureOtherwiseIsFatal) {
         own_connection();
         block->ShowMessage = 1;
         ScriptedBoxes boxes({pw::IDCANCEL});
-        call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT * FROM dbms_missing", 3, 34);
+        call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT * FROM dbms_missing", 3, rec::DB_DECLARE_CURSOR);
       },
       ::testing::ExitedWithCode(1), "");
   ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
-  EXPECT_EQ(call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT * FROM dbms_missing", 3, 34),
-            rec::B_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT * FROM dbms_missing", 3, rec::DB_DECLARE_CURSOR),
+      rec::B_FILE_NOT_FOUND);
   EXPECT_EQ(block->PgConn, nullptr);
 }
 
 TEST_F(CursorTest, FetchFailureCountsAsAnEmptyBatch) {
   sql("FETCH 20 FROM no_such_cursor");
-  EXPECT_NE(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), 35, 0, 1, 20), 0);
+  EXPECT_NE(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 0, 1, 20), 0);
   EXPECT_EQ(block->RowCount[0], 0u);
   EXPECT_EQ(block->CursorState[0], 1);
   EXPECT_EQ(block->PgConn, nullptr);
@@ -128,26 +130,29 @@ TEST_F(CursorTest, SelectedResultIsHandedOutByIndex) {
             0);
   EXPECT_EQ(block->RowCount[7], 3u);
   ASSERT_NE(block->CursorResult[7], nullptr);
-  EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), 32, 7, 1, 2), 0);
+  EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), rec::DB_KEPT_ROW, 7, 1, 2), 0);
   EXPECT_EQ(rows(), (std::vector<std::string>{"n=3", "v3"}));
-  EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), 32, 7, 1, 0), 0);
+  EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), rec::DB_KEPT_ROW, 7, 1, 0), 0);
   EXPECT_EQ(rows(), (std::vector<std::string>{"n=1", "v1"}));
   // Indexes outside the result and an empty slot fail cleanly.
   for (int32_t bad : {3, -1, 1 << 30}) {
-    EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), 32, 7, 1, bad), rec::B_END_OF_FILE) << bad;
+    EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), rec::DB_KEPT_ROW, 7, 1, bad), rec::B_END_OF_FILE)
+        << bad;
     EXPECT_EQ(block->SqlBuffer[0], '\0');
   }
   EXPECT_EQ(call(DBMS_QUERY_CLEAR, "", 7), 0);
   EXPECT_EQ(block->CursorResult[7], nullptr);
   EXPECT_EQ(block->RowCount[7], 3u);
-  EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), 32, 7, 1, 0), rec::B_INVALID_POSITIONING);
+  EXPECT_EQ(DBMS_QUERY_SELECT_GET(0, "c", msg.data(), block.get(), rec::DB_KEPT_ROW, 7, 1, 0),
+            rec::B_INVALID_POSITIONING);
 }
 
 TEST_F(CursorTest, FileNoOutsideTheArraysIsRefused) {
   for (int16_t file : {int16_t{501}, int16_t{-1}}) {
     EXPECT_EQ(call(DBMS_QUERY_SELECT, "SELECT 1", file), dbms::kStatusInvalidFileNo);
     sql("FETCH 1 FROM c");
-    EXPECT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), 35, file, 1, 1), dbms::kStatusInvalidFileNo);
+    EXPECT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, file, 1, 1),
+              dbms::kStatusInvalidFileNo);
   }
   // The keyed read still runs; it only has no count slot to fill.
   EXPECT_EQ(call(DBMS_GET_EQUAL, "SELECT 1 AS one", 501), 0);
@@ -174,7 +179,7 @@ TEST_F(CursorTest, TheBufferBehindARowIsZeroAsIfClearedWhole) {
   ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT,
                  "DECLARE c2 CURSOR FOR SELECT repeat('x', (g * 797) % 3000) AS t FROM generate_series(1, 40) g "
                  "ORDER BY g",
-                 3, 34),
+                 3, rec::DB_DECLARE_CURSOR),
             0)
       << message();
   int handed = 0;
@@ -183,7 +188,7 @@ TEST_F(CursorTest, TheBufferBehindARowIsZeroAsIfClearedWhole) {
     // nothing behind; every third one is long (blanks the server ignores).
     std::string fetch = "FETCH 3 FROM c2" + std::string(i % 3 == 0 ? 5000 : 0, ' ');
     std::memcpy(block->SqlBuffer, fetch.c_str(), fetch.size() + 1);
-    ASSERT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), 35, 3, 1, 3), 0) << message();
+    ASSERT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, 3), 0) << message();
     if (block->RowCount[3] == 0) break;
     ++handed;
     const char* p = block->SqlBuffer;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
 
 namespace {
@@ -49,13 +50,13 @@ TEST(Exports, TheSharedLibraryServesAConnectionThroughItsNames) {
   std::string msg(kDbmsSqlBufferSize, '\0');
   ASSERT_EQ(open(0, &host_port, "R7714070", msg.data(), block.get(), 0, 0, 0), 0) << msg.c_str();
   std::strcpy(block->SqlBuffer, "SELECT 'a' AS f01001 UNION ALL SELECT 'b' ORDER BY 1");
-  EXPECT_EQ(select(0, "R7714070", msg.data(), block.get(), 31, 1, 1), 0);
+  EXPECT_EQ(select(0, "R7714070", msg.data(), block.get(), rec::DB_KEEP_SELECT, 1, 1), 0);
   EXPECT_EQ(block->RowCount[1], 2u);
-  EXPECT_EQ(select_get(0, "R7714070", msg.data(), block.get(), 32, 1, 1, 1), 0);
+  EXPECT_EQ(select_get(0, "R7714070", msg.data(), block.get(), rec::DB_KEPT_ROW, 1, 1, 1), 0);
   EXPECT_EQ(dbmstest::row_strings(block->SqlBuffer), (std::vector<std::string>{"f01001=b"}));
   // The library's results are released by the library.
   auto clear = reinterpret_cast<SevenWords>(dlsym(lib, "DBMS_QUERY_CLEAR"));
-  EXPECT_EQ(clear(0, "R7714070", msg.data(), block.get(), 33, 1, 1), 0);
+  EXPECT_EQ(clear(0, "R7714070", msg.data(), block.get(), rec::DB_RELEASE_RESULT, 1, 1), 0);
   EXPECT_EQ(close(0, "R7714070", msg.data(), block.get(), 1, 0, 0), 0);
   EXPECT_EQ(block->PgConn, nullptr);
   dlclose(lib);

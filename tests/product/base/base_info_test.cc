@@ -158,7 +158,7 @@ TEST_F(BaseInfo, ARecordHeldByAnotherWorkAreaGivesNothingSilently) {
   EXPECT_FALSE(BaseDnoCheck(m_work->pcc(), 0, 1, 41));
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_EQ(stored("f01010"), "41");
-  ASSERT_EQ(other.dbms(28, 1, 1), 0);
+  ASSERT_EQ(other.dbms(rec::DB_UNLOCK_RECORD, 1, 1), 0);
   EXPECT_EQ(BaseDnoUpdate(m_work->pcc(), 0, 1), 42u);
 }
 

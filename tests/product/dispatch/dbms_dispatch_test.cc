@@ -167,7 +167,7 @@ TEST_F(DbmsCalls, OperationsWithFileZeroReachTheWholeDatabase) {
   ASSERT_EQ(work.connect(), 0);
   EXPECT_EQ(work.call(rec::B_BEGIN_TRANSACTION, 0, 0), 0);
   EXPECT_EQ(work.call(rec::B_END_TRANSACTION, 0, 0), 0);
-  EXPECT_EQ(work.call(36, 0, 0), 0);
+  EXPECT_EQ(work.call(rec::DB_VACUUM_ANALYZE, 0, 0), 0);
   EXPECT_STREQ(work.block(1)->SqlBuffer, "VACUUM ANALYZE;");
 }
 
@@ -260,11 +260,11 @@ TEST_F(DbmsCalls, ReleasingOneRowOrEveryRowOfTheWorkArea) {
   b.area(1).File03.Key.f03001 = 3;
   ASSERT_EQ(b.call(productdb::biased(rec::B_GET_EQUAL, rec::B_SINGLE_NOWAIT_LOCK), 3), 0);
 
-  EXPECT_EQ(a.call(29, 3), 0);
+  EXPECT_EQ(a.call(rec::DB_UNLOCK_OWN_RECORDS, 3), 0);
   EXPECT_EQ(value("SELECT string_agg((exflag <> 0)::text, ',' ORDER BY f03001) FROM f030;"), "false,false,true");
 
   b.area(1).File03.Key.f03001 = 3;
-  EXPECT_EQ(b.call(28, 3), 0);
+  EXPECT_EQ(b.call(rec::DB_UNLOCK_RECORD, 3), 0);
   EXPECT_EQ(value("SELECT count(*) FROM f030 WHERE exflag <> 0;"), "0");
 }
 
@@ -279,24 +279,23 @@ TEST_F(DbmsCalls, CursorOnATableAboveElevenWorksInSlotZero) {
     ASSERT_EQ(work.call(rec::B_INSERT, 12), 0);
   }
   ASSERT_EQ(work.call(rec::B_BEGIN_TRANSACTION, 0, 0), 0);
-  ASSERT_EQ(work.call_text("DECLARE c12 CURSOR FOR SELECT * FROM f120 ORDER BY f12001", 34, 12), 0);
+  ASSERT_EQ(work.call_text("DECLARE c12 CURSOR FOR SELECT * FROM f120 ORDER BY f12001", rec::DB_DECLARE_CURSOR, 12), 0);
   std::vector<uint32_t> codes;
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(work.call_text("FETCH 10 FROM c12;", 35, 12, 1, 10), 0);
+    ASSERT_EQ(work.call_text("FETCH 10 FROM c12;", rec::DB_FETCH_CURSOR, 12, 1, 10), 0);
     if (work.block(1)->RowCount[0] == 0) break;
     codes.push_back(work.area(1).File12.Record.f12001);
     EXPECT_EQ(trimmed(work.area(1).File12.Record.f12002), "code " + std::to_string(codes.back()));
   }
   EXPECT_EQ(codes, (std::vector<uint32_t>{7, 9}));
   EXPECT_EQ(work.block(1)->RowCount[12], 0u);
-  EXPECT_EQ(work.call(33, 12), 0);
-  EXPECT_EQ(work.call_text("CLOSE c12;", 39, 12), 0);
+  EXPECT_EQ(work.call(rec::DB_RELEASE_RESULT, 12), 0);
+  EXPECT_EQ(work.call_text("CLOSE c12;", rec::DB_CLOSE_CURSOR, 12), 0);
   EXPECT_EQ(work.call(rec::B_END_TRANSACTION, 0, 0), 0);
 }
 
-// Operation 31 runs the caller's SELECT in the order of the key (extra 2:
-// descending) and keeps the result; 32 turns row `extra` of it into the
-// record. A LIMIT stays behind the added ORDER BY.
+// The kept SELECT runs in the order of the key (extra 2: descending) and
+// keeps the result; the kept row is row `extra` of it, into the record. A LIMIT stays behind the added ORDER BY.
 TEST_F(DbmsCalls, KeptResultInKeyOrderHandsOutRowsIntoTheRecord) {
   WorkArea work;
   ASSERT_EQ(work.connect(), 0);
@@ -318,45 +317,45 @@ TEST_F(DbmsCalls, KeptResultInKeyOrderHandsOutRowsIntoTheRecord) {
   const char* names[16] = {};
   names[12] = "トヨタ", names[13] = "日産", names[15] = "マツダ";
   for (const Case& c : cases) {
-    ASSERT_EQ(work.call_text(c.sql, 31, 3, 1, c.direction), 0) << c.sql;
+    ASSERT_EQ(work.call_text(c.sql, rec::DB_KEEP_SELECT, 3, 1, c.direction), 0) << c.sql;
     EXPECT_NE(std::string(work.block(1)->SqlBuffer).find(c.direction == 2 ? "DESC" : "ASC"), std::string::npos)
         << work.block(1)->SqlBuffer;
     ASSERT_EQ(work.block(1)->RowCount[3], c.codes.size()) << c.sql;
     for (size_t row = 0; row < c.codes.size(); ++row) {
       area.File03.Record = F030Record{};
-      ASSERT_EQ(work.call(32, 3, 1, static_cast<int32_t>(row)), 0) << c.sql << " row " << row;
+      ASSERT_EQ(work.call(rec::DB_KEPT_ROW, 3, 1, static_cast<int32_t>(row)), 0) << c.sql << " row " << row;
       EXPECT_EQ(area.File03.Record.f03001, c.codes[row]) << c.sql << " row " << row;
       EXPECT_EQ(trimmed(area.File03.Record.f03002), names[c.codes[row]]) << c.sql << " row " << row;
     }
     // Past the last row: end of file, and the record keeps the last row.
-    EXPECT_EQ(work.call(32, 3, 1, static_cast<int32_t>(c.codes.size())), rec::B_END_OF_FILE) << c.sql;
+    EXPECT_EQ(work.call(rec::DB_KEPT_ROW, 3, 1, static_cast<int32_t>(c.codes.size())), rec::B_END_OF_FILE) << c.sql;
     EXPECT_EQ(area.File03.Record.f03001, c.codes.back()) << c.sql;
   }
   // Rows may be taken in any order while the result is kept.
-  ASSERT_EQ(work.call_text("SELECT * FROM f030", 31, 3, 1, 1), 0);
-  ASSERT_EQ(work.call(32, 3, 1, 2), 0);
+  ASSERT_EQ(work.call_text("SELECT * FROM f030", rec::DB_KEEP_SELECT, 3, 1, 1), 0);
+  ASSERT_EQ(work.call(rec::DB_KEPT_ROW, 3, 1, 2), 0);
   EXPECT_EQ(area.File03.Record.f03001, 15);
-  ASSERT_EQ(work.call(32, 3, 1, 0), 0);
+  ASSERT_EQ(work.call(rec::DB_KEPT_ROW, 3, 1, 0), 0);
   EXPECT_EQ(area.File03.Record.f03001, 12);
-  // Released (33): nothing is kept any more.
-  ASSERT_EQ(work.call(33, 3), 0);
-  EXPECT_EQ(work.call(32, 3, 1, 0), rec::B_INVALID_POSITIONING);
+  // Released: nothing is kept any more.
+  ASSERT_EQ(work.call(rec::DB_RELEASE_RESULT, 3), 0);
+  EXPECT_EQ(work.call(rec::DB_KEPT_ROW, 3, 1, 0), rec::B_INVALID_POSITIONING);
 }
 
 TEST_F(DbmsCalls, CopyLinesInsertRecords) {
   WorkArea work;
   ASSERT_EQ(work.connect(), 0);
   create_table(work, 5);
-  ASSERT_EQ(work.call(46, 5), 0);
+  ASSERT_EQ(work.call(rec::DB_COPY_IN, 5), 0);
   EXPECT_EQ(work.block(1)->SqlBuffer[0], '\0');
   for (uint32_t n : {11u, 22u}) {
     work.area(1).File05.Record = F050Record{};
     work.area(1).File05.Record.f05008 = n;
     std::strcpy(work.area(1).File05.Record.f05002, "AB-123");
-    ASSERT_EQ(work.call(47, 5), 0);
+    ASSERT_EQ(work.call(rec::DB_COPY_LINE, 5), 0);
   }
-  ASSERT_EQ(work.call(48, 5), 0);
-  ASSERT_EQ(work.call(49, 5), 0);
+  ASSERT_EQ(work.call(rec::DB_COPY_DATA_END, 5), 0);
+  ASSERT_EQ(work.call(rec::DB_COPY_FINISH, 5), 0);
   EXPECT_EQ(value("SELECT string_agg(f05008::text, ',' ORDER BY f05000) FROM f050;"), "11,22");
   work.area(1).File05.Key.f05000 = 2;
   ASSERT_EQ(work.call(rec::B_GET_EQUAL, 5), 0);

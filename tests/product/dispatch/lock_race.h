@@ -94,7 +94,7 @@ inline bool take(const WorkArea& work, LockWay way, int row, Board& board) {
   uint32_t holder = work.block(1)->RowExflag;
   if (holder != 0 && holder != work.session_id()) return false;
   std::string claim = "UPDATE f050 SET exflag = '" + std::to_string(work.session_id()) + "'" + key_clause(row);
-  if (work.call_text(claim, 30, 5) != 0) board.failures++;
+  if (work.call_text(claim, rec::DB_RUN_UPDATE, 5) != 0) board.failures++;
   return true;
 }
 
@@ -107,7 +107,7 @@ inline void give_back(const WorkArea& work, LockWay way, int row, uint32_t count
     status = work.call(rec::B_UPDATE, 5);
   } else {
     std::string update = "UPDATE f050 SET f05008 = '" + std::to_string(counter) + "', exflag = '0'" + key_clause(row);
-    status = work.call_text(update, 30, 5);
+    status = work.call_text(update, rec::DB_RUN_UPDATE, 5);
   }
   if (status != 0) board.failures++;
 }

@@ -134,7 +134,7 @@ TEST_F(RecordLocks, TwoProcessesTakeTurnsOnOneRow) {
   EXPECT_EQ(a.call(kLockedRead, 5), rec::B_RECORD_IN_USE);
 
   // B lets go of everything it holds in the table at once.
-  EXPECT_EQ(b.run(op(29, 0)).status, 0);
+  EXPECT_EQ(b.run(op(rec::DB_UNLOCK_OWN_RECORDS, 0)).status, 0);
   EXPECT_EQ(value("SELECT count(*) FROM f050 WHERE exflag <> 0;"), "0");
 }
 

@@ -16,6 +16,7 @@
 #include "product/tables/iocs_export.h"
 #include "product/tables/iocs_files.h"
 #include "shared/record_area.h"
+#include "shared/record_codes.h"
 #include "tests/product/base/base_work.h"
 #include "tests/product/base/product_database.h"
 
@@ -79,14 +80,14 @@ class ConversionWork {
     DbmsBlock& b = *m_work->lpDbms1;
     std::snprintf(b.SqlBuffer, sizeof b.SqlBuffer, "SELECT * FROM %s%s", b.TableName[file], where.c_str());
     std::vector<std::string> out;
-    if (dbms(31, file, 1, 0) != 0) return out;
+    if (dbms(rec::DB_KEEP_SELECT, file, 1, 0) != 0) return out;
     uint32_t rows = b.RowCount[file];
     FileSlot slot = image(file);
     for (uint32_t i = 0; i < rows; ++i) {
-      if (dbms(32, file, 1, static_cast<int32_t>(i)) != 0) break;
+      if (dbms(rec::DB_KEPT_ROW, file, 1, static_cast<int32_t>(i)) != 0) break;
       out.emplace_back(reinterpret_cast<const char*>(slot.record), slot.record_size);
     }
-    dbms(33, file, 1, 0);
+    dbms(rec::DB_RELEASE_RESULT, file, 1, 0);
     return out;
   }
 

@@ -120,7 +120,7 @@ struct Compatible {
 // each record image as a COPY line, texts in their stored form).
 inline void load(PCC& pcc, const std::vector<Compatible>& rows) {
   F050Record& r = pcc.RecordArea1.File05.Record;
-  ASSERT_EQ(dbms1(pcc, search::kCopyIn, 5), 0) << pcc.MsgBuf;
+  ASSERT_EQ(dbms1(pcc, rec::DB_COPY_IN, 5), 0) << pcc.MsgBuf;
   for (const Compatible& c : rows) {
     std::memset(&r, 0, sizeof r);
     r.f05014 = c.kind_a;
@@ -136,10 +136,10 @@ inline void load(PCC& pcc, const std::vector<Compatible>& rows) {
     set_text(r.f05012, c.f05012);
     set_text(r.f05013, c.f05013);
     r.tempry = c.tempry;
-    ASSERT_EQ(dbms1(pcc, search::kCopyLine, 5), 0) << pcc.MsgBuf;
+    ASSERT_EQ(dbms1(pcc, rec::DB_COPY_LINE, 5), 0) << pcc.MsgBuf;
   }
-  ASSERT_EQ(dbms1(pcc, search::kCopyEnd, 5), 0) << pcc.MsgBuf;
-  ASSERT_EQ(dbms1(pcc, search::kCopyDone, 5), 0) << pcc.MsgBuf;
+  ASSERT_EQ(dbms1(pcc, rec::DB_COPY_DATA_END, 5), 0) << pcc.MsgBuf;
+  ASSERT_EQ(dbms1(pcc, rec::DB_COPY_FINISH, 5), 0) << pcc.MsgBuf;
 }
 
 // A test suite on the role's tables: one role for the suite, a work area

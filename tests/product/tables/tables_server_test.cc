@@ -368,14 +368,14 @@ TEST_F(TablesOnServer, EveryTableByCopyLines) {
     std::string copy = std::string("COPY ") + name;
     if (table.insert_columns) copy += std::string("(") + table.insert_columns + ")";
     std::strcpy(w.block->SqlBuffer, (copy + " FROM STDIN").c_str());
-    ASSERT_EQ(layer(DBMS_COPY_IN, rec::B_QUERY_SELECT, c.file), 0) << message.data();
+    ASSERT_EQ(layer(DBMS_COPY_IN, rec::DB_COPY_IN, c.file), 0) << message.data();
     for (size_t variant = 0; variant < 2; ++variant) {
       fill(*w.area, c.file, variant);
-      ASSERT_TRUE(tables::render_record(w.connection(), rec::B_QUERY_SELECT_GET, c.file, tables::kRenderCopy));
-      ASSERT_EQ(layer(DBMS_PUTLINE, rec::B_QUERY_SELECT_GET, c.file), 0) << message.data();
+      ASSERT_TRUE(tables::render_record(w.connection(), rec::DB_COPY_LINE, c.file, tables::kRenderCopy));
+      ASSERT_EQ(layer(DBMS_PUTLINE, rec::DB_COPY_LINE, c.file), 0) << message.data();
     }
-    ASSERT_EQ(layer(DBMS_PUTLINE_ENDING, rec::B_QUERY_CLEAR, c.file), 0) << message.data();
-    ASSERT_EQ(layer(DBMS_ENDCOPY, rec::B_CLOSE_CURSOR, c.file), 0) << message.data();
+    ASSERT_EQ(layer(DBMS_PUTLINE_ENDING, rec::DB_COPY_DATA_END, c.file), 0) << message.data();
+    ASSERT_EQ(layer(DBMS_ENDCOPY, rec::DB_COPY_FINISH, c.file), 0) << message.data();
     // COPY lines carry no lock.
     EXPECT_EQ(db.value(std::string("SELECT count(*) FROM ") + name + " WHERE exflag = 0"), "2");
     // The second line's record is the one still in the image; table 11
