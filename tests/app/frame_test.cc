@@ -109,12 +109,24 @@ TEST_F(AppTest, RefusedCommandsAndClosingLeaveTheWindowAsItIs) {
 TEST_F(AppTest, KeepAliveRunsOnlyAfterTheFirstTimerMessageWithItsId) {
   start();
   HWND h = frame->hwnd();
-  pcc->Dbms1.ShowMessage = 0;  // no server here: the status request fails quietly
+  // No server here: the status request of table 1 on connection 1 fails in
+  // the record layer, which shows the statement and goes on. Only that
+  // block and that file have a table name, so any other request shows an
+  // empty one.
+  std::snprintf(pcc->Dbms1.TableName[1], kDbmsTableNameSize, "f010");
+  for (DbmsBlock* b : {&pcc->Dbms1, &pcc->Dbms2, &pcc->Dbms3}) b->ShowMessage = 1;
   // The frame never starts the timer itself.
   EXPECT_FALSE(win::kill_timer(h, pcc->TimerId));
   win::send_message(h, win::WM_TIMER, pcc->TimerId + 1, 0);
   EXPECT_FALSE(win::kill_timer(h, pcc->TimerId));
+  EXPECT_TRUE(boxes->shown().empty());
+  boxes->script().push(win::IDOK);
   win::send_message(h, win::WM_TIMER, pcc->TimerId, 0);
+  ASSERT_EQ(boxes->shown().size(), 1u) << "the status request reached the record layer once";
+  const std::string& text = boxes->shown()[0].text;
+  EXPECT_EQ(text.rfind("error\nPQexec(\"SELECT ", 0), 0u) << text;
+  EXPECT_NE(text.find("FROM pg_class WHERE relname = 'f010';\")\n"), std::string::npos) << text;
+  EXPECT_EQ(boxes->shown()[0].caption, "R7714070");
   EXPECT_TRUE(win::kill_timer(h, pcc->TimerId)) << "re-armed after the request";
 }
 
