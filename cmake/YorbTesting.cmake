@@ -32,6 +32,8 @@ function(yorb_test name)
     list(APPEND props FIXTURES_REQUIRED net)
     set(env "YORB_TEST_NET_ENV=${YORB_NET_ENV_FILE}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Parameterised cases are named by their suite's name generator; the
+  # printed parameter would put bytes and addresses into the test's name.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ${props} ENVIRONMENT "${env}")
 endfunction()

@@ -1,7 +1,6 @@
 // The form and the function-key bar: the first update, the layout of the
 // bar, the guide buttons turned into keys for the waiting field, and the
 // return of a field.
-#include "app/form_templates.h"
 #include "app/guide_buttons.h"
 #include "app/main_frame.h"
 #include "common/dialogs/olec_wrappers.h"
@@ -21,6 +20,9 @@ namespace {
 namespace win = platform::win;
 using namespace app4070;
 using namespace yorb32;
+
+// The control ids of the form and of the function-key bar.
+enum : int { kLabel = 2001, kField = 3001, kPrompt = 5001, kCommandField = 6001, kGuide1 = 7001, kGuide10 = 7010 };
 
 class FormTest : public AppTest {
  protected:
@@ -44,10 +46,10 @@ class FormTest : public AppTest {
 
 TEST_F(FormTest, FirstUpdateEmptiesHidesColoursAndNumbersTheControls) {
   start();
-  auto label = CYorbOLECItem::FromDlgItem(form(), kLabelId);
-  auto field = CYorbOLECInput::FromDlgItem(form(), kFieldId);
-  auto prompt = CYorbOLECCmd::FromDlgItem(bar(), kPromptId);
-  auto command = CYorbOLECCmdIn::FromDlgItem(bar(), kCommandFieldId);
+  auto label = CYorbOLECItem::FromDlgItem(form(), kLabel);
+  auto field = CYorbOLECInput::FromDlgItem(form(), kField);
+  auto prompt = CYorbOLECCmd::FromDlgItem(bar(), kPrompt);
+  auto command = CYorbOLECCmdIn::FromDlgItem(bar(), kCommandField);
   EXPECT_FALSE(win::is_window_visible(label.GetSafeHwnd()));
   EXPECT_FALSE(win::is_window_visible(field.GetSafeHwnd()));
   EXPECT_EQ(prompt.GetCaption(), "");
@@ -60,11 +62,11 @@ TEST_F(FormTest, FirstUpdateEmptiesHidesColoursAndNumbersTheControls) {
   EXPECT_EQ(prompt.GetBackColor(), kColors[15]);
   EXPECT_EQ(command.GetForeColor(), kColors[7]);
   EXPECT_EQ(command.GetBackColor(), kColors[16]);
-  EXPECT_EQ(label.GetID(), kLabelId);
-  EXPECT_EQ(field.GetID(), kFieldId);
-  EXPECT_EQ(prompt.GetID(), kPromptId);
-  EXPECT_EQ(command.GetID(), kCommandFieldId);
-  for (int id = kFirstGuide; id <= kLastGuide; ++id) {
+  EXPECT_EQ(label.GetID(), kLabel);
+  EXPECT_EQ(field.GetID(), kField);
+  EXPECT_EQ(prompt.GetID(), kPrompt);
+  EXPECT_EQ(command.GetID(), kCommandField);
+  for (int id = kGuide1; id <= kGuide10; ++id) {
     auto guide = CYorbOLECAction::FromDlgItem(bar(), id);
     EXPECT_EQ(guide.GetCaption(), "") << id;
     EXPECT_EQ(guide.GetID(), id);
@@ -85,27 +87,27 @@ TEST_F(FormTest, GuidesSitRightAlignedTwoPixelsApartAndThePromptFillsTheRest) {
   start();
   RECT client{};
   win::get_client_rect(frame->hwnd(), &client);
-  EXPECT_EQ(rect_in_bar(kLastGuide).right, client.right);
-  for (int id = kFirstGuide; id < kLastGuide; ++id) EXPECT_EQ(rect_in_bar(id).right + 2, rect_in_bar(id + 1).left) << id;
-  EXPECT_EQ(rect_in_bar(kCommandFieldId).right + 2, rect_in_bar(kFirstGuide).left);
-  EXPECT_EQ(rect_in_bar(kPromptId).left, 0);
-  EXPECT_EQ(rect_in_bar(kPromptId).right, rect_in_bar(kCommandFieldId).left);
+  EXPECT_EQ(rect_in_bar(kGuide10).right, client.right);
+  for (int id = kGuide1; id < kGuide10; ++id) EXPECT_EQ(rect_in_bar(id).right + 2, rect_in_bar(id + 1).left) << id;
+  EXPECT_EQ(rect_in_bar(kCommandField).right + 2, rect_in_bar(kGuide1).left);
+  EXPECT_EQ(rect_in_bar(kPrompt).left, 0);
+  EXPECT_EQ(rect_in_bar(kPrompt).right, rect_in_bar(kCommandField).left);
 }
 
 TEST_F(FormTest, AGuidePostsItsKeyOnlyWhenTheWaitingFieldTakesItsBit) {
   start();
-  HWND field = win::get_dlg_item(bar(), kCommandFieldId);
-  CYorbOLECCmdIn::FromDlgItem(bar(), kCommandFieldId).SetActFlag(16);  // ENDING only
-  frame->form().ActiveInputId = kCommandFieldId;
+  HWND field = win::get_dlg_item(bar(), kCommandField);
+  CYorbOLECCmdIn::FromDlgItem(bar(), kCommandField).SetActFlag(16);  // ENDING only
+  frame->form().ActiveInputId = kCommandField;
   frame->command_bar().OnOLECClick(7006);
   EXPECT_EQ(keys_for(field), std::vector<WPARAM>{win::VK_HOME});
   win::reset_beeps();
-  for (int id = kFirstGuide; id <= kLastGuide; ++id)
+  for (int id = kGuide1; id <= kGuide10; ++id)
     if (id != 7006) frame->command_bar().OnOLECClick(id);
   EXPECT_TRUE(keys_for(field).empty());
   EXPECT_EQ(win::beeps().size(), 9u);
 
-  CYorbOLECCmdIn::FromDlgItem(bar(), kCommandFieldId).SetActFlag(2048 | 4096);
+  CYorbOLECCmdIn::FromDlgItem(bar(), kCommandField).SetActFlag(2048 | 4096);
   frame->command_bar().OnOLECClick(7008);
   frame->command_bar().OnOLECClick(7009);
   EXPECT_EQ(keys_for(field), (std::vector<WPARAM>{win::VK_F7, win::VK_F8}));
@@ -135,19 +137,19 @@ TEST_F(FormTest, GuideTableMatchesTheKeysTheFieldsMap) {
 
 TEST_F(FormTest, CommittingTheBarsFieldEndsTheWaitAndFocusesThePrompt) {
   start();
-  frame->form().ActiveInputId = kCommandFieldId;
-  frame->form().OnOLECReturn(16, "123", win::get_dlg_item(bar(), kPromptId));
+  frame->form().ActiveInputId = kCommandField;
+  frame->form().OnOLECReturn(16, "123", win::get_dlg_item(bar(), kPrompt));
   EXPECT_EQ(frame->form().ActiveInputId, 0);
   EXPECT_EQ(pcc->ReturnActFlag, 16);
   EXPECT_STREQ(pcc->WorkBuf, "123");
-  EXPECT_EQ(win::get_focus(), win::get_dlg_item(bar(), kPromptId));
+  EXPECT_EQ(win::get_focus(), win::get_dlg_item(bar(), kPrompt));
 }
 
 TEST_F(FormTest, TheWaitingFieldGetsAFreshFocusWhenTheFormIsActivated) {
   start();
-  HWND field = win::get_dlg_item(bar(), kCommandFieldId);
-  CYorbOLECCmdIn::FromDlgItem(bar(), kCommandFieldId).SetActFlag(16);  // armed, as the program does
-  frame->form().ActiveInputId = kCommandFieldId;
+  HWND field = win::get_dlg_item(bar(), kCommandField);
+  CYorbOLECCmdIn::FromDlgItem(bar(), kCommandField).SetActFlag(16);  // armed, as the program does
+  frame->form().ActiveInputId = kCommandField;
   win::set_focus(frame->hwnd());
   frame->form().OnSetFocus();
   EXPECT_EQ(win::get_focus(), field) << win::get_dlg_ctrl_id(win::get_focus()) << " " << win::get_class_name(win::get_focus());

@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "app/frame_size.h"
 #include "app/main_frame.h"
+#include "platform/proc/clock.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -109,13 +110,37 @@ TEST_F(AppTest, RefusedCommandsAndClosingLeaveTheWindowAsItIs) {
 TEST_F(AppTest, KeepAliveRunsOnlyAfterTheFirstTimerMessageWithItsId) {
   start();
   HWND h = frame->hwnd();
-  pcc->Dbms1.ShowMessage = 0;  // no server here: the status request fails quietly
+  // No server here: the status request of table 1 on connection 1 fails in
+  // the record layer, which shows the statement and goes on. Only that
+  // block and that file have a table name, so any other request shows an
+  // empty one.
+  std::snprintf(pcc->Dbms1.TableName[1], kDbmsTableNameSize, "f010");
+  for (DbmsBlock* b : {&pcc->Dbms1, &pcc->Dbms2, &pcc->Dbms3}) b->ShowMessage = 1;
+  auto clock = std::make_shared<platform::proc::FixedClock>();
+  struct PutBack {
+    std::shared_ptr<platform::proc::Clock> previous;
+    ~PutBack() { platform::proc::set_clock(previous); }
+  } put_back{platform::proc::set_clock(clock)};
   // The frame never starts the timer itself.
   EXPECT_FALSE(win::kill_timer(h, pcc->TimerId));
   win::send_message(h, win::WM_TIMER, pcc->TimerId + 1, 0);
   EXPECT_FALSE(win::kill_timer(h, pcc->TimerId));
+  EXPECT_TRUE(boxes->shown().empty());
+  boxes->script().push(win::IDOK);
   win::send_message(h, win::WM_TIMER, pcc->TimerId, 0);
-  EXPECT_TRUE(win::kill_timer(h, pcc->TimerId)) << "re-armed after the request";
+  ASSERT_EQ(boxes->shown().size(), 1u) << "the status request reached the record layer once";
+  const std::string& text = boxes->shown()[0].text;
+  EXPECT_EQ(text.rfind("error\nPQexec(\"SELECT ", 0), 0u) << text;
+  EXPECT_NE(text.find("FROM pg_class WHERE relname = 'f010';\")\n"), std::string::npos) << text;
+  EXPECT_EQ(boxes->shown()[0].caption, "R7714070");
+  // Re-armed after the request, for ten minutes.
+  win::MSG m;
+  clock->advance(599999);
+  EXPECT_FALSE(win::peek_message(&m, h, win::WM_TIMER, win::WM_TIMER, win::PM_REMOVE));
+  clock->advance(1);
+  ASSERT_TRUE(win::peek_message(&m, h, win::WM_TIMER, win::WM_TIMER, win::PM_REMOVE));
+  EXPECT_EQ(m.wParam, pcc->TimerId);
+  EXPECT_TRUE(win::kill_timer(h, pcc->TimerId));
 }
 
 class ExitTest : public AppTest {

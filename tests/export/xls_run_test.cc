@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "common/util/runtime/interrupt_dlg_box.h"
-#include "export/run/messages.h"
 #include "platform/gdi/blit.h"
 #include "platform/sheet/workbook.h"
 #include "platform/gdi/objects.h"
@@ -15,7 +14,6 @@
 namespace exporttest {
 namespace {
 
-namespace msg = yorb::tabulo::msg;
 namespace pw = platform::win;
 
 using XlsRunTest = SheetJobTest;
@@ -254,7 +252,7 @@ TEST_F(XlsRunTest, EncryptedLayoutRefusesAWrongOrMissingPassword) {
     size_t before = texts().size();
     run(j);
     ASSERT_EQ(texts().size(), before + 1) << password;
-    EXPECT_EQ(texts().back(), msg::fill(msg::kWrongPassword, {m_base + ".lay"}));
+    EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".lay]を、\nオープン出来ません。\nパスワードが正しくありません。");
     EXPECT_FALSE(exists(".xlsx"));
     EXPECT_TRUE(exists(".txt"));
   }
@@ -267,8 +265,11 @@ TEST_F(XlsRunTest, ShapesOutsideTheFormatAreRefusedBeforeAnythingIsWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {65536, 3, 1, 1, msg::kPageRowsOver}, {10, 256, 1, 1, msg::kColumnsOver}, {0, 3, 1, 1, msg::kNoPageRows},
-      {10, 0, 1, 1, msg::kNoColumns},       {10, 3, 0, 0, msg::kNoBlockRows},
+      {65536, 3, 1, 1, "行数(1Page)オーバー"},
+      {10, 256, 1, 1, "桁数オーバー"},
+      {0, 3, 1, 1, "行数(1Page)が０です。"},
+      {10, 0, 1, 1, "桁数が０です。"},
+      {10, 3, 0, 0, "明細ブロックの行数(BlockRows)が０です。"},
   };
   layout(10, 3);
   job_file({"DAT,1,1,x\t"});
@@ -314,7 +315,7 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
     size_t before = texts().size();
     run(j);
     ASSERT_EQ(texts().size(), before + 1) << c.fault;
-    EXPECT_EQ(texts().back(), msg::fill(msg::kBadJobLine, {m_base + ".txt", c.fault}));
+    EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".txt]の" + c.fault);
     EXPECT_FALSE(exists(".xlsx"));
     EXPECT_FALSE(exists(".tmp"));
   }
@@ -324,11 +325,11 @@ TEST_F(XlsRunTest, MissingJobFileAndLayoutAreReported) {
   XlsJob j = job(1, 5, 2);
   run(j);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], msg::fill(msg::kCannotOpen, {m_base + ".lay"}));
+  EXPECT_EQ(texts()[0], "ファイル[" + m_base + ".lay]を、\nオープン出来ません。");
   layout(5, 2);
   run(j);
   ASSERT_EQ(texts().size(), 2u);
-  EXPECT_EQ(texts()[1], msg::fill(msg::kCannotOpen, {m_base + ".txt"}));
+  EXPECT_EQ(texts()[1], "ファイル[" + m_base + ".txt]を、\nオープン出来ません。");
 }
 
 TEST_F(XlsRunTest, FieldsWithoutTheirNulAreReadBounded) {
@@ -353,7 +354,7 @@ TEST_F(XlsRunTest, AnOldResultIsReplacedWholeAndAFailedSaveKeepsIt) {
   XlsJob j = job(1, 5, 2);
   run(j);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], msg::fill(msg::kDeleteFault1, {m_base + ".tmp"}));
+  EXPECT_EQ(texts()[0], "DeleteFile Fault 1(" + m_base + ".tmp)");
   std::ifstream in(file(".xlsx"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   stdfs::remove_all(file(".tmp"));
@@ -376,7 +377,7 @@ class CancelAfter {
 
  private:
   void hook_bar() {
-    HWND box = pw::find_window(nullptr, msg::kProgressTitle);
+    HWND box = pw::find_window(nullptr, "Excelへ転送");
     HWND bar = pw::get_dlg_item(box, yorb::runtime::kInterruptProgressId);
     ASSERT_NE(bar, 0u);
     auto old = pw::get_window_proc(bar);
@@ -431,7 +432,7 @@ TEST_F(XlsRunTest, StartFailuresEndTheRunWithTheirMessages) {
   auto printout = default_printer();
   run(j);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], msg::kFileNotFound);
+  EXPECT_EQ(texts()[0], "指定されたファイルが見つかりません。");
   EXPECT_EQ(m_boxes.shown()[0].caption, "/nowhere/sheet " + file(".xlsx"));
   EXPECT_TRUE(stdfs::is_empty(printout));
 }
@@ -461,7 +462,7 @@ TEST_F(XlsRunTest, PreviewShowsAndPrintPrintsThePrintAreaAsPdf) {
   EXPECT_EQ(head, "%PDF");
   // The macro is not run, and the user is told.
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], msg::fill(msg::kMacroNotRun, {"Module1.Print"}));
+  EXPECT_EQ(texts()[0], "マクロ[Module1.Print]は実行しません。\n印刷を続けます。");
 }
 
 // A sheet that does not exist, and no default printer: told, nothing printed.
@@ -477,12 +478,12 @@ TEST_F(XlsRunTest, PrintFailuresAreReported) {
   j.SheetNo = 1;
   run(j);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], msg::kPrintFailed);
+  EXPECT_EQ(texts()[0], "印刷出来ません。");
   auto printout = default_printer();
   j.SheetNo = 9;
   run(j);
   ASSERT_EQ(texts().size(), 2u);
-  EXPECT_EQ(texts()[1], msg::fill(msg::kSheetFault, {m_base + ".xlsx", "インデックスが有効範囲にありません。"}));
+  EXPECT_EQ(texts()[1], "ファイル[" + m_base + ".xlsx]の処理中にエラーが発生しました。\nインデックスが有効範囲にありません。");
   EXPECT_TRUE(stdfs::is_empty(printout));
 }
 

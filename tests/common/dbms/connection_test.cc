@@ -3,7 +3,6 @@
 // backend, and the start-of-call host check.
 #include <libpq-fe.h>
 
-#include "common/dbms/failure_status.h"
 #include "common/dbms/check_interval.h"
 #include "common/dbms/layer.h"
 #include "platform/win/messages.h"
@@ -183,7 +182,7 @@ TEST_F(DbmsTest, ResetReconnectsAfterTheBackendWasTerminated) {
   uint32_t old_pid = block->BackendPid;
   testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(old_pid) + ")");
   // The statement on the dead connection fails with a status.
-  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "SET search_path TO public"), dbms::kStatusSessionLost);
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "SET search_path TO public"), 95);  // B_SESSION_NO_LONGER_VALID
   block->Status = 0;
   EXPECT_EQ(DBMS_RESET(0, "c", msg.data(), block.get(), 26, 0, 0), 0);
   EXPECT_EQ(block->ConnStatus, 0);

@@ -1,5 +1,4 @@
 // COPY ... FROM STDIN, transactions and two connections on the same data.
-#include "common/dbms/failure_status.h"
 #include "platform/win/messages.h"
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
@@ -117,10 +116,10 @@ TEST_F(DataTest, FailedStatementInsideATransactionMakesTheCommitFail) {
   ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('1', 'a')"), 0);
   EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('1', 'again')"), rec::B_DUPLICATES_ERROR);
-  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), dbms::kStatusTransactionAborted);
+  EXPECT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('2', 'b')"), 74);  // B_AUTOMATIC_TRANSACTION_ABORT
   block->ShowMessage = 1;
   ScriptedBoxes boxes({pw::IDOK});
-  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusTransactionAborted);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 74);  // B_AUTOMATIC_TRANSACTION_ABORT
   EXPECT_EQ(message(), "PQexec(\"END;\")\nROLLBACK");
   EXPECT_EQ(count(), "0");
   // The block is usable again.
@@ -138,7 +137,7 @@ TEST_F(DataTest, FailedBeginIsReportedWithTheNextStatement) {
   EXPECT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   EXPECT_EQ(block->TranError, 0);
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusSessionLost);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 95);  // B_SESSION_NO_LONGER_VALID
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text.rfind("PQexec(\"BEGIN\")\n", 0), 0u) << boxes.shown()[0].text;
   EXPECT_EQ(boxes.shown()[1].text.rfind("PQexec(\"END;\")\n", 0), 0u) << boxes.shown()[1].text;
@@ -158,7 +157,7 @@ TEST_F(DataTest, StatementsNotWaitedForKeepTheirOrderAndEffect) {
   ASSERT_EQ(call(DBMS_INSERT, "INSERT INTO " + table + " VALUES ('8', 'y')"), 0);
   EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE no_such_cursor"), 0);
   block->ShowMessage = 0;
-  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), dbms::kStatusTransactionAborted);
+  EXPECT_EQ(call(DBMS_END_TRANSACTION, ""), 74);  // B_AUTOMATIC_TRANSACTION_ABORT
   EXPECT_EQ(count(), "1");
   // Outside a transaction a failed CLOSE leaves the next statement alone.
   EXPECT_EQ(call(DBMS_CLOSE_CURSOR, "CLOSE no_such_cursor"), 0);

@@ -2,7 +2,6 @@
 // fetched in batches, all rows of a query at once.
 #include <cstring>
 
-#include "common/dbms/failure_status.h"
 #include "platform/win/messages.h"
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
@@ -149,10 +148,9 @@ TEST_F(CursorTest, SelectedResultIsHandedOutByIndex) {
 
 TEST_F(CursorTest, FileNoOutsideTheArraysIsRefused) {
   for (int16_t file : {int16_t{501}, int16_t{-1}}) {
-    EXPECT_EQ(call(DBMS_QUERY_SELECT, "SELECT 1", file), dbms::kStatusInvalidFileNo);
+    EXPECT_EQ(call(DBMS_QUERY_SELECT, "SELECT 1", file), 11);  // B_INVALID_FILE_NAME
     sql("FETCH 1 FROM c");
-    EXPECT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, file, 1, 1),
-              dbms::kStatusInvalidFileNo);
+    EXPECT_EQ(DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, file, 1, 1), 11);  // B_INVALID_FILE_NAME
   }
   // The keyed read still runs; it only has no count slot to fill.
   EXPECT_EQ(call(DBMS_GET_EQUAL, "SELECT 1 AS one", 501), 0);

@@ -1,7 +1,6 @@
 // The error report of a failed operation with the name tables, the status
 // rules of DBMS_UNLOCK and DBMS_SET_OWNER, and the requester stop.
 #include "common/dbms/btrieve_stop.h"
-#include "common/dbms/layer.h"
 #include "platform/win/messages.h"
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
@@ -97,12 +96,14 @@ TEST_F(ReportTest, UnlockWaitsABoundedNumberOfTimesOnABusyStatus) {
   EXPECT_EQ(DBMS_UNLOCK(0, "c", msg.data(), block.get(), 27, 1, 1), 0);
   EXPECT_TRUE(env->waits.empty());
 
+  // A status that stays busy: five reads in all, each with its message and
+  // a wait of two seconds.
   block->Status = 84;
-  ScriptedBoxes boxes(std::deque<int>(dbms::kUnlockPasses, pw::IDOK));
+  ScriptedBoxes boxes(std::deque<int>(8, pw::IDOK));  // answers to spare: a sixth box is counted, not fatal
   EXPECT_EQ(DBMS_UNLOCK(0, "c", msg.data(), block.get(), 27, 1, 1), 84);
-  EXPECT_EQ(boxes.shown().size(), static_cast<size_t>(dbms::kUnlockPasses));
+  EXPECT_EQ(boxes.shown().size(), 5u);
   EXPECT_EQ(boxes.shown()[0].text, "他のステーション(プログラム)が、使用中です。[  84]\n暫らく、お待ち下さい。");
-  EXPECT_EQ(env->waits, std::vector<uint32_t>(dbms::kUnlockPasses, 2000));
+  EXPECT_EQ(env->waits, (std::vector<uint32_t>{2000, 2000, 2000, 2000, 2000}));
 }
 
 TEST_F(ReportTest, UnlockReportsOtherStatusesOnce) {

@@ -1,6 +1,5 @@
 // Statement functions against the test cluster: each record operation's
 // SQL and RowText, and what each failure returns and shows.
-#include "common/dbms/failure_status.h"
 #include "platform/win/messages.h"
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
@@ -121,7 +120,7 @@ TEST_F(StatementTest, FailedStatementsReturnTheirStatus) {
        "PQexec(\"CREATE INDEX"},
       {"drop table", DBMS_DROP_TABLE, "DROP TABLE dbms_missing;", rec::B_FILE_NOT_FOUND, "PQexec(\"DROP"},
       {"drop index", DBMS_DROP_INDEX, "DROP INDEX dbms_missing;", rec::B_IO_ERROR, "PQexec(\"DROP"},
-      {"command", DBMS_ANY_QUERY_COMMAND, "CREATE TABLE " + table + " (a int);", dbms::kStatusFileAlreadyExists,
+      {"command", DBMS_ANY_QUERY_COMMAND, "CREATE TABLE " + table + " (a int);", 59 /* B_FILE_ALREADY_EXISTS */,
        "error\nPQexec(\"CREATE TABLE"},
       {"stat", DBMS_STAT, "SELECT nothing FROM pg_class;", rec::B_IO_ERROR, "error\nPQexec(\"SELECT"},
       {"function", DBMS_FUNCTION, "SELECT dbms_no_function();", rec::B_IO_ERROR, "error\nPQexec(\"SELECT"},
@@ -203,7 +202,7 @@ TEST_F(StatementTest, CreateFailureIsFatalOrAStatus) {
         call(DBMS_CREATE, bad);
       },
       ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(call(DBMS_CREATE, bad), dbms::kStatusFileAlreadyExists);
+  EXPECT_EQ(call(DBMS_CREATE, bad), 59);  // B_FILE_ALREADY_EXISTS
   EXPECT_EQ(block->PgConn, nullptr);
 }
 

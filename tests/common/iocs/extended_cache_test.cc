@@ -57,7 +57,8 @@ TEST_P(Cache, ReadsEveryRecordOnceWithOneCallPerBatch) {
   EXPECT_EQ(env->manager_calls, before + (marker ? 0 : 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordCounts, Cache, ::testing::Values(0, 1, 2, 4, 45, 46, 47, 48, 93, 140));
+INSTANTIATE_TEST_SUITE_P(RecordCounts, Cache, ::testing::Values(0, 1, 2, 4, 45, 46, 47, 48, 93, 140),
+                         [](const auto& info) { return "Records" + std::to_string(info.param); });
 
 TEST_F(Cache, ThreeRecordsWithEndOfFile) {
   fill(4);

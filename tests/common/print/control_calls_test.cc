@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(Types, TrackingTest,
                                            TrackCase{2, 2, 2, 0, "77 77"}, TrackCase{2, 3, 3, 1, "77 77"},
                                            TrackCase{2, 4, 4, 1, "77 77"}, TrackCase{4, 1, 1, 0, "1B 4E"},
                                            TrackCase{4, 2, 2, 0, "1B 45"}, TrackCase{4, 3, 3, 0, "00 00"},
-                                           TrackCase{4, 4, 4, 0, "1B 51"}));
+                                           TrackCase{4, 4, 4, 0, "1B 51"}),
+                         [](const auto& info) {
+                           return "Type" + std::to_string(info.param.type) + "Slot" + std::to_string(info.param.slot);
+                         });
 
 TEST_F(PrintTest, AnEqualStringOutsideTheSlotChangesNothing) {
   use_type(2);

@@ -79,11 +79,11 @@ TEST_F(PrintTest, ARefusedEscapeEndsTheReplayWithoutAMessage) {
 }
 
 TEST_F(PrintTest, ALongestRecordReplaysWhole) {
-  std::string data(kSpoolRecordMax, 'x');
+  std::string data(16384, 'x');
   std::ofstream(m_drives.folder('C') / "P.2", std::ios::binary) << std::string("\x00\x40", 2) << data;
   EXPECT_TRUE(PlayPMetaFile(recorder(), "C:\\P.2"));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].size(), kSpoolRecordMax * 3 - 1);
+  EXPECT_EQ(records[0].size(), 16384u * 3 - 1);  // "78 78 ..."
 }
 
 TEST_F(PrintTest, EndPageFollowsModeAndPrinterType) {

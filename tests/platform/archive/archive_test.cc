@@ -52,7 +52,7 @@ TEST_P(ArchiveRoundTrip, ArchivesWeWriteReadBackByLhasaByteForByte) {
   for (const auto& s : samples()) EXPECT_EQ(read_file(c() / "BACK" / s.name), s.data) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, ArchiveRoundTrip, ::testing::Values("", "-z"));
+INSTANTIATE_TEST_SUITE_P(Methods, ArchiveRoundTrip, ::testing::Values("", "-z"), [](auto i) { return std::string(*i.param ? "Stored" : "Lh5"); });
 
 TEST_F(ArchiveTest, CompressedEntriesUseLh5AndStoredOnesLh0) {
   write_file(c() / "S" / "t.txt", text_bytes(50000, 5));

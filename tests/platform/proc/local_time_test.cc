@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include "platform/proc/clock.h"
 #include "platform/settings/settings.h"
 
@@ -78,8 +80,33 @@ TEST(ClockTest, TickCountWrapsAt32Bits) {
   EXPECT_EQ(pr::tick_count(), 15u);
   EXPECT_EQ(pr::tick_count64(), (uint64_t{1} << 32) + 15);
   pr::set_clock(previous);
-  uint32_t a = pr::tick_count();
-  EXPECT_GE(pr::tick_count() - a, 0u);
+}
+
+// The system's tick count runs at the pace of the machine's monotonic
+// clock: over a stretch of more than a second (so that both the seconds
+// and the fraction move) it advances by that stretch, to the millisecond.
+double monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+TEST(ClockTest, SystemTickCountFollowsTheMonotonicClock) {
+  auto previous = pr::set_clock(nullptr);
+  double outer_start = monotonic_ms();
+  uint64_t first = pr::tick_count64();
+  double inner_start = monotonic_ms();
+  while (monotonic_ms() - inner_start < 1050.0) {
+    timespec pause{0, 5000000};
+    nanosleep(&pause, nullptr);
+  }
+  double inner_end = monotonic_ms();
+  uint64_t last = pr::tick_count64();
+  double outer_end = monotonic_ms();
+  pr::set_clock(previous);
+  // The ticks are whole milliseconds: one more or less than the stretch.
+  EXPECT_GE(static_cast<double>(last - first), inner_end - inner_start - 1.0);
+  EXPECT_LE(static_cast<double>(last - first), outer_end - outer_start + 1.0);
 }
 
 }  // namespace

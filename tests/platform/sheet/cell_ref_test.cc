@@ -30,6 +30,7 @@ TEST(CellRef, RangesAreNormalised) {
 }
 
 struct ShiftCase {
+  const char* name;
   const char* formula;
   int rows, columns;
   const char* expected;
@@ -42,13 +43,15 @@ TEST_P(ShiftRelative, MovesOnlyRelativeParts) {
   EXPECT_EQ(shift_relative(c.formula, c.rows, c.columns), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShiftRelative,
-                         ::testing::Values(ShiftCase{"SUM(B2:B9)", 10, 0, "SUM(B12:B19)"},
-                                           ShiftCase{"$A$1+A$1+$A1+A1", 2, 1, "$A$1+B$1+$A3+B3"},
-                                           ShiftCase{"\"A1\"&A1", 1, 0, "\"A1\"&A2"},
-                                           ShiftCase{"'My A1'!B2+Sheet2!C3", 1, 0, "'My A1'!B3+Sheet2!C4"},
-                                           ShiftCase{"LOG10(A1)+1.5E+3", 1, 0, "LOG10(A2)+1.5E+3"},
-                                           ShiftCase{"A1", -1, 0, "#REF!"},
-                                           ShiftCase{"MyName*2", 5, 5, "MyName*2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShiftRelative,
+    ::testing::Values(ShiftCase{"RangeDown", "SUM(B2:B9)", 10, 0, "SUM(B12:B19)"},
+                      ShiftCase{"AbsolutePartsStay", "$A$1+A$1+$A1+A1", 2, 1, "$A$1+B$1+$A3+B3"},
+                      ShiftCase{"QuotedTextStays", "\"A1\"&A1", 1, 0, "\"A1\"&A2"},
+                      ShiftCase{"SheetNamesStay", "'My A1'!B2+Sheet2!C3", 1, 0, "'My A1'!B3+Sheet2!C4"},
+                      ShiftCase{"FunctionNamesAndNumbersStay", "LOG10(A1)+1.5E+3", 1, 0, "LOG10(A2)+1.5E+3"},
+                      ShiftCase{"AboveTheFirstRow", "A1", -1, 0, "#REF!"},
+                      ShiftCase{"DefinedNamesStay", "MyName*2", 5, 5, "MyName*2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(Iocs, StartLaysOutTheProductsFiles) {
   for (int n = 1; n <= 14; ++n) {
     int16_t length = tables::spec_record_length(b.FileSpec[iocs_slot(n)]);
     EXPECT_GE(length, 1) << n;
-    EXPECT_LE(length, tables::kMaxIocsRecordLength) << n;
+    EXPECT_LE(length, 2049) << n;  // the data buffer
     EXPECT_LE(static_cast<uint32_t>(length), images[n - 1]) << n;
   }
 

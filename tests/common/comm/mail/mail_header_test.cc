@@ -39,7 +39,8 @@ TEST(MailHeader, ALongTextStaysWithinTheHeaderLimitAndClosesTwoByteMode) {
   std::string text;
   for (int i = 0; i < 700; ++i) text += "部";
   std::string jis = yc::sjis_to_iso2022jp(text, yc::kHeaderJisLimit);
-  EXPECT_LE(jis.size(), yc::kHeaderJisLimit);
+  // At most 1,021 bytes: the two escapes and 507 characters.
+  EXPECT_EQ(jis.size(), 1020u);
   EXPECT_EQ(jis.substr(jis.size() - 3), "\x1B(B");
   EXPECT_EQ((jis.size() - 6) % 2, 0u);
 }

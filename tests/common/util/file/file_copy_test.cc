@@ -36,7 +36,11 @@ TEST_P(FileCopySizes, CopiesEveryByteAndReplacesTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileCopySizes,
                          ::testing::Values(SizeCase{0, false}, SizeCase{1, true}, SizeCase{655360, false},
-                                           SizeCase{655361, true}, SizeCase{3 * 655360 + 17, false}));
+                                           SizeCase{655361, true}, SizeCase{3 * 655360 + 17, false}),
+                         [](const auto& info) {
+                           return "Bytes" + std::to_string(info.param.size) +
+                                  (info.param.destination_exists ? "OverAnOldCopy" : "ToANewName");
+                         });
 
 TEST_F(FileCopyTest, FailedCopyLeavesTheFormerDestinationIntact) {
   ScriptedBoxes boxes;

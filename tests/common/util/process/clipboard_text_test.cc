@@ -35,10 +35,12 @@ TEST_F(ClipboardTextTest, LongTextIsCutToTheBlockWithoutSplittingACharacter) {
   std::string text = "ab";
   while (text.size() < 20000) text += "表";
   SetClipboardText(m_owner, text.c_str());
-  std::vector<char> buf(kClipboardTextSize + 64, 'z');
+  std::vector<char> buf(16384 + 64, 'z');
   GetClipboardText(m_owner, buf.data());
   const size_t n = std::strlen(buf.data());
-  EXPECT_EQ(n, kClipboardTextSize - 2);  // "ab" and whole two-byte characters
+  // The block holds 16,384 bytes with the NUL: "ab" and whole two-byte
+  // characters up to 16,382.
+  EXPECT_EQ(n, 16382u);
   EXPECT_EQ(std::string(buf.data(), n), text.substr(0, n));
 }
 

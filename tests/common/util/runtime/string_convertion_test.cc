@@ -48,10 +48,11 @@ TEST(StringConvertionTest, OutputIsCutAtTheFormattersLimit) {
   long_text += std::string(600, '\x82');  // lead bytes ...
   for (size_t i = 601; i < long_text.size(); i += 2) long_text[i] = '\xA0';  // ... of あ
   const uintptr_t args[] = {str(long_text.c_str())};
-  char out[kStringConvertionSize + 16];
+  char out[1024 + 16];
   StringConvertion("%s", args, out);
   const size_t n = std::strlen(out);
-  EXPECT_LE(n, kStringConvertionSize - 1);
+  // At most 1,024 bytes with the NUL; 1,023 would split a character.
+  EXPECT_EQ(n, 1022u);
   EXPECT_EQ(n % 2, 0u);  // 600 single bytes, then whole two-byte characters only
 }
 
