@@ -17,6 +17,7 @@
 #include "platform/fs/temp_drives.h"
 #include "platform/proc/spawn.h"
 #include "platform/settings/settings.h"
+#include "tests/support/debian_python.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ struct World {
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) >> 7);
     std::ofstream(local_file, std::ios::binary) << data;
     std::ofstream(root / "server.py") << kServer;
-    server = platform::proc::Process::start(
-        {"/usr/bin/python3", (root / "server.py").string(), served.string(), address});
+    std::vector<std::string> argv = testsupport::debian_python();
+    argv.insert(argv.end(), {(root / "server.py").string(), served.string(), address});
+    server = platform::proc::Process::start(argv);
     for (int i = 0; i < 200 && !fs::exists(served / ".ready"); ++i)
       ::usleep(25000);
     platform::settings::set_override("ServiceAliasPrefix", "benchsv");

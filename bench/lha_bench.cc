@@ -1,7 +1,8 @@
 // The LHA archive command beside the lhasa tool: extracting a 50 MB archive
-// of many files with UnlhaExecute against `lha x` on the same archive
+// of many files with UnlhaExecute against `lhasa x` on the same archive
 // (goal: at most 1.2 times its time), and creating that archive with
-// UnlhaExecute beside lhasa reading it back (`lha t`), reported.
+// UnlhaExecute beside lhasa reading it back (`lhasa t`), reported. lhasa is
+// named itself: the `lha` alternative may be jlha on another machine.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -68,9 +69,9 @@ void CreateUnlhaExecute(benchmark::State& state) {
 void LhasaReadBack(benchmark::State& state) {
   make_sources();
   create_archive("NEW.LZH");
-  std::string cmd = "lha tq " + quoted(c() / "NEW.LZH") + " >/dev/null";
+  std::string cmd = "lhasa tq " + quoted(c() / "NEW.LZH") + " >/dev/null";
   for (auto _ : state)
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("lha t failed");
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("lhasa t failed");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
 }
 
@@ -90,13 +91,13 @@ void ExtractLhasaCommand(benchmark::State& state) {
   make_sources();
   if (!fsys::exists(c() / "BIG.LZH")) create_archive("BIG.LZH");
   fsys::path out = c() / "OUT2";
-  std::string cmd = "cd " + quoted(out) + " && lha xq " + quoted(c() / "BIG.LZH") + " >/dev/null";
+  std::string cmd = "cd " + quoted(out) + " && lhasa xq " + quoted(c() / "BIG.LZH") + " >/dev/null";
   for (auto _ : state) {
     state.PauseTiming();
     fsys::remove_all(out);
     fsys::create_directories(out);
     state.ResumeTiming();
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("lha x failed");
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("lhasa x failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
 }
@@ -116,10 +117,10 @@ int main(int argc, char** argv) {
   double a_ours = reporter.time_of("CreateUnlhaExecute"), t_lhasa = reporter.time_of("LhasaReadBack");
   std::printf("\n%-44s %10s %10s %8s\n", "50 MB, 400 files", "ours ms", "lhasa ms", "ratio");
   if (x_ours > 0 && x_lhasa > 0)
-    std::printf("%-44s %10.1f %10.1f %8.2f  (goal <= 1.20)\n", "extract: UnlhaExecute x / lha x", x_ours, x_lhasa,
+    std::printf("%-44s %10.1f %10.1f %8.2f  (goal <= 1.20)\n", "extract: UnlhaExecute x / lhasa x", x_ours, x_lhasa,
                 x_ours / x_lhasa);
   if (a_ours > 0 && t_lhasa > 0)
-    std::printf("%-44s %10.1f %10.1f %8.2f  (reported)\n", "create: UnlhaExecute a / lha t reading it", a_ours, t_lhasa,
+    std::printf("%-44s %10.1f %10.1f %8.2f  (reported)\n", "create: UnlhaExecute a / lhasa t reading it", a_ours, t_lhasa,
                 a_ours / t_lhasa);
   benchmark::Shutdown();
   return 0;

@@ -3,6 +3,7 @@
 // openpyxl writing the same cells and styles to a workbook. Prints the
 // ratio (goal: <= 1.0).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,8 @@ BENCHMARK(Tabulo32Job)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iteration
 
 // openpyxl's own time for the same cells, measured inside Python.
 void OpenpyxlWrite(benchmark::State& state) {
-  std::string out = (std::filesystem::temp_directory_path() / "openpyxl-bench.xlsx").string();
+  std::string out =
+      (std::filesystem::temp_directory_path() / ("openpyxl-bench-" + std::to_string(::getpid()) + ".xlsx")).string();
   for (auto _ : state) {
     double seconds = std::atof(tool("bench '" + out + "' " + std::to_string(kRows) + " " + std::to_string(kColumns)).c_str());
     state.SetIterationTime(seconds);

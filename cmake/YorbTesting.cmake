@@ -18,8 +18,8 @@ function(yorb_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} yorb_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # Every test process gets shared sections and a window desktop of its own
-  # (tests/support/own_sections.cc).
-  target_link_options(${name} PRIVATE "LINKER:--undefined=yorb_test_own_sections")
+  # and reads no settings of the machine (tests/support/own_environment.cc).
+  target_link_options(${name} PRIVATE "LINKER:--undefined=yorb_test_own_environment")
   set(props TIMEOUT ${T_TIMEOUT})
   set(env "YORB_TEST_PG_ENV=${YORB_PG_ENV_FILE}")
   # One value per property: a list would be split into properties.

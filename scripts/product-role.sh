@@ -12,7 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 role=${1:-r77140}
 database=${2:-r77140}
-verifier=$(python3 "$here/scripts/scram_verifier.py")
+verifier=$(/usr/bin/python3 -E -s "$here/scripts/scram_verifier.py")
 psql -X -q -v ON_ERROR_STOP=1 -v role="$role" -v verifier="$verifier" -U postgres -d "$database" >/dev/null <<'SQL'
 SET client_min_messages = warning;
 SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'role') AS missing \gset

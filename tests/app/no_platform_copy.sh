@@ -4,6 +4,8 @@
 # copy would give the module a window system, clipboard and drawing objects
 # of its own). Inline functions expanded in a module are not copies of state.
 set -euo pipefail
+# sort and comm compare bytes, whatever the caller's locale.
+export LC_ALL=C
 platform=$1
 shift
 name=$(basename "$platform")
@@ -11,12 +13,12 @@ own=$(mktemp)
 trap 'rm -f "$own"' EXIT
 # The linker's own section markers (__bss_start, _edata, _end) are in every
 # object and are no copy.
-nm -C --defined-only "$platform" | awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+nm -C --defined-only "$platform" | sed -n 's/^[^ ]* [TDBR] //p' |
   grep -vxE '__bss_start|_edata|_end' | sort -u > "$own"
 status=0
 for f in "$@"; do
-  copies=$(nm -C --defined-only "$f" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' | sort -u |
-           comm -12 - "$own" | head -n 3)
+  copies=$(nm -C --defined-only "$f" | sed 's/^[^ ]* [^ ]* //' | sort -u |
+           comm -12 - "$own" | sed -n 1,3p)
   if [ -n "$copies" ]; then
     echo "$f carries platform code of its own:"
     echo "$copies"

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
 #include "shared/xls_job.h"
+#include "tests/support/saved_env.h"
 #include "tests/support/scripted_boxes.h"
 #include "tests/support/sheet_tool.h"
 
@@ -53,10 +52,7 @@ class SheetJobTest : public ::testing::Test {
   void TearDown() override {
     platform::settings::clear_overrides();
     yorb::tabulo::MessagePace::set_interval_ms(10);
-    for (const auto& [name, value] : m_saved_env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+    m_env.restore();
   }
 
   stdfs::path native(const std::string& win) { return platform::fs::to_native(win).value_or(""); }
@@ -135,11 +131,7 @@ class SheetJobTest : public ::testing::Test {
     return t;
   }
 
-  void set_env(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    m_saved_env.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
+  void set_env(const std::string& name, const std::string& value) { m_env.set(name, value); }
 
   // A desktop whose workbook program and PDF viewer append their
   // arguments to `record`.
@@ -192,7 +184,7 @@ class SheetJobTest : public ::testing::Test {
   }
 
  private:
-  std::map<std::string, std::optional<std::string>> m_saved_env;
+  testsupport::SavedEnv m_env;
 };
 
 }  // namespace exporttest

@@ -6,6 +6,9 @@
 # writes each job into the folder out/. The env file tells the tests
 # where it all is; stop ends the scheduler and removes the folder.
 set -euo pipefail
+# The scheduler runs no backend in a folder others may write: the folders
+# get their modes from here, not from the caller's umask.
+umask 022
 here=$(cd "$(dirname "$0")" && pwd)
 cmd=$1 env_file=$2
 

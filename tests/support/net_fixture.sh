@@ -21,7 +21,8 @@ start() {
     local net="127.$((RANDOM % 200 + 30)).$((RANDOM % 250 + 1))"
     certificates "$root/tls" "$net"
     rm -f "$root/ready"
-    setsid /usr/bin/python3 "$here/net_peers.py" "$root" "$net" > "$root/peers.out" 2>&1 < /dev/null &
+    # Debian's Python, whatever the caller's PYTHON* variables, user packages or locale.
+    setsid /usr/bin/python3 -E -s -X utf8 "$here/net_peers.py" "$root" "$net" > "$root/peers.out" 2>&1 < /dev/null &
     local pid=$!
     for _ in $(seq 1 100); do
       [ -f "$root/ready" ] && break

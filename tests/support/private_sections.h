@@ -5,9 +5,10 @@
 
 namespace testsupport {
 
-// Sets R77140_SHM_PREFIX to "<tag>-<pid>" (children inherit it) and removes
-// the sections made under it when the process that called this exits.
-// Returns true so it can initialise a namespace-scope constant.
+// Sets R77140_SHM_PREFIX to "<tag>-<pid>" (children inherit it), removes the
+// sections an earlier process of the same id left under it, and at exit
+// removes the sections of every prefix this process used. Returns true so
+// it can initialise a namespace-scope constant.
 bool use_private_sections(const std::string& tag);
 
 }  // namespace testsupport

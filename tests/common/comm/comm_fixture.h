@@ -108,6 +108,8 @@ class CommTest : public ::testing::Test {
     platform::settings::clear_overrides();
     testsupport::forget_recorded_requests();
     m_drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
+    // The cookies the peers set stay with the test, out of the user's own store.
+    platform::settings::set_override("CookieStore", (m_drives->root() / "cookies" / "cookies.txt").string());
     m_owner = platform::win::create_window(
         {.class_name = "Frame", .text = "R7714070", .style = platform::win::WS_VISIBLE, .cx = 400, .cy = 300});
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

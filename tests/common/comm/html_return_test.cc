@@ -18,7 +18,6 @@ class HtmlReturnTest : public commtest::CommTest {
     CommTest::SetUp();
     m_reply.assign(300000, 0);
     platform::settings::set_override("ExtraCaFile", testsupport::net_env().ca_file.string());
-    platform::settings::set_override("CookieStore", (m_drives->root() / "cookies" / "cookies.txt").string());
   }
   std::string marker() const { return "/" + m_name; }
   BYTE one(const char* server, std::string& path, const char* headers, BYTE method, WORD port,

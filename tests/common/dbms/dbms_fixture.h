@@ -29,9 +29,10 @@
 namespace dbmstest {
 
 // Each test process gets its own SharedServerInf, removed again at exit;
-// local time is the suite's default zone unless TZ says otherwise.
+// the clock of FakeEnv::at reads local times in the product's default zone,
+// whatever TZ the caller has.
 inline const bool kPrivateSection = [] {
-  setenv("TZ", yorb::date::kDefaultTimeZone, 0);
+  setenv("TZ", yorb::date::kDefaultTimeZone, 1);
   tzset();
   return testsupport::use_private_sections("dbmstest");
 }();

@@ -7,6 +7,7 @@
 
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
+#include "tests/support/saved_env.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ TEST(Exports, TheSharedLibraryServesAConnectionThroughItsNames) {
   // The loaded copy has settings of its own: give it the cluster's port.
   std::string settings = testing::TempDir() + "dbms_exports_" + std::to_string(getpid()) + ".conf";
   std::ofstream(settings) << "DatabasePort=" << testsupport::pg_env().port << "\n";
-  setenv("R77140_SETTINGS", settings.c_str(), 1);
+  testsupport::SavedEnv env;
+  env.set("R77140_SETTINGS", settings);
 
   void* lib = dlopen(YORB32_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();

@@ -176,8 +176,10 @@ def encrypt(src, dst, password):
     package = package.ljust(4096, b"\0")
     open(dst, "wb").write(_compound_file([("EncryptionInfo", info), ("EncryptedPackage", package)]))
     # The independent tool must open it with the password and refuse another.
-    ok = subprocess.run(["msoffcrypto-tool", "-p", password, dst, dst + ".check"], capture_output=True)
-    bad = subprocess.run(["msoffcrypto-tool", "-p", password + "x", dst, dst + ".bad"], capture_output=True)
+    # It runs on this Python as it was started (Debian's, no user packages).
+    tool = [sys.executable, "-E", "-s", "-m", "msoffcrypto"]
+    ok = subprocess.run(tool + ["-p", password, dst, dst + ".check"], capture_output=True)
+    bad = subprocess.run(tool + ["-p", password + "x", dst, dst + ".bad"], capture_output=True)
     same = ok.returncode == 0 and open(dst + ".check", "rb").read() == plain
     for f in (dst + ".check", dst + ".bad"):
         if os.path.exists(f):

@@ -41,10 +41,10 @@ TEST_P(ArchiveRoundTrip, ArchivesWeWriteReadBackByLhasaByteForByte) {
   ASSERT_EQ(run(std::string("a -r ") + GetParam() + " C:\\OUT\\T.LZH C:\\SRC\\ *.*", &out), 0) << out;
   fsys::path arc = c() / "OUT" / "T.LZH";
   ASSERT_TRUE(fsys::exists(arc));
-  EXPECT_EQ(shell("lha t " + quote(arc)), 0);
+  EXPECT_EQ(shell("lhasa t " + quote(arc)), 0);
   fsys::path dest = c() / "LHASA";
   fsys::create_directories(dest);
-  ASSERT_EQ(shell("cd " + quote(dest) + " && lha xq " + quote(arc)), 0);
+  ASSERT_EQ(shell("cd " + quote(dest) + " && lhasa xq " + quote(arc)), 0);
   for (const auto& s : samples()) EXPECT_EQ(read_file(dest / s.name), s.data) << s.name;
   // And our own reader agrees.
   ASSERT_EQ(run("t C:\\OUT\\T.LZH", &out), 0) << out;

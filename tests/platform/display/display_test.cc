@@ -78,7 +78,8 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   testsupport::Xvfb server("1024x768x24");
   ::setenv("DISPLAY", server.display().c_str(), 1);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string xdo = "DISPLAY=" + server.display() + " xdotool ";
+  // xdotool reads the text it types in the locale's encoding: UTF-8 here.
+  const std::string xdo = "LC_ALL=C.UTF-8 DISPLAY=" + server.display() + " xdotool ";
 
   std::vector<Event> events;
   auto proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {

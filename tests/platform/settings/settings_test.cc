@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/saved_env.h"
+
 namespace ps = platform::settings;
 
 namespace {
@@ -14,13 +16,13 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_path = std::filesystem::temp_directory_path() / ("settings-" + std::to_string(getpid()) + ".conf");
-    setenv("R77140_SETTINGS", m_path.c_str(), 1);
+    m_env.set("R77140_SETTINGS", m_path.string());
     ps::reload();
   }
   void TearDown() override {
     ps::clear_overrides();
     std::filesystem::remove(m_path);
-    unsetenv("R77140_SETTINGS");
+    m_env.restore();
     ps::reload();
   }
   void write(const std::string& text) {
@@ -28,6 +30,7 @@ class SettingsTest : public ::testing::Test {
     ps::reload();
   }
   std::filesystem::path m_path;
+  testsupport::SavedEnv m_env;
 };
 
 TEST_F(SettingsTest, ReadsNamesValuesAndComments) {

@@ -155,6 +155,7 @@ TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
   }
   book->set_print_area(ws, "$A$1:$C$6");
   std::string pdf = std::string(YORB_TEST_OUTPUT) + "/print_area.pdf";
+  fs::remove(pdf);  // the one an earlier run left proves nothing
   EXPECT_EQ(render_print_pdf(*book, ws, pdf), 1);
   std::ifstream in(pdf, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});

@@ -12,24 +12,32 @@
 #include <regex>
 #include <stdexcept>
 
+#include "tests/support/debian_python.h"
+
 namespace mailtest {
 
 namespace fsys = std::filesystem;
 
 namespace {
 
+// The argument list of execv: made before a fork, as the child may not allocate.
+std::vector<char*> exec_args(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
 // Runs a program with arguments, returning its standard output.
 std::string capture(const std::vector<std::string>& argv) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
+  std::vector<char*> args = exec_args(argv);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
   }
@@ -71,6 +79,9 @@ MailServers::MailServers() {
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::string script = std::string(YORB_MAIL_TEST_DIR) + "/smtp_servers.py";
   std::string work = m_work.string();
+  std::vector<std::string> argv = testsupport::debian_python();
+  argv.insert(argv.end(), {script, work});
+  std::vector<char*> args = exec_args(argv);
   m_pid = fork();
   if (m_pid == 0) {
     dup2(in[0], 0);
@@ -78,7 +89,7 @@ MailServers::MailServers() {
     // The servers' own tracebacks (refused handshakes) go to a log.
     int log = open((work + "/servers.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (log >= 0) dup2(log, 2);
-    execl("/usr/bin/python3", "python3", script.c_str(), work.c_str(), static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(127);
   }
   close(in[0]);
@@ -147,11 +158,14 @@ void MailServers::clear() const {
 }
 
 std::vector<std::string> decode_message(const fsys::path& eml) {
-  return lines_of(capture({"/usr/bin/python3", std::string(YORB_MAIL_TEST_DIR) + "/decode_mail.py", eml.string()}));
+  std::vector<std::string> argv = testsupport::debian_python();
+  argv.insert(argv.end(), {std::string(YORB_MAIL_TEST_DIR) + "/decode_mail.py", eml.string()});
+  return lines_of(capture(argv));
 }
 
 std::vector<std::string> decode_headers(const std::vector<std::string>& raw) {
-  std::vector<std::string> argv = {"/usr/bin/python3", std::string(YORB_MAIL_TEST_DIR) + "/decode_mail.py", "--header"};
+  std::vector<std::string> argv = testsupport::debian_python();
+  argv.insert(argv.end(), {std::string(YORB_MAIL_TEST_DIR) + "/decode_mail.py", "--header"});
   argv.insert(argv.end(), raw.begin(), raw.end());
   std::vector<std::string> out;
   for (auto& l : lines_of(capture(argv))) out.push_back(l.substr(l.find('\t') + 1));

@@ -10,6 +10,7 @@
 
 #include "common/comm/zengin_exports.h"
 #include "tests/common/comm/zengin/zengin_fixture.h"
+#include "tests/support/debian_python.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(ZenginInputTest, OddNumberFieldsReadAsZeroNotWrapped) {
 
 // The script's view of a request file, line by line.
 std::vector<std::string> script_lines(const std::string& native_path, int* status) {
-  std::string command = std::string(PYTHON3) + " " + ZENGIN_READER_SCRIPT + " '" + native_path + "'";
+  std::string command = testsupport::debian_python_command() + " " + ZENGIN_READER_SCRIPT + " '" + native_path + "'";
   FILE* p = popen(command.c_str(), "r");
   std::vector<std::string> lines;
   char line[4096];

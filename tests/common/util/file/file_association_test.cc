@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "file_fixture.h"
+#include "tests/support/saved_env.h"
 #include "tests/support/scripted_boxes.h"
 
 namespace {
@@ -43,24 +42,14 @@ class FileAssociationTest : public ::testing::Test {
     set("PATH", m_root / "bin");
   }
   void TearDown() override {
-    for (const auto& [name, value] : m_saved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    m_env.restore();
     stdfs::remove_all(m_root);
   }
   void put(const std::string& rel, const std::string& text) {
     stdfs::create_directories((m_root / rel).parent_path());
     std::ofstream(m_root / rel) << text;
   }
-  void set(const std::string& name, const stdfs::path& value) {
-    const char* old = std::getenv(name.c_str());
-    m_saved.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
+  void set(const std::string& name, const stdfs::path& value) { m_env.set(name, value.string()); }
   std::string ask(const char* extension, std::vector<platform::win::MessageBoxRequest>* shown = nullptr) {
     ScriptedBoxes boxes({1});
     char out[FILE_ASSOCIATION_BUFFER_SIZE];
@@ -71,7 +60,7 @@ class FileAssociationTest : public ::testing::Test {
   }
 
   stdfs::path m_root;
-  std::map<std::string, std::optional<std::string>> m_saved;
+  testsupport::SavedEnv m_env;
 };
 
 TEST_F(FileAssociationTest, SameProgramWithOrWithoutTheDot) {
