@@ -140,6 +140,13 @@ std::vector<fsys::path> MailServers::files(const std::string& prefix, size_t cou
 }
 
 void MailServers::clear() const {
+  // A connection of an earlier test may still be closing: its bytes would
+  // arrive as this test's.
+  for (long long deadline = now_ms() + 5000; now_ms() < deadline; usleep(20000)) {
+    bool open = false;
+    for (const auto& e : fsys::directory_iterator(m_work)) open = open || e.path().extension() == ".open";
+    if (!open) break;
+  }
   for (const auto& e : fsys::directory_iterator(m_work)) {
     std::string ext = e.path().extension().string();
     if (ext == ".bin" || ext == ".eml" || ext == ".json") fsys::remove(e.path());
