@@ -78,7 +78,9 @@ MailServers::MailServers() {
     // The servers' own tracebacks (refused handshakes) go to a log.
     int log = open((work + "/servers.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (log >= 0) dup2(log, 2);
-    execl("/usr/bin/python3", "python3", script.c_str(), work.c_str(), static_cast<char*>(nullptr));
+    // The full name as argv[0] too: Python finds its library from argv[0],
+    // and a bare name would be looked up in PATH (another Python's).
+    execl("/usr/bin/python3", "/usr/bin/python3", script.c_str(), work.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
