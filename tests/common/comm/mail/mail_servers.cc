@@ -99,7 +99,17 @@ MailServers::MailServers() {
     else
       m_ports[m[1]] = std::stoi(v);
   }
-  if (m_ports.size() < 6 || m_ca.empty()) throw std::runtime_error("the SMTP servers did not start: " + line);
+  if (m_ports.size() < 6 || m_ca.empty()) {
+    // No destructor runs for a failed start: end the servers and keep their
+    // log's words for the report.
+    std::string log = read_bytes(m_work / "servers.log");
+    close(m_stdin);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    std::error_code ec;
+    fsys::remove_all(m_work, ec);
+    throw std::runtime_error("the SMTP servers did not start: " + line + "\n" + log);
+  }
 }
 
 MailServers::~MailServers() {
