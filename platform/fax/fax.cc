@@ -91,6 +91,8 @@ std::optional<Server> Server::connect() {
   return Server(spool);
 }
 
+void forget_event_queue() { g_event_queue = false; }
+
 bool Server::initialize_event_queue(uint32_t& error) {
   if (g_event_queue.exchange(true)) {
     error = kEventQueueAlreadySet;

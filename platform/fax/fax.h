@@ -63,6 +63,10 @@ struct PrintJob {
 // The spool folder from the settings; empty when not configured.
 std::filesystem::path spool_folder();
 
+// Forgets that the event queue was set up, as in a process that has not
+// set it up yet (tests start each case so).
+void forget_event_queue();
+
 class Server {
  public:
   // The service of this machine; nullopt when no spool is configured or

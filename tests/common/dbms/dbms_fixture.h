@@ -115,6 +115,10 @@ class DbmsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::settings::clear_overrides();
+    // The section outlives a test when the program runs whole: start from
+    // a fresh section's check state (no earlier test, interval 0).
+    dbms::shared_server_inf().CheckTime = {};
+    dbms::shared_server_inf().CheckInterval = 0;
     // The test cluster listens on a port of its own.
     platform::settings::set_override("DatabasePort", testsupport::pg_env().port);
     env = std::make_shared<FakeEnv>();

@@ -30,12 +30,31 @@ const char* const kExports[] = {
     "DBMS_ERROR", "DBMS_TIME_RESET", "IOCS_TIME_RESET", "DBMS_INTERVAL_SET", "IOCS_INTERVAL_SET", "NetworkCheck",
     "DomainPortConversion", "ServerInfGet", "ServerInf", "InternetConnectionCheck"};
 
+// A settings file for the rest of a test: the loaded library reads the
+// process's settings (the platform library is shared), which earlier tests
+// may have read already, so they are read again on the way in and out.
+class SettingsFile {
+ public:
+  explicit SettingsFile(const std::string& text)
+      : m_path(testing::TempDir() + "dbms_exports_" + std::to_string(getpid()) + ".conf") {
+    std::ofstream(m_path) << text;
+    m_env.set("R77140_SETTINGS", m_path);
+    platform::settings::reload();
+  }
+  ~SettingsFile() {
+    m_env.restore();
+    platform::settings::reload();
+    std::remove(m_path.c_str());
+  }
+
+ private:
+  std::string m_path;
+  testsupport::SavedEnv m_env;
+};
+
 TEST(Exports, TheSharedLibraryServesAConnectionThroughItsNames) {
-  // The loaded copy has settings of its own: give it the cluster's port.
-  std::string settings = testing::TempDir() + "dbms_exports_" + std::to_string(getpid()) + ".conf";
-  std::ofstream(settings) << "DatabasePort=" << testsupport::pg_env().port << "\n";
-  testsupport::SavedEnv env;
-  env.set("R77140_SETTINGS", settings);
+  // The library's connection reaches the cluster's port through the file.
+  SettingsFile settings("DatabasePort=" + testsupport::pg_env().port + "\n");
 
   void* lib = dlopen(YORB32_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
@@ -62,7 +81,6 @@ TEST(Exports, TheSharedLibraryServesAConnectionThroughItsNames) {
   EXPECT_EQ(close(0, "R7714070", msg.data(), block.get(), 1, 0, 0), 0);
   EXPECT_EQ(block->PgConn, nullptr);
   dlclose(lib);
-  std::remove(settings.c_str());
 }
 
 }  // namespace

@@ -87,11 +87,18 @@ TEST_F(AddressTest, WithoutTheSettingsNoNameIsAnAlias) {
 }
 
 // Each process that loads the library writes the table from the setting.
-TEST_F(AddressTest, TableComesFromTheSettingOnFirstUse) {
+// Earlier tests of this process may have used the section, so the first use
+// is made in a process of its own.
+TEST(ServerTableOnLoad, ComesFromTheSettingOnFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   platform::settings::set_override("ServerEndpointTable", std::string(36, ',') + "srvC0,hostC0");
-  EXPECT_STREQ(ServerInf(0), "srvC0");
-  EXPECT_STREQ(ServerInf(101), "hostC0");
-  EXPECT_STREQ(ServerInf(50), "");
+  EXPECT_EXIT(
+      {
+        std::fprintf(stderr, "[%s][%s][%s]\n", ServerInf(0), ServerInf(101), ServerInf(50));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "\\[srvC0\\]\\[hostC0\\]\\[\\]");
+  platform::settings::clear_overrides();
 }
 
 TEST_F(AddressTest, ServerTableFieldsPointIntoTheSharedRecord) {

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,7 +88,10 @@ TEST(SpawnTest, DroppedProcessesAreReapedLater) {
     ASSERT_TRUE(p);
     pid = p->pid();
   }
-  usleep(150000);
+  // Wait until it has ended, leaving it unreaped.
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(kill(pid, 0), 0);  // a zombie until reaped
   auto next = pr::Process::start({"true"});  // reaps the one dropped above
   ASSERT_TRUE(next);
   next->wait();

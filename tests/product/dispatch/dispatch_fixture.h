@@ -46,12 +46,15 @@ inline productdb::Server test_server() {
   return {env.host, env.port};
 }
 
-// A machine of the test's own: no setting overrides but the computer name
-// "T05", and a temporary drive table.
+// A machine of the test's own: a fresh SharedSession, no setting overrides
+// but the computer name "T05", and a temporary drive table.
 class MachineTest : public ::testing::Test {
  protected:
   explicit MachineTest(std::string drive_spec = "A:removable;C:fixed") : m_drive_spec(std::move(drive_spec)) {}
   void SetUp() override {
+    // The section outlives a test when the program runs whole: each test
+    // starts with it as the first process finds it, zero-filled.
+    setup::shared_session() = SharedSession{};
     platform::settings::clear_overrides();
     platform::settings::set_override("ComputerName", "T05");
     drives = std::make_unique<platform::fs::TempDrives>(m_drive_spec);

@@ -35,6 +35,8 @@ std::string read(const fsys::path& p) {
 class FaxTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The queue is set up once per process; each case starts as a new one.
+    pf::forget_event_queue();
     fsys::create_directories(spool() / "events");
     fsys::create_directories(spool() / "devices");
     platform::settings::set_override("FaxSpool", spool().string());

@@ -108,7 +108,17 @@ MailServers::MailServers() {
     else
       m_ports[m[1]] = std::stoi(v);
   }
-  if (m_ports.size() < 6 || m_ca.empty()) throw std::runtime_error("the SMTP servers did not start: " + line);
+  if (m_ports.size() < 6 || m_ca.empty()) {
+    // No destructor runs for a failed start: end the servers and keep their
+    // log's words for the report.
+    std::string log = read_bytes(m_work / "servers.log");
+    close(m_stdin);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    std::error_code ec;
+    fsys::remove_all(m_work, ec);
+    throw std::runtime_error("the SMTP servers did not start: " + line + "\n" + log);
+  }
 }
 
 MailServers::~MailServers() {
@@ -151,6 +161,13 @@ std::vector<fsys::path> MailServers::files(const std::string& prefix, size_t cou
 }
 
 void MailServers::clear() const {
+  // A connection of an earlier test may still be closing: its bytes would
+  // arrive as this test's.
+  for (long long deadline = now_ms() + 5000; now_ms() < deadline; usleep(20000)) {
+    bool open = false;
+    for (const auto& e : fsys::directory_iterator(m_work)) open = open || e.path().extension() == ".open";
+    if (!open) break;
+  }
   for (const auto& e : fsys::directory_iterator(m_work)) {
     std::string ext = e.path().extension().string();
     if (ext == ".bin" || ext == ".eml" || ext == ".json") fsys::remove(e.path());

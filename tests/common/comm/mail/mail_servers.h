@@ -19,7 +19,8 @@ class MailServers {
   // Files the servers wrote whose names start with `prefix` ("raw-",
   // "tls-"), oldest first, waiting up to `wait_ms` for at least `count`.
   std::vector<std::filesystem::path> files(const std::string& prefix, size_t count, int wait_ms = 5000) const;
-  // Removes everything the servers wrote so far.
+  // Removes everything the servers wrote so far, once connections still
+  // closing have written theirs.
   void clear() const;
 
   ~MailServers();

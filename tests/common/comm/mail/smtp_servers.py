@@ -6,8 +6,9 @@ Prints one JSON line with the ports and the test CA's file, then serves until
 its standard input closes (the test process ended).
 
 - raw:       a recording sink: canned replies, every byte received written to
-             WORKDIR/raw-N.bin when the connection closes; RCPT TO an address
-             holding "reject" is refused with 550.
+             WORKDIR/raw-N.bin when the connection closes (WORKDIR/raw-N.open
+             until then); RCPT TO an address holding "reject" is refused
+             with 550.
 - silent:    accepts connections and never answers.
 - plain:     aiosmtpd without TLS.
 - tls:       aiosmtpd, STARTTLS required, AUTH (user "mailer", password
@@ -97,6 +98,11 @@ def aiosmtpd_server(name, **kwargs):
 
 
 async def raw_client(reader, writer):
+    # WORKDIR/raw-N.open marks the connection until its bytes are written:
+    # a test clearing the files waits for connections still closing.
+    n = next(counter)
+    opened = os.path.join(WORK, "raw-%d.open" % n)
+    open(opened, "w").close()
     received = bytearray()
     writer.write(b"220 sink ready\r\n")
     in_data = False
@@ -125,11 +131,11 @@ async def raw_client(reader, writer):
                 writer.write(b"250 ok\r\n")
             await writer.drain()
     finally:
-        n = next(counter)
         path = os.path.join(WORK, "raw-%d.bin" % n)
         with open(path + ".tmp", "wb") as f:
             f.write(bytes(received))
         os.rename(path + ".tmp", path)
+        os.unlink(opened)
         writer.close()
 
 
