@@ -2,7 +2,8 @@
 // every blocking wait of the window system's thread: read what the server
 // sent, create, move, retitle, map and unmap X windows to match the
 // visible top-level windows, and repaint them when any window procedure
-// ran since the last paint or the server asked for it.
+// ran since the last paint or the server asked for it; again while events
+// came in meanwhile.
 #include "platform/display/x11_display.h"
 
 #include <X11/Xatom.h>
@@ -251,8 +252,20 @@ void idle() {
       connect(s);
   }
   if (!s.dpy || std::this_thread::get_id() != s.ui_thread) return;
-  handle_events(s);
-  sync(s);
+  // Painting and new windows wait for the server's answers (shared-memory
+  // uploads, the input context), and the events that came before an
+  // answer are then kept in Xlib's queue, where the connection's
+  // descriptor no longer shows them: a key typed meanwhile would wait for
+  // the next event. They are read, and what they changed shown, before the
+  // thread sleeps. Reading them paints again only when they changed
+  // something, so this ends at once; the bound only guards against a
+  // server that never stops sending.
+  constexpr int kMostRounds = 16;
+  for (int round = 0; round < kMostRounds; ++round) {
+    handle_events(s);
+    sync(s);
+    if (XEventsQueued(s.dpy, QueuedAfterReading) == 0) break;
+  }
 }
 
 // The hook looks for a display once, at the first wait; without one the

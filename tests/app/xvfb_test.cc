@@ -1,7 +1,9 @@
 // 4070 on a real X server: Xvfb started by this test, the program started
 // on a machine of the test's own, driven with real X key events through
-// xdotool, and looked at in a screenshot kept for a person
-// (build/artifacts/4070_xvfb.png).
+// xdotool, and looked at in pictures kept for a person
+// (build/artifacts/4070_xvfb*.png). Every step waits for what it needs on
+// the server (a window of its title mapped, painted, focused), so a busy
+// machine only makes it slower.
 #include <gtest/gtest.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -10,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
 extern char** environ;
@@ -27,8 +28,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::monotonic_ms;
-using testsupport::sleep_ms;
+using testsupport::count_colour;
+using testsupport::wait_until;
+using testsupport::XWindows;
 std::string run(const std::string& command) { return testsupport::shell_output(command); }
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
@@ -56,46 +58,36 @@ std::string x(const std::string& display, const std::string& args) {
   return run("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
 }
 
-// Window ids of the server's top-level windows whose name matches.
-std::vector<std::string> windows_named(const std::string& display, const std::string& name) {
-  std::vector<std::string> ids;
-  std::string out = x(display, "search --name '" + name + "'");
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t nl = out.find('\n', start);
-    std::string id = out.substr(start, nl - start);
-    if (!id.empty()) ids.push_back(id);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  return ids;
+// However busy the machine, what has not happened in this time will not.
+constexpr long kLimitMs = 60000;
+
+// A key (xdotool's name) pressed once `window` is shown and has the input
+// focus.
+::testing::AssertionResult press(XWindows& screen, const std::string& display, uint32_t window, const std::string& key) {
+  screen.give_focus(window);
+  if (!wait_until([&] { return screen.viewable(window) && screen.focus() == window; }, kLimitMs))
+    return ::testing::AssertionFailure() << "no input focus for " << key << "; " << screen.titles();
+  x(display, "key " + key);
+  return ::testing::AssertionSuccess();
 }
 
-template <class F>
-bool wait_for(F done, long limit_ms = 10000) {
-  long end = monotonic_ms() + limit_ms;
-  while (monotonic_ms() < end) {
-    if (done()) return true;
-    sleep_ms(100);
-  }
-  return done();
-}
-
-// Pixels of one colour (0xRRGGBB) in a rectangle of the picture.
-int count_colour(cairo_surface_t* s, int x0, int y0, int x1, int y1, uint32_t rgb) {
-  int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* d = cairo_image_surface_get_data(s);
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int xx = x0; xx < x1; ++xx)
-      if ((*reinterpret_cast<const uint32_t*>(d + y * stride + xx * 4) & 0xFFFFFF) == rgb) ++n;
-  return n;
+// Distinct colours of a picture, every third pixel each way.
+size_t distinct_colours(cairo_surface_t* s) {
+  std::set<uint32_t> colours;
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* px = cairo_image_surface_get_data(s);
+  for (int y = 0; y < cairo_image_surface_get_height(s); y += 3)
+    for (int xx = 0; xx < cairo_image_surface_get_width(s); xx += 3)
+      colours.insert(*reinterpret_cast<const uint32_t*>(px + y * stride + xx * 4) & 0xFFFFFF);
+  return colours.size();
 }
 
 TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   testsupport::Xvfb server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
 
   char tmpl[] = "/tmp/x4070XXXXXX";
   fs::path root = ::mkdtemp(tmpl);
@@ -125,75 +117,77 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
       }
     }
   } reaper{app};
-  // xdotool speaks UTF-8; the title's tail " 4070" is ASCII.
   const std::string title = reinterpret_cast<const char*>(u8"グリモ32 4070");
-  ASSERT_TRUE(wait_for([&] { return !windows_named(d, " 4070$").empty(); })) << "no window";
-  std::string frame = windows_named(d, " 4070$")[0];
-  std::string geometry = x(d, "getwindowgeometry " + frame);
+  uint32_t frame = 0;
+  ASSERT_TRUE(wait_until([&] { return (frame = screen.find(title)) != 0; }, kLimitMs)) << "no 4070 window; "
+                                                                                      << screen.titles();
+  const std::string frame_id = std::to_string(frame);
+  std::string geometry = x(d, "getwindowgeometry " + frame_id);
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 1025x739"), std::string::npos) << geometry;
-  EXPECT_EQ(x(d, "getwindowname " + frame), title + "\n");
+  EXPECT_EQ(x(d, "getwindowname " + frame_id), title + "\n");
 
-  // The screenshot: not blank, the bar's prompt and guides in their colours.
+  // The picture: not blank, the bar's prompt and guides in their colours.
+  // The bar lies below the caption and the menu: guides (colour 17) at the
+  // right, the prompt strip (colour 15) over most of the width.
   fs::path artifacts = YORB_ARTIFACTS;
   fs::create_directories(artifacts);
-  fs::path shot = artifacts / "4070_xvfb.png";
-  // The program paints when it is idle: look until the bar is there.
   int guides = 0, prompt = 0;
   size_t distinct = 0;
-  for (int attempt = 0; attempt < 20 && (guides <= 2000 || prompt <= 10000); ++attempt) {
-    sleep_ms(250);
-    run("DISPLAY=" + d + " import -window root -crop 1025x739+0+0 +repage '" + shot.string() + "'");
-    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(png) < 1025) {
-      cairo_surface_destroy(png);
-      continue;
-    }
-    cairo_surface_flush(png);
-    std::set<uint32_t> colours;
-    int stride = cairo_image_surface_get_stride(png);
-    const unsigned char* px = cairo_image_surface_get_data(png);
-    for (int y = 0; y < 739; y += 3)
-      for (int xx = 0; xx < 1025; xx += 3)
-        colours.insert(*reinterpret_cast<const uint32_t*>(px + y * stride + xx * 4) & 0xFFFFFF);
-    distinct = colours.size();
-    // The bar lies below the caption and the menu: guides (colour 17) at
-    // the right, the prompt strip (colour 15) over most of the width.
-    guides = count_colour(png, 760, 30, 1025, 90, 0xF8F0C8);
-    prompt = count_colour(png, 0, 30, 700, 90, 0xE0F0F8);
-    cairo_surface_destroy(png);
+  bool painted = wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        if (!shot) return false;
+        distinct = distinct_colours(shot);
+        guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        prompt = count_colour(shot, 0, 30, 700, 90, 0xE0F0F8);
+        cairo_surface_destroy(shot);
+        return guides > 2000 && prompt > 10000;
+      },
+      kLimitMs);
+  if (cairo_surface_t* shot = screen.picture(frame)) {
+    cairo_surface_write_to_png(shot, (artifacts / "4070_xvfb.png").c_str());
+    cairo_surface_destroy(shot);
   }
+  EXPECT_TRUE(painted) << "the frame was not painted";
   EXPECT_GT(distinct, 5u) << "a blank picture";
   EXPECT_GT(guides, 2000) << "guide buttons";
   EXPECT_GT(prompt, 10000) << "prompt strip";
 
-  // The calendar (or, without it, the box that says so) opens from the menu
-  // with Alt+I and closes again.
-  x(d, "windowfocus --sync " + frame);
-  x(d, "key alt+i");
-  auto others = [&] {
-    auto all = windows_named(d, ".+");
-    all.erase(std::remove(all.begin(), all.end(), frame), all.end());
-    return all;
-  };
-  ASSERT_TRUE(wait_for([&] { return !others().empty(); })) << "no calendar";
-  fs::path calendar_shot = artifacts / "4070_xvfb_calendar.png";
-  run("DISPLAY=" + d + " import -window root -crop 1025x739+0+0 +repage '" + calendar_shot.string() + "'");
-  std::string dialog = others()[0];
-  x(d, "windowfocus --sync " + dialog);
-  x(d, "key Escape");
-  if (!wait_for([&] { return others().empty(); }, 3000)) x(d, "key Return");
-  EXPECT_TRUE(wait_for([&] { return others().empty(); })) << "the calendar stayed";
+  // The calendar, known by its title, opens from the menu with Alt+I, is
+  // painted (the weekday labels and day cells on silver, where the window
+  // starts white) and closes with Escape.
+  ASSERT_TRUE(press(screen, d, frame, "alt+i"));
+  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
+  uint32_t calendar = 0;
+  ASSERT_TRUE(wait_until([&] { return (calendar = screen.find(calendar_title)) != 0; }, kLimitMs))
+      << "no calendar after Alt+I; " << screen.titles();
+  int silver = 0;
+  bool calendar_painted = wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(calendar);
+        silver = count_colour(shot, 0, 0, 1 << 16, 1 << 16, 0xC0C0C0);
+        if (shot) cairo_surface_destroy(shot);
+        return silver > 10000;
+      },
+      kLimitMs);
+  EXPECT_TRUE(calendar_painted) << "the calendar was not painted: " << silver << " silver pixels";
+  if (cairo_surface_t* all = screen.picture()) {
+    cairo_surface_write_to_png(all, (artifacts / "4070_xvfb_calendar.png").c_str());
+    cairo_surface_destroy(all);
+  }
+  ASSERT_TRUE(press(screen, d, calendar, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(calendar); }, kLimitMs))
+      << "the calendar stayed after Escape; " << screen.titles();
 
   // Home on the frame: the exit command, the program ends.
-  x(d, "windowfocus --sync " + frame);
-  x(d, "key Home");
-  bool ended = wait_for([&] { return ::waitpid(app, &status, WNOHANG) == app; });
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  bool ended = wait_until([&] { return ::waitpid(app, &status, WNOHANG) == app; }, kLimitMs);
   if (!ended) {
     ::kill(app, SIGKILL);
     ::waitpid(app, &status, 0);
   }
-  EXPECT_TRUE(ended) << "Home did not end 4070";
+  EXPECT_TRUE(ended) << "Home did not end 4070; " << screen.titles();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   fs::remove_all(root);
 }

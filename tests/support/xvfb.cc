@@ -1,50 +1,72 @@
 #include "tests/support/xvfb.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 extern char** environ;
 
 namespace testsupport {
 
+namespace {
+
+// However busy the machine, a server that has not answered in this time
+// is not coming.
+constexpr long kStartLimitMs = 60000;
+
+}  // namespace
+
 Xvfb::Xvfb(const std::string& screen) {
-  // Test programs run side by side: each tries displays from a number of
-  // its own. A server whose display is taken ends at once (its lock file
-  // is made atomically), so a server still running once its socket is
-  // there owns that display.
-  for (int attempt = 0; attempt < 20 && m_display.empty(); ++attempt) {
-    int number = 100 + static_cast<int>((::getpid() * 7 + attempt) % 800);
-    std::string display = ":" + std::to_string(number);
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (::access(socket.c_str(), F_OK) == 0) continue;
-    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return;
-    bool ended = false;
-    for (int i = 0; i < 100; ++i) {
-      if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-        ended = true;
-        break;
-      }
-      if (::access(socket.c_str(), F_OK) == 0) break;
-      sleep_ms(50);
-    }
-    if (ended) continue;
-    sleep_ms(100);
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) continue;
-    if (::access(socket.c_str(), F_OK) != 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-      continue;
-    }
-    m_pid = pid;
-    m_display = display;
+  // The server picks a free display itself and writes its number to the
+  // pipe once it accepts connections: test programs side by side never
+  // race for a display, and nobody guesses when the server is ready.
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  const int child_fd = std::max(fds[0], fds[1]) + 1;  // dup2 clears close-on-exec there
+  const std::string fd_text = std::to_string(child_fd);
+  const char* argv[] = {"Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                        nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], child_fd);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return;
   }
+  std::string number;
+  const long end = monotonic_ms() + kStartLimitMs;
+  bool ended = false;
+  while (number.find('\n') == std::string::npos && !ended) {
+    long left = end - monotonic_ms();
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[32];
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n > 0)
+      number.append(buf, static_cast<size_t>(n));
+    else
+      ended = true;  // the server closed the pipe: it ended without a display
+  }
+  ::close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return;
+  }
+  m_pid = pid;
+  m_display = ":" + number.substr(0, number.find('\n'));
 }
 
 Xvfb::~Xvfb() {
@@ -68,7 +90,5 @@ long monotonic_ms() {
   ::clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
-
-void sleep_ms(long ms) { ::usleep(static_cast<useconds_t>(ms * 1000)); }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // An Xvfb server of the test's own on a free display (the server picks
-// it), stopped with the object; and small helpers of the display tests.
+// it), ready for clients once made and stopped with the object; and small
+// helpers of the display tests.
 #pragma once
 #include <string>
 
@@ -22,8 +23,7 @@ class Xvfb {
 
 // A shell command's standard output.
 std::string shell_output(const std::string& command);
-// The monotonic clock in milliseconds, and a sleep.
+// The monotonic clock in milliseconds.
 long monotonic_ms();
-void sleep_ms(long ms);
 
 }  // namespace testsupport

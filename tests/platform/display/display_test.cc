@@ -4,7 +4,8 @@
 // keys (function keys, Home/End/PgUp/PgDn, which Shift), that typed text
 // (ASCII, half-width kana, kanji) arrives as Shift-JIS characters, that a
 // click arrives as a click, and that the clipboard's text goes to the
-// desktop's CLIPBOARD selection and back.
+// desktop's CLIPBOARD selection and back; and that a key that comes while
+// the windows are painted is not held back until some other event.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -30,6 +31,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
 extern char** environ;
@@ -40,11 +42,15 @@ namespace win = platform::win;
 namespace display = platform::display;
 
 using testsupport::monotonic_ms;
+using testsupport::XWindows;
 std::string run(const std::string& command) { return testsupport::shell_output(command); }
+
+// However busy the machine, what has not happened in this time will not.
+constexpr long kLimitMs = 30000;
 
 // Pumps the window system (so the display is read and painted) until
 // `done` holds or `limit_ms` passed.
-bool pump_for(const std::function<bool()>& done, long limit_ms = 5000) {
+bool pump_for(const std::function<bool()>& done, long limit_ms = kLimitMs) {
   long end = monotonic_ms() + limit_ms;
   while (!done()) {
     if (monotonic_ms() >= end) return false;
@@ -63,7 +69,7 @@ std::string run_while_pumping(const std::string& command) {
     out = run(command);
     done = true;
   });
-  pump_for([&] { return done.load(); }, 10000);
+  pump_for([&] { return done.load(); }, 2 * kLimitMs);
   t.join();
   return out;
 }
@@ -80,6 +86,14 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   // xdotool reads the text it types in the locale's encoding: UTF-8 here.
   const std::string xdo = "LC_ALL=C.UTF-8 DISPLAY=" + server.display() + " xdotool ";
+  XWindows screen(server.display());
+  ASSERT_TRUE(screen.connected());
+  // Keys go to the window with the input focus: given, then waited for
+  // (pumping, as the focus change is read by this thread).
+  auto focus = [&](unsigned long xid) {
+    screen.give_focus(static_cast<uint32_t>(xid));
+    return pump_for([&] { return screen.focus() == xid; });
+  };
 
   std::vector<Event> events;
   auto proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -92,15 +106,17 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
                                  .proc = proc, .x = 20, .y = 30, .cx = 320, .cy = 200});
   ASSERT_TRUE(top);
   win::set_focus(top);
-  ASSERT_TRUE(pump_for([&] { return display::x_window_of(top) != 0; })) << "no X window";
+  const std::string title = reinterpret_cast<const char*>(u8"表示テスト");
+  ASSERT_TRUE(pump_for([&] { return display::x_window_of(top) != 0 && screen.find(title) == display::x_window_of(top); }))
+      << "no X window of the title; " << screen.titles();
   std::string xid = std::to_string(display::x_window_of(top));
   std::string geometry = run(xdo + "getwindowgeometry " + xid);
   EXPECT_NE(geometry.find("Position: 20,30"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 320x200"), std::string::npos) << geometry;
-  EXPECT_EQ(run(xdo + "getwindowname " + xid), std::string(reinterpret_cast<const char*>(u8"表示テスト")) + "\n");
+  EXPECT_EQ(run(xdo + "getwindowname " + xid), title + "\n");
 
   // Keys.
-  run(xdo + "windowfocus --sync " + xid);
+  ASSERT_TRUE(focus(display::x_window_of(top))) << "no input focus";
   run(xdo + "key --delay 20 F5 Home End Prior Next shift+F1 Shift_R+F2");
   auto keydowns = [&] {
     std::vector<Event> out;
@@ -117,10 +133,10 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   // (xdotool holds the left Shift too when it presses the right one)
   EXPECT_TRUE(k[6].rshift) << "right Shift with F2";
 
-  // Text: ASCII through the keys, half-width kana and kanji as characters.
+  // Text: ASCII through the keys, half-width kana and kanji as characters
+  // (their Unicode key symbols, bound to spare key codes for the test).
   events.clear();
-  // Typed while this thread reads the display: xdotool rebinds a spare key
-  // code for each character and takes it back right after.
+  ASSERT_TRUE(screen.bind_spare_keys({0x100FF71, 0x10090E8}));
   run_while_pumping(xdo + "type --delay 80 '" + std::string(reinterpret_cast<const char*>(u8"aZ ｱ部")) + "'");
   std::string want_text = "aZ \xB1\x95\x94";
   auto typed = [&] {
@@ -146,17 +162,22 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   win::empty_clipboard();
   win::set_clipboard_text("\x95\x94\x95\x69" "ABC");  // 部品ABC
   win::close_clipboard();
-  pump_for([] { return false; }, 200);
+  ASSERT_TRUE(pump_for([&] { return screen.selection_owner("CLIPBOARD") != 0; })) << "the clipboard was not offered";
+  const uint32_t our_selection = screen.selection_owner("CLIPBOARD");
   std::string pasted = run_while_pumping("DISPLAY=" + server.display() + " xclip -selection clipboard -o 2>&1");
   EXPECT_EQ(pasted, reinterpret_cast<const char*>(u8"部品ABC"));
 
   // ... and back: another program's text, fetched when our window is focused.
   run("printf '%s' '" + std::string(reinterpret_cast<const char*>(u8"ﾃｽﾄ品番")) + "' | DISPLAY=" + server.display() +
       " xclip -loops 1 -selection clipboard -i >/dev/null 2>&1");  // serves one request, then ends
+  ASSERT_TRUE(pump_for([&] {
+    uint32_t owner = screen.selection_owner("CLIPBOARD");
+    return owner != 0 && owner != our_selection;
+  })) << "xclip did not take the clipboard";
   HWND other = win::create_window({.class_name = "DisplayTest2", .text = "other", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
-                                   .x = 400, .y = 30, .cx = 200, .cy = 100});
-  ASSERT_TRUE(pump_for([&] { return display::x_window_of(other) != 0; }));
-  run(xdo + "windowfocus --sync " + std::to_string(display::x_window_of(other)));
+                                   .proc = proc, .x = 400, .y = 30, .cx = 200, .cy = 100});
+  ASSERT_TRUE(pump_for([&] { return screen.viewable(static_cast<uint32_t>(display::x_window_of(other))); }));
+  ASSERT_TRUE(focus(display::x_window_of(other))) << "no input focus";
   std::string want_clip = "\xC3\xBD\xC4\x95\x69\x94\xD4";  // ﾃｽﾄ品番
   auto clip = [] {
     std::string s;
@@ -167,10 +188,46 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   };
   EXPECT_TRUE(pump_for([&] { return clip() == want_clip; })) << clip();
 
+  // A key that comes while the windows are painted (right after the focus
+  // moved, which repaints them) is read before the thread sleeps: the
+  // thread waits here without a time limit, as a program's message loop
+  // does, and only a key that came through ends the wait.
+  // (A window as large as the screen: its picture goes up through shared
+  // memory, which waits for the server. The focus and the key come from
+  // one xdotool, the key right after the focus moved.)
+  HWND wide = win::create_window({.class_name = "DisplayTest3", .text = "wide", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
+                                  .proc = proc, .x = 0, .y = 0, .cx = 1024, .cy = 768});
+  ASSERT_TRUE(pump_for([&] { return screen.viewable(static_cast<uint32_t>(display::x_window_of(wide))); }));
+  for (int round = 0; round < 20; ++round) {
+    HWND to = round % 2 ? top : wide;
+    const auto to_xid = static_cast<uint32_t>(display::x_window_of(to));
+    events.clear();
+    std::atomic<bool> arrived{false}, held_back{false};
+    std::thread sender([&] {
+      run(xdo + "windowfocus --sync " + std::to_string(to_xid) + " key F5");
+      if (!testsupport::wait_until([&] { return arrived.load(); }, kLimitMs)) {
+        held_back = true;
+        win::post_message(to, win::WM_NULL, 0, 0);  // wakes the waiting thread
+      }
+    });
+    win::MSG m;
+    while (!held_back && win::get_message(&m)) {
+      win::translate_message(m);
+      win::dispatch_message(m);
+      if (!keydowns().empty()) arrived = true;
+      if (arrived) break;
+    }
+    sender.join();
+    ASSERT_FALSE(held_back) << "a key was held back in round " << round;
+    EXPECT_EQ(keydowns().at(0).wp, win::VK_F5);
+  }
+
   // A window that goes away takes its X window with it.
+  const auto other_xid = static_cast<uint32_t>(display::x_window_of(other));
   win::destroy_window(other);
-  pump_for([] { return false; }, 200);
-  EXPECT_EQ(display::x_window_of(other), 0u);
+  EXPECT_TRUE(pump_for([&] { return display::x_window_of(other) == 0 && !screen.viewable(other_xid); }))
+      << "the X window stayed";
+  win::destroy_window(wide);
   win::destroy_window(top);
 }
 
