@@ -1,6 +1,7 @@
 // Two real processes on one data file: record locks (84), exclusive opens
 // and transactions (85), locks that die with their process, and a process
 // killed inside a transaction.
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -54,6 +55,11 @@ class Child {
     char c = 0;
     return read(m_in, &c, 1) == 1 ? c : '\0';
   }
+  // Whether the child has told `c` by now, without waiting for it.
+  bool said_already(char c) {
+    pollfd p{m_in, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && receive() == c;
+  }
   int wait() {
     int status = 0;
     waitpid(m_pid, &status, 0);
@@ -74,12 +80,6 @@ class Child {
   int m_out = -1;
   bool m_reaped = false;
 };
-
-double now_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 class TwoProcesses : public ::testing::Test {
  protected:
@@ -132,12 +132,15 @@ TEST_F(TwoProcesses, RecordLockedByAnotherProcessIsInUse) {
 }
 
 TEST_F(TwoProcesses, WaitLockWaitsUntilTheOtherProcessLetsGo) {
+  // The other process holds the record a while, and says so just before it
+  // lets go.
   Child child([this](Child& c) {
     BtrFile f;
     if (f.open(path) != 0 || f.get(kGetEqual + kSingleNoWaitLock, 0, "bb") != 0) return 1;
     c.tell('L');
     struct timespec ts = {0, 300 * 1000000L};
     nanosleep(&ts, nullptr);
+    c.tell('U');
     f.call(kUnlock, 0, 0);
     c.hear();
     return 0;
@@ -145,9 +148,9 @@ TEST_F(TwoProcesses, WaitLockWaitsUntilTheOtherProcessLetsGo) {
   ASSERT_EQ(child.receive(), 'L');
   BtrFile f;
   ASSERT_EQ(f.open(path), 0);
-  double start = now_ms();
   ASSERT_EQ(f.get(kGetEqual + kSingleWaitLock, 0, "bb"), 0);
-  EXPECT_GE(now_ms() - start, 200.0);
+  // Had only once the other let go (however late this process ran).
+  EXPECT_TRUE(child.said_already('U'));
   child.send('Q');
   EXPECT_EQ(child.wait(), 0);
 }

@@ -2,11 +2,14 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/proc/clock.h"
+#include "tests/support/child_ended.h"
 
 namespace pr = platform::proc;
 
@@ -43,19 +46,33 @@ TEST(SpawnTest, ExitCodesAndWaiting) {
   EXPECT_EQ(killed->wait(), 128u + 9u);
 }
 
+// A program that runs until the file `flag` exists (at most a minute).
+std::vector<std::string> until_flag(const std::string& flag) {
+  return {"/bin/sh", "-c", "i=0; while [ ! -e \"$1\" ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done", "sh",
+          flag};
+}
+
 TEST(SpawnTest, WaitingPumpsTheCallersMessages) {
-  auto p = pr::Process::start({"sleep", "0.3"});
+  char tmpl[] = "/tmp/spawn-XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  const std::string flag = std::string(tmpl) + "/go";
+  auto p = pr::Process::start(until_flag(flag));
   ASSERT_TRUE(p);
   EXPECT_EQ(p->exit_code(), pr::STILL_ACTIVE);
   EXPECT_TRUE(p->running());
   EXPECT_FALSE(p->wait_for(10));
+  // The program ends once the pump has run five times.
   int pumps = 0;
-  EXPECT_EQ(p->wait_pumping([&] { ++pumps; }, 20), 0u);
-  // About 15 rounds of 20 ms; a busy loop would make thousands.
-  EXPECT_GE(pumps, 3);
-  EXPECT_LE(pumps, 40);
+  const uint64_t start = pr::SystemClock().monotonic_ms();
+  EXPECT_EQ(p->wait_pumping([&] { if (++pumps == 5) std::ofstream(flag).put('\n'); }, 20), 0u);
+  const uint64_t spent = pr::SystemClock().monotonic_ms() - start;
+  EXPECT_GE(pumps, 5);
+  // A round of 20 ms between pumps, one more once it has ended; a busy
+  // loop would make thousands.
+  EXPECT_LE(static_cast<uint64_t>(pumps), spent / 20 + 2) << spent << " ms";
   EXPECT_FALSE(p->running());
   EXPECT_EQ(p->exit_code(), 0u);
+  std::filesystem::remove_all(tmpl);
 }
 
 TEST(SpawnTest, ArgumentsReachTheProgramUnchanged) {
@@ -84,15 +101,16 @@ TEST(SpawnTest, MissingProgramFailsToStart) {
 TEST(SpawnTest, DroppedProcessesAreReapedLater) {
   pid_t pid;
   {
-    auto p = pr::Process::start({"sleep", "0.05"});
+    auto p = pr::Process::start({"sleep", "60"});
     ASSERT_TRUE(p);
     pid = p->pid();
   }
-  // Wait until it has ended, leaving it unreaped.
-  siginfo_t info{};
-  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
-  ASSERT_EQ(kill(pid, 0), 0);  // a zombie until reaped
-  auto next = pr::Process::start({"true"});  // reaps the one dropped above
+  // Dropped while it ran; once it has ended it stays a zombie ...
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(testsupport::wait_child_ended(pid)) << "sleep did not end after SIGKILL";
+  ASSERT_EQ(kill(pid, 0), 0);
+  // ... until the next start reaps it.
+  auto next = pr::Process::start({"true"});
   ASSERT_TRUE(next);
   next->wait();
   EXPECT_EQ(kill(pid, 0), -1);  // no zombie left with that pid

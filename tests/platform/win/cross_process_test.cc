@@ -21,6 +21,7 @@
 #include "tests/platform/win/peer_fixture.h"
 #include "tests/platform/win/peer_messages.h"
 #include "tests/platform/win/peer_process.h"
+#include "tests/support/child_ended.h"
 #include "tests/support/private_sections.h"
 
 namespace pw = platform::win;
@@ -45,7 +46,7 @@ TEST_F(CrossProcessTest, AnotherProgramsWindowIsFoundByTitleAndReadsAsItPublishe
   const std::string title = "ソルテ互換品番 4070";
   PeerProcess other("pump", title, m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   EXPECT_EQ(pw::find_window("Peer", title.c_str()), h);
   EXPECT_EQ(pw::find_window("peer", nullptr), h);  // class case ignored
   EXPECT_EQ(pw::find_window(nullptr, "ソルテ互換品番"), 0u);  // whole titles only
@@ -80,7 +81,7 @@ TEST_F(CrossProcessTest, ATitleTooLongForTheTableIsKeptByWholeCharactersAndMatch
   for (int i = 0; i < 150; ++i) title += "あ";  // 300 bytes
   PeerProcess other("pump", title, m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   EXPECT_EQ(pw::get_window_text(h), title.substr(0, 254));
   EXPECT_EQ(pw::find_window(nullptr, title.c_str()), 0u);
   EXPECT_EQ(pw::find_window(nullptr, title.substr(0, 254).c_str()), 0u);
@@ -90,9 +91,9 @@ TEST_F(CrossProcessTest, ATitleTooLongForTheTableIsKeptByWholeCharactersAndMatch
 TEST_F(CrossProcessTest, PostedMessagesArriveInOrderAndTheEchoComesBack) {
   PeerProcess other("pump", "echo", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   for (WPARAM wp : {1u, 2u, 3u}) EXPECT_TRUE(pw::post_message(h, peer::kEcho, wp, static_cast<LPARAM>(m_wnd)));
-  ASSERT_TRUE(pump_for(1500, [&] { return count(peer::kEchoed) == 3; }));
+  ASSERT_TRUE(pump_until([&] { return count(peer::kEchoed) == 3; })) << count(peer::kEchoed) << " echoes came back";
   // (its activation is announced too)
   EXPECT_EQ(params_of(peer::kEchoed), (std::vector<WPARAM>{1, 2, 3}));
   for (auto& g : m_got) {
@@ -105,10 +106,10 @@ TEST_F(CrossProcessTest, PostedMessagesArriveInOrderAndTheEchoComesBack) {
 TEST_F(CrossProcessTest, ASendWaitsForTheAnswerAndRunsWhatIsSentBackMeanwhile) {
   PeerProcess other("pump", "answers", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   EXPECT_EQ(pw::send_message(h, peer::kAsk, 20, 2), 42);
   LRESULT r = -1;
-  EXPECT_TRUE(pw::send_message_timeout(h, peer::kAsk, 1, -3, 1000, &r));
+  EXPECT_TRUE(pw::send_message_timeout(h, peer::kAsk, 1, -3, peer::kPatienceMs, &r));
   EXPECT_EQ(r, -1);
   // The other program sends to this thread's window before it answers;
   // this thread runs that send while it waits instead of locking up.
@@ -119,19 +120,21 @@ TEST_F(CrossProcessTest, ASendWaitsForTheAnswerAndRunsWhatIsSentBackMeanwhile) {
 TEST_F(CrossProcessTest, ASendToAProgramThatTakesNoMessagesTimesOut) {
   PeerProcess other("deaf", "hangs", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   uint64_t start = real_ms();
   LRESULT r = -1;
   EXPECT_FALSE(pw::send_message_timeout(h, peer::kAsk, 1, 1, 200, &r));
   uint64_t spent = real_ms() - start;
   EXPECT_EQ(r, 0);
   EXPECT_GE(spent, 200u);
-  EXPECT_LT(spent, 1000u);
+  EXPECT_LT(spent, 200u + peer::kLateMs);  // its own time-out, not the default
   // A plain send waits the default time-out, never for ever.
   pw::set_default_send_timeout(150);
   start = real_ms();
   EXPECT_EQ(pw::send_message(h, peer::kAsk, 1, 1), 0);
-  EXPECT_LT(real_ms() - start, 1000u);
+  spent = real_ms() - start;
+  EXPECT_GE(spent, 150u);
+  EXPECT_LT(spent, 150u + peer::kLateMs);
   // Posting does not wait: the message waits in the other program's queue.
   EXPECT_TRUE(pw::post_message(h, peer::kEcho, 1, 0));
 }
@@ -139,24 +142,24 @@ TEST_F(CrossProcessTest, ASendToAProgramThatTakesNoMessagesTimesOut) {
 TEST_F(CrossProcessTest, MessagesWhoseParametersPointAtMemoryAreRefused) {
   PeerProcess other("pump", "values only", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   char text[] = "x";
   EXPECT_FALSE(pw::post_message(h, pw::WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
   EXPECT_FALSE(pw::send_message_timeout(h, pw::WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), 500));
   EXPECT_FALSE(pw::set_window_text(h, "changed"));
   EXPECT_EQ(pw::get_window_text(h), "values only");
   // Value messages of the system go through.
-  EXPECT_TRUE(pw::send_message_timeout(h, pw::WM_NULL, 0, 0, 1000));
+  EXPECT_TRUE(pw::send_message_timeout(h, pw::WM_NULL, 0, 0, peer::kPatienceMs));
 }
 
 TEST_F(CrossProcessTest, ShowAndActivationAreCarriedOutByTheOwningProgram) {
   PeerProcess other("hidden", "caller window", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   EXPECT_FALSE(pw::is_window_visible(h));
   EXPECT_FALSE(pw::show_window(h, pw::SW_SHOW));  // it was hidden
   EXPECT_TRUE(pw::is_window_visible(h));
-  ASSERT_TRUE(pump_for(1000, [&] { return count(peer::kActivated) == 1; }));
+  ASSERT_TRUE(pump_until([&] { return count(peer::kActivated) == 1; })) << "its activation was not announced";
   EXPECT_TRUE(pw::show_window(h, pw::SW_MINIMIZE));
   EXPECT_TRUE(pw::get_window_long(h, pw::GWL_STYLE) & pw::WS_MINIMIZE);
   // The hand-back to a caller window: restore it, then bring it forward.
@@ -169,27 +172,26 @@ TEST_F(CrossProcessTest, TheWindowsOfAProgramThatDiedVanish) {
   const std::string title = "消えるプログラム";
   PeerProcess other("deaf", title, m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   other.kill_now();
   // Gone once it has died, also before its parent has reaped it.
-  uint64_t until = real_ms() + 1000;
-  while (pw::is_window(h) && real_ms() < until) usleep(2000);
+  ASSERT_TRUE(testsupport::wait_child_ended(other.pid(), peer::kPatienceMs)) << "win_peer did not die of SIGKILL";
   EXPECT_FALSE(pw::is_window(h));
-  EXPECT_EQ(other.reap(1000), 128 + SIGKILL);
+  EXPECT_EQ(other.reap(), 128 + SIGKILL);
   EXPECT_EQ(pw::find_window(nullptr, title.c_str()), 0u);
   EXPECT_FALSE(holds(pw::desktop_windows(), h));
   EXPECT_EQ(pw::get_window_text(h), "");
   EXPECT_EQ(pw::get_window_process_id(h), 0u);
   EXPECT_FALSE(pw::post_message(h, peer::kEcho, 0, 0));
-  EXPECT_FALSE(pw::send_message_timeout(h, peer::kAsk, 0, 0, 1000));
+  EXPECT_FALSE(pw::send_message_timeout(h, peer::kAsk, 0, 0, peer::kPatienceMs));
 }
 
 TEST_F(CrossProcessTest, AProgramThatEndsTakesItsWindowsAlong) {
   PeerProcess other("pump", "ends", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   EXPECT_TRUE(pw::post_message(h, peer::kQuit, 0, 0));
-  EXPECT_EQ(other.reap(1500), 0);
+  EXPECT_EQ(other.reap(), 0) << "win_peer did not end within " << peer::kPatienceMs << " ms";
   EXPECT_FALSE(pw::is_window(h));
   EXPECT_EQ(pw::find_window("Peer", nullptr), 0u);
 }
@@ -197,9 +199,10 @@ TEST_F(CrossProcessTest, AProgramThatEndsTakesItsWindowsAlong) {
 TEST_F(CrossProcessTest, TheResetTakesThisProcesssWindowsOffTheDesktop) {
   PeerProcess other("pump", "stays", m_wnd);
   HWND h = other.window();
-  ASSERT_NE(h, 0u);
+  ASSERT_NE(h, 0u) << other.failure();
   EXPECT_EQ(pw::send_message(h, peer::kIsWindow, 0, static_cast<LPARAM>(m_wnd)), TRUE);
   pw::reset_window_system();
+  pw::set_default_send_timeout(peer::kPatienceMs);  // the reset put back the usual one
   EXPECT_EQ(pw::desktop_windows(), (std::vector<HWND>{h}));  // the other program's stays
   EXPECT_EQ(pw::send_message(h, peer::kIsWindow, 0, static_cast<LPARAM>(m_wnd)), FALSE);
 }

@@ -1,6 +1,7 @@
 // A test fixture for talking to win_peer: a visible caller window of this
 // process that logs the peer messages it gets (and answers kAsked with ten
-// times its wParam), pumping with a real-time limit, and the reset.
+// times its wParam), pumping until a condition holds (with a generous
+// real-time limit), and the reset.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/win/desktop.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/reset.h"
 #include "platform/win/styles.h"
@@ -29,11 +31,15 @@ class CallerTest : public ::testing::Test {
                                  if (m == kAsked) return static_cast<LRESULT>(wp) * 10;
                                  return pw::def_window_proc(h, m, wp, lp);
                                }});
+    // Sends to a working peer must not give up because a busy machine runs
+    // it late; the tests of the time-out set their own.
+    pw::set_default_send_timeout(kPatienceMs);
   }
   void TearDown() override { platform::win::reset_window_system(); }
 
-  // Pumps this thread's messages until `done` holds or `ms` have passed.
-  bool pump_for(int ms, const std::function<bool()>& done) {
+  // Pumps this thread's messages until `done` holds; false when it does
+  // not within `ms`.
+  bool pump_until(const std::function<bool()>& done, int ms = kPatienceMs) {
     for (uint64_t until = real_ms() + ms; !done();) {
       uint64_t now = real_ms();
       if (now >= until) return false;

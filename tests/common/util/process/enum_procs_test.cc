@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "common/util/process/processes.h"
 #include "platform/fs/temp_drives.h"
+#include "platform/proc/clock.h"
 #include "platform/proc/spawn.h"
 
 namespace fs = std::filesystem;
@@ -88,8 +90,17 @@ class RunningPrograms : public ::testing::Test {
     auto p = pp::Process::start({program.string(), "30"});
     ASSERT_TRUE(p);
     m_running.push_back(std::move(*p));
-    // The new process shows its program once it has started it.
-    for (int i = 0; i < 200 && AnotherModuleCheck(2, file_name.c_str(), 0, 0, 0, 0) != 0; ++i) ::usleep(5000);
+    // The new process shows its program once it has started it (on a busy
+    // machine that can take a while).
+    pp::SystemClock clock;
+    const uint64_t until = clock.monotonic_ms() + 30000;
+    while (AnotherModuleCheck(2, file_name.c_str(), 0, 0, 0, 0) != 0) {
+      if (clock.monotonic_ms() >= until) {
+        ADD_FAILURE() << file_name << " did not show as a running program within 30 s";
+        return;
+      }
+      ::poll(nullptr, 0, 5);
+    }
   }
   std::string name(const char* tail) { return m_prefix + tail; }
 

@@ -36,16 +36,23 @@ class ExecuteTest : public ::testing::Test {
 };
 
 TEST_F(ExecuteTest, WaitsForTheExitCodeWhileTimersFire) {
+  // The program ends (with 7) only once the fifth tick has made the mark;
+  // without it, it gives up after a minute with 9.
+  const fs::path mark = m_dir / "mark";
   int ticks = 0;
   HWND w = pw::create_window({.class_name = "Frame", .proc = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                                if (m == pw::WM_TIMER) ++ticks;
+                                if (m == pw::WM_TIMER && ++ticks == 5) std::ofstream(mark).put('\n');
                                 return pw::def_window_proc(h, m, wp, lp);
                               }});
   pw::set_timer(w, 1, 20);
-  auto r = yp::execute("/bin/sh -c \"sleep 0.3; exit 7\"", 1, 1);
+  auto r = yp::execute(("/bin/sh -c \"i=0; while [ ! -e " + mark.string() +
+                        " ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done; [ -e " + mark.string() +
+                        " ] && exit 7; exit 9\"")
+                           .c_str(),
+                       1, 1);
   EXPECT_TRUE(r.started);
   ASSERT_TRUE(r.exit_code);
-  EXPECT_EQ(*r.exit_code, 7u);
+  EXPECT_EQ(*r.exit_code, 7u) << "the timers did not fire while it waited";
   EXPECT_GE(ticks, 5);
 }
 

@@ -30,15 +30,15 @@ class WindowMessageProcessTest : public peer::CallerTest {
 
 TEST_F(WindowMessageProcessTest, PostingMsgReachesAnotherProgramByAPartOfItsTitle) {
   PeerProcess other("pump", kTitle, m_wnd);
-  ASSERT_NE(other.window(), 0u);
+  ASSERT_NE(other.window(), 0u) << other.failure();
   EXPECT_EQ(PostingMsg("互換品番", peer::kEcho, 0xFFFF, static_cast<LONG>(m_wnd)), 0);
-  ASSERT_TRUE(pump_for(1500, [&] { return count(peer::kEchoed) == 1; }));
+  ASSERT_TRUE(pump_until([&] { return count(peer::kEchoed) == 1; })) << "the echo did not come back";
   EXPECT_EQ(params_of(peer::kEchoed), (std::vector<WPARAM>{0xFFFF}));
 }
 
 TEST_F(WindowMessageProcessTest, SendingMsgWaitsUntilTheOtherProgramHasRunIt) {
   PeerProcess other("pump", kTitle, m_wnd);
-  ASSERT_NE(other.window(), 0u);
+  ASSERT_NE(other.window(), 0u) << other.failure();
   // The other program sends back into this one before it answers: that
   // has happened when SendingMsg returns, without pumping here.
   EXPECT_EQ(SendingMsg("R7714070", peer::kAskBack, 4, static_cast<LONG>(m_wnd)), 0);
@@ -47,18 +47,18 @@ TEST_F(WindowMessageProcessTest, SendingMsgWaitsUntilTheOtherProgramHasRunIt) {
 
 TEST_F(WindowMessageProcessTest, SendingMsgToAProgramThatHangsGivesUpAfterTheTimeOut) {
   PeerProcess other("deaf", kTitle, m_wnd);
-  ASSERT_NE(other.window(), 0u);
+  ASSERT_NE(other.window(), 0u) << other.failure();
   pw::set_default_send_timeout(200);
   uint64_t start = real_ms();
   EXPECT_EQ(SendingMsg("互換品番", peer::kAsk, 1, 2), 0);  // found; the answer is dropped
   uint64_t spent = real_ms() - start;
   EXPECT_GE(spent, 200u);
-  EXPECT_LT(spent, 1000u);
+  EXPECT_LT(spent, 200u + peer::kLateMs);
 }
 
 TEST_F(WindowMessageProcessTest, AHiddenWindowOfAnotherProgramIsNotTaken) {
   PeerProcess other("hidden", kTitle, m_wnd);
-  ASSERT_NE(other.window(), 0u);
+  ASSERT_NE(other.window(), 0u) << other.failure();
   EXPECT_EQ(PostingMsg("互換品番", peer::kEcho, 1, static_cast<LONG>(m_wnd)), 1);
   EXPECT_EQ(SendingMsg("互換品番", peer::kAsk, 1, 2), 1);
 }
