@@ -23,8 +23,8 @@ inline uint64_t real_ms() { return platform::proc::SystemClock().monotonic_ms();
 
 class PeerProcess {
  public:
-  // mode: "pump", "hidden" or "deaf" (see win_peer.cc). Waits up to two
-  // seconds for its window.
+  // mode: "pump", "hidden" or "deaf" (see win_peer.cc). Waits up to ten
+  // seconds for its window: a busy machine took more than two to start it.
   PeerProcess(const char* mode, const std::string& title, HWND caller) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
@@ -67,7 +67,7 @@ class PeerProcess {
  private:
   static HWND read_ready(int fd) {
     std::string line;
-    for (uint64_t until = real_ms() + 2000; line.find('\n') == std::string::npos;) {
+    for (uint64_t until = real_ms() + 10000; line.find('\n') == std::string::npos;) {
       uint64_t now = real_ms();
       if (now >= until) return 0;
       pollfd p{fd, POLLIN, 0};
