@@ -43,8 +43,9 @@ using testsupport::monotonic_ms;
 std::string run(const std::string& command) { return testsupport::shell_output(command); }
 
 // Pumps the window system (so the display is read and painted) until
-// `done` holds or `limit_ms` passed.
-bool pump_for(const std::function<bool()>& done, long limit_ms = 5000) {
+// `done` holds or `limit_ms` passed (generous: the X server and the tools
+// are other programs, late on a busy machine).
+bool pump_for(const std::function<bool()>& done, long limit_ms = 30000) {
   long end = monotonic_ms() + limit_ms;
   while (!done()) {
     if (monotonic_ms() >= end) return false;
@@ -63,7 +64,7 @@ std::string run_while_pumping(const std::string& command) {
     out = run(command);
     done = true;
   });
-  pump_for([&] { return done.load(); }, 10000);
+  pump_for([&] { return done.load(); }, 60000);
   t.join();
   return out;
 }
@@ -145,9 +146,12 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   win::empty_clipboard();
   win::set_clipboard_text("\x95\x94\x95\x69" "ABC");  // 部品ABC
   win::close_clipboard();
-  pump_for([] { return false; }, 200);
-  std::string pasted = run_while_pumping("DISPLAY=" + server.display() + " xclip -selection clipboard -o 2>&1");
-  EXPECT_EQ(pasted, reinterpret_cast<const char*>(u8"部品ABC"));
+  // Offered once the pump has seen it: asked until the desktop has it.
+  const std::string want_pasted = reinterpret_cast<const char*>(u8"部品ABC");
+  std::string pasted;
+  for (long until = monotonic_ms() + 30000; pasted != want_pasted && monotonic_ms() < until;)
+    pasted = run_while_pumping("DISPLAY=" + server.display() + " xclip -selection clipboard -o 2>&1");
+  EXPECT_EQ(pasted, want_pasted);
 
   // ... and back: another program's text, fetched when our window is focused.
   run("printf '%s' '" + std::string(reinterpret_cast<const char*>(u8"ﾃｽﾄ品番")) + "' | DISPLAY=" + server.display() +
@@ -168,8 +172,7 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
 
   // A window that goes away takes its X window with it.
   win::destroy_window(other);
-  pump_for([] { return false; }, 200);
-  EXPECT_EQ(display::x_window_of(other), 0u);
+  EXPECT_TRUE(pump_for([&] { return display::x_window_of(other) == 0; })) << display::x_window_of(other);
   win::destroy_window(top);
 }
 
