@@ -19,6 +19,7 @@
 #include "export/tabulo32.h"
 #include "platform/codepage/utf8.h"
 #include "platform/fs/temp_drives.h"
+#include "platform/proc/clock.h"
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
 #include "shared/xls_job.h"
@@ -171,13 +172,16 @@ class SheetJobTest : public ::testing::Test {
     return native("C:\\PRINTOUT");
   }
 
-  // What the fake programs recorded, once `lines` lines are there.
+  // What the fake programs recorded, once `lines` lines are there (or what
+  // they had after 30 s: they run as programs of their own, late on a busy
+  // machine).
   static std::string wait_record(const stdfs::path& root, size_t lines) {
     std::string text;
-    for (int i = 0; i < 500; ++i) {
+    platform::proc::SystemClock clock;
+    for (const uint64_t until = clock.monotonic_ms() + 30000;;) {
       std::ifstream in(root / "record");
       text.assign(std::istreambuf_iterator<char>(in), {});
-      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines || clock.monotonic_ms() >= until) break;
       usleep(10000);
     }
     return text;

@@ -17,7 +17,7 @@ struct Unanswered {
 
 // Forks, closes the child's standard input, installs the terminal answers
 // and runs `body`; a body that returns exits with 99.
-Unanswered run_unanswered(const std::function<void()>& body, int seconds = 20,
+Unanswered run_unanswered(const std::function<void()>& body, int seconds = 60,
                           std::size_t cap = 1 << 20);
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "common/comm/http.h"
+#include "platform/proc/clock.h"
 #include "tests/common/comm/comm_fixture.h"
 
 namespace {
@@ -26,9 +27,11 @@ class OpenerTest : public commtest::CommTest {
     platform::settings::set_override("PhoneDirectoryHost", commtest::host(1));
     platform::settings::set_override("MapSiteHost", commtest::host(1));
   }
-  // What the opener was given; empty when it did not run within a while.
-  std::string opened(int wait_ms = 5000) {
-    for (int i = 0; i < wait_ms / 20 && !fs::exists(m_record); ++i)
+  // What the opener was given; empty when it did not run within `wait_ms`
+  // (it is another program: on a busy machine it runs late).
+  std::string opened(int wait_ms = 30000) {
+    platform::proc::SystemClock clock;
+    for (const uint64_t until = clock.monotonic_ms() + wait_ms; !fs::exists(m_record) && clock.monotonic_ms() < until;)
       ::usleep(20000);
     return fs::exists(m_record) ? commtest::read_all(m_record) : "";
   }

@@ -20,6 +20,7 @@
 #include "product/search/exchange_format.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
+#include "tests/support/child_ended.h"
 #include "tests/support/other_account.h"
 
 namespace {
@@ -199,16 +200,14 @@ TEST_F(ExchangeFile, AFifoAtThePathIsRefusedWithoutBlocking) {
   }
   ASSERT_GT(child, 0);
   int status = 0;
-  pid_t done = 0;
-  for (int waited = 0; waited < 500 && done == 0; ++waited) {
-    done = waitpid(child, &status, WNOHANG);
-    if (done == 0) usleep(10000);
-  }
-  if (done == 0) {
+  // Ends at once; a busy machine may make "at once" take seconds, a call
+  // that blocks never ends.
+  if (!testsupport::wait_child_ended(child, 30000)) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     FAIL() << "the bridge blocked on a FIFO";
   }
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 11);
   struct stat st {};

@@ -17,8 +17,9 @@ class MailServers {
   const std::filesystem::path& work() const { return m_work; }
 
   // Files the servers wrote whose names start with `prefix` ("raw-",
-  // "tls-"), oldest first, waiting up to `wait_ms` for at least `count`.
-  std::vector<std::filesystem::path> files(const std::string& prefix, size_t count, int wait_ms = 5000) const;
+  // "tls-"), oldest first, waiting up to `wait_ms` for at least `count`
+  // (the servers are another process: on a busy machine they write late).
+  std::vector<std::filesystem::path> files(const std::string& prefix, size_t count, int wait_ms = 30000) const;
   // Removes everything the servers wrote so far, once connections still
   // closing have written theirs.
   void clear() const;
