@@ -6,10 +6,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace pr = platform::proc;
 
 namespace {
+
+// Whether the process has ended: it waits to be reaped, or is gone.
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'Z';
+}
 
 TEST(SpawnTest, CommandLinesSplitAsThePlatformSplitsThem) {
   struct Case {
@@ -87,7 +97,9 @@ TEST(SpawnTest, DroppedProcessesAreReapedLater) {
     ASSERT_TRUE(p);
     pid = p->pid();
   }
-  usleep(150000);
+  // (30 s at most for it to end, however busy the machine)
+  for (int i = 0; i < 3000 && !ended(pid); ++i) usleep(10000);
+  ASSERT_TRUE(ended(pid));
   auto next = pr::Process::start({"true"});  // reaps the one dropped above
   ASSERT_TRUE(next);
   next->wait();

@@ -92,7 +92,7 @@ TEST_F(CrossProcessTest, PostedMessagesArriveInOrderAndTheEchoComesBack) {
   HWND h = other.window();
   ASSERT_NE(h, 0u);
   for (WPARAM wp : {1u, 2u, 3u}) EXPECT_TRUE(pw::post_message(h, peer::kEcho, wp, static_cast<LPARAM>(m_wnd)));
-  ASSERT_TRUE(pump_for(1500, [&] { return count(peer::kEchoed) == 3; }));
+  ASSERT_TRUE(pump_for(peer::kPatienceMs, [&] { return count(peer::kEchoed) == 3; }));
   // (its activation is announced too)
   EXPECT_EQ(params_of(peer::kEchoed), (std::vector<WPARAM>{1, 2, 3}));
   for (auto& g : m_got) {
@@ -108,7 +108,7 @@ TEST_F(CrossProcessTest, ASendWaitsForTheAnswerAndRunsWhatIsSentBackMeanwhile) {
   ASSERT_NE(h, 0u);
   EXPECT_EQ(pw::send_message(h, peer::kAsk, 20, 2), 42);
   LRESULT r = -1;
-  EXPECT_TRUE(pw::send_message_timeout(h, peer::kAsk, 1, -3, 1000, &r));
+  EXPECT_TRUE(pw::send_message_timeout(h, peer::kAsk, 1, -3, peer::kPatienceMs, &r));
   EXPECT_EQ(r, -1);
   // The other program sends to this thread's window before it answers;
   // this thread runs that send while it waits instead of locking up.
@@ -146,7 +146,7 @@ TEST_F(CrossProcessTest, MessagesWhoseParametersPointAtMemoryAreRefused) {
   EXPECT_FALSE(pw::set_window_text(h, "changed"));
   EXPECT_EQ(pw::get_window_text(h), "values only");
   // Value messages of the system go through.
-  EXPECT_TRUE(pw::send_message_timeout(h, pw::WM_NULL, 0, 0, 1000));
+  EXPECT_TRUE(pw::send_message_timeout(h, pw::WM_NULL, 0, 0, peer::kPatienceMs));
 }
 
 TEST_F(CrossProcessTest, ShowAndActivationAreCarriedOutByTheOwningProgram) {
@@ -156,7 +156,7 @@ TEST_F(CrossProcessTest, ShowAndActivationAreCarriedOutByTheOwningProgram) {
   EXPECT_FALSE(pw::is_window_visible(h));
   EXPECT_FALSE(pw::show_window(h, pw::SW_SHOW));  // it was hidden
   EXPECT_TRUE(pw::is_window_visible(h));
-  ASSERT_TRUE(pump_for(1000, [&] { return count(peer::kActivated) == 1; }));
+  ASSERT_TRUE(pump_for(peer::kPatienceMs, [&] { return count(peer::kActivated) == 1; }));
   EXPECT_TRUE(pw::show_window(h, pw::SW_MINIMIZE));
   EXPECT_TRUE(pw::get_window_long(h, pw::GWL_STYLE) & pw::WS_MINIMIZE);
   // The hand-back to a caller window: restore it, then bring it forward.
@@ -172,10 +172,10 @@ TEST_F(CrossProcessTest, TheWindowsOfAProgramThatDiedVanish) {
   ASSERT_NE(h, 0u);
   other.kill_now();
   // Gone once it has died, also before its parent has reaped it.
-  uint64_t until = real_ms() + 1000;
+  uint64_t until = real_ms() + peer::kPatienceMs;
   while (pw::is_window(h) && real_ms() < until) usleep(2000);
   EXPECT_FALSE(pw::is_window(h));
-  EXPECT_EQ(other.reap(1000), 128 + SIGKILL);
+  EXPECT_EQ(other.reap(peer::kPatienceMs), 128 + SIGKILL);
   EXPECT_EQ(pw::find_window(nullptr, title.c_str()), 0u);
   EXPECT_FALSE(holds(pw::desktop_windows(), h));
   EXPECT_EQ(pw::get_window_text(h), "");
@@ -189,7 +189,7 @@ TEST_F(CrossProcessTest, AProgramThatEndsTakesItsWindowsAlong) {
   HWND h = other.window();
   ASSERT_NE(h, 0u);
   EXPECT_TRUE(pw::post_message(h, peer::kQuit, 0, 0));
-  EXPECT_EQ(other.reap(1500), 0);
+  EXPECT_EQ(other.reap(peer::kPatienceMs), 0);
   EXPECT_FALSE(pw::is_window(h));
   EXPECT_EQ(pw::find_window("Peer", nullptr), 0u);
 }

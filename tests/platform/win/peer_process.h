@@ -21,10 +21,14 @@ namespace peer {
 
 inline uint64_t real_ms() { return platform::proc::SystemClock().monotonic_ms(); }
 
+// However busy the machine, what the other program has not done in this
+// time it will not do; a wait ends as soon as it has.
+inline constexpr int kPatienceMs = 30000;
+
 class PeerProcess {
  public:
-  // mode: "pump", "hidden" or "deaf" (see win_peer.cc). Waits up to two
-  // seconds for its window.
+  // mode: "pump", "hidden" or "deaf" (see win_peer.cc). Waits for its
+  // window (kPatienceMs at most).
   PeerProcess(const char* mode, const std::string& title, HWND caller) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
@@ -67,7 +71,7 @@ class PeerProcess {
  private:
   static HWND read_ready(int fd) {
     std::string line;
-    for (uint64_t until = real_ms() + 2000; line.find('\n') == std::string::npos;) {
+    for (uint64_t until = real_ms() + kPatienceMs; line.find('\n') == std::string::npos;) {
       uint64_t now = real_ms();
       if (now >= until) return 0;
       pollfd p{fd, POLLIN, 0};

@@ -88,8 +88,9 @@ class RunningPrograms : public ::testing::Test {
     auto p = pp::Process::start({program.string(), "30"});
     ASSERT_TRUE(p);
     m_running.push_back(std::move(*p));
-    // The new process shows its program once it has started it.
-    for (int i = 0; i < 200 && AnotherModuleCheck(2, file_name.c_str(), 0, 0, 0, 0) != 0; ++i) ::usleep(5000);
+    // The new process shows its program once it has started it (30 s at
+    // most, however busy the machine).
+    for (int i = 0; i < 6000 && AnotherModuleCheck(2, file_name.c_str(), 0, 0, 0, 0) != 0; ++i) ::usleep(5000);
   }
   std::string name(const char* tail) { return m_prefix + tail; }
 

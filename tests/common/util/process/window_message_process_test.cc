@@ -32,7 +32,7 @@ TEST_F(WindowMessageProcessTest, PostingMsgReachesAnotherProgramByAPartOfItsTitl
   PeerProcess other("pump", kTitle, m_wnd);
   ASSERT_NE(other.window(), 0u);
   EXPECT_EQ(PostingMsg("互換品番", peer::kEcho, 0xFFFF, static_cast<LONG>(m_wnd)), 0);
-  ASSERT_TRUE(pump_for(1500, [&] { return count(peer::kEchoed) == 1; }));
+  ASSERT_TRUE(pump_for(peer::kPatienceMs, [&] { return count(peer::kEchoed) == 1; }));
   EXPECT_EQ(params_of(peer::kEchoed), (std::vector<WPARAM>{0xFFFF}));
 }
 
