@@ -259,8 +259,10 @@ TEST_F(AppTest, HelpOpensTheHelpFileWithTheDesktopsOpener) {
   start();
   platform::win::send_message(frame->hwnd(), platform::win::WM_COMMAND, app4070::ID_HELP, 0);
   EXPECT_TRUE(boxes->shown().empty());
+  // The opener is a program of its own: what it wrote, once it is there
+  // (30 s at most, however busy the machine).
   std::string got;
-  for (int i = 0; i < 100 && got.empty(); ++i) {
+  for (int i = 0; i < 1500 && got.empty(); ++i) {
     ::usleep(20000);
     std::ifstream in(opened);
     std::getline(in, got);

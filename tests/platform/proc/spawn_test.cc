@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/proc/clock.h"
 #include "tests/support/child_ended.h"
@@ -14,6 +15,15 @@
 namespace pr = platform::proc;
 
 namespace {
+
+// Whether the process has ended: it waits to be reaped, or is gone.
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'Z';
+}
 
 TEST(SpawnTest, CommandLinesSplitAsThePlatformSplitsThem) {
   struct Case {
