@@ -12,8 +12,10 @@ function(yorb_test name)
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   endif()
+  # A guard against a hang, not a measure: on a machine busy with other
+  # suites a database test alone has taken two minutes.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT 600)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} yorb_testsupport GTest::gtest GTest::gmock GTest::gtest_main)

@@ -244,8 +244,8 @@ TEST_F(XlsRunTest, EncryptedLayoutOpensWithThePasswordSetting) {
 }
 
 TEST_F(XlsRunTest, EncryptedLayoutRefusesAWrongOrMissingPassword) {
+  layout(5, 2, "Layout-Pass");  // slow to make: made once
   for (const char* password : {"wrong", ""}) {
-    layout(5, 2, "Layout-Pass");
     job_file({"DAT,2,1,x\t"});
     platform::settings::set_override("XlsLayoutPassword", password);
     XlsJob j = job(1, 5, 2);
