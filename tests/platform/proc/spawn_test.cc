@@ -16,15 +16,6 @@ namespace pr = platform::proc;
 
 namespace {
 
-// Whether the process has ended: it waits to be reaped, or is gone.
-bool ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  size_t name_end = line.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'Z';
-}
-
 TEST(SpawnTest, CommandLinesSplitAsThePlatformSplitsThem) {
   struct Case {
     const char* line;
