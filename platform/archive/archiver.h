@@ -1,10 +1,16 @@
 // The archiver library's stand-in: its mode calls and one call that runs a
 // command line and hands back the output text. Commands: a (add or
-// replace files), x (extract with folders), e (extract into one folder),
-// l and v (list), t (test). Switches: -r recurse into folders when adding,
-// -x0 store or extract without folder names, -z store without compression
-// (-lh0-), -o / -o5 compress with -lh5- (the default); -a -c -i -m -n -p are
-// taken and change nothing here.
+// replace files), u (add files that are new or newer than their entry),
+// d (delete entries), x (extract with folders), e (extract into one
+// folder), p (print files into the output text), l and v (list), t
+// (test). Switches: -r recurse into folders when adding, -x0 store or
+// extract without folder names, -z store without compression (-lh0-),
+// -o / -o5 compress with -lh5- (the default); -a -c -i -m -n -p are taken,
+// change nothing here, and the output says so.
+//
+// Entry names are read as Shift-JIS at every header level, kept in the
+// case they are stored in. A damaged or cut-short archive is an error;
+// an extracted file appears only when its length and CRC are right.
 //
 // Extraction writes only inside its target folder: entries with absolute
 // names, "..", drive or backslash forms and links are refused, and nothing
@@ -27,6 +33,7 @@ enum Result : int {
   kErrorUnsafeName = 0x8007,  // an entry would leave the target folder
   kErrorBadData = 0x8008,     // a CRC or length check failed, or an unknown method
   kErrorFolder = 0x8009,      // the target or base folder cannot be used
+  kErrorArchiveDamaged = 0x800A,  // a header is damaged or the archive is cut short
 };
 
 // The mode calls: true on success. The values are taken and kept.

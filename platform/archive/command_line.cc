@@ -8,11 +8,12 @@
 namespace platform::archive {
 namespace {
 
-constexpr const char* kCommands = "axelvt";
+constexpr const char* kCommands = "axelvtudp";
 // Switches we act on (r x z o) and those accepted for compatibility that
 // change nothing here (a attributes, c time-stamp check, m messages,
 // n progress indicator, p path compare, i interactive answers).
 constexpr const char* kSwitches = "rxzoacmnpi";
+constexpr const char* kIgnoredSwitches = "acmnpi";
 
 bool is_folder_word(std::string_view w) {
   if (w.empty()) return false;
@@ -93,7 +94,7 @@ std::optional<Command> parse_command(std::string_view line, std::string& error) 
       if (!parse_switch_word(w, cmd, error)) return std::nullopt;
     } else if (cmd.archive.empty()) {
       cmd.archive = w;
-    } else if (cmd.folder.empty() && cmd.patterns.empty() && is_folder_word(w)) {
+    } else if (std::strchr("axeu", c) && cmd.folder.empty() && cmd.patterns.empty() && is_folder_word(w)) {
       cmd.folder = w;
     } else {
       cmd.patterns.push_back(w);
@@ -108,6 +109,13 @@ std::optional<Command> parse_command(std::string_view line, std::string& error) 
     return std::nullopt;
   }
   return cmd;
+}
+
+std::string ignored_switches(const Command& cmd) {
+  std::string s;
+  for (const auto& [letter, value] : cmd.switches)
+    if (std::strchr(kIgnoredSwitches, letter)) s += letter;
+  return s;
 }
 
 }  // namespace platform::archive

@@ -1,7 +1,7 @@
 // The archiver's command line, parsed by ourselves (never by a shell):
 // a command letter, switches ("-r2", "-x1", "-z", ...), the archive, an
-// optional folder (a word ending in "\" or "/": where files are extracted
-// to, or where added names start) and name patterns. Words may be quoted
+// optional folder (for a, u, x and e: a word ending in "\" or "/", where
+// files are extracted to or where added names start) and name patterns. Words may be quoted
 // with double quotes; the scan steps whole Shift-JIS characters.
 #pragma once
 #include <map>
@@ -13,7 +13,7 @@
 namespace platform::archive {
 
 struct Command {
-  char command = 0;                // 'a', 'x', 'e', 'l', 'v', 't'
+  char command = 0;                // 'a', 'u', 'd', 'x', 'e', 'p', 'l', 'v', 't'
   std::map<char, int> switches;    // letter -> its number (1 when none given; -1 "-x-" style off)
   std::string archive;             // as written (the system's path form)
   std::string folder;              // "" when none
@@ -31,5 +31,8 @@ std::vector<std::string> split_words(std::string_view line);
 
 // nullopt with `error` set when the line is not a command we run.
 std::optional<Command> parse_command(std::string_view line, std::string& error);
+
+// The switches of the command that are accepted but change nothing here.
+std::string ignored_switches(const Command& cmd);
 
 }  // namespace platform::archive

@@ -1,16 +1,14 @@
 #include "platform/archive/commands.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 
+#include "platform/archive/archive_update.h"
 #include "platform/archive/archiver.h"
+#include "platform/archive/command_output.h"
 #include "platform/archive/crc16.h"
 #include "platform/archive/entry_name.h"
 #include "platform/archive/lha_reader.h"
-#include "platform/archive/lha_writer.h"
-#include "platform/archive/new_files.h"
 #include "platform/archive/target_folder.h"
 #include "platform/fs/paths.h"
 
@@ -18,11 +16,6 @@ namespace platform::archive {
 namespace {
 
 namespace fsys = std::filesystem;
-
-void line(std::string& out, const std::string& text) {
-  out += text;
-  out += "\r\n";
-}
 
 // The archive's native path; ".lzh" is added to a name without an
 // extension that does not exist as given.
@@ -48,176 +41,169 @@ std::string ratio(uint64_t packed, uint64_t size) {
   return buf;
 }
 
-int list(const Command& cmd, const fsys::path& archive, std::string& out) {
+// The entries of an archive that the command's patterns select, in order;
+// the reader stands at each when `visit` runs. Returns the archive's
+// damage as an error code (after reporting it), else kOk.
+template <typename Visit>
+int each_entry(const Command& cmd, const fsys::path& archive, std::string& out, Visit visit) {
   LhaReader r(archive);
-  if (!r.is_open()) return line(out, "Error: cannot open the archive"), kErrorArchiveOpen;
-  line(out, "  Original    Packed  Ratio  Date       Time     Method CRC   Name");
-  line(out, "---------- --------- ------ ---------- -------- ------ ----- ----------------");
-  uint64_t total = 0, total_packed = 0;
-  int count = 0;
+  if (!r.is_open()) return fail(out, kErrorArchiveOpen, "cannot open the archive");
   EntryHeader h;
   while (r.next(h)) {
     auto comps = safe_components(h.path);
-    std::string name = comps ? shown_name(*comps) : h.path;
     if (comps && !matches_any(cmd.patterns, *comps)) continue;
+    visit(r, h, comps);
+  }
+  if (!r.error().empty()) return fail(out, kErrorArchiveDamaged, r.error());
+  return kOk;
+}
+
+using Components = std::optional<std::vector<std::string>>;
+
+std::string name_of(const EntryHeader& h, const Components& comps) { return comps ? shown_name(*comps) : h.path; }
+
+int list(const Command& cmd, const fsys::path& archive, std::string& out) {
+  std::string rows;
+  uint64_t total = 0, total_packed = 0;
+  int count = 0;
+  int r = each_entry(cmd, archive, out, [&](LhaReader&, const EntryHeader& h, const Components& comps) {
     char buf[512];
     std::snprintf(buf, sizeof buf, "%10llu %9llu %s %s %s  %04X  %s%s", static_cast<unsigned long long>(h.size),
                   static_cast<unsigned long long>(h.packed), ratio(h.packed, h.size).c_str(), stamp(h.mtime).c_str(),
-                  h.method.c_str(), h.crc, name.c_str(), h.is_folder ? "\\" : "");
-    line(out, buf);
+                  h.method.c_str(), h.crc, name_of(h, comps).c_str(), h.is_folder ? "\\" : "");
+    out_line(rows, buf);
     total += h.size;
     total_packed += h.packed;
     ++count;
-  }
-  line(out, "---------- --------- ------ ---------- -------- ------ ----- ----------------");
+  });
+  if (r != kOk) return r;
+  out_line(out, "  Original    Packed  Ratio  Date       Time     Method CRC   Name");
+  out_line(out, "---------- --------- ------ ---------- -------- ------ ----- ----------------");
+  out += rows;
+  out_line(out, "---------- --------- ------ ---------- -------- ------ ----- ----------------");
   char buf[128];
   std::snprintf(buf, sizeof buf, "%10llu %9llu %s  %d files", static_cast<unsigned long long>(total),
                 static_cast<unsigned long long>(total_packed), ratio(total_packed, total).c_str(), count);
-  line(out, buf);
+  out_line(out, buf);
   return kOk;
 }
 
 int test(const Command& cmd, const fsys::path& archive, std::string& out) {
-  LhaReader r(archive);
-  if (!r.is_open()) return line(out, "Error: cannot open the archive"), kErrorArchiveOpen;
   int result = kOk;
-  EntryHeader h;
-  while (r.next(h)) {
-    auto comps = safe_components(h.path);
-    if (comps && !matches_any(cmd.patterns, *comps)) continue;
-    std::string name = comps ? shown_name(*comps) : h.path;
-    if (h.is_folder || h.is_link) continue;
-    bool ok = r.method_known() && r.check();
-    line(out, (ok ? "Tested: " : "Error: CRC or data error: ") + name);
+  int r = each_entry(cmd, archive, out, [&](LhaReader& reader, const EntryHeader& h, const Components& comps) {
+    if (h.is_folder || h.is_link) return;
+    bool ok = reader.check();
+    out_line(out, (ok ? "Tested: " : "Error: CRC or data error: ") + name_of(h, comps));
     if (!ok) result = kErrorBadData;
-  }
-  return result;
+  });
+  return r != kOk ? r : result;
 }
 
-// Writes the current entry's data to `fd`; false on a short or damaged read.
-bool copy_entry(LhaReader& r, const EntryHeader& h, int fd) {
+// Passes the current entry's data to `sink`; false on a short or damaged
+// read or when the sink refuses.
+template <typename Sink>
+bool copy_entry(LhaReader& r, const EntryHeader& h, Sink sink) {
   static thread_local std::string buf(1 << 16, '\0');
   uint64_t total = 0;
   uint16_t crc = 0;
-  for (;;) {
-    size_t n = r.read(buf.data(), buf.size());
-    if (n == 0) break;
+  for (size_t n; (n = r.read(buf.data(), buf.size())) > 0;) {
     crc = crc16(crc, buf.data(), n);
     total += n;
-    for (size_t off = 0; off < n;) {
-      ssize_t w = ::write(fd, buf.data() + off, n - off);
-      if (w <= 0) return false;
-      off += static_cast<size_t>(w);
-    }
+    if (!sink(buf.data(), n)) return false;
   }
   return total == h.size && crc == h.crc;
 }
 
 int extract(const Command& cmd, const fsys::path& archive, std::string& out) {
-  LhaReader r(archive);
-  if (!r.is_open()) return line(out, "Error: cannot open the archive"), kErrorArchiveOpen;
   auto target_path = fs::to_native(cmd.folder.empty() ? std::string(".") : cmd.folder);
-  if (!target_path) return line(out, "Error: no such folder: " + cmd.folder), kErrorFolder;
+  if (!target_path) return fail(out, kErrorFolder, "no such folder: " + cmd.folder);
   TargetFolder target(*target_path);
-  if (!target.is_open()) return line(out, "Error: cannot use the folder: " + cmd.folder), kErrorFolder;
+  if (!target.is_open()) return fail(out, kErrorFolder, "cannot use the folder: " + cmd.folder);
   bool keep_folders = cmd.command == 'x' && cmd.value('x', 1) != 0;
   int result = kOk;
   int done = 0;
-  EntryHeader h;
-  while (r.next(h)) {
-    auto comps = safe_components(h.path);
+  int r = each_entry(cmd, archive, out, [&](LhaReader& reader, const EntryHeader& h, const Components& comps) {
     if (!comps || h.is_link) {
-      line(out, "Error: refused (unsafe name or link): " + h.path);
+      out_line(out, "Error: refused (unsafe name or link): " + h.path);
       result = kErrorUnsafeName;
-      continue;
+      return;
     }
-    if (!matches_any(cmd.patterns, *comps)) continue;
     std::string name = shown_name(*comps);
     if (h.is_folder) {
       if (keep_folders && !target.make_folders(*comps)) {
-        line(out, "Error: cannot make the folder: " + name);
+        out_line(out, "Error: cannot make the folder: " + name);
         result = kErrorFileWrite;
       }
-      continue;
+      return;
     }
-    if (!r.method_known()) {
-      line(out, "Error: unknown method " + h.method + ": " + name);
+    if (!reader.method_known()) {
+      out_line(out, "Error: unknown method " + h.method + ": " + name);
       result = kErrorBadData;
-      continue;
+      return;
     }
     std::vector<std::string> place = keep_folders ? *comps : std::vector<std::string>{comps->back()};
-    int fd = target.create_file(place);
-    if (fd < 0) {
-      line(out, "Error: cannot write: " + name);
+    auto file = target.create_file(place);
+    if (!file) {
+      out_line(out, "Error: cannot write: " + name);
       result = kErrorFileWrite;
-      continue;
+      return;
     }
-    bool ok = copy_entry(r, h, fd);
-    set_file_time(fd, h.mtime);
-    ::close(fd);
+    bool written = true;
+    bool ok = copy_entry(reader, h, [&](const char* data, size_t n) { return written = file->file().write(data, n); });
+    // Only a whole, checked file takes its name; anything else leaves nothing.
     if (!ok) {
-      line(out, "Error: CRC or data error: " + name);
-      result = kErrorBadData;
-      continue;
+      out_line(out, written ? "Error: CRC or data error: " + name : "Error: cannot write: " + name);
+      result = written ? kErrorBadData : kErrorFileWrite;
+      return;
     }
-    line(out, "Extracted: " + name);
+    set_file_time(file->file().fd(), h.mtime);
+    if (!file->file().commit()) {
+      out_line(out, "Error: cannot write: " + name);
+      result = kErrorFileWrite;
+      return;
+    }
+    out_line(out, "Extracted: " + name);
     ++done;
-  }
-  if (result == kOk && done == 0 && !cmd.patterns.empty()) {
-    line(out, "Error: no entry matched");
-    result = kErrorNoFiles;
-  }
+  });
+  if (r != kOk) return r;
+  if (result == kOk && done == 0 && !cmd.patterns.empty()) return fail(out, kErrorNoFiles, "no entry matched");
   return result;
 }
 
-int add(const Command& cmd, const fsys::path& archive, std::string& out) {
-  std::vector<ArchivedFile> files;
-  std::error_code ec;
-  if (fsys::exists(archive, ec)) {
-    std::string error;
-    if (!read_all(archive, files, error)) return line(out, "Error: " + error), kErrorArchiveOpen;
-  }
-  std::vector<NewFile> found;
-  std::string error;
-  int r = collect_files(cmd, found, error);
-  if (r != kOk) return line(out, "Error: " + error), r;
-  Method method = cmd.value('z', 0) ? Method::Store : Method::Lh5;
-  for (auto& f : found) {
-    ArchivedFile a;
-    a.components = std::move(f.components);
-    if (!read_file(f.native, a.data)) return line(out, "Error: cannot read " + f.native.string()), kErrorFileRead;
-    // The headers hold 32-bit sizes.
-    if (a.data.size() > 0xFFFFFFFFu) return line(out, "Error: too large for an archive: " + f.native.string()), kErrorFileRead;
-    a.mtime = f.mtime;
-    a.method = method;
-    a.is_new = true;
-    merge_file(files, std::move(a));
-  }
-  std::string bytes;
-  for (const auto& f : files) {
-    NewEntry e;
-    e.folders.assign(f.components.begin(), f.components.end() - 1);
-    e.name = f.components.back();
-    e.data = f.data;
-    e.mtime = f.mtime;
-    e.method = f.method;
-    Written w = write_entry(bytes, e);
-    if (f.is_new) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "  %zu -> %u (%s)", f.data.size(), w.packed, w.method.c_str());
-      line(out, "Added: " + shown_name(f.components) + buf);
+// p: the data of the selected files into the output text, each under a
+// line with its name when more than one is printed.
+int print(const Command& cmd, const fsys::path& archive, std::string& out) {
+  int files = 0;
+  int r = each_entry(cmd, archive, out, [&](LhaReader&, const EntryHeader& h, const Components&) {
+    if (!h.is_folder && !h.is_link) ++files;
+  });
+  if (r != kOk) return r;
+  int result = kOk;
+  r = each_entry(cmd, archive, out, [&](LhaReader& reader, const EntryHeader& h, const Components& comps) {
+    if (h.is_folder || h.is_link) return;
+    if (files > 1) out_line(out, "::::::::  " + name_of(h, comps));
+    std::string data;
+    bool ok = reader.method_known() &&
+              copy_entry(reader, h, [&](const char* d, size_t n) { return data.append(d, n), true; });
+    if (!ok) {
+      out_line(out, "Error: CRC or data error: " + name_of(h, comps));
+      result = kErrorBadData;
+      return;
     }
-  }
-  write_end(bytes);
-  if (!replace_file(archive, bytes)) return line(out, "Error: cannot write the archive"), kErrorArchiveWrite;
-  return kOk;
+    out += data;
+  });
+  if (r != kOk) return r;
+  if (files == 0) return fail(out, kErrorNoFiles, "no entry matched");
+  return result;
 }
 
 }  // namespace
 
 int run_command(const Command& cmd, std::string& out) {
+  for (char s : ignored_switches(cmd))
+    out_line(out, std::string("Note: switch -") + s + " is not supported here and changes nothing");
   auto archive = archive_path(cmd.archive);
-  if (!archive) return line(out, "Error: no such drive or folder: " + cmd.archive), kErrorArchiveOpen;
+  if (!archive) return fail(out, kErrorArchiveOpen, "no such drive or folder: " + cmd.archive);
   switch (cmd.command) {
     case 'l':
     case 'v':
@@ -227,8 +213,12 @@ int run_command(const Command& cmd, std::string& out) {
     case 'x':
     case 'e':
       return extract(cmd, *archive, out);
+    case 'p':
+      return print(cmd, *archive, out);
     case 'a':
-      return add(cmd, *archive, out);
+    case 'u':
+    case 'd':
+      return update_archive(cmd, *archive, out);
   }
   return kErrorCommand;
 }

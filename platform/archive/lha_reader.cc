@@ -1,17 +1,40 @@
 #include "platform/archive/lha_reader.h"
 
 #include <lhasa.h>
+#include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+
+#include "platform/archive/crc16.h"
 
 namespace platform::archive {
 
 struct LhaReader::Impl {
   FILE* file = nullptr;
-  LHAInputStream* stream = nullptr;
-  LHAReader* reader = nullptr;
-  LHAFileHeader* current = nullptr;
+  uint64_t archive_size = 0;
+  bool have_entry = false;
+  EntryHeader current;
+  std::string error;
+  LHADecoder* decoder = nullptr;
+  uint64_t packed_left = 0;  // packed bytes the decoder has not taken yet
+
+  void drop_decoder() {
+    if (decoder) lha_decoder_free(decoder);
+    decoder = nullptr;
+  }
+  // The decoder's input: never more than the entry's packed bytes.
+  static size_t feed(void* buf, size_t size, void* self) {
+    auto* m = static_cast<Impl*>(self);
+    if (size > m->packed_left) size = static_cast<size_t>(m->packed_left);
+    size_t n = size ? std::fread(buf, 1, size, m->file) : 0;
+    m->packed_left -= n;
+    return n;
+  }
+  LHADecoderType* type() const {
+    std::string name = current.method;
+    return lha_decoder_for_name(name.data());
+  }
 };
 
 LhaReader::LhaReader(const std::filesystem::path& archive) : m(std::make_unique<Impl>()) {
@@ -19,47 +42,86 @@ LhaReader::LhaReader(const std::filesystem::path& archive) : m(std::make_unique<
   if (!m->file) return;
   // A large buffer: the decoder asks for small pieces.
   std::setvbuf(m->file, nullptr, _IOFBF, 1 << 16);
-  m->stream = lha_input_stream_from_FILE(m->file);
-  if (m->stream) m->reader = lha_reader_new(m->stream);
-  if (m->reader) lha_reader_set_dir_policy(m->reader, LHA_READER_DIR_PLAIN);
+  struct stat st;
+  if (::fstat(fileno(m->file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(m->file);
+    m->file = nullptr;
+    return;
+  }
+  m->archive_size = static_cast<uint64_t>(st.st_size);
 }
 
 LhaReader::~LhaReader() {
-  if (m->reader) lha_reader_free(m->reader);
-  if (m->stream) lha_input_stream_free(m->stream);
+  m->drop_decoder();
   if (m->file) std::fclose(m->file);
 }
 
-bool LhaReader::is_open() const { return m->reader != nullptr; }
+bool LhaReader::is_open() const { return m->file != nullptr; }
+
+const std::string& LhaReader::error() const { return m->error; }
 
 bool LhaReader::next(EntryHeader& h) {
-  if (!m->reader) return false;
-  m->current = lha_reader_next_file(m->reader);
-  if (!m->current) return false;
-  const LHAFileHeader* f = m->current;
-  h = EntryHeader{};
-  if (f->path) h.path = f->path;
-  if (f->filename) h.path += f->filename;
-  h.method.assign(f->compress_method, strnlen(f->compress_method, 5));
-  h.packed = f->compressed_length;
-  h.size = f->length;
-  h.crc = f->crc;
-  h.mtime = static_cast<std::time_t>(f->timestamp);
-  h.level = f->header_level;
-  h.is_folder = h.method == LHA_COMPRESS_TYPE_DIR && !f->symlink_target;
-  h.is_link = f->symlink_target != nullptr;
+  if (!m->file || !m->error.empty()) return false;
+  m->drop_decoder();
+  if (m->have_entry &&
+      fseeko(m->file, static_cast<off_t>(m->current.data_offset + m->current.packed), SEEK_SET) != 0) {
+    m->error = "cannot read the archive";
+    return false;
+  }
+  m->have_entry = false;
+  switch (read_header(m->file, m->archive_size, m->current, m->error)) {
+    case HeaderRead::end: return false;
+    case HeaderRead::damaged:
+      if (m->error.empty()) m->error = "damaged archive";
+      return false;
+    case HeaderRead::entry: break;
+  }
+  m->have_entry = true;
+  m->packed_left = m->current.packed;
+  h = m->current;
   return true;
 }
 
 size_t LhaReader::read(void* buffer, size_t size) {
-  return m->current ? lha_reader_read(m->reader, buffer, size) : 0;
+  if (!m->have_entry) return 0;
+  if (!m->decoder) {
+    LHADecoderType* type = m->type();
+    if (!type) return 0;
+    if (fseeko(m->file, static_cast<off_t>(m->current.data_offset), SEEK_SET) != 0) return 0;
+    m->packed_left = m->current.packed;
+    // The decoder stops at the declared length, whatever the data says.
+    m->decoder = lha_decoder_new(type, Impl::feed, m.get(), static_cast<size_t>(m->current.size));
+    if (!m->decoder) return 0;
+  }
+  return lha_decoder_read(m->decoder, static_cast<uint8_t*>(buffer), size);
 }
 
-bool LhaReader::check() { return m->current && lha_reader_check(m->reader, nullptr, nullptr) != 0; }
+bool LhaReader::check() {
+  if (!m->have_entry || !method_known()) return false;
+  static thread_local std::string buf(1 << 16, '\0');
+  uint64_t total = 0;
+  uint16_t crc = 0;
+  for (size_t n; (n = read(buf.data(), buf.size())) > 0;) {
+    crc = crc16(crc, buf.data(), n);
+    total += n;
+  }
+  return total == m->current.size && crc == m->current.crc;
+}
 
-bool LhaReader::method_known() const {
-  if (!m->current) return false;
-  return lha_decoder_for_name(m->current->compress_method) != nullptr;
+bool LhaReader::method_known() const { return m->have_entry && m->type() != nullptr; }
+
+bool LhaReader::copy_stored(std::string& out) {
+  if (!m->have_entry) return false;
+  m->drop_decoder();
+  uint64_t length = m->current.data_offset + m->current.packed - m->current.offset;
+  if (fseeko(m->file, static_cast<off_t>(m->current.offset), SEEK_SET) != 0) return false;
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(length));
+  if (std::fread(out.data() + at, 1, static_cast<size_t>(length), m->file) != length) {
+    out.resize(at);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::archive

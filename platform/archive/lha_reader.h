@@ -1,24 +1,15 @@
-// Reading LHA archives through liblhasa: entries one after another with
-// their header fields, each readable once, decompressed.
+// Reading LHA archives: entries one after another with their header
+// fields (lha_header.h), each readable once, decompressed by liblhasa's
+// decoders and never past the length its header declares.
 #pragma once
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-namespace platform::archive {
+#include "platform/archive/lha_header.h"
 
-struct EntryHeader {
-  std::string path;          // "folder/sub/name" as stored ("/" between components)
-  std::string method;        // "-lh5-", "-lhd-", ...
-  uint64_t packed = 0, size = 0;
-  uint16_t crc = 0;
-  std::time_t mtime = 0;
-  int level = 0;
-  bool is_folder = false;
-  bool is_link = false;      // a symbolic link: never created here
-};
+namespace platform::archive {
 
 class LhaReader {
  public:
@@ -28,14 +19,19 @@ class LhaReader {
   LhaReader& operator=(const LhaReader&) = delete;
 
   bool is_open() const;
-  // The next entry; false at the end of the archive (or a damaged header).
+  // The next entry; false at the end of the archive or when it is damaged
+  // or cut short (error() then says what is wrong).
   bool next(EntryHeader& header);
+  // Empty while the archive reads well.
+  const std::string& error() const;
   // Decompressed bytes of the current entry; 0 at its end or on an error.
   size_t read(void* buffer, size_t size);
   // Decompresses the current entry and compares its length and CRC.
   bool check();
   // Whether the method of the current entry is one the reader knows.
   bool method_known() const;
+  // The current entry as stored (header and packed data), appended to `out`.
+  bool copy_stored(std::string& out);
 
  private:
   struct Impl;

@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/archive/archiver.h"
-#include "platform/archive/crc16.h"
 #include "platform/archive/entry_name.h"
 #include "platform/archive/lha_reader.h"
 #include "platform/codepage/sjis.h"
 #include "platform/fs/paths.h"
+#include "platform/fs/whole_file.h"
 
 namespace platform::archive {
 namespace {
@@ -99,44 +98,27 @@ int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& 
   return kOk;
 }
 
-bool read_all(const fsys::path& archive, std::vector<ArchivedFile>& files, std::string& error) {
+bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, std::string& error) {
   LhaReader r(archive);
   if (!r.is_open()) {
     error = "cannot open the archive";
     return false;
   }
   EntryHeader h;
-  std::string buf(1 << 16, '\0');
   while (r.next(h)) {
-    if (h.is_folder || h.is_link) continue;
+    KeptEntry e;
     auto comps = safe_components(h.path);
-    if (!comps || !r.method_known()) {
-      error = "the archive holds an entry that cannot be kept: " + h.path;
+    e.name = comps ? shown_name(*comps) : h.path;
+    e.mtime = h.mtime;
+    e.is_folder = h.is_folder;
+    if (!r.copy_stored(e.stored)) {
+      error = "cannot read the archive";
       return false;
     }
-    ArchivedFile f;
-    f.components = *comps;
-    f.mtime = h.mtime;
-    f.method = h.method == "-lh0-" ? Method::Store : Method::Lh5;
-    for (size_t n; (n = r.read(buf.data(), buf.size())) > 0;) f.data.append(buf.data(), n);
-    if (f.data.size() != h.size || crc16(0, f.data.data(), f.data.size()) != h.crc) {
-      error = "CRC or data error: " + h.path;
-      return false;
-    }
-    files.push_back(std::move(f));
+    entries.push_back(std::move(e));
   }
-  return true;
-}
-
-void merge_file(std::vector<ArchivedFile>& files, ArchivedFile file) {
-  std::string name = shown_name(file.components);
-  for (auto& f : files) {
-    if (cp::equal_ignore_case(shown_name(f.components), name)) {
-      f = std::move(file);
-      return;
-    }
-  }
-  files.push_back(std::move(file));
+  error = r.error();
+  return error.empty();
 }
 
 bool read_file(const fsys::path& path, std::string& data) {
@@ -159,24 +141,10 @@ bool read_file(const fsys::path& path, std::string& data) {
 }
 
 bool replace_file(const fsys::path& path, const std::string& bytes) {
-  fsys::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
   std::error_code made;
   fsys::create_directories(path.parent_path(), made);
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) {
-      std::error_code ec;
-      fsys::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fsys::rename(tmp, path, ec);
-  if (ec) fsys::remove(tmp, ec);
-  return !ec;
+  fs::WholeFile file(AT_FDCWD, path.string(), 0666);
+  return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
 }  // namespace platform::archive

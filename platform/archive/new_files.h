@@ -1,6 +1,6 @@
-// What the add command gathers: the files named by its patterns below the
-// base folder, the entries an existing archive already holds, and the
-// atomic replacement of the archive file.
+// What the add and update commands gather: the files named by their
+// patterns below the base folder, the entries an existing archive already
+// holds, and the atomic replacement of the archive file.
 #pragma once
 #include <ctime>
 #include <filesystem>
@@ -18,12 +18,12 @@ struct NewFile {
   std::time_t mtime = 0;
 };
 
-struct ArchivedFile {
-  std::vector<std::string> components;
-  std::string data;
+// An entry of an existing archive, kept as it is stored.
+struct KeptEntry {
+  std::string name;                     // as shown ("\" between folders)
+  std::string stored;                   // its header and packed data
   std::time_t mtime = 0;
-  Method method = Method::Lh5;
-  bool is_new = false;
+  bool is_folder = false;
 };
 
 // The files the command's patterns name below its folder (or the current
@@ -31,11 +31,9 @@ struct ArchivedFile {
 // -x0. Returns 0 or an archiver result code with `error` set.
 int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& error);
 
-// Every file entry of an existing archive, decompressed and checked.
-bool read_all(const std::filesystem::path& archive, std::vector<ArchivedFile>& files, std::string& error);
-
-// Replaces the entry of the same name (case ignored) or appends.
-void merge_file(std::vector<ArchivedFile>& files, ArchivedFile file);
+// Every entry of an existing archive (files, folders, links), as stored;
+// false with `error` set when the archive is damaged or cut short.
+bool read_kept(const std::filesystem::path& archive, std::vector<KeptEntry>& entries, std::string& error);
 
 bool read_file(const std::filesystem::path& path, std::string& data);
 // Writes `bytes` beside `path` and renames the result over it.

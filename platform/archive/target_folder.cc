@@ -51,21 +51,20 @@ bool TargetFolder::make_folders(const std::vector<std::string>& components) {
   return true;
 }
 
-int TargetFolder::create_file(const std::vector<std::string>& components) {
-  if (m_fd < 0 || components.empty()) return -1;
+std::unique_ptr<ExtractedFile> TargetFolder::create_file(const std::vector<std::string>& components) {
+  if (m_fd < 0 || components.empty()) return nullptr;
   int dir = open_parent(components, components.size() - 1);
-  if (dir < 0) return -1;
-  const char* name = components.back().c_str();
-  struct stat st;
-  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(st.st_mode) || unlinkat(dir, name, 0) != 0) {
-      close(dir);
-      return -1;
-    }
-  }
-  int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  close(dir);
-  return fd;
+  if (dir < 0) return nullptr;
+  auto file = std::make_unique<ExtractedFile>(dir, components.back());
+  return file->file().is_open() ? std::move(file) : nullptr;
+}
+
+ExtractedFile::ExtractedFile(int dir, const std::string& name)
+    : m_dir(dir), m_file(std::make_unique<fs::WholeFile>(dir, name, 0666)) {}
+
+ExtractedFile::~ExtractedFile() {
+  m_file.reset();
+  close(m_dir);
 }
 
 void set_file_time(int fd, std::time_t mtime) {

@@ -5,10 +5,27 @@
 #pragma once
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/fs/whole_file.h"
+
 namespace platform::archive {
+
+// A file being extracted: its folder stays open while it is written.
+class ExtractedFile {
+ public:
+  ExtractedFile(int dir, const std::string& name);
+  ~ExtractedFile();
+  ExtractedFile(const ExtractedFile&) = delete;
+  ExtractedFile& operator=(const ExtractedFile&) = delete;
+  fs::WholeFile& file() { return *m_file; }
+
+ private:
+  int m_dir;
+  std::unique_ptr<fs::WholeFile> m_file;
+};
 
 class TargetFolder {
  public:
@@ -22,10 +39,11 @@ class TargetFolder {
   // Creates the folders of `components` (all of them); false when one is
   // a link or no folder.
   bool make_folders(const std::vector<std::string>& components);
-  // A new file for writing at the path of `components` (the folders above
-  // it created); an existing file or link there is replaced, never
-  // written through. -1 on failure.
-  int create_file(const std::vector<std::string>& components);
+  // A new file at the path of `components` (the folders above it
+  // created), written under a temporary name; once committed it replaces
+  // an existing file or link there, never writing through it. Null on
+  // failure.
+  std::unique_ptr<ExtractedFile> create_file(const std::vector<std::string>& components);
 
  private:
   // The descriptor of the folder holding the last component, or -1.

@@ -126,13 +126,13 @@ TEST_F(ArchiveTest, HostileNamesAreRefusedAndNothingLandsOutside) {
   EXPECT_EQ(run("x C:\\H.LZH C:\\T\\IN\\", &out), pa::kErrorUnsafeName) << out;
   EXPECT_TRUE(fsys::exists(c() / "T" / "IN" / "fine.txt"));
   EXPECT_NE(out.find("refused"), std::string::npos) << out;
-  // The reader drops ".." itself; whatever was written lies inside IN.
+  // Whatever was written lies inside IN ("\\" separates folders there too).
   for (auto& e : fsys::recursive_directory_iterator(c() / "T")) {
     if (e.is_regular_file()) {
-      EXPECT_EQ(e.path().parent_path(), c() / "T" / "IN") << e.path();
+      EXPECT_NE(fsys::relative(e.path(), c() / "T" / "IN").string().rfind("..", 0), 0u) << e.path();
     }
   }
-  EXPECT_FALSE(fsys::exists(c() / "T" / "IN" / "back\\slash.txt"));
+  EXPECT_EQ(read_file(c() / "T" / "IN" / "back" / "slash.txt"), "pwned");
   EXPECT_FALSE(fsys::exists(c() / "T" / "IN" / "etc"));
   EXPECT_FALSE(fsys::exists(c().parent_path() / "etc"));
 }
@@ -164,6 +164,8 @@ TEST_F(ArchiveTest, DamagedDataIsReportedNotPassedOff) {
   std::string out;
   EXPECT_EQ(run("t C:\\D.LZH", &out), pa::kErrorBadData) << out;
   EXPECT_EQ(run("x C:\\D.LZH C:\\O\\", &out), pa::kErrorBadData) << out;
+  // The damaged file is not left behind, not even under a temporary name.
+  EXPECT_TRUE(fsys::is_empty(c() / "O"));
 }
 
 TEST_F(ArchiveTest, ExtractSelectsByPatternAndEDropsFolders) {

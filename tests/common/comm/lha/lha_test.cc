@@ -50,6 +50,23 @@ TEST_F(UnlhaExecuteTest, AFailingCommandWithAnOwnerShowsTheOutputAsCaption) {
   EXPECT_NE(boxes.shown()[0].caption.find("cannot open the archive"), std::string::npos) << boxes.shown()[0].caption;
 }
 
+TEST_F(UnlhaExecuteTest, AnArchiveCutInsideAnEntryHeaderIsAFailure) {
+  for (const char* n : {"SRC/a.txt", "SRC/b.txt", "SRC/c.txt"}) write(n, std::string(300, n[4]));
+  ASSERT_TRUE(UnlhaExecute(0, "cap", "a -z C:\\A.LZH C:\\SRC\\ a.txt b.txt c.txt"));
+  std::ifstream in(c() / "A.LZH", std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  size_t second = bytes.find("-lh0-", bytes.find("-lh0-") + 1);
+  ASSERT_NE(second, std::string::npos);
+  write("CUT.LZH", bytes.substr(0, second + 8));
+  for (const char* line : {"x C:\\CUT.LZH C:\\OUT\\", "t C:\\CUT.LZH"}) {
+    ScriptedBoxes boxes({platform::win::IDOK});
+    EXPECT_FALSE(UnlhaExecute(kOwner, "cap", line)) << line;
+    ASSERT_EQ(boxes.shown().size(), 1u) << line;
+    EXPECT_NE(boxes.shown()[0].caption.find("Error: the archive ends inside an entry header"), std::string::npos)
+        << boxes.shown()[0].caption;
+  }
+}
+
 // Without an owner nothing is shown, but the failure is no longer reported
 // as success.
 TEST_F(UnlhaExecuteTest, AFailingCommandWithoutAnOwnerReturnsFalseSilently) {

@@ -1,0 +1,185 @@
+#include "platform/archive/lha_header.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/codepage/sjis.h"
+
+namespace platform::archive {
+namespace {
+
+namespace cp = platform::codepage;
+
+// Far more than any writer uses; a damaged size cannot make us read on.
+constexpr size_t kMaxExtensions = 256;
+constexpr uint64_t kMaxLevel3Header = 1 << 20;
+constexpr uint16_t kUnixTypeMask = 0xF000, kUnixLink = 0xA000;
+
+uint32_t get16(const unsigned char* p) { return p[0] | p[1] << 8; }
+uint32_t get32(const unsigned char* p) { return get16(p) | get16(p + 2) << 16; }
+uint64_t get64(const unsigned char* p) { return get32(p) | static_cast<uint64_t>(get32(p + 4)) << 32; }
+
+std::time_t from_dos_time(uint32_t t) {
+  struct tm tmv {};
+  tmv.tm_year = static_cast<int>((t >> 25) & 0x7F) + 80;
+  tmv.tm_mon = static_cast<int>((t >> 21) & 0x0F) - 1;
+  tmv.tm_mday = static_cast<int>((t >> 16) & 0x1F);
+  tmv.tm_hour = static_cast<int>((t >> 11) & 0x1F);
+  tmv.tm_min = static_cast<int>((t >> 5) & 0x3F);
+  tmv.tm_sec = static_cast<int>(t & 0x1F) * 2;
+  tmv.tm_isdst = -1;
+  return std::mktime(&tmv);
+}
+
+// What the extended headers add to the fixed part.
+struct Fields {
+  std::string folder, name;
+  uint16_t unix_mode = 0;
+};
+
+void apply_extension(unsigned char type, const unsigned char* data, size_t size, EntryHeader& h, Fields& f) {
+  switch (type) {
+    case 0x01: f.name.assign(reinterpret_cast<const char*>(data), size); break;
+    case 0x02: f.folder.assign(reinterpret_cast<const char*>(data), size); break;
+    case 0x42:  // 64-bit sizes
+      if (size >= 16) {
+        h.packed = get64(data);
+        h.size = get64(data + 8);
+      }
+      break;
+    case 0x50:
+      if (size >= 2) f.unix_mode = static_cast<uint16_t>(get16(data));
+      break;
+    case 0x54:
+      if (size >= 4) h.mtime = static_cast<std::time_t>(get32(data));
+      break;
+    default: break;
+  }
+}
+
+// Extended headers inside a header already read (levels 2 and 3): each is
+// its type, its data and the size of the next one (`width` bytes).
+bool parse_extensions(const std::vector<unsigned char>& b, size_t at, size_t width, uint64_t next, EntryHeader& h,
+                      Fields& f) {
+  for (size_t count = 0; next != 0; ++count) {
+    if (count >= kMaxExtensions || next < 1 + width || next > b.size() - at) return false;
+    const unsigned char* p = b.data() + at;
+    size_t data_size = static_cast<size_t>(next) - 1 - width;
+    apply_extension(p[0], p + 1, data_size, h, f);
+    next = width == 2 ? get16(p + 1 + data_size) : get32(p + 1 + data_size);
+    at += data_size + 1 + width;
+  }
+  return true;
+}
+
+bool read_exact(std::FILE* file, unsigned char* into, size_t n) { return n == 0 || std::fread(into, 1, n, file) == n; }
+
+HeaderRead damaged(std::string& error, const char* what) {
+  error = what;
+  return HeaderRead::damaged;
+}
+
+}  // namespace
+
+std::string stored_path(std::string_view folder, std::string_view name) {
+  std::string joined(folder);
+  if (!joined.empty() && !name.empty()) joined += '/';
+  joined += name;
+  std::string out;
+  for (size_t pos = 0; pos < joined.size();) {
+    size_t n = cp::char_length(joined, pos);
+    auto c = static_cast<unsigned char>(joined[pos]);
+    if (n == 1 && (c == 0xFF || c == '\\' || c == '/')) {
+      out += '/';
+    } else {
+      out.append(joined, pos, n);
+    }
+    pos += n;
+  }
+  return out;
+}
+
+HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, std::string& error) {
+  h = EntryHeader{};
+  off_t start = ftello(file);
+  if (start < 0) return damaged(error, "cannot read the archive");
+  h.offset = static_cast<uint64_t>(start);
+  std::vector<unsigned char> b(22);
+  size_t got = std::fread(b.data(), 1, 1, file);
+  // The end: a zero byte, or the file simply ends between entries.
+  if (got == 0 || b[0] == 0) return HeaderRead::end;
+  if (!read_exact(file, b.data() + 1, 21)) return damaged(error, "the archive ends inside an entry header");
+  if (b[2] != '-' || b[6] != '-') return damaged(error, "not an LHA entry header");
+  h.method.assign(reinterpret_cast<const char*>(b.data() + 2), 5);
+  h.packed = get32(b.data() + 7);
+  h.size = get32(b.data() + 11);
+  uint32_t time = get32(b.data() + 15);
+  h.level = b[20];
+  Fields f;
+  if (h.level == 0 || h.level == 1) {
+    size_t total = static_cast<size_t>(b[0]) + 2;
+    if (total < 24) return damaged(error, "entry header too short");
+    b.resize(total);
+    if (!read_exact(file, b.data() + 22, total - 22)) return damaged(error, "the archive ends inside an entry header");
+    unsigned sum = 0;
+    for (size_t i = 2; i < total; ++i) sum += b[i];
+    if ((sum & 0xFF) != b[1]) return damaged(error, "entry header checksum error");
+    size_t name_size = b[21];
+    if (22 + name_size + 2 > total) return damaged(error, "entry header too short");
+    f.name.assign(reinterpret_cast<const char*>(b.data() + 22), name_size);
+    h.crc = static_cast<uint16_t>(get16(b.data() + 22 + name_size));
+    h.mtime = from_dos_time(time);
+    if (h.level == 1) {
+      if (22 + name_size + 5 > total) return damaged(error, "entry header too short");
+      // The extended headers follow the fixed part and count as packed data.
+      uint64_t next = get16(b.data() + total - 2), extensions = 0;
+      std::vector<unsigned char> ext;
+      for (size_t count = 0; next != 0; ++count) {
+        if (count >= kMaxExtensions || next < 3) return damaged(error, "damaged extended header");
+        extensions += next;
+        if (extensions > h.packed) return damaged(error, "damaged extended header");
+        ext.resize(static_cast<size_t>(next));
+        if (!read_exact(file, ext.data(), ext.size())) return damaged(error, "the archive ends inside an entry header");
+        apply_extension(ext[0], ext.data() + 1, ext.size() - 3, h, f);
+        next = get16(ext.data() + ext.size() - 2);
+      }
+      h.packed -= extensions;
+    }
+  } else if (h.level == 2) {
+    size_t total = get16(b.data());
+    if (total < 26) return damaged(error, "entry header too short");
+    b.resize(total);
+    if (!read_exact(file, b.data() + 22, total - 22)) return damaged(error, "the archive ends inside an entry header");
+    h.crc = static_cast<uint16_t>(get16(b.data() + 21));
+    h.mtime = static_cast<std::time_t>(time);
+    if (!parse_extensions(b, 26, 2, get16(b.data() + 24), h, f)) return damaged(error, "damaged extended header");
+  } else if (h.level == 3) {
+    b.resize(32);
+    if (!read_exact(file, b.data() + 22, 10)) return damaged(error, "the archive ends inside an entry header");
+    uint64_t total = get32(b.data() + 24);
+    if (total < 32 || total > kMaxLevel3Header) return damaged(error, "entry header too short");
+    b.resize(static_cast<size_t>(total));
+    if (!read_exact(file, b.data() + 32, b.size() - 32)) return damaged(error, "the archive ends inside an entry header");
+    h.crc = static_cast<uint16_t>(get16(b.data() + 21));
+    h.mtime = static_cast<std::time_t>(time);
+    if (!parse_extensions(b, 32, 4, get32(b.data() + 28), h, f)) return damaged(error, "damaged extended header");
+  } else {
+    return damaged(error, "unknown entry header level");
+  }
+  off_t data = ftello(file);
+  if (data < 0) return damaged(error, "cannot read the archive");
+  h.data_offset = static_cast<uint64_t>(data);
+  if (h.packed > archive_size || h.data_offset > archive_size - h.packed)
+    return damaged(error, "the archive ends inside an entry's data");
+
+  bool dir_method = h.method == "-lhd-";
+  size_t bar = cp::find_char(f.name, '|');
+  h.is_link = (f.unix_mode & kUnixTypeMask) == kUnixLink || (dir_method && bar != std::string::npos);
+  // A link's stored name is "name|target": only the name is its path.
+  if (h.is_link && bar != std::string::npos) f.name.resize(bar);
+  h.is_folder = dir_method && !h.is_link;
+  h.path = stored_path(f.folder, f.name);
+  return HeaderRead::entry;
+}
+
+}  // namespace platform::archive
