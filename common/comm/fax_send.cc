@@ -154,7 +154,12 @@ BYTE SendFax02(HWND owner, const char* caption, const char* document_name, WORD 
     return 1;
   }
   yorb::comm::print_fax_pages(job->dc, page_count, pages);
-  server->end_print_job(*job);
+  // A job whose pages cannot go into the spool whole (a full disk) is not
+  // sent, and the caller learns of it.
+  if (!server->end_print_job(*job)) {
+    OkMessageBox(owner, caption, "Fault FaxEndPrintJob()");
+    return 1;
+  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fax/fax.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "platform/fs/paths.h"
+#include "platform/fs/whole_file.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/printer.h"
 #include "platform/settings/settings.h"
@@ -23,16 +25,37 @@ namespace fsys = std::filesystem;
 
 std::atomic<bool> g_event_queue{false};
 
-bool write_atomically(const fsys::path& path, const std::string& bytes, mode_t mode) {
-  fsys::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+// Whole or not at all, owner only. 0 or the system error.
+int write_whole(const fsys::path& path, const std::string& bytes) {
+  fs::WholeFile file(AT_FDCWD, path.string(), 0600);
+  return file.write(bytes.data(), bytes.size()) && file.commit() ? 0 : file.error();
+}
+
+// The platform's error for a spool that cannot take a job.
+uint32_t spool_error(int error) {
+  constexpr uint32_t kDiskFull = 112, kAccessDenied = 5;
+  return error == EACCES || error == EPERM ? kAccessDenied : kDiskFull;
+}
+
+bool read_document(const fsys::path& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(tmp.c_str());
-  return false;
+  char buf[1 << 16];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return n == 0;
+}
+
+// The highest job id a file of `folder` is named by.
+uint32_t highest_id(const fsys::path& folder) {
+  uint32_t high = 0;
+  std::error_code ec;
+  for (fsys::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    uint32_t n = static_cast<uint32_t>(std::strtoul(it->path().stem().c_str(), nullptr, 10));
+    if (n > high) high = n;
+  }
+  return high;
 }
 
 std::map<std::string, std::string> read_record(const fsys::path& path) {
@@ -88,6 +111,8 @@ std::optional<Server> Server::connect() {
   std::error_code ec;
   if (spool.empty() || !fsys::is_directory(spool, ec)) return std::nullopt;
   for (const char* sub : {"jobs", "events", "devices"}) fsys::create_directories(spool / sub, ec);
+  // The documents and records are nobody else's business.
+  ::chmod((spool / "jobs").c_str(), 0700);
   return Server(spool);
 }
 
@@ -102,28 +127,31 @@ bool Server::initialize_event_queue(uint32_t& error) {
   return true;
 }
 
-std::optional<uint32_t> Server::new_job(std::string& record_path) {
-  uint32_t next = 1;
+std::optional<uint32_t> Server::new_job() {
+  // One sender at a time takes the next id from the counter (a spool kept
+  // without one starts above its highest job).
+  int fd = ::open((m_spool / "next_job_id").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  std::optional<uint32_t> job;
+  if (::flock(fd, LOCK_EX) == 0) {
+    char buf[16] = {};
+    ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    uint32_t next = n > 0 ? static_cast<uint32_t>(std::strtoul(buf, nullptr, 10)) : 0;
+    next = std::max(next, highest_id(m_spool / "jobs") + 1);
+    std::string text = std::to_string(next + 1) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+      job = next;
+  }
+  ::close(fd);
+  if (!job) return std::nullopt;
+  // Whatever an events file of this id already holds is not this job's.
   std::error_code ec;
-  for (const auto& e : fsys::directory_iterator(m_spool / "jobs", ec)) {
-    uint32_t n = static_cast<uint32_t>(std::strtoul(e.path().stem().c_str(), nullptr, 10));
-    if (n >= next) next = n + 1;
-  }
-  // The record's name is claimed first, so two senders never share an id.
-  for (int tries = 0; tries < 1000; ++tries, ++next) {
-    fsys::path p = m_spool / "jobs" / (std::to_string(next) + ".job");
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      record_path = p.string();
-      return next;
-    }
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
+  auto size = fsys::file_size(m_spool / "events" / (std::to_string(*job) + ".events"), ec);
+  m_event_start[*job] = ec ? 0 : static_cast<size_t>(size);
+  return job;
 }
 
-bool Server::write_record(uint32_t job, const std::string& kind, const std::string& document, const JobParams& p) {
+int Server::write_record(uint32_t job, const std::string& kind, const std::string& document, const JobParams& p) {
   std::ostringstream r;
   r << "kind=" << kind << "\n"
     << "document=" << document << "\n"
@@ -134,7 +162,7 @@ bool Server::write_record(uint32_t job, const std::string& kind, const std::stri
     << "sender_company=" << one_line(p.sender_company) << "\n"
     << "sender_department=" << one_line(p.sender_department) << "\n"
     << "submitted=" << std::time(nullptr) << "\n";
-  return write_atomically(m_spool / "jobs" / (std::to_string(job) + ".job"), r.str(), 0600);
+  return write_whole(m_spool / "jobs" / (std::to_string(job) + ".job"), r.str());
 }
 
 std::optional<uint32_t> Server::send_document(const fsys::path& document, const JobParams& params, uint32_t& error) {
@@ -151,18 +179,24 @@ std::optional<uint32_t> Server::send_document(const fsys::path& document, const 
     error = 13;
     return std::nullopt;
   }
-  std::string record;
-  auto job = new_job(record);
+  std::string bytes;
+  if (!read_document(document, bytes)) {
+    error = errno == EACCES ? 5 : 13;
+    return std::nullopt;
+  }
+  auto job = new_job();
   if (!job) {
-    error = 5;
+    error = spool_error(errno);
     return std::nullopt;
   }
   std::string stored = std::to_string(*job) + document.extension().string();
-  std::error_code ec;
-  fsys::copy_file(document, m_spool / "jobs" / stored, fsys::copy_options::overwrite_existing, ec);
-  if (ec || !write_record(*job, "send", stored, params)) {
-    fsys::remove(record, ec);
-    error = ec.value() == EACCES ? 5 : 13;
+  fsys::path stored_path = m_spool / "jobs" / stored;
+  int failed = write_whole(stored_path, bytes);
+  if (!failed) failed = write_record(*job, "send", stored, params);
+  if (failed) {
+    error = spool_error(failed);
+    std::error_code ec;
+    fsys::remove(stored_path, ec);
     return std::nullopt;
   }
   error = 0;
@@ -172,7 +206,7 @@ std::optional<uint32_t> Server::send_document(const fsys::path& document, const 
 std::optional<FaxEvent> Server::wait_event(uint32_t job, int timeout_ms) {
   if (job != m_event_job) {
     m_event_job = job;
-    m_event_offset = 0;
+    m_event_offset = m_event_start.count(job) ? m_event_start[job] : 0;
   }
   fsys::path path = m_spool / "events" / (std::to_string(job) + ".events");
   long long deadline = now_ms() + timeout_ms;
@@ -225,21 +259,23 @@ std::optional<DeviceStatus> Server::device_status(uint32_t device_id) {
 }
 
 std::optional<PrintJob> Server::start_print_job(const JobParams& params) {
-  std::string record;
-  auto job = new_job(record);
+  auto job = new_job();
   if (!job) return std::nullopt;
+  auto pdf = std::make_shared<std::string>();
   gdi::PrinterSetup setup;
   setup.device = "Fax";
   setup.dpi = 200;  // fine fax resolution
-  setup.pdf_path = (m_spool / "jobs" / (std::to_string(*job) + ".pdf")).string();
+  // The pages come back as bytes and go into the spool only when whole.
+  setup.deliver = [pdf](const gdi::FinishedDocument& doc) {
+    *pdf = doc.bytes;
+    return true;
+  };
   HDC dc = gdi::create_printer_dc(setup);
   if (!dc || gdi::start_doc(dc, params.document_name.c_str()) <= 0) {
     if (dc) gdi::delete_dc(dc);
-    std::error_code ec;
-    fsys::remove(record, ec);
     return std::nullopt;
   }
-  m_print_params[*job] = params;
+  m_print[*job] = PrintedDocument{params, pdf};
   return PrintJob{*job, dc};
 }
 
@@ -247,9 +283,17 @@ bool Server::end_print_job(PrintJob& job) {
   bool ok = gdi::end_doc(job.dc) > 0;
   gdi::delete_dc(job.dc);
   job.dc = 0;
-  JobParams p = m_print_params[job.job_id];
-  m_print_params.erase(job.job_id);
-  return write_record(job.job_id, "print", std::to_string(job.job_id) + ".pdf", p) && ok;
+  PrintedDocument printed = m_print[job.job_id];
+  m_print.erase(job.job_id);
+  std::string stored = std::to_string(job.job_id) + ".pdf";
+  fsys::path pdf = m_spool / "jobs" / stored;
+  ok = ok && printed.pdf && !printed.pdf->empty() && write_whole(pdf, *printed.pdf) == 0 &&
+       write_record(job.job_id, "print", stored, printed.params) == 0;
+  if (!ok) {
+    std::error_code ec;
+    fsys::remove(pdf, ec);
+  }
+  return ok;
 }
 
 void Server::log_status(const std::string& text) {

@@ -3,6 +3,8 @@
 // outside fax gateway reports the job's events and its devices' status.
 //
 // Layout below the spool folder:
+//   next_job_id          the counter of job ids (ids are never reused, even
+//                        when the gateway removes finished jobs)
 //   jobs/<id>.job        the job record: "name=value" lines (Shift-JIS):
 //                        kind, document, document_name, recipient_number,
 //                        recipient_name, sender_name, sender_company,
@@ -15,13 +17,16 @@
 //                        phone, sender, recipient, size, status,
 //                        submitted, started (Unix times)
 //   status.log           device status written for people (owner only)
-// Records are written under a temporary name and renamed, so the gateway
-// never sees half a job.
+// The document and then the record are written under temporary names and
+// renamed, so the gateway never sees half a job: a job whose document
+// cannot be written whole (a full disk) is not sent and leaves nothing.
+// jobs/ and everything in it are for the owner only.
 #pragma once
 #include <cstdint>
 #include <ctime>
-#include <map>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -79,12 +84,12 @@ class Server {
 
   // Copies the document into the spool and records the job; the job id, or
   // nullopt with a system error (2 not found, 5 access denied, 87 invalid
-  // parameter, 13 invalid data).
+  // parameter, 13 invalid data, 112 the spool's disk is full).
   std::optional<uint32_t> send_document(const std::filesystem::path& document, const JobParams& params,
                                         uint32_t& error);
 
-  // The next event of `job` (events of other jobs are left alone); nullopt
-  // when none comes within `timeout_ms`.
+  // The next event of `job` written after the job was made (events of
+  // other jobs are left alone); nullopt when none comes within `timeout_ms`.
   std::optional<FaxEvent> wait_event(uint32_t job, int timeout_ms);
 
   // What the gateway last wrote about a device; nullopt when nothing.
@@ -93,8 +98,8 @@ class Server {
   // A print job on the fax printer: pages drawn on its DC between the
   // page brackets; the document is started with the document name.
   std::optional<PrintJob> start_print_job(const JobParams& params);
-  // Ends the document, deletes the DC and records the job; false when the
-  // pages could not be written.
+  // Ends the document, deletes the DC and records the job; false (and
+  // nothing of the job left) when the pages could not be written.
   bool end_print_job(PrintJob& job);
 
   // Appends lines to the owner-only status log.
@@ -104,12 +109,18 @@ class Server {
 
  private:
   explicit Server(std::filesystem::path spool) : m_spool(std::move(spool)) {}
-  std::optional<uint32_t> new_job(std::string& record_path);
-  bool write_record(uint32_t job, const std::string& kind, const std::string& document, const JobParams& p);
+  std::optional<uint32_t> new_job();
+  // 0 or the system error.
+  int write_record(uint32_t job, const std::string& kind, const std::string& document, const JobParams& p);
   std::filesystem::path m_spool;
   size_t m_event_offset = 0;
   uint32_t m_event_job = 0;
-  std::map<uint32_t, JobParams> m_print_params;
+  std::map<uint32_t, size_t> m_event_start;  // size of a job's events file when it was made
+  struct PrintedDocument {
+    JobParams params;
+    std::shared_ptr<std::string> pdf;  // filled when the document ends
+  };
+  std::map<uint32_t, PrintedDocument> m_print;
 };
 
 }  // namespace platform::fax

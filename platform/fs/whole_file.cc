@@ -19,7 +19,10 @@ WholeFile::WholeFile(int dir, std::string name, mode_t mode) : m_dir(dir), m_nam
     m_fd = ::openat(m_dir, m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (m_fd < 0 && errno != EEXIST) break;
   }
-  if (m_fd < 0) m_temp.clear();
+  if (m_fd < 0) {
+    m_error = errno;
+    m_temp.clear();
+  }
 }
 
 WholeFile::~WholeFile() { discard(); }
@@ -31,6 +34,7 @@ bool WholeFile::write(const void* data, size_t size) {
     ssize_t n = ::write(m_fd, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      m_error = n < 0 ? errno : ENOSPC;
       m_failed = true;
       return false;
     }
@@ -43,12 +47,13 @@ bool WholeFile::write(const void* data, size_t size) {
 bool WholeFile::commit() {
   if (m_fd < 0) return false;
   bool ok = !m_failed;
-  ok = ::close(m_fd) == 0 && ok;
+  if (::close(m_fd) != 0 && ok) ok = false, m_error = errno;
   m_fd = -1;
   if (ok && ::renameat(m_dir, m_temp.c_str(), m_dir, m_name.c_str()) == 0) {
     m_temp.clear();
     return true;
   }
+  if (ok) m_error = errno;
   discard();
   return false;
 }

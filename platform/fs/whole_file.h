@@ -29,12 +29,15 @@ class WholeFile {
   bool commit();
   // Removes the temporary file (also done by the destructor unless committed).
   void discard();
+  // The system error of the step that failed (0 while none did).
+  int error() const { return m_error; }
 
  private:
   int m_dir;
   std::string m_name, m_temp;
   int m_fd = -1;
   bool m_failed = false;
+  int m_error = 0;
 };
 
 }  // namespace platform::fs
