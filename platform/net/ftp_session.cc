@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/fs/whole_file.h"
 #include "platform/net/curl_global.h"
 #include "platform/net/url_parts.h"
 
@@ -62,37 +63,14 @@ size_t on_append(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-// A file written only once data (or the successful end) arrives, so a
-// missing remote file leaves an existing local file alone.
-struct LocalSink {
-  explicit LocalSink(const std::filesystem::path& p) : path(p) {}
-  ~LocalSink() {
-    if (fd >= 0) ::close(fd);
-  }
-  bool open() {
-    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd >= 0;
-  }
-  bool write(const char* data, size_t n) {
-    if (!open()) return failed = true, false;
-    while (n > 0) {
-      ssize_t w = ::write(fd, data, n);
-      if (w < 0) return failed = true, false;
-      data += w;
-      n -= static_cast<size_t>(w);
-    }
-    return true;
-  }
-  bool finish() {
-    if (!open()) return false;
-    int r = ::close(fd);
-    fd = -1;
-    return r == 0;
-  }
-  std::filesystem::path path;
-  int fd = -1;
-  bool failed = false;
-};
+// Control bytes in a name would end the FTP command it goes into and
+// start another: such names are never sent.
+bool has_control_bytes(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
 
 }  // namespace
 
@@ -228,6 +206,10 @@ FtpResult FtpSession::run(const bool* local_failed, const bool* stopped) {
 
 FtpResult FtpSession::connect(std::string_view host, uint16_t port, std::string_view user,
                               std::string_view password, bool passive) {
+  if (has_control_bytes(host) || has_control_bytes(user) || has_control_bytes(password)) {
+    m_error = "a name holds control characters";
+    return has_control_bytes(host) ? FtpResult::cannot_connect : FtpResult::login_denied;
+  }
   std::string h(host);
   if (h.find(':') != std::string::npos && h.front() != '[') h = "[" + h + "]";
   m_base = "ftp://" + h + ":" + std::to_string(port ? port : 21);
@@ -245,6 +227,12 @@ FtpResult FtpSession::connect(std::string_view host, uint16_t port, std::string_
   return FtpResult::ok;
 }
 
+bool FtpSession::refuse_name(std::string_view name) {
+  if (!has_control_bytes(name)) return false;
+  m_error = "a name holds control characters";
+  return true;
+}
+
 FtpResult FtpSession::quote(const std::string& command) {
   prepare(m_base + "/");
   curl_slist* list = curl_slist_append(nullptr, command.c_str());
@@ -257,15 +245,20 @@ FtpResult FtpSession::quote(const std::string& command) {
 }
 
 FtpResult FtpSession::set_current_directory(std::string_view path) {
+  if (refuse_name(path)) return FtpResult::refused;
   std::string target = resolve(path);
   FtpResult r = quote("CWD " + target);
   if (r == FtpResult::ok) m_cwd = target;
   return r;
 }
 
-FtpResult FtpSession::create_directory(std::string_view path) { return quote("MKD " + resolve(path)); }
+FtpResult FtpSession::create_directory(std::string_view path) {
+  if (refuse_name(path)) return FtpResult::refused;
+  return quote("MKD " + resolve(path));
+}
 
 FtpResult FtpSession::put(std::string_view remote, const std::function<size_t(char*, size_t)>& read, int64_t size) {
+  if (refuse_name(remote)) return FtpResult::refused;
   prepare(url_of(resolve(remote), false));
   PutState state{&read};
   CURL* c = handle(m_curl);
@@ -294,6 +287,7 @@ FtpResult FtpSession::put_file(std::string_view remote, const std::filesystem::p
 }
 
 FtpResult FtpSession::get(std::string_view remote, const std::function<bool(const char*, size_t)>& write) {
+  if (refuse_name(remote)) return FtpResult::refused;
   prepare(url_of(resolve(remote), false));
   GetState state{&write};
   curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_write);
@@ -302,16 +296,28 @@ FtpResult FtpSession::get(std::string_view remote, const std::function<bool(cons
 }
 
 FtpResult FtpSession::get_file(std::string_view remote, const std::filesystem::path& local) {
-  LocalSink sink(local);
-  std::function<bool(const char*, size_t)> write = [&sink](const char* d, size_t n) { return sink.write(d, n); };
+  if (refuse_name(remote)) return FtpResult::refused;
+  // Written beside the local file and renamed over it when whole: a link
+  // already there is replaced, never written through, and a failed get
+  // leaves the local file as it was.
+  fs::WholeFile file(AT_FDCWD, local.string(), 0644);
+  if (!file.is_open()) {
+    m_error = "cannot write " + local.string();
+    return FtpResult::local_error;
+  }
+  bool failed = false;
+  std::function<bool(const char*, size_t)> write = [&](const char* d, size_t n) {
+    return file.write(d, n) || (failed = true, false);
+  };
   FtpResult r = get(remote, write);
-  if (r == FtpResult::stopped && sink.failed) r = FtpResult::local_error;
-  if (r == FtpResult::ok && !sink.finish()) r = FtpResult::local_error;
+  if (r == FtpResult::stopped && failed) r = FtpResult::local_error;
+  if (r == FtpResult::ok && !file.commit()) r = FtpResult::local_error;
   if (r == FtpResult::local_error) m_error = "cannot write " + local.string();
   return r;
 }
 
 FtpResult FtpSession::list(std::string_view folder, std::vector<FtpEntry>* entries) {
+  if (refuse_name(folder)) return FtpResult::refused;
   prepare(url_of(resolve(folder), true));
   std::string text;
   curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_append);
@@ -322,6 +328,7 @@ FtpResult FtpSession::list(std::string_view folder, std::vector<FtpEntry>* entri
 }
 
 FtpResult FtpSession::modified_time(std::string_view path, std::optional<int64_t>* unix_seconds) {
+  if (refuse_name(path)) return FtpResult::refused;
   prepare(url_of(resolve(path), false));
   curl_easy_setopt(handle(m_curl), CURLOPT_NOBODY, 1L);
   curl_easy_setopt(handle(m_curl), CURLOPT_FILETIME, 1L);

@@ -7,7 +7,8 @@
 //
 // Every operation names its file or folder by the absolute path it
 // resolves to, so the server's own idea of its current folder never
-// matters. Time-outs bound the connect and each wait for progress, never
+// matters. Names holding control bytes (CR, LF, ...) are refused before
+// any command is built. Time-outs bound the connect and each wait for progress, never
 // a whole transfer, so large files are not cut.
 //
 // Calling thread: any one thread at a time. Not copyable.
@@ -73,7 +74,8 @@ class FtpSession {
   // Gets the remote file piece by piece; `write` returns false to stop.
   FtpResult get(std::string_view remote, const std::function<bool(const char*, size_t)>& write);
   // Gets the remote file into the local one (created or replaced, mode
-  // 0644). The local file is not touched when the remote one is missing.
+  // 0644, never written through a link). The local file is not touched
+  // when the get fails.
   FtpResult get_file(std::string_view remote, const std::filesystem::path& local);
 
   // The entries of a folder, "." and ".." included when the server lists them.
@@ -91,6 +93,9 @@ class FtpSession {
   void prepare(const std::string& url);
   FtpResult run(const bool* local_failed = nullptr, const bool* stopped = nullptr);
   FtpResult quote(const std::string& command);
+  // True (with the error set) for a name holding control bytes, which no
+  // command may carry.
+  bool refuse_name(std::string_view name);
   std::string url_of(const std::string& absolute, bool folder) const;
 
   void* m_curl = nullptr;

@@ -54,6 +54,10 @@ class HostileHandler(FTPHandler):
     """Lists made-up names that try to leave the client's target folder
     in every folder called "hostile"."""
 
+    def push(self, s):
+        # Replies that quote a name give back the client's own bytes.
+        super(FTPHandler, self).push(s.encode("utf8", self.unicode_errors))
+
     def ftp_LIST(self, path):
         if os.path.basename(path) == "hostile":
             data = "".join(line + "\r\n" for line in HOSTILE_LINES).encode()
@@ -69,6 +73,8 @@ def ftp_handler(root, fs_class):
     handler.authorizer = auth
     handler.abstracted_fs = fs_class
     handler.use_gmt_times = True
+    # Names are the client's bytes (Shift-JIS), kept as they come.
+    handler.unicode_errors = "surrogateescape"
     handler.banner = "loopback test peer"
     handler.permit_privileged_ports = False
     handler.passive_ports = None

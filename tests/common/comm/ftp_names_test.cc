@@ -1,0 +1,151 @@
+// Names on the FTP road: Shift-JIS names (trail bytes 0x5C included) go
+// up and come back byte for byte; names with line breaks never become
+// FTP commands; a download never writes through a link in its target.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "common/comm/ftp.h"
+#include "tests/common/comm/comm_fixture.h"
+
+namespace {
+
+using commtest::read_all;
+using commtest::write_all;
+
+class FtpNamesTest : public commtest::CommTest {
+ protected:
+  BYTE copy_file(const std::string& remote, const char* local, BYTE mode) {
+    const auto& env = testsupport::net_env();
+    HostPortRecord rec{};
+    return FtpCopyFile(m_owner, &rec, commtest::host(1), remote.c_str(), local, mode, env.ftp_user.c_str(),
+                       env.ftp_password.c_str(), 1);
+  }
+  BYTE copy_folder(const std::string& remote, const char* local, BYTE mode) {
+    const auto& env = testsupport::net_env();
+    HostPortRecord rec{};
+    return FtpCopyDirectory(m_owner, &rec, commtest::host(1), remote.c_str(), local, mode, env.ftp_user.c_str(),
+                            env.ftp_password.c_str(), 1, 0);
+  }
+  // Every name below the peers' folders that holds `part`.
+  static std::vector<std::string> names_holding(const std::string& part) {
+    std::vector<std::string> found;
+    for (const auto& root : {testsupport::net_env().ftp_root, testsupport::net_env().ftp_home}) {
+      std::error_code ec;
+      for (auto it = commtest::fs::recursive_directory_iterator(root, ec); !ec && it != decltype(it)(); it.increment(ec))
+        if (it->path().filename().string().find(part) != std::string::npos) found.push_back(it->path().string());
+    }
+    return found;
+  }
+};
+
+// ソフト (0x835C...), 能力 (0x945C...), 予定表 (0x975C... 0x955C): each holds
+// a character whose trail byte is the backslash.
+const std::string kFolder = "ソフト";
+const std::string kFile = "能力予定表.csv";
+
+TEST_F(FtpNamesTest, ShiftJisNamesTravelByteForByte) {
+  auto folder = peer_folder(commtest::kRootPeer);
+  commtest::fs::create_directories(folder / kFolder);
+  write_all(local("up") / kFile, "1,2,3\r\n");
+  const std::string remote = "/" + m_name + "/" + kFolder + "/" + kFile;
+  ASSERT_EQ(copy_file(remote, ("C:\\up\\" + kFile).c_str(), 1), kFtpDone);
+  EXPECT_EQ(read_all(folder / kFolder / kFile), "1,2,3\r\n");
+  commtest::fs::create_directories(local("down"));
+  ASSERT_EQ(copy_file(remote, ("C:\\down\\" + kFile).c_str(), 2), kFtpDone);
+  EXPECT_EQ(read_all(local("down") / kFile), "1,2,3\r\n");
+
+  // A whole tree down and up again.
+  write_all(folder / kFolder / "十申構" / "表.txt", "deep");
+  ASSERT_EQ(copy_folder("/" + m_name, "C:\\tree", 2), kFtpDone);
+  EXPECT_EQ(read_all(local("tree") / kFolder / "十申構" / "表.txt"), "deep");
+  ASSERT_EQ(copy_folder("/" + m_name + "/back", "C:\\tree", 1), kFtpDone);
+  EXPECT_EQ(read_all(folder / "back" / kFolder / "十申構" / "表.txt"), "deep");
+  EXPECT_EQ(read_all(folder / "back" / kFolder / kFile), "1,2,3\r\n");
+
+  TmRecord t{};
+  const auto& env = testsupport::net_env();
+  EXPECT_TRUE(FileTimeStampFTP(m_owner, "cap", commtest::host(1), ("/" + m_name + "/" + kFolder).c_str(),
+                               kFile.c_str(), env.ftp_user.c_str(), env.ftp_password.c_str(), &t));
+}
+
+TEST_F(FtpNamesTest, LineBreaksInNamesNeverBecomeCommands) {
+  testsupport::ScriptedBoxes boxes(std::deque<int>(20, platform::win::IDOK));
+  auto folder = peer_folder(commtest::kRootPeer);
+  write_all(folder / "there.txt", "there");
+  write_all(local("up\\a.txt"), "a");
+  const std::string dir = "/" + m_name;
+  const auto& env = testsupport::net_env();
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  char buffer[65536];
+  std::vector<Case> cases = {
+      {"upload remote name", [&] { EXPECT_EQ(copy_file(dir + "/x\r\nMKD INJECTED1", "C:\\up\\a.txt", 1), kFtpUploadFailed); }},
+      {"download remote name", [&] { EXPECT_EQ(copy_file(dir + "/x\nMKD INJECTED2", "C:\\d\\x.txt", 2), kFtpDownloadFailed); }},
+      {"memory remote name",
+       [&] {
+         HostPortRecord rec{};
+         EXPECT_NE(FtpMemFile(m_owner, &rec, commtest::host(1), (dir + "/x\r\nMKD INJECTED3").c_str(), buffer, 2,
+                              env.ftp_user.c_str(), env.ftp_password.c_str(), 1),
+                   kFtpDone);
+       }},
+      {"folder copy remote folder", [&] { copy_folder(dir + "/d\r\nMKD INJECTED4", "C:\\f4", 2); }},
+      {"folder copy local name",
+       [&] {
+         write_all(local("up5\\ok.txt"), "ok");
+         write_all(local("up5") / "b\r\nMKD INJECTED5", "b");
+         EXPECT_EQ(copy_folder(dir + "/up5", "C:\\up5", 1), kFtpDone);
+         EXPECT_EQ(read_all(folder / "up5" / "ok.txt"), "ok");
+       }},
+      {"time stamp folder",
+       [&] {
+         TmRecord t{};
+         EXPECT_FALSE(FileTimeStampFTP(m_owner, "cap", commtest::host(1), (dir + "\r\nMKD INJECTED6").c_str(),
+                                       "there.txt", env.ftp_user.c_str(), env.ftp_password.c_str(), &t));
+       }},
+      {"time stamp name",
+       [&] {
+         TmRecord t{};
+         EXPECT_FALSE(FileTimeStampFTP(m_owner, "cap", commtest::host(1), dir.c_str(), "there.txt\r\nMKD INJECTED7",
+                                       env.ftp_user.c_str(), env.ftp_password.c_str(), &t));
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.call();
+  }
+  EXPECT_EQ(names_holding("INJECTED"), std::vector<std::string>{});
+}
+
+TEST_F(FtpNamesTest, ADownloadReplacesALinkInItsTargetAndNeverWritesThroughIt) {
+  auto folder = peer_folder(commtest::kRootPeer);
+  write_all(folder / "copy.bin", "from the server");
+  write_all(folder / "tree" / "f.txt", "tree file");
+  write_all(local("outside\\victim.txt"), "keep me");
+  commtest::fs::create_directories(local("down"));
+  commtest::fs::create_symlink(local("outside\\victim.txt"), local("down\\copy.bin"));
+  commtest::fs::create_directories(local("tree"));
+  commtest::fs::create_symlink(local("outside\\victim.txt"), local("tree\\f.txt"));
+
+  ASSERT_EQ(copy_file("/" + m_name + "/copy.bin", "C:\\down\\copy.bin", 2), kFtpDone);
+  ASSERT_EQ(copy_folder("/" + m_name + "/tree", "C:\\tree", 2), kFtpDone);
+  EXPECT_EQ(read_all(local("outside\\victim.txt")), "keep me");
+  EXPECT_FALSE(commtest::fs::is_symlink(local("down\\copy.bin")));
+  EXPECT_EQ(read_all(local("down\\copy.bin")), "from the server");
+  EXPECT_FALSE(commtest::fs::is_symlink(local("tree\\f.txt")));
+  EXPECT_EQ(read_all(local("tree\\f.txt")), "tree file");
+
+  // A failed download leaves the local file as it was and nothing beside it.
+  write_all(local("keep\\k.txt"), "local");
+  EXPECT_EQ(copy_file("/" + m_name + "/missing.bin", "C:\\keep\\k.txt", 2), kFtpDownloadFailed);
+  EXPECT_EQ(read_all(local("keep\\k.txt")), "local");
+  std::vector<std::string> names;
+  for (auto& e : commtest::fs::directory_iterator(local("keep"))) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"k.txt"});
+}
+
+}  // namespace
