@@ -1,8 +1,11 @@
 // The LHA archive command beside the lhasa tool: extracting a 50 MB archive
 // of many files with UnlhaExecute against `lhasa x` on the same archive
 // (goal: at most 1.2 times its time), and creating that archive with
-// UnlhaExecute beside lhasa reading it back (`lhasa t`), reported. lhasa is
-// named itself: the `lha` alternative may be jlha on another machine.
+// UnlhaExecute against `gzip -6` compressing the same files (goal: at most
+// 1.5 times its time; lhasa reading it back is reported beside). lhasa is
+// named itself: the `lha` alternative may be jlha on another machine. The
+// machine's load and core count are printed with the ratios, since other
+// work on the machine moves them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "bench/ratio_reporter.h"
 #include "common/comm/lha.h"
@@ -75,6 +79,14 @@ void LhasaReadBack(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
 }
 
+void GzipSameBytes(benchmark::State& state) {
+  make_sources();
+  std::string cmd = "gzip -6 -r -c " + quoted(c() / "SRC") + " >/dev/null";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("gzip failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
+}
+
 void ExtractUnlhaExecute(benchmark::State& state) {
   make_sources();
   if (!fsys::exists(c() / "BIG.LZH")) create_archive("BIG.LZH");
@@ -103,6 +115,7 @@ void ExtractLhasaCommand(benchmark::State& state) {
 }
 
 BENCHMARK(CreateUnlhaExecute)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(GzipSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LhasaReadBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExtractUnlhaExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ExtractLhasaCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -115,13 +128,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double x_ours = reporter.time_of("ExtractUnlhaExecute"), x_lhasa = reporter.time_of("ExtractLhasaCommand");
   double a_ours = reporter.time_of("CreateUnlhaExecute"), t_lhasa = reporter.time_of("LhasaReadBack");
+  double gzip = reporter.time_of("GzipSameBytes");
   std::printf("\n%-44s %10s %10s %8s\n", "50 MB, 400 files", "ours ms", "lhasa ms", "ratio");
   if (x_ours > 0 && x_lhasa > 0)
     std::printf("%-44s %10.1f %10.1f %8.2f  (goal <= 1.20)\n", "extract: UnlhaExecute x / lhasa x", x_ours, x_lhasa,
                 x_ours / x_lhasa);
+  if (a_ours > 0 && gzip > 0)
+    std::printf("%-44s %10.1f %10.1f %8.2f  (goal <= 1.50)\n", "create: UnlhaExecute a / gzip -6 (gzip ms)", a_ours,
+                gzip, a_ours / gzip);
   if (a_ours > 0 && t_lhasa > 0)
     std::printf("%-44s %10.1f %10.1f %8.2f  (reported)\n", "create: UnlhaExecute a / lhasa t reading it", a_ours, t_lhasa,
                 a_ours / t_lhasa);
+  std::string load = "?";
+  if (std::ifstream f("/proc/loadavg"); f) std::getline(f, load);
+  std::printf("machine: %u cores, load average %s\n", std::thread::hardware_concurrency(), load.c_str());
   benchmark::Shutdown();
   return 0;
 }
