@@ -79,7 +79,39 @@ HeaderRead damaged(std::string& error, const char* what) {
   return HeaderRead::damaged;
 }
 
+// Whether a header can start at b[i]: a method of the form "-l??-", a
+// level of 0 to 2 and, for the old levels, a size and checksum that fit.
+bool header_starts_at(const std::vector<unsigned char>& b, size_t i) {
+  if (i + 24 > b.size() || b[i + 2] != '-' || b[i + 3] != 'l' || b[i + 6] != '-') return false;
+  int level = b[i + 20];
+  if (level == 2) return get16(b.data() + i) >= 26;
+  if (level > 1) return false;
+  size_t total = static_cast<size_t>(b[i]) + 2;
+  if (total < 24 || i + total > b.size()) return false;
+  unsigned sum = 0;
+  for (size_t k = i + 2; k < i + total; ++k) sum += b[k];
+  return (sum & 0xFF) == b[i + 1];
+}
+
 }  // namespace
+
+uint64_t find_first_header(std::FILE* file) {
+  // Stubs of self-extracting archives are far smaller than this.
+  constexpr size_t kSearched = 256 * 1024;
+  std::vector<unsigned char> b(kSearched);
+  b.resize(std::fread(b.data(), 1, b.size(), file));
+  uint64_t found = 0;
+  if (!b.empty() && b[0] != 0 && !header_starts_at(b, 0)) {
+    for (size_t i = 1; i < b.size(); ++i) {
+      if (header_starts_at(b, i)) {
+        found = i;
+        break;
+      }
+    }
+  }
+  fseeko(file, static_cast<off_t>(found), SEEK_SET);
+  return found;
+}
 
 std::string stored_path(std::string_view folder, std::string_view name) {
   std::string joined(folder);

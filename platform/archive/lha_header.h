@@ -31,6 +31,11 @@ enum class HeaderRead { entry, end, damaged };
 // tells what is wrong when the result is damaged.
 HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& header, std::string& error);
 
+// Where the first entry header lies: 0, or past a self-extracting
+// program's stub (the first place in the file's head where a whole,
+// consistent header starts).
+uint64_t find_first_header(std::FILE* file);
+
 // A stored folder field and file name joined into "/"-separated form:
 // 0xFF, a lone "\" and "/" separate folders.
 std::string stored_path(std::string_view folder, std::string_view name);

@@ -49,6 +49,7 @@ LhaReader::LhaReader(const std::filesystem::path& archive) : m(std::make_unique<
     return;
   }
   m->archive_size = static_cast<uint64_t>(st.st_size);
+  find_first_header(m->file);
 }
 
 LhaReader::~LhaReader() {

@@ -73,6 +73,19 @@ TEST_P(JlhaLevels, JapaneseNamesOfAnotherWriterKeepEveryCharacterAndTheirCase) {
 INSTANTIATE_TEST_SUITE_P(HeaderLevels, JlhaLevels, ::testing::Values(0, 1, 2),
                          [](auto i) { return "Level" + std::to_string(i.param); });
 
+TEST_F(ArchiveTest, AnArchiveBehindASelfExtractingStubIsRead) {
+  write_file(c() / "SRC" / "a.txt", "behind the stub");
+  ASSERT_EQ(jlha(c() / "SRC", "c2q " + quote(c() / "PLAIN.LZH") + " a.txt"), 0);
+  write_file(c() / "SFX.EXE", "MZ" + text_bytes(20000, 8) + read_file(c() / "PLAIN.LZH"));
+  ASSERT_EQ(shell("lhasa t " + quote(c() / "SFX.EXE")), 0);
+  std::string out;
+  ASSERT_EQ(run("x C:\\SFX.EXE C:\\OUT\\", &out), 0) << out;
+  EXPECT_EQ(read_file(c() / "OUT" / "a.txt"), "behind the stub");
+  // Bytes that hold no archive at all are no archive.
+  write_file(c() / "NONE.EXE", "MZ" + text_bytes(20000, 8));
+  EXPECT_EQ(run("t C:\\NONE.EXE", &out), pa::kErrorArchiveDamaged) << out;
+}
+
 // The offsets where the entries of a stored archive start: each header
 // has its method "-lh?-" two bytes in.
 std::vector<size_t> entry_starts(const std::string& bytes) {
