@@ -14,8 +14,12 @@ std::atomic<unsigned> g_serial{0};
 }  // namespace
 
 WholeFile::WholeFile(int dir, std::string name, mode_t mode) : m_dir(dir), m_name(std::move(name)) {
+  // A short name of its own beside the final one, so that a final name of
+  // the longest length still gets a temporary name.
+  size_t slash = m_name.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : m_name.substr(0, slash + 1);
   for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
-    m_temp = m_name + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_serial++);
+    m_temp = folder + ".~part-" + std::to_string(::getpid()) + "-" + std::to_string(g_serial++);
     m_fd = ::openat(m_dir, m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (m_fd < 0 && errno != EEXIST) break;
   }

@@ -155,6 +155,15 @@ TEST_F(ArchiveTest, ExtractionNeverWritesThroughLinks) {
   EXPECT_EQ(read_file(target / "victim.txt"), "pwned");
 }
 
+TEST_F(ArchiveTest, NamesOfTheLongestLengthAreExtracted) {
+  const std::string name(255, 'n');
+  write_file(c() / "S" / name, "long");
+  std::string out;
+  ASSERT_EQ(run("a C:\\LONG.LZH C:\\S\\ *.*", &out), 0) << out;
+  ASSERT_EQ(run("x C:\\LONG.LZH C:\\O\\", &out), 0) << out;
+  EXPECT_EQ(read_file(c() / "O" / name), "long");
+}
+
 TEST_F(ArchiveTest, DamagedDataIsReportedNotPassedOff) {
   write_file(c() / "S" / "t.txt", text_bytes(30000, 4));
   ASSERT_EQ(run("a C:\\D.LZH C:\\S\\ t.txt"), 0);
