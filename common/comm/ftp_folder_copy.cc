@@ -175,6 +175,12 @@ void copy_folder_down(HWND owner, const std::string& remote, const std::string& 
           pw::message_box(owner, "cSvrDir[] Max Cnt OVER & NO COPY", "AA", pw::MB_OK);
           continue;
         }
+        // A link in the target is never followed: the files would land
+        // wherever it points.
+        if (is_local_link(local_path)) {
+          stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
+          continue;
+        }
         remote_folders.push_back(remote + "/" + e.name);
         local_folders.push_back(local_path);
         if (!ensure_local_folder(local_path))

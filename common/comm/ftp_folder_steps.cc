@@ -28,6 +28,12 @@ bool ensure_local_folder(std::string_view win_path) {
   return ::mkdir(native->c_str(), 0777) == 0;
 }
 
+bool is_local_link(std::string_view win_path) {
+  auto native = platform::fs::to_native(win_path);
+  std::error_code ec;
+  return native && std::filesystem::is_symlink(*native, ec);
+}
+
 void stop_box(HWND owner, const char* caption, const std::string& text) {
   pw::message_box(owner, text.c_str(), caption, pw::MB_OK | pw::MB_ICONSTOP);
 }

@@ -14,6 +14,9 @@ namespace yorb::comm {
 // otherwise created, one level. False when neither works.
 bool ensure_local_folder(std::string_view win_path);
 
+// Whether the local path is a symbolic link (to a folder or anything else).
+bool is_local_link(std::string_view win_path);
+
 // Makes each '/'-separated part of `remote` current in turn, creating the
 // parts that are missing; a failed creation shows `failure_format` (one %s
 // for the part), captioned "Yorb32" with the stop icon, and the walk goes on.

@@ -131,8 +131,16 @@ TEST_F(FtpNamesTest, ADownloadReplacesALinkInItsTargetAndNeverWritesThroughIt) {
   commtest::fs::create_directories(local("tree"));
   commtest::fs::create_symlink(local("outside\\victim.txt"), local("tree\\f.txt"));
 
+  // A link to a folder outside, named like a remote sub-folder.
+  write_all(folder / "tree" / "sub" / "g.txt", "sub file");
+  commtest::fs::create_directory_symlink(local("outside"), local("tree\\sub"));
+  testsupport::ScriptedBoxes boxes({platform::win::IDOK});
+
   ASSERT_EQ(copy_file("/" + m_name + "/copy.bin", "C:\\down\\copy.bin", 2), kFtpDone);
   ASSERT_EQ(copy_folder("/" + m_name + "/tree", "C:\\tree", 2), kFtpDone);
+  EXPECT_FALSE(commtest::fs::exists(local("outside\\g.txt")));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "Make Directroy(nextstrSearchDir)が失敗しました。9");
   EXPECT_EQ(read_all(local("outside\\victim.txt")), "keep me");
   EXPECT_FALSE(commtest::fs::is_symlink(local("down\\copy.bin")));
   EXPECT_EQ(read_all(local("down\\copy.bin")), "from the server");
