@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/archive/crc16.h"
 #include "platform/codepage/sjis.h"
 
 namespace platform::archive {
@@ -35,6 +36,7 @@ std::time_t from_dos_time(uint32_t t) {
 struct Fields {
   std::string folder, name;
   uint16_t unix_mode = 0;
+  size_t header_crc_at = 0;  // where the common header's CRC lies (levels 2, 3); 0: none
 };
 
 void apply_extension(unsigned char type, const unsigned char* data, size_t size, EntryHeader& h, Fields& f) {
@@ -65,11 +67,19 @@ bool parse_extensions(const std::vector<unsigned char>& b, size_t at, size_t wid
     if (count >= kMaxExtensions || next < 1 + width || next > b.size() - at) return false;
     const unsigned char* p = b.data() + at;
     size_t data_size = static_cast<size_t>(next) - 1 - width;
+    if (p[0] == 0x00 && data_size >= 2) f.header_crc_at = at + 1;
     apply_extension(p[0], p + 1, data_size, h, f);
     next = width == 2 ? get16(p + 1 + data_size) : get32(p + 1 + data_size);
     at += data_size + 1 + width;
   }
   return true;
+}
+
+// The CRC of the whole header with its own CRC field taken as zero.
+bool header_crc_holds(std::vector<unsigned char> b, size_t at) {
+  uint16_t stored = static_cast<uint16_t>(get16(b.data() + at));
+  b[at] = b[at + 1] = 0;
+  return crc16(0, b.data(), b.size()) == stored;
 }
 
 bool read_exact(std::FILE* file, unsigned char* into, size_t n) { return n == 0 || std::fread(into, 1, n, file) == n; }
@@ -185,6 +195,7 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
     h.crc = static_cast<uint16_t>(get16(b.data() + 21));
     h.mtime = static_cast<std::time_t>(time);
     if (!parse_extensions(b, 26, 2, get16(b.data() + 24), h, f)) return damaged(error, "damaged extended header");
+    if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
   } else if (h.level == 3) {
     b.resize(32);
     if (!read_exact(file, b.data() + 22, 10)) return damaged(error, "the archive ends inside an entry header");
@@ -195,6 +206,7 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
     h.crc = static_cast<uint16_t>(get16(b.data() + 21));
     h.mtime = static_cast<std::time_t>(time);
     if (!parse_extensions(b, 32, 4, get32(b.data() + 28), h, f)) return damaged(error, "damaged extended header");
+    if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
   } else {
     return damaged(error, "unknown entry header level");
   }

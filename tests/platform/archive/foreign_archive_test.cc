@@ -124,6 +124,23 @@ TEST_P(CutArchive, AnArchiveCutShortIsAnErrorAndLeavesOnlyWholeFiles) {
   }
 }
 
+// A header whose bytes changed fails its checksum (levels 0 and 1) or its
+// CRC (level 2): the archive is damaged, not shorter.
+TEST_P(CutArchive, AChangedHeaderIsDamageAndLeavesOnlyTheEntriesBeforeIt) {
+  fsys::path src = c() / "SRC";
+  for (const char* n : {"one.txt", "two.txt", "three.txt"}) write_file(src / n, std::string(1000, n[1]));
+  ASSERT_EQ(jlha(src, "c" + std::to_string(GetParam()) + "zq " + quote(c() / "W.LZH") + " one.txt two.txt three.txt"), 0);
+  std::string bytes = read_file(c() / "W.LZH");
+  size_t name = bytes.find("two.txt");
+  ASSERT_NE(name, std::string::npos);
+  bytes[name] = 'x';
+  write_file(c() / "BAD.LZH", bytes);
+  std::string out;
+  EXPECT_EQ(run("t C:\\BAD.LZH", &out), pa::kErrorArchiveDamaged) << out;
+  EXPECT_EQ(run("x C:\\BAD.LZH C:\\OUT\\", &out), pa::kErrorArchiveDamaged) << out;
+  EXPECT_EQ(files_below(c() / "OUT"), std::vector<std::string>{"one.txt"});
+}
+
 INSTANTIATE_TEST_SUITE_P(HeaderLevels, CutArchive, ::testing::Values(0, 1, 2),
                          [](auto i) { return "Level" + std::to_string(i.param); });
 
