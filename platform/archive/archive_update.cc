@@ -33,7 +33,8 @@ int add_files(const Command& cmd, std::vector<Slot>& slots, const std::vector<Ne
   for (const auto& f : found) {
     std::string name = shown_name(f.components);
     Slot* s = find(slots, name);
-    if (cmd.command == 'u' && s && !s->file && s->kept.mtime >= f.mtime) {
+    // Old headers keep MS-DOS times, even seconds only.
+    if (cmd.command == 'u' && s && !s->file && s->kept.mtime + s->kept.time_step > f.mtime) {
       out_line(out, "Not newer: " + name);
       continue;
     }

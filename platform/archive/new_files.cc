@@ -110,6 +110,7 @@ bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, std::
     auto comps = safe_components(h.path);
     e.name = comps ? shown_name(*comps) : h.path;
     e.mtime = h.mtime;
+    e.time_step = h.level < 2 ? 2 : 1;
     e.is_folder = h.is_folder;
     if (!r.copy_stored(e.stored)) {
       error = "cannot read the archive";

@@ -23,6 +23,7 @@ struct KeptEntry {
   std::string name;                     // as shown ("\" between folders)
   std::string stored;                   // its header and packed data
   std::time_t mtime = 0;
+  int time_step = 1;                    // seconds the stored time counts in (2 for MS-DOS times)
   bool is_folder = false;
 };
 

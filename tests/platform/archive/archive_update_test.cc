@@ -2,6 +2,7 @@
 // of another writer that holds a folder and a link: what the command does
 // not replace or delete stays, as lhasa and jlha read it.
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include "archive_fixture.h"
 #include "platform/archive/archiver.h"
@@ -92,6 +93,24 @@ TEST_F(ArchiveUpdate, UpdateReplacesOnlyNewerFiles) {
   ASSERT_EQ(run("u C:\\U.LZH C:\\NEW\\ e.txt", &out), 0) << out;
   EXPECT_EQ(read_file(lhasa_extract("E") / "e.txt"), "eee");
   EXPECT_NE(lhasa_list().find("emptydir/"), std::string::npos);
+}
+
+// Level-0 and level-1 headers keep times in even seconds: a file whose own
+// time is one second later than that is the same file, not a newer one.
+TEST_F(ArchiveUpdate, UpdateTakesMsDosTimesAsTheyAreStored) {
+  for (int level : {0, 1}) {
+    fsys::path src = c() / ("OLD" + std::to_string(level));
+    write_file(src / "f.txt", "stored");
+    const utimbuf odd_second{1700000001, 1700000001};
+    ::utime((src / "f.txt").c_str(), &odd_second);
+    std::string arc = "O" + std::to_string(level) + ".LZH";
+    ASSERT_EQ(jlha(src, "c" + std::to_string(level) + "q " + quote(c() / arc) + " f.txt"), 0);
+    std::string before = read_file(c() / arc);
+    std::string out;
+    ASSERT_EQ(run("u C:\\" + arc + " C:\\OLD" + std::to_string(level) + "\\ f.txt", &out), 0) << out;
+    EXPECT_NE(out.find("Not newer"), std::string::npos) << level << " " << out;
+    EXPECT_EQ(read_file(c() / arc), before) << level;
+  }
 }
 
 TEST_F(ArchiveUpdate, PrintPutsFilesIntoTheOutputText) {
