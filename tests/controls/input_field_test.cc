@@ -1,12 +1,14 @@
 // Input fields beyond the key scripts: guide links, the click-armed field,
 // input-method modes, the clipboard menu, masked fields and the trace log.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "controls/input_field.h"
 #include "olec_fixture.h"
+#include "tests/support/other_account.h"
 #include "platform/settings/settings.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/ime.h"
@@ -228,10 +230,6 @@ TEST_F(InputField, TraceLogIsOffUnlessASettingNamesItAndNeverForMaskedFields) {
   type("1");
   EXPECT_FALSE(std::filesystem::exists(log));
   platform::settings::set_override("OlecTraceFile", log.string());
-  // Even a file that was readable by others becomes the owner's alone.
-  { std::ofstream(log) << ""; }
-  std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                        std::filesystem::perms::others_read);
   key(platform::win::VK_F5);
   std::string text = read_all(log);
   EXPECT_NE(text.find("[CYorbOLECInput1Ctrl:0012] Start OnKeyDown(x74)\r\n"), std::string::npos) << text;
@@ -252,6 +250,73 @@ TEST_F(InputField, TraceLogIsOffUnlessASettingNamesItAndNeverForMaskedFields) {
   key(platform::win::VK_RETURN);
   EXPECT_FALSE(std::filesystem::exists(log));
   platform::settings::clear_overrides();
+}
+
+struct ForeignLogCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& log, const std::filesystem::path& target)> make;
+  const char* target_after;  // what the link's target holds afterwards
+};
+
+// A trace log that is a link, another account's file or a file open to
+// others gets no line, and nothing it points at changes.
+TEST_F(InputField, TraceLogRefusesLinksForeignFilesAndFilesOpenToOthers) {
+  namespace fs = std::filesystem;
+  const ForeignLogCase cases[] = {
+      {"link to a file of ours",
+       [](const fs::path& log, const fs::path& target) {
+         { std::ofstream(target) << "kept"; }
+         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+         fs::create_symlink(target, log);
+       },
+       "kept"},
+      {"link to nowhere", [](const fs::path& log, const fs::path& target) { fs::create_symlink(target, log); },
+       "(none)"},
+      {"readable by others",
+       [](const fs::path& log, const fs::path&) {
+         { std::ofstream(log) << "kept"; }
+         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+       },
+       "(none)"},
+      {"writable by the group",
+       [](const fs::path& log, const fs::path&) {
+         { std::ofstream(log) << "kept"; }
+         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+       },
+       "(none)"},
+      {"another account's",
+       [](const fs::path& log, const fs::path&) {
+         { std::ofstream(log) << "kept"; }
+         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+         ASSERT_EQ(::chown(log.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+       },
+       "(none)"},
+  };
+  HWND f = add(Kind::Input1, 3001);
+  set(f, d::InputID, Variant::i2(12));
+  set(f, d::ActFlag, Variant::i2(0));
+  win::set_focus(f);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto log = m_temp.dir() / ("olec" + std::to_string(n) + ".spy");
+    auto target = m_temp.dir() / ("target" + std::to_string(n++));
+    c.make(log, target);
+    struct stat before {};
+    ::lstat(log.c_str(), &before);
+    platform::settings::set_override("OlecTraceFile", log.string());
+    type("1");
+    key(platform::win::VK_F5);
+    platform::settings::clear_overrides();
+    struct stat after {};
+    ::lstat(log.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(fs::exists(target) ? read_all(target) : "(none)", c.target_after);
+    if (fs::is_regular_file(fs::symlink_status(log))) {
+      EXPECT_EQ(read_all(log), "kept");
+    }
+  }
 }
 
 TEST_F(InputField, CaretSitsAtTheTextBoxStartPlusTheTypedText) {
