@@ -204,6 +204,46 @@ TEST_F(InputField, CopyMenuPutsTheTextAndPasteIsBoundedOnACharacterBoundary) {
   win::set_menu_chooser(previous);
 }
 
+struct PasteCase {
+  const char* name;
+  int mode;
+  std::string clipboard;
+  std::string text_after;
+};
+
+// Pasting passes the filter typing passes: it stops at the first character
+// the field's Mode refuses.
+TEST_F(InputField, PasteTakesOnlyWhatTheFieldWouldTake) {
+  const PasteCase cases[] = {
+      {"line break in a single-byte field", 2, "ab\r\ncd", "ab"},
+      {"tab", 2, "a\tb", "a"},
+      {"line feed in a mixed field", 3, "12\n34", "12"},
+      {"double-byte in a single-byte field", 2, "aあb", "a"},
+      {"single-byte in a double-byte field", 4, "あいa", "あい"},
+      {"all taken", 3, "aｱあb", "aｱあb"},
+      {"a lead byte alone at the end", 3, "ab\x82", "ab"},
+  };
+  UINT choice = yorbolec::ID_OLEC_PASTE;
+  auto previous = win::set_menu_chooser([&](const win::MenuRequest&) { return choice; });
+  int id = 3001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND f = add(Kind::Input, id++);
+    set(f, d::Mode, Variant::i2(static_cast<int16_t>(c.mode)));
+    set(f, d::MaxCntI, Variant::i2(20));
+    set(f, d::ActFlag, Variant::i2(0));
+    win::set_focus(f);
+    win::open_clipboard(0);
+    win::empty_clipboard();
+    win::set_clipboard_text(c.clipboard);
+    win::close_clipboard();
+    win::inject_click(f, POINT{5, 5}, win::MouseButton::Right);
+    win::pump_messages();
+    EXPECT_EQ(get(f, com::DISPID_TEXT).as_text(), c.text_after);
+  }
+  win::set_menu_chooser(previous);
+}
+
 TEST_F(InputField, NoMenuInNumericModeOrUnarmed) {
   HWND f = add(Kind::Input, 3001);
   win::reset_menus();
