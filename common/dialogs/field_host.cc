@@ -9,6 +9,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
+#include "platform/win/window.h"
 
 namespace pw = platform::win;
 namespace com = platform::com;
@@ -95,6 +96,19 @@ INT_PTR run_entry_dialog(const pw::DialogTemplate& tmpl, HWND owner, EntryDialog
     }
     return std::nullopt;
   });
+}
+
+HWND caller_main_window() {
+  auto root = [](HWND w) {
+    w = pw::get_top_level(w);
+    while (HWND o = pw::get_owner(w)) w = pw::get_top_level(o);
+    return w;
+  };
+  if (HWND active = pw::get_active_window()) return root(active);
+  auto all = pw::top_level_windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (!pw::get_owner(*it) && pw::is_window_visible(*it)) return *it;
+  return 0;
 }
 
 void refuse_beep() { pw::message_beep(0); }

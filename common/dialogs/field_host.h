@@ -54,6 +54,12 @@ struct EntryDialog {
 };
 INT_PTR run_entry_dialog(const platform::win::DialogTemplate& tmpl, HWND owner, EntryDialog spec);
 
+// The calling program's main window, which owns a dialog opened with no
+// owner of its own (and is disabled while it runs): the owner chain's root
+// of the active window, else the program's oldest visible unowned window;
+// 0 when it has none.
+HWND caller_main_window();
+
 // Beeps as the fields do for a refused value.
 void refuse_beep();
 
