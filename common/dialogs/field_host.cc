@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/dialogs/form_controls_check.h"
 #include "common/util/runtime/message_pump.h"
 #include "platform/com/containment.h"
 #include "platform/win/focus.h"
@@ -65,6 +66,7 @@ olec::OlecState field_dialog_state(olec::OlecKind kind, const char* face, int po
 
 INT_PTR run_entry_dialog(const pw::DialogTemplate& tmpl, HWND owner, EntryDialog spec) {
   com::enable_control_containment();
+  if (!form_controls_ready(owner, spec.caption, tmpl)) return -1;
   bool started = false;
   return pw::dialog_box(tmpl, owner, [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
     switch (msg) {

@@ -48,6 +48,9 @@ olec::OlecState field_dialog_state(olec::OlecKind kind, const char* face, int po
 // arrives. The close command is refused (the close box is greyed).
 struct EntryDialog {
   int entry_command = 0;
+  // Caption of the note shown when the form controls cannot be made (the
+  // dialog's own when null); the dialog then answers -1.
+  const char* caption = nullptr;
   std::function<void(HWND)> init;                 // WM_INITDIALOG
   std::function<void(HWND)> entry;                // the entry loop; it ends the dialog
   std::function<bool(HWND, int id)> command;      // other WM_COMMANDs; true when handled

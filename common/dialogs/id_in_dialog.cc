@@ -43,6 +43,7 @@ YORB_EXPORT int IdIn(const char* caption, const char* label, char* id, DWORD) {
   store.take(std::string(id, strnlen(id, kFieldStoreSize)));
   EntryDialog spec;
   spec.entry_command = kEntryStart;
+  spec.caption = caption;
   spec.init = [&](HWND dlg) {
     pw::set_window_text(dlg, caption ? caption : "");
     auto l = CYorbOLECItem::FromDlgItem(dlg, 2001);

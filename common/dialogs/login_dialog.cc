@@ -43,6 +43,7 @@ YORB_EXPORT int Login(const char* caption, char* id, char* password, DWORD) {
   FieldStore id_store, pw_store;
   EntryDialog spec;
   spec.entry_command = kEntryStart;
+  spec.caption = caption;
   spec.init = [&](HWND dlg) {
     pw::set_window_text(dlg, std::string(caption ? caption : "") + "-ログイン");
     for (int i : {2001, 2002}) CYorbOLECItem::FromDlgItem(dlg, i).SetID(static_cast<int16_t>(i));

@@ -29,6 +29,7 @@ YORB_EXPORT int PassWord(const char* caption, char* password, DWORD) {
   FieldStore store;
   EntryDialog spec;
   spec.entry_command = kEntryStart;
+  spec.caption = caption;
   spec.init = [&](HWND dlg) {
     pw::set_window_text(dlg, std::string(caption ? caption : "") + "-パスワード");
     CYorbOLECItem::FromDlgItem(dlg, 2001).SetID(2001);
