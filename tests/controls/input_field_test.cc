@@ -13,6 +13,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/ime.h"
 #include "platform/win/caret.h"
+#include "platform/win/geometry.h"
 #include "platform/win/menu.h"
 
 namespace olectest {
@@ -357,6 +358,30 @@ TEST_F(InputField, TraceLogRefusesLinksForeignFilesAndFilesOpenToOthers) {
       EXPECT_EQ(read_all(log), "kept");
     }
   }
+}
+
+// The empty field's caret sits ClrCnt and a half cells left of the
+// right edge. The cell is read off the fields themselves: ten more
+// ClrCnt move the caret ten cells left.
+TEST_F(InputField, TheCaretStartsClrCntAndAHalfCellsFromTheRightEdge) {
+  auto caret_x = [&](int id, int clr_cnt) {
+    HWND f = add(Kind::Input, id, 400, 30);
+    set(f, d::ClrCnt, Variant::i2(static_cast<int16_t>(clr_cnt)));
+    set(f, d::Mode, Variant::i2(3));
+    set(f, d::MaxCntI, Variant::i2(40));
+    set(f, d::ActFlag, Variant::i2(0));
+    win::set_focus(f);
+    EXPECT_EQ(platform::win::caret_state().owner, f);
+    return platform::win::caret_state().pos.x;
+  };
+  int x10 = caret_x(3001, 10), x20 = caret_x(3002, 20), x30 = caret_x(3003, 30);
+  RECT client{};
+  win::get_client_rect(win::find_control(3001), &client);
+  double cell = (x10 - x30) / 20.0;
+  ASSERT_GT(cell, 4.0);
+  EXPECT_NEAR(x10 - x20, cell * 10, 1.0);
+  EXPECT_NEAR(client.right - x10, cell * 10.5, 1.6);
+  EXPECT_NEAR(client.right - x30, cell * 30.5, 1.6);
 }
 
 TEST_F(InputField, CaretSitsAtTheTextBoxStartPlusTheTypedText) {
