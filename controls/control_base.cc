@@ -317,6 +317,8 @@ LRESULT ControlBase::window_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return win::def_window_proc(wnd, msg, wp, lp);
     case win::WM_NCDESTROY:
       on_destroy();
+      // The pixels the control drew go with its window.
+      g::destroy_window_surface(wnd);
       m_wnd = 0;
       return win::def_window_proc(wnd, msg, wp, lp);
     default: return win::def_window_proc(wnd, msg, wp, lp);

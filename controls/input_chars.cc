@@ -84,12 +84,17 @@ void InputField::numeric_char(BYTE c) {
   place_caret();
 }
 
-void InputField::text_char(const std::string& ch) {
+bool InputField::takes_char(const std::string& ch) const {
+  if (ch.empty()) return false;
   int mode = prop(dispid::Mode);
   auto b = static_cast<unsigned char>(ch[0]);
   bool single_ok = ch.size() == 1 && mode != 4 && ((b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b <= 0xDF) || b >= 0xFD);
   bool double_ok = ch.size() == 2 && mode != 2 && is_lead_byte(b);
-  if (!single_ok && !double_ok) return beep();
+  return single_ok || double_ok;
+}
+
+void InputField::text_char(const std::string& ch) {
+  if (!takes_char(ch)) return beep();
   if (m_caret + ch.size() > limit()) return beep();
   std::string t = caption();
   size_t at = m_caret;

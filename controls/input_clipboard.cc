@@ -50,7 +50,21 @@ void InputField::paste_from_clipboard() {
   auto text = win::get_clipboard_text();
   win::close_clipboard();
   if (!text) return;
-  std::string in = text->substr(0, kWorkSize);
+  // The pasted text passes the filter typed characters pass: it stops at
+  // the first one the field refuses (a line break, a tab, a character of
+  // the wrong width), with the refusal's beep.
+  std::string in;
+  std::string_view all = std::string_view(*text).substr(0, kWorkSize);
+  for (size_t i = 0; i < all.size();) {
+    size_t n = platform::codepage::char_length(all, i);
+    std::string ch(all.substr(i, n));
+    if (numeric() || !takes_char(ch)) {
+      beep();
+      break;
+    }
+    in += ch;
+    i += n;
+  }
   std::string t = caption();
   size_t at = std::min(m_caret, t.size());
   if (at + in.size() > t.size()) t.resize(at + in.size());

@@ -86,6 +86,8 @@ class InputField : public ControlBase {
   // Characters (input_chars.cc).
   void numeric_char(BYTE c);
   void text_char(const std::string& ch);
+  // Whether the field's Mode takes the character `ch` (one or two bytes).
+  bool takes_char(const std::string& ch) const;
   bool numeric() const { return prop(dispid::Mode) == 1; }
   std::string pad() const;
   size_t limit() const;

@@ -17,11 +17,15 @@ void TraceLog::line(const std::string& text, bool masked) const {
   if (!m_on || masked) return;
   std::string path = file();
   if (path.empty()) return;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link, and only into a file of our own that nobody
+  // else can read or write: the lines carry what the user typed.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return;
-  // A log that others could read is made the owner's alone first.
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    ::close(fd);
+    return;
+  }
   std::string out = text + "\r\n";
   ssize_t n = ::write(fd, out.data(), out.size());
   (void)n;

@@ -1,6 +1,7 @@
 // The click-armed field's trace log. Off unless the setting
 // "OlecTraceFile" names a file; the file is created owner-only, opened for
-// appending and closed after each line. Masked fields (passwords) write
+// appending and closed after each line. A link, or a file of another
+// account or open to others, gets nothing. Masked fields (passwords) write
 // nothing.
 #pragma once
 #include <string>

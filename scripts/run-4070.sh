@@ -42,12 +42,10 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$BUILD_DIR/app/4070"
 fi
 command -v Xvfb > /dev/null || { echo "run-4070: no DISPLAY and no Xvfb" >&2; exit 1; }
-# Xvfb picks a free display and writes its number to the pipe.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r number <&3
-export DISPLAY=:$number
-trap 'rm -f "$session"; kill $xvfb 2>/dev/null || true' EXIT
+# Only this user (holding the cookie) may look at or type into it.
+. "$here/scripts/private-xvfb.sh"
+trap 'rm -f "$session" "$here/var/4070.xauth"; [ -z "${xvfb_pid:-}" ] || kill $xvfb_pid 2>/dev/null || true' EXIT
+start_private_xvfb "$here/var/4070.xauth"
 echo "run-4070: no display named; 4070 runs on Xvfb $DISPLAY (Ctrl+C ends it)"
 ( sleep 3; import -window root -crop 1025x739+0+0 +repage "$here/var/4070.png" 2>/dev/null &&
     echo "run-4070: screenshot in var/4070.png" ) &

@@ -36,7 +36,8 @@ echo "run: database r77140: $(PGHOST=$PGHOST PGPORT=$PGPORT psql -U postgres -d 
 conf=$here/var/r77140.conf
 password=
 [ -f "$conf" ] && password=$(sed -n 's/^DbPassword=//p' "$conf")
-[ -n "$password" ] || password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+# One that would not fit the program's login member is made again.
+password=$(bash "$here/scripts/role-password.sh" "$password")
 printf '%s' "$password" | PGHOST=$PGHOST PGPORT=$PGPORT bash "$here/scripts/product-role.sh" r77140 r77140
 
 mkdir -p "$here/var/drives/A" "$here/var/drives/C"

@@ -6,6 +6,7 @@
 
 #include "common/dialogs/dialog_rescaling.h"
 #include "common/dialogs/field_host.h"
+#include "common/dialogs/form_controls_check.h"
 #include "common/dialogs/modal_template.h"
 #include "common/dialogs/olec_template.h"
 #include "common/util/date/day_number.h"
@@ -99,6 +100,8 @@ CalendarCell calendar_cell(HWND owner, const char* caption, int year, int month,
 YORB_EXPORT void Calendar(HWND owner, const char* caption, const COLORREF*) {
   using namespace yorb32;
   platform::com::enable_control_containment();
+  const pw::DialogTemplate tmpl = calendar_template();
+  if (!form_controls_ready(owner, caption, tmpl)) return;
   TmRecord shown{};
   auto draw = [&](HWND dlg) {
     for (int k = 1; k <= 43; ++k) {
@@ -108,7 +111,7 @@ YORB_EXPORT void Calendar(HWND owner, const char* caption, const COLORREF*) {
       out.SetCaption(c.caption.c_str());
     }
   };
-  pw::dialog_box(calendar_template(), owner, [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+  pw::dialog_box(tmpl, owner, [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
     switch (msg) {
       case pw::WM_INITDIALOG:
         for (int i = 2001; i <= 2007; ++i) CYorbOLECItem::FromDlgItem(dlg, i).SetID(static_cast<int16_t>(i));

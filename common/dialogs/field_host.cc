@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "common/dialogs/form_controls_check.h"
 #include "common/util/runtime/message_pump.h"
 #include "platform/com/containment.h"
 #include "platform/win/focus.h"
 #include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
+#include "platform/win/window.h"
 
 namespace pw = platform::win;
 namespace com = platform::com;
@@ -64,6 +66,7 @@ olec::OlecState field_dialog_state(olec::OlecKind kind, const char* face, int po
 
 INT_PTR run_entry_dialog(const pw::DialogTemplate& tmpl, HWND owner, EntryDialog spec) {
   com::enable_control_containment();
+  if (!form_controls_ready(owner, spec.caption, tmpl)) return -1;
   bool started = false;
   return pw::dialog_box(tmpl, owner, [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
     switch (msg) {
@@ -95,6 +98,19 @@ INT_PTR run_entry_dialog(const pw::DialogTemplate& tmpl, HWND owner, EntryDialog
     }
     return std::nullopt;
   });
+}
+
+HWND caller_main_window() {
+  auto root = [](HWND w) {
+    w = pw::get_top_level(w);
+    while (HWND o = pw::get_owner(w)) w = pw::get_top_level(o);
+    return w;
+  };
+  if (HWND active = pw::get_active_window()) return root(active);
+  auto all = pw::top_level_windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (!pw::get_owner(*it) && pw::is_window_visible(*it)) return *it;
+  return 0;
 }
 
 void refuse_beep() { pw::message_beep(0); }

@@ -48,11 +48,20 @@ olec::OlecState field_dialog_state(olec::OlecKind kind, const char* face, int po
 // arrives. The close command is refused (the close box is greyed).
 struct EntryDialog {
   int entry_command = 0;
+  // Caption of the note shown when the form controls cannot be made (the
+  // dialog's own when null); the dialog then answers -1.
+  const char* caption = nullptr;
   std::function<void(HWND)> init;                 // WM_INITDIALOG
   std::function<void(HWND)> entry;                // the entry loop; it ends the dialog
   std::function<bool(HWND, int id)> command;      // other WM_COMMANDs; true when handled
 };
 INT_PTR run_entry_dialog(const platform::win::DialogTemplate& tmpl, HWND owner, EntryDialog spec);
+
+// The calling program's main window, which owns a dialog opened with no
+// owner of its own (and is disabled while it runs): the owner chain's root
+// of the active window, else the program's oldest visible unowned window;
+// 0 when it has none.
+HWND caller_main_window();
 
 // Beeps as the fields do for a refused value.
 void refuse_beep();

@@ -5,6 +5,7 @@
 #include "common/dialogs/field_dialog_parts.h"
 #include "common/dialogs/field_dialogs.h"
 #include "common/util/message_box.h"
+#include "platform/codepage/sjis.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
 #include "platform/win/keys.h"
@@ -42,6 +43,7 @@ YORB_EXPORT int IdIn(const char* caption, const char* label, char* id, DWORD) {
   store.take(std::string(id, strnlen(id, kFieldStoreSize)));
   EntryDialog spec;
   spec.entry_command = kEntryStart;
+  spec.caption = caption;
   spec.init = [&](HWND dlg) {
     pw::set_window_text(dlg, caption ? caption : "");
     auto l = CYorbOLECItem::FromDlgItem(dlg, 2001);
@@ -66,8 +68,10 @@ YORB_EXPORT int IdIn(const char* caption, const char* label, char* id, DWORD) {
     auto field = CYorbOLECInput::FromDlgItem(dlg, 3001);
     std::string preset = store.cut();
     field.SetText(preset.c_str());
-    // The caret goes behind the preset: arrow keys to the field alone.
-    for (size_t i = 0; i < preset.size(); ++i)
+    // The caret goes behind the preset: one arrow key per character (the
+    // field steps over a double-byte character at once and pads with
+    // blanks past the end), to the field alone.
+    for (size_t i = 0; i < preset.size(); i += platform::codepage::char_length(preset, i))
       pw::post_message(field.GetSafeHwnd(), pw::WM_KEYDOWN, pw::VK_RIGHT, 0);
     host.read(3001, kEnding | kCanItem);
     if (host.ReturnActFlag & kEnding) {
@@ -79,6 +83,6 @@ YORB_EXPORT int IdIn(const char* caption, const char* label, char* id, DWORD) {
     hand_back(id, store.cut());
     pw::end_dialog(dlg, (host.ReturnActFlag & kCanItem) ? 0 : 1);
   };
-  INT_PTR r = run_entry_dialog(id_in_template(), 0, spec);
+  INT_PTR r = run_entry_dialog(id_in_template(), caller_main_window(), spec);
   return static_cast<int>(r < 0 ? 0 : r);
 }

@@ -43,6 +43,7 @@ YORB_EXPORT int Login(const char* caption, char* id, char* password, DWORD) {
   FieldStore id_store, pw_store;
   EntryDialog spec;
   spec.entry_command = kEntryStart;
+  spec.caption = caption;
   spec.init = [&](HWND dlg) {
     pw::set_window_text(dlg, std::string(caption ? caption : "") + "-ログイン");
     for (int i : {2001, 2002}) CYorbOLECItem::FromDlgItem(dlg, i).SetID(static_cast<int16_t>(i));
@@ -101,7 +102,7 @@ YORB_EXPORT int Login(const char* caption, char* id, char* password, DWORD) {
     f2.SetText("");
     pw::end_dialog(dlg, result);
   };
-  INT_PTR r = run_entry_dialog(login_template(), 0, spec);
+  INT_PTR r = run_entry_dialog(login_template(), caller_main_window(), spec);
   pw_store.wipe();
   host.wipe();
   return static_cast<int>(r < 0 ? 0 : r);

@@ -29,6 +29,7 @@ YORB_EXPORT int PassWord(const char* caption, char* password, DWORD) {
   FieldStore store;
   EntryDialog spec;
   spec.entry_command = kEntryStart;
+  spec.caption = caption;
   spec.init = [&](HWND dlg) {
     pw::set_window_text(dlg, std::string(caption ? caption : "") + "-パスワード");
     CYorbOLECItem::FromDlgItem(dlg, 2001).SetID(2001);
@@ -57,7 +58,7 @@ YORB_EXPORT int PassWord(const char* caption, char* password, DWORD) {
     field.SetText("");
     pw::end_dialog(dlg, result);
   };
-  INT_PTR r = run_entry_dialog(password_template(), 0, spec);
+  INT_PTR r = run_entry_dialog(password_template(), caller_main_window(), spec);
   store.wipe();
   host.wipe();
   return r == 1 ? 1 : 0;

@@ -91,10 +91,12 @@ class SpoolDialog {
 
   void open(HWND dlg) {
     m_dlg = dlg;
-    auto color = [&](int i) { return m_colors ? m_colors[i] : 0; };
+    // Without a colour table the template's own colours stay (black on
+    // black would hide every label).
     auto paint = [&](COlecCommon&& c, int fore) {
-      c.SetForeColor(color(fore));
-      c.SetBackColor(color(8));
+      if (!m_colors) return;
+      c.SetForeColor(m_colors[fore]);
+      c.SetBackColor(m_colors[8]);
     };
     for (int i = 2001; i <= 2004; ++i) paint(CYorbOLECItem::FromDlgItem(dlg, i), 3);
     for (int i = 3001; i <= 3002; ++i) paint(CYorbOLECInput::FromDlgItem(dlg, i), 4);

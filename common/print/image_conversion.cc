@@ -1,5 +1,6 @@
 // ImageConversion: an image file as a TIFF file, a quarter turn clockwise,
 // 24-bit.
+#include <new>
 #include <string>
 
 #include "common/print/hard_copy.h"
@@ -24,7 +25,13 @@ bool fits(const char* name) {
 
 YORB_EXPORT int ImageConversion(HWND, const char* source, const char* target) {
   if (!fits(source) || !fits(target)) return 1;
-  auto image = platform::image::read_image(source);
-  if (!image) return 1;
-  return platform::image::write_tiff(platform::image::rotate_clockwise(*image), target) ? 0 : 1;
+  // The readers refuse sizes beyond their bound; memory can still run out
+  // below it, which is a failed conversion too, never an exception.
+  try {
+    auto image = platform::image::read_image(source);
+    if (!image) return 1;
+    return platform::image::write_tiff(platform::image::rotate_clockwise(*image), target) ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
 }

@@ -1,6 +1,7 @@
 // SnapWindow: a window, or rectangles of it stitched below each other and
 // cleaned up for printing, as the clipboard's bitmap.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "common/print/hard_copy.h"
@@ -63,6 +64,21 @@ void replace_colors(HDC dc, int left, int right, int top, int bottom, int count,
     }
 }
 
+// The rectangles (right and bottom included) cut to a window of `size`;
+// the empty ones left out.
+std::vector<RECT> clip_to(const RECT* rects, int count, SIZE size) {
+  std::vector<RECT> out;
+  for (int i = 0; i < count; ++i) {
+    RECT c{std::max<LONG>(rects[i].left, 0), std::max<LONG>(rects[i].top, 0), std::min<LONG>(rects[i].right, size.cx - 1),
+           std::min<LONG>(rects[i].bottom, size.cy - 1)};
+    if (c.left <= c.right && c.top <= c.bottom) out.push_back(c);
+  }
+  return out;
+}
+
+// A side of a bitmap, or 0 when it is none a bitmap can have.
+int picture_side(int64_t n) { return n > 0 && n <= 32767 ? static_cast<int>(n) : 0; }
+
 BOOL snap_whole(HWND wnd, const char* caption) {
   HBITMAP bmp = window_picture(wnd);
   if (!bmp) {
@@ -85,17 +101,19 @@ YORB_EXPORT BOOL SnapWindow(HWND wnd, const char* caption, const RECT* rects, in
                             int black_count, const COLORREF* black) {
   using namespace yorb32;
   if (!rects || rect_count <= 0) return snap_whole(wnd, caption);
-  int width = 0, height = 0;
-  for (int i = 0; i < rect_count; ++i) {
-    width = std::max<int>(width, rects[i].right - rects[i].left);
-    height += rects[i].bottom - rects[i].top + 7;
+  HBITMAP screen = window_picture(wnd);
+  // Only what the window shows is copied: each rectangle is cut to the
+  // window, and one wholly outside it is left out.
+  std::vector<RECT> parts = screen ? clip_to(rects, rect_count, g::bitmap_size(screen)) : std::vector<RECT>{};
+  int64_t wide = 0, high = 0;
+  for (const RECT& r : parts) {
+    wide = std::max<int64_t>(wide, int64_t{r.right} - r.left);
+    high += int64_t{r.bottom} - r.top + 7;
   }
-  width += 40;
-  height -= 1;
-  HBITMAP pic = width > 0 && height > 0 ? g::create_bitmap(width, height) : 0;
-  HBITMAP screen = pic ? window_picture(wnd) : 0;
-  if (!pic || !screen) {
-    if (pic) g::delete_object(pic);
+  int width = picture_side(wide + 40), height = picture_side(high - 1);
+  HBITMAP pic = !parts.empty() && width > 0 && height > 0 ? g::create_bitmap(width, height) : 0;
+  if (!pic) {
+    if (screen) g::delete_object(screen);
     OkMessageBox(wnd, caption, "クリップボードへの転送に失敗しました");
     return FALSE;
   }
@@ -112,8 +130,7 @@ YORB_EXPORT BOOL SnapWindow(HWND wnd, const char* caption, const RECT* rects, in
       if (!font) OkMessageBox(wnd, caption, "Fault CreateFont()");
       g::bit_blt(dst.dc(), 0, 0, width, height, 0, 0, 0, g::WHITENESS);
       int y = 0;
-      for (int i = 0; i < rect_count; ++i) {
-        const RECT& r = rects[i];
+      for (const RECT& r : parts) {
         int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
         g::bit_blt(dst.dc(), 40, y, w, h, src.dc(), r.left, r.top, g::SRCCOPY);
         int right = std::min(40 + w, width), bottom = std::min(y + h, height);
@@ -128,13 +145,13 @@ YORB_EXPORT BOOL SnapWindow(HWND wnd, const char* caption, const RECT* rects, in
   }
   g::delete_object(screen);
   if (ok && scale > 1) {
-    HBITMAP big = g::create_bitmap(width * scale, height * scale);
+    int big_width = picture_side(int64_t{width} * scale), big_height = picture_side(int64_t{height} * scale);
+    HBITMAP big = big_width > 0 && big_height > 0 ? g::create_bitmap(big_width, big_height) : 0;
     bool stretched = false;
     if (big) {
       SelectedBitmap from(pic), to(big);
       if (from.ok() && to.ok())
-        stretched = g::stretch_blt(to.dc(), 0, 0, width * scale, height * scale, from.dc(), 0, 0, width, height,
-                                   g::SRCCOPY);
+        stretched = g::stretch_blt(to.dc(), 0, 0, big_width, big_height, from.dc(), 0, 0, width, height, g::SRCCOPY);
     }
     if (stretched) {
       g::delete_object(pic);

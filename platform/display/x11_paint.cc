@@ -128,6 +128,16 @@ std::string list_item(HWND wnd, UINT get_len, UINT get_text, int index) {
   return buf;
 }
 
+// The dotted rectangle a control with the focus shows.
+void focus_rect(cairo_t* cr, double x, double y, double w, double h) {
+  const double dash[] = {1, 1};
+  cairo_set_dash(cr, dash, 2, 0);
+  rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
   std::string cls = win::get_class_name(wnd);
   DWORD style = static_cast<DWORD>(win::get_window_long(wnd, win::GWL_STYLE));
@@ -158,6 +168,7 @@ void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
       }
       ink();
       text(cr, caption, box + 4, 0, w - box - 4, h, Align::Left);
+      if (win::get_focus() == wnd) focus_rect(cr, box + 2, 1, std::min(w - box - 2, text_width(cr, caption) + 4), h - 2);
       return;
     }
     rgb(cr, kFace[0], kFace[1], kFace[2]);
@@ -170,14 +181,7 @@ void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
     }
     ink();
     text(cr, caption, 0, 0, w, h, Align::Center);
-    if (win::get_focus() == wnd) {
-      const double dash[] = {1, 1};
-      cairo_set_dash(cr, dash, 2, 0);
-      rgb(cr, 0, 0, 0);
-      cairo_rectangle(cr, 3.5, 3.5, w - 7, h - 7);
-      cairo_stroke(cr);
-      cairo_set_dash(cr, nullptr, 0, 0);
-    }
+    if (win::get_focus() == wnd) focus_rect(cr, 3, 3, w - 6, h - 6);
     return;
   }
   if (cls == win::kStaticClass) {
@@ -209,10 +213,32 @@ void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
     UINT get_text = list ? win::LB_GETTEXT : win::CB_GETLBTEXT;
     int count = static_cast<int>(win::send_message(wnd, list ? win::LB_GETCOUNT : win::CB_GETCOUNT, 0, 0));
     int sel = static_cast<int>(win::send_message(wnd, list ? win::LB_GETCURSEL : win::CB_GETCURSEL, 0, 0));
+    bool focused = win::get_focus() == wnd;
     if (!list) {
-      ink();
-      text(cr, sel >= 0 ? list_item(wnd, get_len, get_text, sel) : caption, 2, 0, w - 20, std::min(h, 20.0),
+      // The chosen text shows selected while the box has the focus.
+      if (focused) {
+        rgb(cr, 0, 0, 0.5);
+        fill(cr, 3, 3, w - 6, std::min(h, 20.0) - 6);
+        rgb(cr, 1, 1, 1);
+      } else {
+        ink();
+      }
+      text(cr, sel >= 0 ? list_item(wnd, get_len, get_text, sel) : caption, 4, 0, w - 22, std::min(h, 20.0),
            Align::Left, false);
+      if (focused) focus_rect(cr, 2, 2, w - 4, std::min(h, 20.0) - 4);
+      // The button that drops the list.
+      double bh = std::min(h, 20.0) - 4, bx = w - bh - 2;
+      if (bx > 2 && (style & 0x3) != win::CBS_SIMPLE) {
+        rgb(cr, kFace[0], kFace[1], kFace[2]);
+        fill(cr, bx, 2, bh, bh);
+        edge(cr, bx, 2, bh, bh, false);
+        ink();
+        cairo_move_to(cr, bx + bh * 0.3, 2 + bh * 0.4);
+        cairo_line_to(cr, bx + bh * 0.7, 2 + bh * 0.4);
+        cairo_line_to(cr, bx + bh * 0.5, 2 + bh * 0.65);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+      }
       return;
     }
     int top = static_cast<int>(win::send_message(wnd, win::LB_GETTOPINDEX, 0, 0));
@@ -226,7 +252,9 @@ void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
         ink();
       }
       list_row(cr, wnd, list_item(wnd, get_len, get_text, i), 2 + r * row, w, row);
+      if (focused && (i == sel || (sel < 0 && r == 0))) focus_rect(cr, 2, 2 + r * row, w - 4, row);
     }
+    if (focused && count == 0) focus_rect(cr, 2, 2, w - 4, std::min(h - 4, row));
     return;
   }
   if (cls == win::kProgressClass) {

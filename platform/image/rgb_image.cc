@@ -19,8 +19,20 @@ namespace {
 uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+uint32_t be32(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// The size a PNG's header claims, checked before anything is decoded.
+bool png_size_allowed(const std::string& path) {
+  uint8_t head[24] = {};
+  std::ifstream f(path, std::ios::binary);
+  if (!f.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  return size_allowed(be32(head + 16), be32(head + 20));
+}
+
 std::optional<RgbImage> read_png(const std::string& path) {
   namespace g = platform::gdi;
+  if (!png_size_allowed(path)) return std::nullopt;
   HBITMAP bmp = g::load_png_bitmap(path);
   if (!bmp) return std::nullopt;
   SIZE s = g::bitmap_size(bmp);
@@ -44,6 +56,10 @@ void quiet(const char*, const char*, va_list) {}
 
 }  // namespace
 
+bool size_allowed(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxPixels;
+}
+
 RgbImage rotate_clockwise(const RgbImage& in) {
   RgbImage out{in.height, in.width, std::vector<uint8_t>(in.rgb.size())};
   for (int y = 0; y < in.height; ++y)
@@ -58,10 +74,10 @@ std::optional<RgbImage> read_bmp(const std::string& path) {
   uint32_t offset = u32(&d[10]);
   int32_t w = static_cast<int32_t>(u32(&d[18])), h = static_cast<int32_t>(u32(&d[22]));
   uint16_t bits = u16(&d[28]);
-  if (u32(&d[30]) != 0 || (bits != 24 && bits != 32) || w <= 0 || h == 0 || w > 65535 || h > 65535 || h < -65535)
-    return std::nullopt;
+  if (u32(&d[30]) != 0 || (bits != 24 && bits != 32) || w <= 0 || h == 0 || h < -65535) return std::nullopt;
   bool bottom_up = h > 0;
   int rows = bottom_up ? h : -h;
+  if (!size_allowed(static_cast<uint64_t>(w), static_cast<uint64_t>(rows))) return std::nullopt;
   size_t stride = (static_cast<size_t>(w) * bits / 8 + 3) & ~size_t{3};
   if (offset > d.size() || (d.size() - offset) / stride < static_cast<size_t>(rows)) return std::nullopt;
   RgbImage img{w, rows, std::vector<uint8_t>(static_cast<size_t>(w) * rows * 3)};
@@ -85,7 +101,7 @@ std::optional<RgbImage> read_tiff(const std::string& path) {
   TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
   std::optional<RgbImage> out;
-  if (w > 0 && h > 0 && w <= 65535 && h <= 65535) {
+  if (size_allowed(w, h)) {
     std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
     if (TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
       RgbImage img{static_cast<int>(w), static_cast<int>(h), std::vector<uint8_t>(raster.size() * 3)};

@@ -16,6 +16,12 @@ struct RgbImage {
   const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
+// The largest picture the readers take, in pixels (as a 8,000 x 6,000
+// photograph): a header may claim any size, and a picture is held three
+// times over (the decoded raster, the RGB copy and its turned copy).
+inline constexpr uint64_t kMaxPixels = 48'000'000;
+bool size_allowed(uint64_t width, uint64_t height);
+
 // A quarter turn clockwise.
 RgbImage rotate_clockwise(const RgbImage& in);
 

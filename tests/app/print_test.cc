@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/command_ids.h"
@@ -33,9 +34,11 @@ uint8_t hard_copy_size = 1;
 int snaps = 0;
 BOOL snap_result = TRUE;
 int printed_windows = 0;
+std::function<void()> while_spooling;  // runs inside Spool, while the print command runs
 }  // namespace fake
 
 extern "C" int Spool(HWND, const COLORREF*, DWORD* range) {
+  if (fake::while_spooling) fake::while_spooling();
   fake::spool_offered = *range;
   *range = fake::spool_range;
   return fake::spool_answer;
@@ -137,6 +140,30 @@ TEST_F(PrintTest, ModeTwoReplaysTheChosenPagesSpoolFiles) {
   EXPECT_EQ(pcc->Print.CurrentPage, 5u);
   EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
   EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
+}
+
+// While the print command runs, 印刷装置 and 終了 are greyed; afterwards
+// both are enabled again, also after a cancelled spool.
+TEST_F(PrintTest, TheMenuIsGreyedWhilePrinting) {
+  pcc->Print.PrintMode = 2;
+  frame->form().PageCount = 1;
+  spool_page(1, "<P1>");
+  fake::spool_range = (1u << 16) | 1u;
+  for (int answer : {1, 0}) {
+    SCOPED_TRACE(answer);
+    fake::spool_answer = answer;
+    bool item_enabled = true, exit_enabled = true;
+    fake::while_spooling = [&] {
+      item_enabled = frame->menu().items()[0].enabled;
+      exit_enabled = frame->menu().command_enabled(ID_EXIT_MENU);
+    };
+    print();
+    fake::while_spooling = nullptr;
+    EXPECT_FALSE(item_enabled);
+    EXPECT_FALSE(exit_enabled);
+    EXPECT_TRUE(frame->menu().items()[0].enabled);
+    EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
+  }
 }
 
 TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {

@@ -167,13 +167,53 @@ TEST_F(Drawing, OutputShowsTheAmpersandAndItemUnderlinesTheNextCharacter) {
   };
   // Three characters against two.
   EXPECT_GT(columns(out), columns(item) * 5 / 4);
-  // The underline below the B: a dark row wider than any glyph row in Output.
-  auto widest_row = [&](HDC dc) {
-    int best = 0;
-    for (int y = 0; y < 24; ++y) best = std::max(best, count(dc, 0, y, 100, y + 1, dark));
-    return best;
+}
+
+// Item's "&" underlines the character after it and nothing else: what
+// "A&B" draws beyond "AB" lies under the B's columns, not under the A.
+TEST_F(Drawing, TheItemsUnderlineLiesUnderTheMarkedCharacterOnly) {
+  auto item = [&](const char* caption) {
+    return draw(Kind::Item, 100, 24,
+                {{com::DISPID_CAPTION, Variant::text(caption)},
+                 {com::DISPID_BACKCOLOR, Variant::color(0x00FFFFFF)},
+                 {com::DISPID_FORECOLOR, Variant::color(0)},
+                 {d::Alignment, Variant::i2(1)},
+                 {d::BevelWidth, Variant::i2(0)}});
   };
-  EXPECT_GT(widest_row(item), 0);
+  struct Case {
+    const char* marked;   // with the "&"
+    const char* plain;    // the same text without it
+    const char* before;   // the text before the marked character
+  };
+  const Case cases[] = {{"A&B", "AB", "A"}, {"&AB", "AB", ""}, {"AB&C", "ABC", "AB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marked);
+    HDC marked = item(c.marked), plain = item(c.plain), before = item(c.before);
+    // The marked character's columns: ink in the plain text right of what
+    // comes before it.
+    int before_right = -1;
+    for (int x = 0; x < 100; ++x)
+      if (count(before, x, 0, x + 1, 24, dark)) before_right = x;
+    int char_left = -1, char_right = -1;
+    for (int x = before_right + 1; x < 100 && char_right < 0; ++x) {
+      bool ink = count(plain, x, 0, x + 1, 24, dark) > 0;
+      if (ink && char_left < 0) char_left = x;
+      if (!ink && char_left >= 0) char_right = x - 1;
+    }
+    ASSERT_GE(char_left, 0);
+    int under_left = 100, under_right = -1, under = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (g::get_pixel(marked, x, y) != g::get_pixel(plain, x, y)) {
+          ++under;
+          under_left = std::min(under_left, x);
+          under_right = std::max(under_right, x);
+        }
+    EXPECT_GT(under, 0);
+    EXPECT_GE(under_left, std::max(before_right, char_left - 2));
+    EXPECT_LE(under_right, char_right + 2);
+    EXPECT_GE(under_right - under_left + 1, (char_right - char_left + 1) / 2);
+  }
 }
 
 TEST_F(Drawing, CmdAndPanelDrawInTheirOwnFontByTheDesktopWidth) {
@@ -191,14 +231,35 @@ TEST_F(Drawing, CmdAndPanelDrawInTheirOwnFontByTheDesktopWidth) {
   EXPECT_LE(b2 - t2, 16);
 }
 
+// A masked field draws exactly what a field showing asterisks in black
+// draws: every non-blank byte as "*", a double-byte character as two.
 TEST_F(Drawing, MaskedFieldDrawsAsterisksInBlack) {
-  HDC dc = draw(Kind::Input, 160, 24,
-                {{com::DISPID_TEXT, Variant::text("ab あ")},
-                 {com::DISPID_FORECOLOR, Variant::color(0x00FF0000)},
-                 {com::DISPID_BACKCOLOR, Variant::color(0x00FF0000)},
-                 {d::ClrCnt, Variant::i2(10)}},
-                "masked.png");
-  EXPECT_GT(count(dc, 0, 0, 160, 24, dark), 0);
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {{"ab あ", "** **"}, {"secret", "******"}, {"x  y", "*  *"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto field = [&](const char* text, COLORREF fore, const char* png) {
+      return draw(Kind::Input, 160, 24,
+                  {{com::DISPID_TEXT, Variant::text(text)},
+                   {com::DISPID_FORECOLOR, Variant::color(fore)},
+                   {com::DISPID_BACKCOLOR, Variant::color(0x00FF0000)},
+                   {d::ClrCnt, Variant::i2(10)}},
+                  png);
+    };
+    HDC masked = field(c.text, 0x00FF0000, "masked.png");
+    HDC stars = field(c.shown, 0, "masked_reference.png");
+    int differ = 0, ink = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 160; ++x) {
+        differ += g::get_pixel(masked, x, y) != g::get_pixel(stars, x, y);
+        ink += dark(g::get_pixel(stars, x, y)) && g::get_pixel(stars, x, y) != 0x00FF0000;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(ink, 0);
+  }
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // Input fields beyond the key scripts: guide links, the click-armed field,
 // input-method modes, the clipboard menu, masked fields and the trace log.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "controls/input_field.h"
 #include "olec_fixture.h"
+#include "tests/support/other_account.h"
 #include "platform/settings/settings.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/ime.h"
 #include "platform/win/caret.h"
+#include "platform/win/geometry.h"
 #include "platform/win/menu.h"
 
 namespace olectest {
@@ -202,6 +205,46 @@ TEST_F(InputField, CopyMenuPutsTheTextAndPasteIsBoundedOnACharacterBoundary) {
   win::set_menu_chooser(previous);
 }
 
+struct PasteCase {
+  const char* name;
+  int mode;
+  std::string clipboard;
+  std::string text_after;
+};
+
+// Pasting passes the filter typing passes: it stops at the first character
+// the field's Mode refuses.
+TEST_F(InputField, PasteTakesOnlyWhatTheFieldWouldTake) {
+  const PasteCase cases[] = {
+      {"line break in a single-byte field", 2, "ab\r\ncd", "ab"},
+      {"tab", 2, "a\tb", "a"},
+      {"line feed in a mixed field", 3, "12\n34", "12"},
+      {"double-byte in a single-byte field", 2, "aあb", "a"},
+      {"single-byte in a double-byte field", 4, "あいa", "あい"},
+      {"all taken", 3, "aｱあb", "aｱあb"},
+      {"a lead byte alone at the end", 3, "ab\x82", "ab"},
+  };
+  UINT choice = yorbolec::ID_OLEC_PASTE;
+  auto previous = win::set_menu_chooser([&](const win::MenuRequest&) { return choice; });
+  int id = 3001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND f = add(Kind::Input, id++);
+    set(f, d::Mode, Variant::i2(static_cast<int16_t>(c.mode)));
+    set(f, d::MaxCntI, Variant::i2(20));
+    set(f, d::ActFlag, Variant::i2(0));
+    win::set_focus(f);
+    win::open_clipboard(0);
+    win::empty_clipboard();
+    win::set_clipboard_text(c.clipboard);
+    win::close_clipboard();
+    win::inject_click(f, POINT{5, 5}, win::MouseButton::Right);
+    win::pump_messages();
+    EXPECT_EQ(get(f, com::DISPID_TEXT).as_text(), c.text_after);
+  }
+  win::set_menu_chooser(previous);
+}
+
 TEST_F(InputField, NoMenuInNumericModeOrUnarmed) {
   HWND f = add(Kind::Input, 3001);
   win::reset_menus();
@@ -228,10 +271,6 @@ TEST_F(InputField, TraceLogIsOffUnlessASettingNamesItAndNeverForMaskedFields) {
   type("1");
   EXPECT_FALSE(std::filesystem::exists(log));
   platform::settings::set_override("OlecTraceFile", log.string());
-  // Even a file that was readable by others becomes the owner's alone.
-  { std::ofstream(log) << ""; }
-  std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                        std::filesystem::perms::others_read);
   key(platform::win::VK_F5);
   std::string text = read_all(log);
   EXPECT_NE(text.find("[CYorbOLECInput1Ctrl:0012] Start OnKeyDown(x74)\r\n"), std::string::npos) << text;
@@ -252,6 +291,97 @@ TEST_F(InputField, TraceLogIsOffUnlessASettingNamesItAndNeverForMaskedFields) {
   key(platform::win::VK_RETURN);
   EXPECT_FALSE(std::filesystem::exists(log));
   platform::settings::clear_overrides();
+}
+
+struct ForeignLogCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& log, const std::filesystem::path& target)> make;
+  const char* target_after;  // what the link's target holds afterwards
+};
+
+// A trace log that is a link, another account's file or a file open to
+// others gets no line, and nothing it points at changes.
+TEST_F(InputField, TraceLogRefusesLinksForeignFilesAndFilesOpenToOthers) {
+  namespace fs = std::filesystem;
+  const ForeignLogCase cases[] = {
+      {"link to a file of ours",
+       [](const fs::path& log, const fs::path& target) {
+         { std::ofstream(target) << "kept"; }
+         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+         fs::create_symlink(target, log);
+       },
+       "kept"},
+      {"link to nowhere", [](const fs::path& log, const fs::path& target) { fs::create_symlink(target, log); },
+       "(none)"},
+      {"readable by others",
+       [](const fs::path& log, const fs::path&) {
+         { std::ofstream(log) << "kept"; }
+         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+       },
+       "(none)"},
+      {"writable by the group",
+       [](const fs::path& log, const fs::path&) {
+         { std::ofstream(log) << "kept"; }
+         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+       },
+       "(none)"},
+      {"another account's",
+       [](const fs::path& log, const fs::path&) {
+         { std::ofstream(log) << "kept"; }
+         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+         ASSERT_EQ(::chown(log.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+       },
+       "(none)"},
+  };
+  HWND f = add(Kind::Input1, 3001);
+  set(f, d::InputID, Variant::i2(12));
+  set(f, d::ActFlag, Variant::i2(0));
+  win::set_focus(f);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto log = m_temp.dir() / ("olec" + std::to_string(n) + ".spy");
+    auto target = m_temp.dir() / ("target" + std::to_string(n++));
+    c.make(log, target);
+    struct stat before {};
+    ::lstat(log.c_str(), &before);
+    platform::settings::set_override("OlecTraceFile", log.string());
+    type("1");
+    key(platform::win::VK_F5);
+    platform::settings::clear_overrides();
+    struct stat after {};
+    ::lstat(log.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(fs::exists(target) ? read_all(target) : "(none)", c.target_after);
+    if (fs::is_regular_file(fs::symlink_status(log))) {
+      EXPECT_EQ(read_all(log), "kept");
+    }
+  }
+}
+
+// The empty field's caret sits ClrCnt and a half cells left of the
+// right edge. The cell is read off the fields themselves: ten more
+// ClrCnt move the caret ten cells left.
+TEST_F(InputField, TheCaretStartsClrCntAndAHalfCellsFromTheRightEdge) {
+  auto caret_x = [&](int id, int clr_cnt) {
+    HWND f = add(Kind::Input, id, 400, 30);
+    set(f, d::ClrCnt, Variant::i2(static_cast<int16_t>(clr_cnt)));
+    set(f, d::Mode, Variant::i2(3));
+    set(f, d::MaxCntI, Variant::i2(40));
+    set(f, d::ActFlag, Variant::i2(0));
+    win::set_focus(f);
+    EXPECT_EQ(platform::win::caret_state().owner, f);
+    return platform::win::caret_state().pos.x;
+  };
+  int x10 = caret_x(3001, 10), x20 = caret_x(3002, 20), x30 = caret_x(3003, 30);
+  RECT client{};
+  win::get_client_rect(win::find_control(3001), &client);
+  double cell = (x10 - x30) / 20.0;
+  ASSERT_GT(cell, 4.0);
+  EXPECT_NEAR(x10 - x20, cell * 10, 1.0);
+  EXPECT_NEAR(client.right - x10, cell * 10.5, 1.6);
+  EXPECT_NEAR(client.right - x30, cell * 30.5, 1.6);
 }
 
 TEST_F(InputField, CaretSitsAtTheTextBoxStartPlusTheTypedText) {

@@ -1,6 +1,8 @@
 // Combo boxes: a list with a selection shown in the box, which is a
 // read-only choice (drop-down list) or an edit (drop-down, simple). The
-// dropped-down list has no window of its own here; its state is kept.
+// dropped-down list has no window of its own here; its state is kept. As
+// on the platform, the height a drop-down combo box is given is its
+// list's: the window itself is one row high.
 #include <algorithm>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "platform/win/controls/text_edit.h"
 #include "platform/win/dialog.h"
 #include "platform/win/focus.h"
+#include "platform/win/geometry.h"
 #include "platform/win/internal.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/message_box.h"
@@ -29,12 +32,23 @@ struct ComboState {
   bool dropped = false;
   int top = 0;
   int item_height = 16;
+  int dropped_height = 0;  // the height asked for: the dropped list's
   TextEdit edit;
 };
 
 DWORD style_of(HWND wnd) { return static_cast<DWORD>(get_window_long(wnd, GWL_STYLE)); }
 DWORD kind(HWND wnd) { return style_of(wnd) & 0x3; }
 bool has_edit(HWND wnd) { return kind(wnd) != CBS_DROPDOWNLIST; }
+
+// The closed box: one item row and its border.
+int closed_height(const ComboState& st) { return st.item_height + 6; }
+
+// Keeps the asked height as the list's and gives the window the box's.
+void take_height(HWND wnd, ComboState& st, WINDOWPOS& pos) {
+  if (kind(wnd) == CBS_SIMPLE || (pos.flags & SWP_NOSIZE)) return;
+  st.dropped_height = pos.cy;
+  pos.cy = closed_height(st);
+}
 
 // Shows the selected item in the box.
 void show_current(HWND wnd, ComboState& st) {
@@ -147,6 +161,15 @@ LRESULT combo_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       st->item_height = HIWORD(static_cast<uintptr_t>(dialog_base_units(get_parent(wnd))));
       st->edit.set_text(get_window_text(wnd));
+      if (kind(wnd) != CBS_SIMPLE) {
+        RECT r{};
+        get_window_rect(wnd, &r);
+        set_window_pos(wnd, 0, 0, 0, r.right - r.left, r.bottom - r.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      }
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      take_height(wnd, *st, *reinterpret_cast<WINDOWPOS*>(lp));
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (has_edit(wnd) ? DLGC_HASSETSEL : 0) |

@@ -1,4 +1,7 @@
 // The calendar's cells on fixed months, and the dialog paging by month.
+#include <algorithm>
+#include <vector>
+
 #include "common/dialogs/calendar_dialog.h"
 #include "common/dialogs/olec_wrappers.h"
 #include "common/util/date/today.h"
@@ -95,6 +98,58 @@ TEST_F(CalendarDialog, OpensOnTodaysMonthAndPagesAcrossTheYear) {
     EXPECT_EQ(win::get_focus(), win::get_dlg_item(dialog(), 1018));
   });
   s.click(1019).then("january", [&] { expect_month(y, 1); });
+  s.click(1018);
+  win::ScriptedInput input(std::move(s));
+  Calendar(m_frame, "T", nullptr);
+  EXPECT_EQ(input.left(), 0u);
+}
+
+// Months written out by hand from a printed calendar: the weekday of the
+// 1st, the number of days and the days shown red (Sundays and public
+// holidays, a substitute Monday included).
+struct DayTable {
+  int year, month;
+  const char* header;
+  int first_weekday;  // 0 Sunday
+  int days;
+  std::vector<int> red;
+};
+
+const DayTable kDayTables[] = {
+    {2025, 11, "07年11月", 6, 30, {2, 3, 9, 16, 23, 24, 30}},  // 23rd a Sunday: the 24th is off
+    {2025, 6, "07年06月", 0, 30, {1, 8, 15, 22, 29}},
+    {2025, 3, "07年03月", 6, 31, {2, 9, 16, 20, 23, 30}},  // the equinox on the 20th
+};
+
+void expect_day_table(HWND dlg, const DayTable& t) {
+  SCOPED_TRACE(testing::Message() << t.year << "-" << t.month);
+  EXPECT_EQ(yorb32::CYorbOLECOutput::FromDlgItem(dlg, 4001).GetCaption(), t.header);
+  for (int k = 2; k <= 43; ++k) {
+    auto out = yorb32::CYorbOLECOutput::FromDlgItem(dlg, 4000 + k);
+    int day = k - 1 - t.first_weekday;
+    if (day < 1 || day > t.days) {
+      EXPECT_EQ(out.GetCaption(), "") << "cell " << k;
+      continue;
+    }
+    char want[16];
+    std::snprintf(want, sizeof want, "%2d", day);
+    EXPECT_EQ(out.GetCaption(), want) << "cell " << k;
+    bool red = std::find(t.red.begin(), t.red.end(), day) != t.red.end();
+    EXPECT_EQ(out.GetForeColor(), red ? 0x0000FFu : 0xFF0000u) << "day " << day;
+  }
+}
+
+TEST_F(CalendarDialog, PagedBackItShowsTheMonthsOfAPrintedCalendar) {
+  TmRecord now{};
+  Today(0, "T", &now);
+  int at = now.tm_year * 12 + now.tm_mon - 1;
+  win::InputScript s;
+  for (const auto& t : kDayTables) {
+    int want = t.year * 12 + t.month - 1;
+    ASSERT_LE(want, at) << "the table's months lie before today";
+    for (; at > want; --at) s.click(1020);
+    s.then("month", [&t] { expect_day_table(dialog(), t); });
+  }
   s.click(1018);
   win::ScriptedInput input(std::move(s));
   Calendar(m_frame, "T", nullptr);

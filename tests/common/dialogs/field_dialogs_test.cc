@@ -137,6 +137,11 @@ TEST_F(FieldDialogs, IdInReadsTheIdOverThePreset) {
       {"設定 is Enter", "B7", [](InputScript& s) { s.click(1026); }, 1, "B7"},
       {"home ends with a note", "A001", [](InputScript& s) { s.key(vk::VK_HOME).answer(win::IDOK); }, 1, "A001"},
       {"empty preset, cancelled", "", [](InputScript& s) { s.key(vk::VK_ESCAPE); }, 0, ""},
+      // The caret lands behind the last character, not one step per byte.
+      {"double-byte preset, typed after it", "あいう", [](InputScript& s) { s.chars("X").key(vk::VK_RETURN); }, 1,
+       "あいうX"},
+      {"mixed preset, typed after it", "Aい1", [](InputScript& s) { s.chars("X").key(vk::VK_RETURN); }, 1,
+       "Aい1X"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +172,55 @@ TEST_F(FieldDialogs, IdInShowsANoteWhenHomeEndsTheEntry) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "ENDING");
   EXPECT_EQ(boxes[0].caption, "InputInDetail()");
+}
+
+struct OwnerCase {
+  const char* name;
+  std::function<int(InputScript&)> run;  // scripts the entry, runs the dialog
+};
+
+// The caller's main window owns the prompt and takes no input while it
+// runs; afterwards it is enabled again.
+TEST_F(FieldDialogs, TheCallersMainWindowOwnsThemAndWaits) {
+  char buf[21], id[21];
+  const OwnerCase cases[] = {
+      {"PassWord",
+       [&](InputScript& s) {
+         std::strcpy(buf, "abc");
+         win::ScriptedInput input(std::move(s.chars("abc").key(vk::VK_RETURN)));
+         return PassWord("C", buf, 0);
+       }},
+      {"Login",
+       [&](InputScript& s) {
+         std::strcpy(id, "U1");
+         std::strcpy(buf, "p9");
+         win::ScriptedInput input(std::move(s.key(vk::VK_HOME)));
+         return Login("C", id, buf, 0);
+       }},
+      {"IdIn",
+       [&](InputScript& s) {
+         std::strcpy(id, "A1");
+         win::ScriptedInput input(std::move(s.key(vk::VK_RETURN)));
+         return IdIn("C", "L", id, 0);
+       }},
+  };
+  for (bool active : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (active ? ", frame active" : ", nothing active"));
+      win::set_active_window(active ? m_frame : 0);
+      HWND owner = 0;
+      bool frame_enabled = true;
+      InputScript s;
+      s.then("owner", [&] {
+        owner = win::get_owner(dialog());
+        frame_enabled = win::is_window_enabled(m_frame);
+      });
+      c.run(s);
+      EXPECT_EQ(owner, m_frame);
+      EXPECT_FALSE(frame_enabled);
+      EXPECT_TRUE(win::is_window_enabled(m_frame));
+    }
+  }
 }
 
 TEST_F(FieldDialogs, TheCloseCommandDoesNotEndThem) {

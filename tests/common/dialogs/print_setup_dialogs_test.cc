@@ -10,6 +10,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/win_ini.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/geometry.h"
 #include "platform/win/system_metrics.h"
 
@@ -98,6 +99,47 @@ TEST_F(PrintSetup, PrinterInfWritesTheChoiceIntoTheSectionAndTheContext) {
   EXPECT_STREQ(pc.PrinterName, "Folder Printer,YPDF,C:\\OUT\\");
   EXPECT_EQ(pc.PaperKind, 2);
   EXPECT_EQ(pc.PrinterType, 4);
+}
+
+// The visible controls of `dlg` whose window rectangles overlap, other than
+// a group box and what lies wholly inside it.
+std::vector<std::pair<int, int>> overlapping_controls(HWND dlg) {
+  auto children = win::child_windows(dlg);
+  auto group_box = [](HWND h) {
+    return win::get_class_name(h) == win::kButtonClass &&
+           (static_cast<DWORD>(win::get_window_long(h, win::GWL_STYLE)) & win::BS_TYPEMASK) == win::BS_GROUPBOX;
+  };
+  std::vector<std::pair<int, int>> out;
+  for (size_t i = 0; i < children.size(); ++i)
+    for (size_t j = i + 1; j < children.size(); ++j) {
+      HWND a = children[i], b = children[j];
+      if (!win::is_window_visible(a) || !win::is_window_visible(b)) continue;
+      RECT ra{}, rb{};
+      win::get_window_rect(a, &ra);
+      win::get_window_rect(b, &rb);
+      bool meet = ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom;
+      auto inside = [](RECT in, RECT out) {
+        return in.left >= out.left && in.right <= out.right && in.top >= out.top && in.bottom <= out.bottom;
+      };
+      if (!meet || (group_box(a) && inside(rb, ra)) || (group_box(b) && inside(ra, rb))) continue;
+      out.push_back({win::get_dlg_ctrl_id(a), win::get_dlg_ctrl_id(b)});
+    }
+  return out;
+}
+
+TEST_F(PrintSetup, NoControlOfTheSetUpDialogsCoversAnother) {
+  declare();
+  std::vector<std::pair<int, int>> printer_inf, output_place;
+  win::ScriptedInput input(InputScript()
+                               .then("printer set-up", [&] { printer_inf = overlapping_controls(dialog(1009)); })
+                               .click(1007));
+  EXPECT_EQ(PrinterInf(m_frame, kIni, "4070", &pc), 64);
+  EXPECT_EQ(printer_inf, (std::vector<std::pair<int, int>>{}));
+  win::ScriptedInput input2(InputScript()
+                                .then("output place", [&] { output_place = overlapping_controls(dialog(1004)); })
+                                .click(1004));
+  EXPECT_EQ(OutputPlace(m_frame, &pc), 1);
+  EXPECT_EQ(output_place, (std::vector<std::pair<int, int>>{}));
 }
 
 TEST_F(PrintSetup, PrinterInfOfTypeThreeOpensOnTheFirstType) {

@@ -126,5 +126,26 @@ TEST_F(SpoolDialog, OpensShowingTheTotalAndTheWholeRange) {
   EXPECT_EQ(field_back, colors[8]);
 }
 
+// With no colour table every control keeps colours it can be read in.
+TEST_F(SpoolDialog, WithoutAColourTableEveryTextStaysVisible) {
+  DWORD word = 3u << 16;
+  std::vector<std::pair<int, std::pair<COLORREF, COLORREF>>> seen;
+  win::ScriptedInput input(InputScript()
+                               .then("colours",
+                                     [&] {
+                                       HWND d = dialog();
+                                       std::vector<int> ids = {2001, 2002, 2003, 2004, 3001, 3002, 4001, 5001, 6001};
+                                       for (int i = 7001; i <= 7010; ++i) ids.push_back(i);
+                                       for (int id : ids) {
+                                         auto c = yorb32::CYorbOLECOutput::FromDlgItem(d, id);
+                                         seen.push_back({id, {c.GetForeColor(), c.GetBackColor()}});
+                                       }
+                                     })
+                               .key(vk::VK_F3));
+  EXPECT_EQ(Spool(m_frame, nullptr, &word), 1);
+  ASSERT_EQ(seen.size(), 19u);
+  for (auto& [id, colours] : seen) EXPECT_NE(colours.first, colours.second) << id;
+}
+
 }  // namespace
 }  // namespace olectest

@@ -2,9 +2,12 @@
 // and its rectangles on the clipboard, the printed quadrants, BMP and TIFF
 // files and the picture helpers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tiffio.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -226,6 +229,51 @@ TEST_F(HardCopy, AScaleStretchesThePicture) {
   EXPECT_EQ(p.at(123, 3), kWhite);
 }
 
+struct ClipCase {
+  const char* name;
+  std::vector<RECT> rects;
+  int width, height;  // of the picture
+  POINT at;           // a picture pixel ...
+  COLORREF colour;    // ... and the window pixel it shows
+};
+
+// Rectangles reaching past the window are cut to it; one wholly outside is
+// left out.
+TEST_F(HardCopy, RectanglesAreCutToTheWindow) {
+  const ClipCase cases[] = {
+      {"past every edge", {{-10, -5, 1000000, 1000000}}, 59 + 40, 19 + 7 - 1, {40 + 59, 19}, kBlue},
+      {"the extremes", {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}, 59 + 40, 19 + 7 - 1, {40, 0}, kRed},
+      {"one outside, one inside", {{100, 100, 120, 110}, {0, 0, 9, 4}}, 9 + 40, 4 + 7 - 1, {40, 0}, kRed},
+      {"past the right edge only", {{50, 10, 20000, 12}}, 9 + 40, 2 + 7 - 1, {40, 0}, kGreen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = window(60, 20);
+    pixel(w, 0, 0, kRed);
+    pixel(w, 50, 10, kGreen);
+    pixel(w, 59, 19, kBlue);
+    ASSERT_TRUE(SnapWindow(w, "T", c.rects.data(), static_cast<int>(c.rects.size()), 12, 1, 0, nullptr, 0, nullptr,
+                           0, nullptr));
+    Picture p = clipboard_picture(w);
+    EXPECT_EQ(p.size.cx, c.width);
+    EXPECT_EQ(p.size.cy, c.height);
+    if (p.size.cx > c.at.x && p.size.cy > c.at.y) {
+      EXPECT_EQ(p.at(c.at.x, c.at.y), c.colour);
+    }
+    win::destroy_window(w);
+  }
+}
+
+TEST_F(HardCopy, RectanglesWhollyOutsideTheWindowGiveNoPicture) {
+  HWND w = window(60, 20);
+  RECT rects[] = {{60, 0, 100, 10}, {-30, -30, -1, -1}};
+  win::ScriptedInput input(win::InputScript().answer(win::IDOK));
+  EXPECT_FALSE(SnapWindow(w, "T", rects, 2, 12, 1, 0, nullptr, 0, nullptr, 0, nullptr));
+  auto boxes = input.boxes_shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "クリップボードへの転送に失敗しました");
+}
+
 // -- PrintingWindow --
 
 TEST_F(HardCopy, PrintingWindowPrintsBlackOnWhiteInEnlargedQuadrants) {
@@ -397,6 +445,75 @@ TEST_F(HardCopy, ImageConversionRefusesNonImagesAndOverlongNames) {
   std::string long_target = m_dir.string() + "/" + std::string(255 - m_dir.string().size() - 1, 'x');
   ASSERT_EQ(long_target.size(), 255u);
   EXPECT_EQ(ImageConversion(0, junk.c_str(), long_target.c_str()), 1);
+}
+
+// A TIFF of a few hundred bytes whose header claims `w` x `h` grey pixels
+// in one strip of 16 bytes.
+void write_claiming_tiff(const std::string& path, uint32_t w, uint32_t h) {
+  std::string t("II*\0\x08\0\0\0", 8);
+  auto u16 = [&](uint16_t v) { t += static_cast<char>(v & 0xFF), t += static_cast<char>(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  const uint16_t kShort = 3, kLong = 4;
+  struct Entry { uint16_t tag, type; uint32_t value; };
+  const Entry entries[] = {{256, kLong, w}, {257, kLong, h}, {258, kShort, 8}, {259, kShort, 1}, {262, kShort, 1},
+                           {273, kLong, 200}, {277, kShort, 1}, {278, kLong, h}, {279, kLong, 16}};
+  u16(static_cast<uint16_t>(std::size(entries)));
+  for (const Entry& e : entries) {
+    u16(e.tag), u16(e.type), u32(1);
+    if (e.type == kShort) u16(static_cast<uint16_t>(e.value)), u16(0);
+    else u32(e.value);
+  }
+  u32(0);
+  t.resize(200, '\0');
+  t.append(16, '\x80');
+  std::ofstream(path, std::ios::binary) << t;
+}
+
+// A PNG header claiming `w` x `h` (no pixel data follows).
+void write_claiming_png(const std::string& path, uint32_t w, uint32_t h) {
+  std::string p("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) p += static_cast<char>((v >> shift) & 0xFF);
+  p += std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+  std::ofstream(path, std::ios::binary) << p;
+}
+
+long max_rss_kb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// A header may claim any size: the conversion refuses what it cannot hold
+// before it takes the memory for it.
+TEST_F(HardCopy, ImageConversionRefusesClaimedSizesBeyondItsBound) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"tiff 65535 x 65535", [](const std::string& p) { write_claiming_tiff(p, 65535, 65535); }},
+      {"tiff 20000 x 20000", [](const std::string& p) { write_claiming_tiff(p, 20000, 20000); }},
+      {"tiff 65535 x 1000", [](const std::string& p) { write_claiming_tiff(p, 65535, 1000); }},
+      {"png 20000 x 20000", [](const std::string& p) { write_claiming_png(p, 20000, 20000); }},
+  };
+  long before = max_rss_kb();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string src = path("claim.img"), tif = path("claim.tif");
+    c.write(src);
+    int answer = -1;
+    EXPECT_NO_THROW(answer = ImageConversion(0, src.c_str(), tif.c_str()));
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(fs::exists(tif));
+  }
+  // Nothing near the claimed sizes was taken (65,535 x 1,000 alone would
+  // be 260 MB of raster).
+  EXPECT_LT(max_rss_kb() - before, 100 * 1024);
+  // The same kind of file at a size it can hold converts.
+  std::string small = path("small.tif"), out = path("small-out.tif");
+  write_claiming_tiff(small, 4, 4);
+  EXPECT_EQ(ImageConversion(0, small.c_str(), out.c_str()), 0);
 }
 
 // -- helpers --
