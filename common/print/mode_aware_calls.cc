@@ -50,7 +50,7 @@ class SpoolSink : public yp::RecordSink {
   explicit SpoolSink(PrintContext& pc) : m_pc(pc) {}
   bool record(yp::RecordKind kind, std::string_view bytes) override {
     if (kind == yp::RecordKind::KanjiPrefix) bytes = yp::control_bytes(&m_pc.KanjiCode.count);
-    yp::append_record(m_records, bytes);
+    if (!bytes.empty()) yp::append_record(m_records, bytes);
     return true;
   }
   void reserve(size_t n) { m_records.reserve(n); }

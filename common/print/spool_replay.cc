@@ -44,7 +44,8 @@ static BOOL play_p_meta_file(HDC dc, const char* path) {
     if (got < 0 || got == 1) return damaged(file);
     if (got == 0) break;
     unsigned count = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8;
-    if (count == 0) break;
+    // Older spool files hold empty strings as records of no bytes.
+    if (count == 0) continue;
     // Longer than the replay buffer: the writers never make one.
     if (count > kSpoolRecordMax) return damaged(file);
     got = read_full(file, record.data() + 2, count);
@@ -73,11 +74,36 @@ YORB_EXPORT int YorbStartPage(PrintContext* context) {
   return yorb::file::guarded<int>(-1, [&] { return yorb_start_page(context); });
 }
 
+namespace {
+
+bool control_code_mode(const PrintContext& pc) { return pc.PrintMode == 1 || pc.PrintMode == 2; }
+
+bool page_end_needed(const PrintContext& pc) {
+  int type = pc.PrinterType;
+  return pc.PrintMode == 3 || pc.PrintMode == 4 || (control_code_mode(pc) && (type == 1 || type == 2 || type == 4));
+}
+
+// Ends the page; in a control-code document the printer ejects it first.
+int eject_and_end(PrintContext& pc) {
+  if (control_code_mode(pc)) {
+    std::string_view feed = yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
+    if (!feed.empty()) {
+      int sent = yorb::print::pass_through(pc.cDC1.hDC, feed);
+      if (sent <= 0) return sent;
+    }
+  }
+  return platform::gdi::end_page(pc.cDC1.hDC);
+}
+
+}  // namespace
+
+int yorb::print::end_page_ejecting(PrintContext& pc) {
+  return page_end_needed(pc) ? eject_and_end(pc) : platform::gdi::end_page(pc.cDC1.hDC);
+}
+
 static int yorb_end_page(PrintContext* context) {
   if (!context) return -1;
-  int mode = context->PrintMode, type = context->PrinterType;
-  bool needs_end = mode == 3 || mode == 4 || ((mode == 1 || mode == 2) && (type == 1 || type == 2 || type == 4));
-  return needs_end ? platform::gdi::end_page(context->cDC1.hDC) : 1;
+  return page_end_needed(*context) ? eject_and_end(*context) : 1;
 }
 
 YORB_EXPORT int YorbEndPage(PrintContext* context) {
