@@ -26,22 +26,34 @@ TEST(DevModeTest, PaperExtents) {
     DWORD fields;
     short size, length, width;
     int want_width, want_length;
+    const char* media;
   };
   for (Case c :
-       {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480},
-        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200},
-        Case{pp::DM_PAPERSIZE, 999, 0, 0, 2100, 2970}}) {
+       {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970, "iso_a4_210x297mm"},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640, "jis_b4_257x364mm"},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480, "jpn_hagaki_100x148mm"},
+        Case{pp::DM_PAPERSIZE, 74, 0, 0, 900, 2050, "jpn_chou4_90x205mm"},
+        Case{pp::DM_PAPERSIZE, 71, 0, 0, 2400, 3320, "jpn_kaku2_240x332mm"},
+        Case{pp::DM_PAPERSIZE, 69, 0, 0, 2000, 1480, "jpn_oufuku_148x200mm"},
+        Case{pp::DM_PAPERSIZE, 86, 0, 0, 2350, 1200, "jpn_chou3_120x235mm"},
+        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160, ""},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200, ""},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 0, 0, 2100, 2970, "iso_a4_210x297mm"}}) {
     pp::DevMode m = pp::default_dev_mode("x").pub;
     m.dmFields = c.fields;
     m.dmPaperSize = c.size;
     m.dmPaperLength = c.length;
     m.dmPaperWidth = c.width;
-    auto e = pp::paper_extent(m);
-    EXPECT_EQ(e.width, c.want_width) << c.size;
-    EXPECT_EQ(e.length, c.want_length) << c.size;
+    auto p = pp::paper_of(m);
+    ASSERT_TRUE(p) << c.size;
+    EXPECT_EQ(p->extent.width, c.want_width) << c.size;
+    EXPECT_EQ(p->extent.length, c.want_length) << c.size;
+    EXPECT_EQ(p->media, c.media) << c.size;
+  }
+  pp::DevMode m = pp::default_dev_mode("x").pub;
+  for (short unknown : {0, 2, 999, -1}) {
+    m.dmPaperSize = unknown;
+    EXPECT_FALSE(pp::paper_of(m)) << unknown;
   }
 }
 
