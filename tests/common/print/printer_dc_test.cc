@@ -7,6 +7,7 @@
 #include "common/print/mode_aware_calls.h"
 #include "common/print/multi_calls.h"
 #include "common/print/printer_dc_calls.h"
+#include "common/print/printer_file_calls.h"
 #include "common/print/spool_replay.h"
 #include "platform/print/dev_mode.h"
 #include "platform/profile/profile.h"
@@ -392,6 +393,45 @@ TEST_F(PrinterDcTest, EveryPaperSizeMakesItsOwnPaper) {
         GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
       },
       ::testing::ExitedWithCode(EXIT_FAILURE), "Fault PaperSize\\(999\\)>");
+}
+
+// Device names open jobs on the declared printers, never files of that
+// name in the current folder.
+TEST_F(PrinterDcTest, PrinterOpenSendsDeviceNamesToTheirPrinters) {
+  auto write = [&](HFILE f, const std::string& bytes) {
+    PrinterPutS(f, bytes.c_str(), &pc);
+    PrinterClose(f);
+  };
+  // PRN: the default printer, a control-code folder printer.
+  ASSERT_TRUE(platform::profile::set_default_printer("Dot Folder"));
+  HFILE prn = PrinterOpen("prn");
+  ASSERT_NE(prn, HFILE_ERROR);
+  write(prn, "\x1B@PRN");
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".prn");
+  EXPECT_EQ(read_file(files[0]), "\x1B@PRN");
+  // CUPS:<queue>: the printer declared on that queue.
+  HFILE cups = PrinterOpen(("CUPS:" + testsupport::cups_env().queue).c_str());
+  ASSERT_NE(cups, HFILE_ERROR);
+  write(cups, "\x1B@CUPS");
+  auto job = testsupport::wait_for_cups_job("CUPS:" + testsupport::cups_env().queue);
+  EXPECT_EQ(job.data, "\x1B@CUPS");
+  EXPECT_EQ(job.content_type, "application/vnd.cups-raw");
+  // No printer there (or a page printer): the file family's message.
+  platform::profile::set_default_printer("Folder Printer");
+  for (const char* name : {"LPT1:", "lpt2", "COM1:", "AUX", "PRN", "CUPS:nobody"}) {
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(PrinterOpen(name), HFILE_ERROR) << name;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + std::string(name) + "]を、\nオープン出来ません。");
+    EXPECT_FALSE(fs::exists(name)) << name;
+  }
+  EXPECT_EQ(printed().size(), 1u);
+  // A path is still a file.
+  HFILE file = PrinterOpen("C:\\OUT\\LIST.PRN");
+  ASSERT_NE(file, HFILE_ERROR);
+  write(file, "x");
+  EXPECT_EQ(read_file(m_drives.folder('C') / "OUT" / "LIST.PRN"), "x");
 }
 
 // Without a print context the calls make nothing and return.
