@@ -1,6 +1,11 @@
 // Replay of pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 #include <vector>
 
 #include "common/print/pass_through.h"
@@ -26,6 +31,22 @@ int64_t read_full(HFILE file, char* buf, size_t count) {
   return static_cast<int64_t>(done);
 }
 
+// A spool file is a regular file; a FIFO or a device would hold the
+// replay for ever, so it is refused like a file that cannot be opened.
+HFILE open_spool(const char* path) {
+  auto native = path ? yorb::file::native_path(path) : std::nullopt;
+  if (!native) return HFILE_ERROR;
+  int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return HFILE_ERROR;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return HFILE_ERROR;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 BOOL damaged(HFILE file) {
   platform::win::message_box(platform::win::get_active_window(), "PlayPMeta()", "Fault _lread()", platform::win::MB_OK);
   if (file != HFILE_ERROR) yorb::file::close_file(file);
@@ -35,7 +56,7 @@ BOOL damaged(HFILE file) {
 }  // namespace
 
 static BOOL play_p_meta_file(HDC dc, const char* path) {
-  HFILE file = path ? yorb::file::open_for_read(path) : HFILE_ERROR;
+  HFILE file = open_spool(path);
   if (file == HFILE_ERROR) return damaged(file);
   std::vector<char> record(2 + kSpoolRecordMax);
   for (;;) {

@@ -1,6 +1,11 @@
 // Replaying pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <thread>
+
 #include "common/print/mode_aware_calls.h"
 #include "tests/common/print/print_fixture.h"
 
@@ -100,6 +105,32 @@ TEST_F(PrintTest, AnEmptyStringSpoolsNoRecord) {
 TEST_F(PrintTest, AMissingFileShowsTheMessage) {
   boxes.script().push(platform::win::IDOK);
   EXPECT_FALSE(PlayPMetaFile(recorder(), "C:\\NONE.00001"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].caption, "Fault _lread()");
+}
+
+// A FIFO is no spool file: refused at once, never waited on.
+TEST_F(PrintTest, AFifoIsRefusedNotWaitedOn) {
+  std::filesystem::path fifo = m_drives.folder('C') / "PM4070.00009";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  boxes.script().push(platform::win::IDOK);
+  HDC dc = recorder();
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  BOOL result = TRUE;
+  std::thread replay([&] {
+    result = PlayPMetaFile(dc, "C:\\PM4070.00009");
+    ::close(done[1]);
+  });
+  pollfd end{done[0], POLLIN, 0};
+  if (::poll(&end, 1, 30000) != 1) {
+    // Let the blocked replay go, so that the test ends with its failure.
+    ::close(::open(fifo.c_str(), O_WRONLY));
+    ADD_FAILURE() << "the replay waited on the FIFO";
+  }
+  replay.join();
+  ::close(done[0]);
+  EXPECT_FALSE(result);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "Fault _lread()");
 }
