@@ -125,7 +125,7 @@ YORB_EXPORT void PasThrStr(PrintContext* context, char* text) {
 
 static void pas_thr_ocr_b_font_str(PrintContext* context, const char* digits) {
   if (!context || !digits) return;
-  if (strnlen(digits, yp::kOcrBMaxDigits + 1) > yp::kOcrBMaxDigits) {
+  if (!yp::ocr_b_printable(digits)) {
     yp::fatal("PassThrougnOCR_BFontPutS()", "Fault OCR B Font");
   }
   // The glyphs are user-defined characters: bit images outside kanji mode.
