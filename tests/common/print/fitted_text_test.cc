@@ -94,6 +94,13 @@ const FitCase kFitCases[] = {
      {"text 100 200 漢", "text 110 180 A", "text 120 176 （"}},
     {"VerticalShrinks", 2700, 0, 100, 200, "漢字漢字", 20, 50, 2, "漢字漢字", font_pair(12, 2700, 0),
      {"text 100 200 漢", "text 100 188 字", "text 100 176 漢", "text 100 164 字"}},
+    // A dash is turned, and the next character follows it by five
+    // quarters of the dash's extent along the text: 漢 20, - 10 x 5/4.
+    {"VerticalDashAdvance", 2700, 0, 100, 200, "漢-字", 20, 100, 2, "漢-字", font_pair(20, 2700, 0),
+     {"text 100 200 漢", "text 120 180 -", "text 100 168 字"}},
+    // On the upright axis by its height: A 20, - 20 x 5/4.
+    {"UprightDashAdvance", 0, 2700, 100, 200, "A-B", 20, 100, 2, "A-B", font_pair(20, 0, 2700),
+     {"text 100 200 A", "text 120 180 -", "text 100 155 B"}},
     // Escapement 0: the characters run by their height.
     {"UprightAxisRunsByHeight", 0, 2700, 100, 200, "AB", 20, 100, 2, "AB", font_pair(20, 0, 2700),
      {"text 100 200 A", "text 100 180 B"}},
