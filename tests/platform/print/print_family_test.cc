@@ -2,6 +2,11 @@
 // CUPS delivery, the driver entry and the user-defined characters.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "platform/fs/temp_drives.h"
@@ -95,6 +100,48 @@ TEST(PortTest, FolderGetsWholeFiles) {
   EXPECT_EQ(fs::file_size(files[0]), 3u);
   EXPECT_EQ(files[1].extension(), ".pdf");
   EXPECT_FALSE(pp::write_to_folder(out / "missing", {"doc", true, "x"}));
+}
+
+// A document appears under its name only whole: written under a hidden
+// temporary name and renamed; a write cut short leaves nothing behind.
+TEST(PortTest, FolderFilesAppearByRenameOnly) {
+  platform::fs::TempDrives drives("C:fixed");
+  fs::path out = drives.folder('C') / "OUT";
+  fs::create_directories(out);
+  int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_TRUE(pp::write_to_folder(out, {"doc", true, std::string(4096, 'x')}));
+  std::vector<std::pair<uint32_t, std::string>> events;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      auto* e = reinterpret_cast<inotify_event*>(p);
+      events.push_back({e->mask & (IN_CREATE | IN_MOVED_TO), e->len ? e->name : ""});
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(watch);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].first, static_cast<uint32_t>(IN_CREATE));
+  EXPECT_EQ(events[0].second.front(), '.');  // hidden while written
+  EXPECT_EQ(events[1].first, static_cast<uint32_t>(IN_MOVED_TO));
+  EXPECT_EQ(fs::path(events[1].second).extension(), ".prn");
+
+  // A write the file-size limit cuts short: no file, whole or part.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  bool written = pp::write_to_folder(out, {"doc", false, std::string(5000, 'y')});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST(PortTest, CupsTakesARawJob) {
