@@ -18,6 +18,7 @@
 #include "platform/print/printers.h"
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
+#include "tests/platform/print/cutting_scheduler.h"
 #include "tests/support/cups_env.h"
 
 namespace pp = platform::print;
@@ -142,6 +143,25 @@ TEST(PortTest, FolderFilesAppearByRenameOnly) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(written);
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(PortTest, ACupsJobCutOffIsCancelled) {
+  char dir_template[] = "/tmp/yorb-cut-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  fs::path dir = dir_template;
+  {
+    printtest::CuttingScheduler scheduler(dir / "cups.sock");
+    platform::settings::set_override("CupsServer", (dir / "cups.sock").string());
+    EXPECT_FALSE(pp::send_to_cups("cut", {"cut-off", true, std::string(200000, 'x')}));
+    platform::settings::clear_overrides();
+    std::vector<int> ops = scheduler.operations();
+    // libcups asks for the queue's attributes first; then the job, the
+    // document that was cut off, and the cancel.
+    auto create = std::find(ops.begin(), ops.end(), 5);
+    ASSERT_NE(create, ops.end());
+    EXPECT_EQ(std::vector<int>(create, ops.end()), (std::vector<int>{5, 6, 8})) << "the job was not cancelled";
+  }
+  fs::remove_all(dir);
 }
 
 TEST(PortTest, CupsTakesARawJob) {
