@@ -176,8 +176,9 @@ TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {
 
 TEST_F(PrintTest, OtherModesGiveEmptyPagesAndACancelledSpoolPrintsNothing) {
   for (uint8_t mode : {1, 3}) {
-    if (mode == 1) use_dot_printer();
-    else platform::profile::write_private_profile_string("4070", "printer", "Folder Printer,YPDF,C:\\OUT\\", pcc->IniPath);
+    // Control codes to the control-code printer, drawn pages to the page printer.
+    const char* printer = mode == 1 ? "Dot Folder,ESCP,C:\\OUT\\" : "Folder Printer,YPDF,C:\\OUT\\";
+    platform::profile::write_private_profile_string("4070", "printer", printer, pcc->IniPath);
     pcc->Print.PrintMode = mode;
     frame->form().PageCount = 2;
     fake::spool_range = (2u << 16) | 1u;

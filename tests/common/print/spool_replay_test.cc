@@ -25,7 +25,9 @@ class ReplayTest : public PrintTest, public ::testing::WithParamInterface<Replay
 TEST_P(ReplayTest, EdgeRules) {
   const ReplayCase& c = GetParam();
   std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << c.file;
-  if (c.message) boxes.script().push(platform::win::IDOK);
+  // An answer in reserve: a box that should not come fails this case
+  // below instead of ending the test program.
+  boxes.script().push(platform::win::IDOK);
   EXPECT_EQ(PlayPMetaFile(recorder(), "C:\\PM4070.00001"), c.result);
   EXPECT_EQ(records, c.sent);
   ASSERT_EQ(boxes.shown().size(), c.message ? 1u : 0u);
