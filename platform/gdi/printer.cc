@@ -136,7 +136,11 @@ int end_doc(HDC hdc) {
     // Nothing was sent: there is no job for the printer.
     if (job->raw.empty()) return 1;
     doc.bytes = job->raw;
-  } else if (!job->raw.empty() || !render_pdf(*job, std::string(), &doc.bytes)) {
+  } else if (!job->raw.empty()) {
+    return SP_ERROR;
+  } else if (job->pages.empty()) {
+    return 1;  // no page: no job either
+  } else if (!render_pdf(*job, std::string(), &doc.bytes)) {
     return SP_ERROR;
   }
   auto deliver = job->setup.deliver;

@@ -36,7 +36,8 @@ struct PrinterSetup {
   // bytes (a document with drawing on its pages cannot reach it whole),
   // a page printer the drawn pages (a document with pass-through bytes
   // cannot). Such a document fails end_doc and is delivered nowhere; a
-  // control-code document of no bytes is no job at all.
+  // control-code document of no bytes, or a page document of no pages, is
+  // no job at all.
   bool control_codes = false;
   // Receives the bytes of each pass-through block; answers > 0 when taken.
   // Null: the bytes are only kept in the job.

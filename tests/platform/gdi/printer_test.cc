@@ -174,6 +174,15 @@ TEST_F(PrinterTest, FinishedDocumentsGoToThePrinterInItsForm) {
     }
     g::delete_dc(dc);
   }
+  // A document of no pages (and no bytes) is no job for either kind.
+  for (bool control_codes : {false, true}) {
+    taken.clear();
+    HDC dc = printer(control_codes);
+    g::start_doc(dc, "nothing");
+    EXPECT_GT(g::end_doc(dc), 0);
+    EXPECT_TRUE(taken.empty()) << control_codes;
+    g::delete_dc(dc);
+  }
   // A printer that does not take the document fails it.
   accept = false;
   HDC dc = printer(true);
