@@ -116,6 +116,7 @@ void run_hard_copy(HWND frame, PCC* pcc) {
 }  // namespace
 
 void hard_copy_command(HWND frame, PCC* pcc) {
+  if (!printer_declared(frame, pcc)) return;
   try {
     run_hard_copy(frame, pcc);
   } catch (const std::exception& e) {

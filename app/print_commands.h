@@ -9,6 +9,10 @@ namespace app4070 {
 
 class CMainFrame;
 
+// True when the program's printer setting names a declared printer; else
+// says so (caption MsgCaption) and gives false. The commands ask it first.
+bool printer_declared(HWND owner, PCC* pcc);
+
 // Spooled pages onto the printer: pass-through spool files in print mode
 // 2, the kept page metafiles in mode 4, empty pages otherwise.
 void print_command(CMainFrame& frame, HWND form_wnd, CForm& form, PCC* pcc);

@@ -21,6 +21,37 @@ mkdir -p "$data"
   umask 077
   { grep -v '^RegistryFile=' "$conf"; echo "RegistryFile=$here/var/REGISTRY.DAT"; } > "$app_conf"
 )
+# Printers (README "Printers"): the profile WIN.INI under var/ declares a
+# folder printer C:\PRINTED\ (var/drives/C/PRINTED/) that receives drawn
+# pages as .pdf, a control-code printer on the same folder (.prn) and,
+# where a CUPS scheduler runs, its default queue. The product's INI gets
+# the folder printer and drawing output in its fallback section "0000"
+# when no section names them yet.
+printed=$here/var/drives/C/PRINTED
+win_ini=$here/var/WIN.INI
+mkdir -p "$printed"
+queue=
+if command -v lpstat > /dev/null && lpstat -r 2>/dev/null | grep -q 'is running'; then
+  queue=$(lpstat -d 2>/dev/null | sed -n 's/^.*destination: *//p')
+fi
+{
+  printf '[windows]\r\ndevice=Folder Printer,YPDF,C:\\PRINTED\\\r\n'
+  printf '[devices]\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\nDot Printer=ESCP,C:\\PRINTED\\\r\n'
+  if [ -n "$queue" ]; then printf 'CUPS Printer=YPDF,CUPS:%s\r\n' "$queue"; fi
+} > "$win_ini"
+echo "WinIniPath=$win_ini" >> "$app_conf"
+product_ini=$data/R77140.INI
+add_default() {  # key, value: into [0000] unless some section holds a value
+  grep -qi "^$1=[^[:space:]]" "$product_ini" 2>/dev/null && return
+  if grep -q '^\[0000\]' "$product_ini" 2>/dev/null; then
+    sed -i "/^\[0000\]/a $1=${2//\\/\\\\}\r" "$product_ini"
+  else
+    printf '[0000]\r\n%s=%s\r\n' "$1" "$2" >> "$product_ini"
+  fi
+}
+add_default printer 'Folder Printer,YPDF,C:\PRINTED\'
+add_default paper 2
+echo "run-4070: printers declared in $win_ini; printed files land in $printed${queue:+ and CUPS queue $queue}"
 export R77140_SETTINGS=$app_conf
 echo "run-4070: registering the form controls in $here/var/REGISTRY.DAT"
 "$BUILD_DIR/tools/yorbolec_register"

@@ -92,17 +92,8 @@ void envelope(const fs::path& out) {
   finish(dc, out, "envelope");
 }
 
-// Seven labels (one of them blank) in rows of three on an ESC/P printer.
-void labels(const fs::path& out) {
-  gdi::PrinterSetup setup;
-  setup.device = "Labels";
-  HDC dc = gdi::create_printer_dc(setup);
-  gdi::start_doc(dc, "labels");
-  PrintContext pc{};
-  pc.PrinterType = 2;
-  yorb::printer::fill_control_codes(pc);
-  pc.PrintMode = 1;
-  pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
+// Seven labels (one of them blank) in rows of three, a row a page.
+void print_labels(PrintContext& pc) {
   struct Label {
     const char* postal;
     const char* a1;
@@ -131,6 +122,42 @@ void labels(const fs::path& out) {
   }
   Atena1(0, "address_sample", &count, kAtenaPrintPartial, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
          &pc);
+}
+
+// The labels drawn (output mode 3) on a label sheet of 11 lines at six
+// lines per inch (46.6 mm): one page per row, each line on its own grid
+// line.
+void drawn_labels(const fs::path& out) {
+  HDC dc = printer("Drawn labels", 2100, 466, out / "labels-drawn.pdf");
+  gdi::set_map_mode(dc, gdi::MM_LOMETRIC);
+  HFONT font = gdi::create_font(-35, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::SHIFTJIS_CHARSET, 0, 0, 0,
+                                gdi::FF_MODERN, "ＭＳ 明朝");
+  gdi::select_object(dc, font);
+  PrintContext pc{};
+  pc.PrinterType = 2;
+  yorb::printer::fill_control_codes(pc);
+  pc.PrintMode = 3;
+  pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
+  pc.ColPitch = 17.6f;  // a half-width column of the 35-unit font
+  pc.LinePitch = 42.3f;  // six lines per inch
+  pc.LeftOffset = 50;
+  print_labels(pc);
+  finish(dc, out, "labels-drawn");
+  gdi::delete_object(font);
+}
+
+// The same labels as ESC/P control codes.
+void labels(const fs::path& out) {
+  gdi::PrinterSetup setup;
+  setup.device = "Labels";
+  HDC dc = gdi::create_printer_dc(setup);
+  gdi::start_doc(dc, "labels");
+  PrintContext pc{};
+  pc.PrinterType = 2;
+  yorb::printer::fill_control_codes(pc);
+  pc.PrintMode = 1;
+  pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
+  print_labels(pc);
   std::string raw = gdi::printer_raw_bytes(dc);
   gdi::end_doc(dc);
   gdi::delete_dc(dc);
@@ -167,5 +194,6 @@ int main(int argc, char** argv) {
   postcard(out);
   envelope(out);
   labels(out);
+  drawn_labels(out);
   return 0;
 }

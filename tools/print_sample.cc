@@ -49,7 +49,7 @@ void sample_page(PrintContext& pc, int char_mode) {
   pc.CurrentLine = 3;
   MultiOCR_BFontStr(&pc, "0123456789");
   MultiCon(&pc, &pc.Codes.CodeNewLine.count);
-  MultiCon(&pc, &pc.Codes.CodeFormFeed.count);
+  // The page end ejects the page.
 }
 
 void grid(PrintContext& pc) {
@@ -69,6 +69,8 @@ bool print_mode(PrintContext& pc, int mode, const fs::path& out, int type) {
   std::printf("mode %d ...\n", mode);
   pc.PrintMode = 0;
   pc.PrinterType = static_cast<uint8_t>(type);
+  // Control codes go to the dot printer, drawn pages to the page printer.
+  platform::profile::set_default_printer(mode <= 2 ? "Sample Dot" : "Sample Folder");
   GetPrinterCDC(0, "print_sample", nullptr, nullptr, &pc);
   HDC dc = pc.cDC1.hDC;
   gdi::set_map_mode(dc, gdi::MM_LOMETRIC);
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
   // Every box (none is expected) goes to the terminal.
   platform::win::set_answer_source(std::make_shared<platform::win::TerminalAnswers>());
   platform::profile::declare_printer({"Sample Folder", "YPDF", "C:\\PRINTED\\"});
-  platform::profile::set_default_printer("Sample Folder");
+  platform::profile::declare_printer({"Sample Dot", "ESCP", "C:\\PRINTED\\"});
   PrintContext pc{};
   pc.Orientation = 1;
   pc.PaperSize = 9;

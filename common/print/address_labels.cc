@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/print/multi_calls.h"
+#include "common/print/spool_replay.h"
 #include "common/util/file/file_messages.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/bounded_copy.h"
@@ -44,26 +45,33 @@ void send_text(PrintContext* pc, const std::string& text) {
   MultiStr(pc, buffer.data());
 }
 
+// A line feed of the row; the grid modes (2 to 4) follow it with
+// CurrentLine, so that each line of a label lands on a line of its own
+// as it does on the printer.
+void new_line(PrintContext* pc) {
+  MultiCon(pc, &pc->Codes.CodeNewLine.count);
+  if (pc->PrintMode >= 2 && pc->PrintMode <= 4) ++pc->CurrentLine;
+}
+
 // One row in a page of 11 lines at six lines per inch; false when the
 // page could not be started (the row is then kept as it is).
 bool print_row(const LabelCall& call, AtenaRow row, PrintContext* pc, bool full) {
-  HDC dc = pc->cDC1.hDC;
-  if (call.paged && platform::gdi::start_page(dc) < 1) {
+  if (call.paged && platform::gdi::start_page(pc->cDC1.hDC) < 1) {
     OkMessageBox(call.owner, call.caption, "Fault StartPage()");
     return false;
   }
+  const uint32_t top = pc->CurrentLine;
   MultiCon(pc, &pc->Codes.CodeCharMode1.count);
   MultiCon(pc, &pc->Codes.CodeLineSpacing5.count);
   MultiCon(pc, &pc->Codes.CodePageLength.count);
   MultiChr(pc, 11);
-  const BYTE* new_line = &pc->Codes.CodeNewLine.count;
-  MultiCon(pc, new_line);
+  new_line(pc);
   for (int line = 0; line < 3; ++line) {
     char text[2 + 3 * kAtenaLineSize + 8 + 1];
     std::snprintf(text, sizeof text, "  %s    %s    %s", row[0][line], row[1][line], row[2][line]);
     MultiStr(pc, text);
-    MultiCon(pc, new_line);
-    MultiCon(pc, new_line);
+    new_line(pc);
+    new_line(pc);
   }
   send_text(pc, "  ");
   send_text(pc, row[0][3]);
@@ -71,8 +79,12 @@ bool print_row(const LabelCall& call, AtenaRow row, PrintContext* pc, bool full)
   send_text(pc, row[1][3]);
   send_text(pc, "    ");
   send_text(pc, row[2][3]);
-  MultiCon(pc, new_line);
-  if (call.paged && platform::gdi::end_page(dc) < 1) OkMessageBox(call.owner, call.caption, "Fault EndPage()");
+  new_line(pc);
+  if (call.paged) {
+    // The next row starts a page of its own, at the same line.
+    pc->CurrentLine = top;
+    if (yorb::print::end_page_ejecting(*pc) < 1) OkMessageBox(call.owner, call.caption, "Fault EndPage()");
+  }
   if (full) {
     for (int slot = 0; slot < kAtenaSlots; ++slot)
       for (int line = 0; line < kAtenaLines; ++line) row[slot][line][0] = '\0';
@@ -85,7 +97,10 @@ void atena(const LabelCall& call, BYTE* count, BYTE mode, AtenaRow row, const ch
            const char* after_name, PrintContext* pc) {
   if (mode < kAtenaBlank || mode > kAtenaPrintPartial || !count || !row || !pc) return;
   if (mode == kAtenaPrintPartial) {
-    if (*count != 0) print_row(call, row, pc, false);
+    // A row held full (its page could not be started) goes out as the
+    // full row it is, once.
+    bool held = *count >= kAtenaSlots;
+    if (*count != 0 && print_row(call, row, pc, held) && held) *count = 0;
     return;
   }
   // A row left full (its page could not be started) goes out before the

@@ -51,17 +51,12 @@ void draw(HDC dc, int x, int y, double scale, const gdi::BitmapInfoHeader* info)
 
 void bank_fax_digit(PrintContext* pc, int x, int y, const char* digits, double scale, int y_offset, int pitch) {
   if (!pc || !digits) return;
-  // A character without a picture of its own repeats the one before; at
-  // the start there is none before, and the blank stands in.
-  int id = kDigitBitmapBlank;
+  // Every character that is not a digit prints as the blank: a copy of
+  // the digit before it would print a number that was not given.
   const size_t n = std::strlen(digits);
   for (size_t i = 0; i < n; ++i) {
     char c = digits[i];
-    if (c == ' ') {
-      id = kDigitBitmapBlank;
-    } else if (c >= '0' && c <= '9') {
-      id = kDigitBitmapZero + (c - '0');
-    }
+    int id = c >= '0' && c <= '9' ? kDigitBitmapZero + (c - '0') : kDigitBitmapBlank;
     const gdi::BitmapInfoHeader* info = digit_bitmap(id);
     if (!info) return;
     int dx = x + static_cast<int>(i) * pitch, dy = y - y_offset;

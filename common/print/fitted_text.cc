@@ -3,6 +3,8 @@
 #include "common/print/fitted_text.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -76,35 +78,60 @@ SIZE extent(HDC dc, std::string_view ch) {
   return s;
 }
 
-// The font falls by 2 per try and stops at the smallest height.
-bool can_shrink(int height) { return height - 2 >= yorb::print::kFittedTextMinHeight; }
+// The heights tried are height, height - 2, ... down to the smallest;
+// the text takes the first that fits (the smallest when none does). A
+// text shrinks as its font does, so the first fit is found by halving
+// the steps between one that does not fit and one that does, not by
+// trying every one. `fits` answers nullopt when it failed (its message
+// shown); then so does this.
+std::optional<int> fitted_height(int height, const std::function<std::optional<bool>(int)>& fits) {
+  std::optional<bool> first = fits(height);
+  if (!first || *first) return first ? std::optional<int>(height) : std::nullopt;
+  const int last_step = std::max(0, (height - yorb::print::kFittedTextMinHeight) / 2);
+  int no = 0, yes = last_step;  // steps known not to fit / taken as fitting
+  if (last_step == 0) return height;
+  std::optional<bool> smallest = fits(height - 2 * last_step);
+  if (!smallest) return std::nullopt;
+  if (!*smallest) return height - 2 * last_step;
+  while (yes - no > 1) {
+    int mid = no + (yes - no) / 2;
+    std::optional<bool> f = fits(height - 2 * mid);
+    if (!f) return std::nullopt;
+    (*f ? yes : no) = mid;
+  }
+  return height - 2 * yes;
+}
 
 void one_piece(HDC dc, int escapement, int orientation, int x, int y, const char* text, int height, int length,
                int weight, BYTE pitch, const char* face) {
   const int count = static_cast<int>(std::strlen(text));
-  for (int h = height;; h -= 2) {
+  auto fits = [&](int h) -> std::optional<bool> {
     HFONT font = make_font(h, escapement, orientation, weight, pitch, face);
-    if (!font) return fault("Fault CreateFont()");
+    if (!font) {
+      fault("Fault CreateFont()");
+      return std::nullopt;
+    }
     HGDIOBJ old = gdi::select_object(dc, font);
     // The layer draws without extra character spacing.
     SIZE size = extent(dc, std::string_view(text, count));
     gdi::TextMetric tm{};
-    if (!gdi::get_text_metrics(dc, &tm)) {
-      gdi::select_object(dc, old);
-      gdi::delete_object(font);
-      return fault("Fault GetTextMetrics() 1");
-    }
-    bool fits = escapement == orientation ? size.cy <= height && size.cx <= length
-                                          : size.cx <= height && size.cy <= length;
-    if (fits || !can_shrink(h)) {
-      gdi::text_out(dc, x, y, text, count);
-      gdi::select_object(dc, old);
-      gdi::delete_object(font);
-      return;
-    }
+    bool read = gdi::get_text_metrics(dc, &tm);
     gdi::select_object(dc, old);
     gdi::delete_object(font);
-  }
+    if (!read) {
+      fault("Fault GetTextMetrics() 1");
+      return std::nullopt;
+    }
+    return escapement == orientation ? size.cy <= height && size.cx <= length : size.cx <= height && size.cy <= length;
+  };
+  std::optional<int> h = fitted_height(height, fits);
+  if (!h) return;
+  HFONT font = make_font(*h, escapement, orientation, weight, pitch, face);
+  if (!font) return fault("Fault CreateFont()");
+  HGDIOBJ old = gdi::select_object(dc, font);
+  gdi::text_out(dc, x, y, text, count);
+  gdi::select_object(dc, old);
+  gdi::delete_object(font);
 }
 
 struct Char {
@@ -133,42 +160,58 @@ void marks_first(char* text) {
   }
 }
 
+// The two fonts of the character layout at one height.
+struct FontPair {
+  HFONT upright = 0, turned = 0;
+  ~FontPair() {
+    gdi::delete_object(upright);
+    gdi::delete_object(turned);
+  }
+};
+
 void by_character(HDC dc, int escapement, int orientation, int x, int y, char* text, int n, int height, int length,
                   BYTE alignment, int weight, BYTE pitch, const char* face) {
   const bool upright_axis = escapement == 0 || escapement == 1800;
   const BYTE variable = static_cast<BYTE>(pitch | kVariablePitch);
-  HFONT upright = 0, turned = 0;
-  HGDIOBJ old = 0;
-  int sum = 0;
-  for (int h = height;; h -= 2) {
-    upright = make_font(h, orientation, escapement, weight, variable, face);
-    turned = upright ? make_font(h, escapement, orientation, weight, variable, face) : 0;
-    if (!upright || !turned) {
-      gdi::delete_object(upright);
-      return fault("Fault CreateFont()");
+  // Makes the pair at height h and measures the text with it: the sum
+  // along the text, and whether it fits; nullopt after the message.
+  auto measure = [&](int h, FontPair& fonts, int& sum) -> std::optional<bool> {
+    fonts.upright = make_font(h, orientation, escapement, weight, variable, face);
+    fonts.turned = fonts.upright ? make_font(h, escapement, orientation, weight, variable, face) : 0;
+    if (!fonts.upright || !fonts.turned) {
+      fault("Fault CreateFont()");
+      return std::nullopt;
     }
-    old = gdi::select_object(dc, upright);
+    HGDIOBJ old = gdi::select_object(dc, fonts.upright);
     gdi::TextMetric tm{};
     if (!gdi::get_text_metrics(dc, &tm)) {
       gdi::select_object(dc, old);
-      gdi::delete_object(upright);
-      gdi::delete_object(turned);
-      return fault("Fault GetTextMetrics() 2");
+      fault("Fault GetTextMetrics() 2");
+      return std::nullopt;
     }
     sum = 0;
     int cross = 0;
     for (const Char& c : chars_of(text)) {
-      gdi::select_object(dc, is_turned(c.code) ? turned : upright);
+      gdi::select_object(dc, is_turned(c.code) ? fonts.turned : fonts.upright);
       SIZE s = extent(dc, c.text);
       int along = upright_axis ? s.cy : s.cx;
       cross = upright_axis ? s.cx : s.cy;
       sum += is_dash(c.code) ? along * 5 / 4 : is_mark(c.code) ? along / 2 : along;
     }
-    if ((cross <= height && sum <= length) || !can_shrink(h)) break;
     gdi::select_object(dc, old);
-    gdi::delete_object(upright);
-    gdi::delete_object(turned);
-  }
+    return cross <= height && sum <= length;
+  };
+  std::optional<int> h = fitted_height(height, [&](int at) {
+    FontPair trial;
+    int sum = 0;
+    return measure(at, trial, sum);
+  });
+  if (!h) return;
+  FontPair fonts;
+  int sum = 0;
+  if (!measure(*h, fonts, sum)) return;
+  HFONT upright = fonts.upright, turned = fonts.turned;
+  HGDIOBJ old = gdi::select_object(dc, upright);
 
   const int slack = length - sum;
   int gap = 0;  // alignments 2 and 3, and any other value
@@ -209,8 +252,6 @@ void by_character(HDC dc, int escapement, int orientation, int x, int y, char* t
     y = (y - dy) - advance - gap;
   }
   gdi::select_object(dc, old);
-  gdi::delete_object(upright);
-  gdi::delete_object(turned);
 }
 
 void scaleing_print(const HDC* dc, int escapement, int orientation, int x, int y, char* text, WORD height,

@@ -50,7 +50,7 @@ class SpoolSink : public yp::RecordSink {
   explicit SpoolSink(PrintContext& pc) : m_pc(pc) {}
   bool record(yp::RecordKind kind, std::string_view bytes) override {
     if (kind == yp::RecordKind::KanjiPrefix) bytes = yp::control_bytes(&m_pc.KanjiCode.count);
-    yp::append_record(m_records, bytes);
+    if (!bytes.empty()) yp::append_record(m_records, bytes);
     return true;
   }
   void reserve(size_t n) { m_records.reserve(n); }
@@ -125,7 +125,7 @@ YORB_EXPORT void PasThrStr(PrintContext* context, char* text) {
 
 static void pas_thr_ocr_b_font_str(PrintContext* context, const char* digits) {
   if (!context || !digits) return;
-  if (strnlen(digits, yp::kOcrBMaxDigits + 1) > yp::kOcrBMaxDigits) {
+  if (!yp::ocr_b_printable(digits)) {
     yp::fatal("PassThrougnOCR_BFontPutS()", "Fault OCR B Font");
   }
   // The glyphs are user-defined characters: bit images outside kanji mode.

@@ -27,6 +27,11 @@ std::vector<std::string> ocr_b_units(const char* digits) {
   return units;
 }
 
+bool ocr_b_printable(const char* digits) {
+  size_t n = strnlen(digits, kOcrBMaxDigits + 1);
+  return n <= kOcrBMaxDigits && ocr_b_units(digits).size() == n;
+}
+
 void print_ocr_b(const std::vector<std::string>& units, const OcrBSteps& steps) {
   auto print_unit = [&](const std::string& u) {
     char text[3] = {u[0], u[1], 0};

@@ -15,6 +15,12 @@ inline constexpr size_t kOcrBMaxDigits = 50;
 // F0 52, － → F0 53). A character without a full-width form ends the list.
 std::vector<std::string> ocr_b_units(const char* digits);
 
+// Whether the calls can print `digits` whole: at most 50 bytes, each a
+// single-byte character with a full-width form. A control byte or a
+// double-byte character (a full-width digit) would be dropped, so the
+// calls refuse the text with their OCR-B message instead.
+bool ocr_b_printable(const char* digits);
+
 struct OcrBSteps {
   std::function<void(char* text)> print;  // one unit, or the blank
   std::function<void()> back_space;

@@ -46,6 +46,8 @@ SendResult send_by_mode(PrintContext& pc, std::string_view bytes) {
     return {r > 0 ? SendResult::Sent : SendResult::EscapeFailed, r};
   }
   if (pc.PrintMode == 2) {
+    // An empty string has nothing for the printer: no record at all.
+    if (bytes.empty()) return {SendResult::Sent, 0};
     return {append_records(pc.OutputFile, make_record(bytes)) ? SendResult::Sent : SendResult::ShortWrite, 0};
   }
   return {SendResult::Nothing, 0};

@@ -78,7 +78,7 @@ YORB_EXPORT void PassThroughPutS(HDC dc, char* text, PrintContext* context) {
 
 static void pass_through_ocr_b_font_put_s(HDC dc, const char* digits, PrintContext* context) {
   if (!digits || !context) return;
-  if (strnlen(digits, yp::kOcrBMaxDigits + 1) > yp::kOcrBMaxDigits) {
+  if (!yp::ocr_b_printable(digits)) {
     notice("PassThrougnOCR_BFontPutS()", "Fault OCR B Font");
     return;
   }

@@ -38,6 +38,17 @@ void measure_gaiji(HDC dc, PrintContext& pc) {
   pc.GaijiCell[1] = size.cy;
 }
 
+// A paper size the printers do not know is refused, never printed on
+// some other paper: "<prefix>Fault PaperSize(<size>)".
+bool paper_known(HWND owner, const char* caption, const pp::DevMode& mode, const char* prefix, bool fatal = false) {
+  if (pp::paper_of(mode)) return true;
+  char text[96];
+  std::snprintf(text, sizeof text, "%sFault PaperSize(%d)", prefix, mode.dmPaperSize);
+  if (fatal) AbnormalEndMessageBox(owner, caption, text);
+  OkMessageBox(owner, caption, text);
+  return false;
+}
+
 // The driver's device-mode entry, run as the printer-DC calls run it:
 // the current mode, then A4 portrait, then the paper of the print
 // context. Fills `out` (kDevModeBlock bytes) or shows why not.
@@ -74,6 +85,7 @@ bool driver_dev_mode(HWND owner, const char* caption, const yp::PrinterSetting& 
     OkMessageBox(owner, caption, "Fault ExtDeviceMode()2");
     return false;
   }
+  if (!paper_known(owner, caption, *reinterpret_cast<const pp::DevMode*>(b.data()), "")) return false;
   out = std::move(b);
   return true;
 }
@@ -102,6 +114,7 @@ HDC caller_printer_dc(HWND owner, const char* caption, const yp::PrinterSetting&
 
 static BOOL get_printer_cdc(HWND owner, const char* caption, const char* ini_path, const char* section,
                             PrintContext* context) {
+  if (!context) return FALSE;
   auto setting = yp::split_printer_setting(yp::read_printer_setting(ini_path, section));
   if (!setting) AbnormalEndMessageBox(owner, caption, "[Yorb32.DLL GetPrinterCDC()]\nFault CreateDC() 99");
   auto info = pp::open_printer(setting->device);
@@ -111,6 +124,7 @@ static BOOL get_printer_cdc(HWND owner, const char* caption, const char* ini_pat
   }
   pp::DevMode mode = info->dev_mode.pub;
   yp::apply_paper_rule(mode, context->Orientation, context->PaperSize, context->PaperLength, context->PaperWidth);
+  paper_known(owner, caption, mode, "[Yorb32.DLL GetPrinterCDC()]\n", true);
   HDC dc = pp::create_dc(setting->driver, setting->device, setting->port, &mode);
   if (!dc) AbnormalEndMessageBox(owner, caption, "[Yorb32.DLL GetPrinterCDC()]\nFault CreateDC()88");
   context->cDC1.hDC = dc;
@@ -127,6 +141,7 @@ YORB_EXPORT BOOL GetPrinterCDC(HWND owner, const char* caption, const char* ini_
 
 static BOOL get_printer_device_mode32(HWND owner, const char* caption, const char* ini_path, const char* section,
                                       PrintContext* context) {
+  if (!context) return FALSE;
   auto setting = yp::split_printer_setting(yp::read_printer_setting(ini_path, section));
   if (!setting) return FALSE;
   auto info = pp::open_printer(setting->device);
@@ -149,6 +164,7 @@ YORB_EXPORT BOOL GetPrinterDeviceMode32(HWND owner, const char* caption, const c
 static HDC get_printer_dc(HWND owner, const char* caption, const char* folder, const char* section, short orientation,
                           short paper_size, short paper_length, short paper_width, const char* port,
                           PrintContext* context) {
+  if (!context) return 0;
   auto setting = folder_setting(folder, section);
   if (!setting) return 0;
   auto info = pp::open_printer(setting->device);
@@ -159,6 +175,7 @@ static HDC get_printer_dc(HWND owner, const char* caption, const char* folder, c
   }
   pp::DevMode mode = info->dev_mode.pub;
   yp::apply_paper_rule(mode, orientation, static_cast<uint16_t>(paper_size), paper_length, paper_width);
+  if (!paper_known(owner, caption, mode, "[Yorb32.DLL GetPrinterDC()]\n")) return 0;
   return caller_printer_dc(owner, caption, *setting, std::string(), &mode,
                            "[Yorb32.DLL GetPrinterDC()]\nFault CreateDC()", *context);
 }
@@ -174,6 +191,7 @@ YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder
 
 static BOOL get_printer_dc1(HWND owner, const char* caption, const char* folder, const char* section,
                             PrintContext* context) {
+  if (!context) return FALSE;
   auto setting = folder_setting(folder, section);
   if (!setting) return FALSE;
   std::vector<char> mode;
@@ -191,6 +209,7 @@ YORB_EXPORT BOOL GetPrinterDC1(HWND owner, const char* caption, const char* fold
 
 static BOOL get_printer_device_mode(HWND owner, const char* caption, const char* folder, const char* section,
                                     PrintContext* context) {
+  if (!context) return FALSE;
   auto setting = folder_setting(folder, section);
   if (!setting) return FALSE;
   std::string port = context->OutputPort[0]

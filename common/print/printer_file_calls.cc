@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/print/char_mode.h"
+#include "common/print/printer_devices.h"
 #include "common/print/printer_text.h"
 #include "common/util/file/file_messages.h"
 #include "platform/codepage/sjis.h"
@@ -17,7 +18,13 @@ void put(HFILE file, const void* bytes, size_t n) {
 
 }  // namespace
 
-static HFILE printer_open(const char* path) { return path ? yorb::file::create_file(path) : HFILE_ERROR; }
+// A device name is a printer, never a file of that name in the current
+// folder.
+static HFILE printer_open(const char* path) {
+  if (!path) return HFILE_ERROR;
+  if (yorb::print::is_device_name(path)) return yorb::print::open_device(path);
+  return yorb::file::create_file(path);
+}
 
 YORB_EXPORT HFILE PrinterOpen(const char* path) {
   return yorb::file::guarded<HFILE>(HFILE_ERROR, [&] { return printer_open(path); });
@@ -71,7 +78,9 @@ YORB_EXPORT void PrinterPutC(HFILE file, BYTE c) {
   });
 }
 
-static void printer_close(HFILE file) { yorb::file::close_file(file); }
+static void printer_close(HFILE file) {
+  if (!yorb::print::close_device(file)) yorb::file::close_file(file);
+}
 
 YORB_EXPORT void PrinterClose(HFILE file) {
   yorb::file::guarded(0, [&] {

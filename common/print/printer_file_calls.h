@@ -10,7 +10,10 @@
 #include "shared/print_context.h"
 
 // Creates the file (an existing one is emptied) for writing; HFILE_ERROR
-// when it cannot.
+// when it cannot. A device name ("LPT1:", "PRN", "COM1:", "CUPS:<queue>")
+// opens a job on the declared control-code printer of that port, which
+// PrinterClose delivers; with none the file family's message and
+// HFILE_ERROR.
 YORB_EXPORT HFILE PrinterOpen(const char* path);
 // The string's bytes one write each, then character-mode tracking.
 YORB_EXPORT void PrinterControl(HFILE file, const BYTE* control, PrintContext* context);

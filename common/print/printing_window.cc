@@ -53,7 +53,11 @@ YORB_EXPORT BOOL PrintingWindow(HWND owner, const char* caption, HDC dc, const C
   int left = 30, top = size == 1 ? 0 : 30, scale = size == 1 ? 2 : 1;
   bool planes = g::get_device_caps(dc, g::PLANES) > 1;
   if (planes) left = 60, top *= 2, scale *= 2;
-  if (!pw::open_clipboard(owner)) return TRUE;  // nothing to print from
+  // A clipboard held elsewhere is a failure: its picture was not printed.
+  if (!pw::open_clipboard(owner)) {
+    OkMessageBox(owner, caption, "[PrintWindow] Fault OpenClipboard()");
+    return FALSE;
+  }
   HBITMAP pic = pw::get_clipboard_handle(pw::CF_BITMAP);
   if (!pic) {
     pw::close_clipboard();

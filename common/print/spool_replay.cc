@@ -1,6 +1,11 @@
 // Replay of pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 #include <vector>
 
 #include "common/print/pass_through.h"
@@ -26,6 +31,22 @@ int64_t read_full(HFILE file, char* buf, size_t count) {
   return static_cast<int64_t>(done);
 }
 
+// A spool file is a regular file; a FIFO or a device would hold the
+// replay for ever, so it is refused like a file that cannot be opened.
+HFILE open_spool(const char* path) {
+  auto native = path ? yorb::file::native_path(path) : std::nullopt;
+  if (!native) return HFILE_ERROR;
+  int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return HFILE_ERROR;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return HFILE_ERROR;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 BOOL damaged(HFILE file) {
   platform::win::message_box(platform::win::get_active_window(), "PlayPMeta()", "Fault _lread()", platform::win::MB_OK);
   if (file != HFILE_ERROR) yorb::file::close_file(file);
@@ -35,7 +56,7 @@ BOOL damaged(HFILE file) {
 }  // namespace
 
 static BOOL play_p_meta_file(HDC dc, const char* path) {
-  HFILE file = path ? yorb::file::open_for_read(path) : HFILE_ERROR;
+  HFILE file = open_spool(path);
   if (file == HFILE_ERROR) return damaged(file);
   std::vector<char> record(2 + kSpoolRecordMax);
   for (;;) {
@@ -44,7 +65,8 @@ static BOOL play_p_meta_file(HDC dc, const char* path) {
     if (got < 0 || got == 1) return damaged(file);
     if (got == 0) break;
     unsigned count = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8;
-    if (count == 0) break;
+    // Older spool files hold empty strings as records of no bytes.
+    if (count == 0) continue;
     // Longer than the replay buffer: the writers never make one.
     if (count > kSpoolRecordMax) return damaged(file);
     got = read_full(file, record.data() + 2, count);
@@ -73,11 +95,36 @@ YORB_EXPORT int YorbStartPage(PrintContext* context) {
   return yorb::file::guarded<int>(-1, [&] { return yorb_start_page(context); });
 }
 
+namespace {
+
+bool control_code_mode(const PrintContext& pc) { return pc.PrintMode == 1 || pc.PrintMode == 2; }
+
+bool page_end_needed(const PrintContext& pc) {
+  int type = pc.PrinterType;
+  return pc.PrintMode == 3 || pc.PrintMode == 4 || (control_code_mode(pc) && (type == 1 || type == 2 || type == 4));
+}
+
+// Ends the page; in a control-code document the printer ejects it first.
+int eject_and_end(PrintContext& pc) {
+  if (control_code_mode(pc)) {
+    std::string_view feed = yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
+    if (!feed.empty()) {
+      int sent = yorb::print::pass_through(pc.cDC1.hDC, feed);
+      if (sent <= 0) return sent;
+    }
+  }
+  return platform::gdi::end_page(pc.cDC1.hDC);
+}
+
+}  // namespace
+
+int yorb::print::end_page_ejecting(PrintContext& pc) {
+  return page_end_needed(pc) ? eject_and_end(pc) : platform::gdi::end_page(pc.cDC1.hDC);
+}
+
 static int yorb_end_page(PrintContext* context) {
   if (!context) return -1;
-  int mode = context->PrintMode, type = context->PrinterType;
-  bool needs_end = mode == 3 || mode == 4 || ((mode == 1 || mode == 2) && (type == 1 || type == 2 || type == 4));
-  return needs_end ? platform::gdi::end_page(context->cDC1.hDC) : 1;
+  return page_end_needed(*context) ? eject_and_end(*context) : 1;
 }
 
 YORB_EXPORT int YorbEndPage(PrintContext* context) {

@@ -2,7 +2,8 @@
 // brackets of the print context's printer DC (YORB32 exports).
 //
 // A spool file (one page) is records back to back: a 16-bit little-endian
-// count, then that many bytes; it ends at its end or at a zero count. A
+// count, then that many bytes, up to the file's end. Empty strings are
+// not spooled; a record of no bytes (older files) is passed over. A
 // record longer than the replay buffer (16,384 bytes) is damage.
 #pragma once
 #include "platform/win/types.h"
@@ -18,5 +19,13 @@ YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path);
 // Starts a page on cDC1 in every output mode.
 YORB_EXPORT int YorbStartPage(PrintContext* context);
 // Ends the page on cDC1 in the drawing modes, and in the control-code
-// modes for printer types 1, 2 and 4; otherwise a positive value.
+// modes for printer types 1, 2 and 4, where the printer first ejects the
+// page (its form feed through the pass-through escape); otherwise a
+// positive value.
 YORB_EXPORT int YorbEndPage(PrintContext* context);
+
+namespace yorb::print {
+// The page end of YorbEndPage for callers that bracket their own pages: a
+// page that YorbEndPage would leave open is ended without an eject.
+int end_page_ejecting(PrintContext& pc);
+}  // namespace yorb::print

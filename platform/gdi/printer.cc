@@ -57,6 +57,15 @@ bool render_pdf(const PrintJob& job, const std::string& path, std::string* out =
   return ok;
 }
 
+bool has_drawing(const PrintJob& job) {
+  for (const auto& page : job.pages) {
+    double x = 0, y = 0, w = 0, h = 0;
+    cairo_recording_surface_ink_extents(page.recording->surface, &x, &y, &w, &h);
+    if (w > 0 && h > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HDC create_printer_dc(const PrinterSetup& setup) {
@@ -120,9 +129,17 @@ int end_doc(HDC hdc) {
   if (!job->setup.deliver) return 1;
   FinishedDocument doc;
   doc.name = job->doc_name;
-  doc.raw = !job->raw.empty();
+  doc.raw = job->setup.control_codes;
+  doc.media = job->setup.media;
   if (doc.raw) {
+    if (has_drawing(*job)) return SP_ERROR;
+    // Nothing was sent: there is no job for the printer.
+    if (job->raw.empty()) return 1;
     doc.bytes = job->raw;
+  } else if (!job->raw.empty()) {
+    return SP_ERROR;
+  } else if (job->pages.empty()) {
+    return 1;  // no page: no job either
   } else if (!render_pdf(*job, std::string(), &doc.bytes)) {
     return SP_ERROR;
   }

@@ -14,12 +14,14 @@
 
 namespace platform::gdi {
 
-// A finished document as end_doc hands it to the printer: the pass-through
-// bytes when any were sent (a control-code job), else the pages as PDF.
+// A finished document as end_doc hands it to the printer, in the form the
+// printer takes: the pass-through bytes for a control-code printer, the
+// pages as PDF for a page printer.
 struct FinishedDocument {
   std::string name;  // document name (Shift-JIS)
   bool raw = false;
   std::string bytes;
+  std::string media;  // the paper's media name, when it has one
 };
 
 struct PrinterSetup {
@@ -28,7 +30,15 @@ struct PrinterSetup {
   int paper_length = 2970;
   int orientation = 1;            // 1 portrait, 2 landscape (width and length swap)
   int dpi = 300;
+  std::string media;              // the paper's media name for the printer ("iso_a4_210x297mm")
   std::string pdf_path;           // end_doc writes the pages here; empty: nowhere
+  // The printer's kind: a control-code printer takes the pass-through
+  // bytes (a document with drawing on its pages cannot reach it whole),
+  // a page printer the drawn pages (a document with pass-through bytes
+  // cannot). Such a document fails end_doc and is delivered nowhere; a
+  // control-code document of no bytes, or a page document of no pages, is
+  // no job at all.
+  bool control_codes = false;
   // Receives the bytes of each pass-through block; answers > 0 when taken.
   // Null: the bytes are only kept in the job.
   std::function<int(const std::string& bytes)> raw_sink;

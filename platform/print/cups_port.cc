@@ -33,7 +33,12 @@ bool send_to_cups(const std::string& queue, const gdi::FinishedDocument& doc) {
   http_t* http = connect_scheduler();
   if (!http) return false;
   std::string title = codepage::to_utf8(doc.name.empty() ? std::string("document") : doc.name);
-  int job = cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
+  // Drawn pages name their paper, so that the queue picks the stock.
+  cups_option_t* options = nullptr;
+  int option_count = 0;
+  if (!doc.raw && !doc.media.empty()) option_count = cupsAddOption("media", doc.media.c_str(), 0, &options);
+  int job = cupsCreateJob(http, queue.c_str(), title.c_str(), option_count, options);
+  cupsFreeOptions(option_count, options);
   bool ok = false;
   if (job > 0) {
     const char* format = doc.raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;

@@ -8,16 +8,48 @@ namespace {
 
 struct NamedPaper {
   short size;
-  PaperExtent extent;
+  PaperExtent extent;  // portrait, as the size names it
+  const char* media;   // the PWG media name CUPS knows it by
 };
 
+// The platform's paper numbers with their sizes; a rotated size is the
+// same paper turned, width and length exchanged.
 constexpr NamedPaper kPapers[] = {
-    {DMPAPER_LETTER, {2159, 2794}}, {DMPAPER_LEGAL, {2159, 3556}},
-    {DMPAPER_A3, {2970, 4200}},     {DMPAPER_A4, {2100, 2970}},
-    {DMPAPER_A5, {1480, 2100}},     {DMPAPER_B4, {2570, 3640}},
-    {DMPAPER_B5, {1820, 2570}},     {DMPAPER_JAPANESE_POSTCARD, {1000, 1480}},
-    {DMPAPER_A6, {1050, 1480}},     {DMPAPER_JENV_CHOU3, {1200, 2350}},
+    {1, {2159, 2794}, "na_letter_8.5x11in"},
+    {3, {2794, 4318}, "na_ledger_11x17in"},
+    {5, {2159, 3556}, "na_legal_8.5x14in"},
+    {7, {1842, 2667}, "na_executive_7.25x10.5in"},
+    {8, {2970, 4200}, "iso_a3_297x420mm"},
+    {9, {2100, 2970}, "iso_a4_210x297mm"},
+    {11, {1480, 2100}, "iso_a5_148x210mm"},
+    {12, {2570, 3640}, "jis_b4_257x364mm"},
+    {13, {1820, 2570}, "jis_b5_182x257mm"},
+    {20, {1048, 2413}, "na_number-10_4.125x9.5in"},
+    {27, {1100, 2200}, "iso_dl_110x220mm"},
+    {28, {1620, 2290}, "iso_c5_162x229mm"},
+    {43, {1000, 1480}, "jpn_hagaki_100x148mm"},
+    {66, {4200, 5940}, "iso_a2_420x594mm"},
+    {69, {2000, 1480}, "jpn_oufuku_148x200mm"},
+    {70, {1050, 1480}, "iso_a6_105x148mm"},
+    {71, {2400, 3320}, "jpn_kaku2_240x332mm"},
+    {72, {2160, 2770}, "jpn_kaku3_216x277mm"},
+    {73, {1200, 2350}, "jpn_chou3_120x235mm"},
+    {74, {900, 2050}, "jpn_chou4_90x205mm"},
+    {88, {1280, 1820}, "jis_b6_128x182mm"},
+    {91, {1050, 2350}, "jpn_you4_105x235mm"},
 };
+
+struct RotatedPaper {
+  short size, of;
+};
+constexpr RotatedPaper kRotated[] = {{75, 1},  {76, 8},  {77, 9},  {78, 11}, {79, 12}, {80, 13}, {81, 43}, {82, 69},
+                                     {83, 70}, {84, 71}, {85, 72}, {86, 73}, {87, 74}, {89, 88}, {92, 91}};
+
+const NamedPaper* named(short size) {
+  for (const auto& p : kPapers)
+    if (p.size == size) return &p;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -49,15 +81,20 @@ PrinterDevMode default_dev_mode(const std::string& device) {
   return m;
 }
 
-PaperExtent paper_extent(const DevMode& mode) {
+std::optional<Paper> paper_of(const DevMode& mode) {
   bool user_fields = (mode.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH);
   if ((user_fields || mode.dmPaperSize == DMPAPER_USER) && mode.dmPaperWidth > 0 && mode.dmPaperLength > 0) {
-    return {mode.dmPaperWidth, mode.dmPaperLength};
+    return Paper{{mode.dmPaperWidth, mode.dmPaperLength}, {}};
   }
-  for (const auto& p : kPapers) {
-    if (p.size == mode.dmPaperSize) return p.extent;
+  // A user size without its measures is the driver's default paper.
+  short size = mode.dmPaperSize == DMPAPER_USER ? static_cast<short>(DMPAPER_A4) : mode.dmPaperSize;
+  if (const NamedPaper* p = named(size)) return Paper{p->extent, p->media};
+  for (const auto& r : kRotated) {
+    if (r.size != size) continue;
+    const NamedPaper* p = named(r.of);
+    return Paper{{p->extent.length, p->extent.width}, p->media};
   }
-  return {2100, 2970};
+  return std::nullopt;
 }
 
 }  // namespace platform::print

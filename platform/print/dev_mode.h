@@ -3,6 +3,7 @@
 // the paper sizes it names.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/win/types.h"
@@ -82,14 +83,20 @@ static_assert(sizeof(PrinterDevMode) == 132);
 // The driver's defaults for a printer: A4 portrait, one copy, 300 dpi.
 PrinterDevMode default_dev_mode(const std::string& device);
 
-// Width and length of the paper a device mode asks for, portrait, in
-// tenths of a millimetre: the user size when the mask has both user
-// fields and they are positive (or the size is DMPAPER_USER), else the
-// named size; A4 for a size this layer does not know.
+// The paper a device mode asks for: its width and length, portrait, in
+// tenths of a millimetre, and the media name CUPS knows it by (none for
+// a user size). The user size when the mask has both user fields and
+// they are positive (or the size is DMPAPER_USER), else the named size
+// (a user size without its measures: the default A4); nullopt for a size
+// this layer does not know.
 struct PaperExtent {
   int width;
   int length;
 };
-PaperExtent paper_extent(const DevMode& mode);
+struct Paper {
+  PaperExtent extent;
+  std::string media;
+};
+std::optional<Paper> paper_of(const DevMode& mode);
 
 }  // namespace platform::print

@@ -15,13 +15,16 @@ HDC create_dc(const std::string& driver, const std::string& device, const std::s
   auto target = parse_port(port.empty() ? info->port : port);
   if (!target) return 0;
   const DevMode& m = mode ? *mode : info->dev_mode.pub;
-  PaperExtent paper = paper_extent(m);
+  auto paper = paper_of(m);
+  if (!paper) return 0;
   gdi::PrinterSetup setup;
   setup.device = info->name;
-  setup.paper_width = paper.width;
-  setup.paper_length = paper.length;
+  setup.paper_width = paper->extent.width;
+  setup.paper_length = paper->extent.length;
+  setup.media = paper->media;
   setup.orientation = m.dmOrientation == DMORIENT_LANDSCAPE ? 2 : 1;
   setup.dpi = m.dmPrintQuality > 0 ? m.dmPrintQuality : 300;
+  setup.control_codes = control_code_driver(info->driver);
   setup.deliver = [where = *target](const gdi::FinishedDocument& doc) { return print::deliver(where, doc); };
   return gdi::create_printer_dc(setup);
 }

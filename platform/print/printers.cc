@@ -14,6 +14,8 @@ std::optional<PrinterInfo> open_printer(const std::string& name) {
   return std::nullopt;
 }
 
+bool control_code_driver(const std::string& driver) { return !codepage::equal_ignore_case(driver, "YPDF"); }
+
 bool driver_declared(const std::string& driver) {
   if (driver.empty()) return false;
   for (const auto& p : profile::declared_printers()) {

@@ -27,6 +27,12 @@ struct PrinterInfo {
 // which is where opening a printer fails.
 std::optional<PrinterInfo> open_printer(const std::string& name);
 
+// The printer's kind by its driver: "YPDF" is this layer's page-printer
+// driver, whose documents are drawn pages (PDF); every other driver
+// drives a control-code printer, whose documents are the bytes sent to
+// it (raw).
+bool control_code_driver(const std::string& driver);
+
 // Whether some declared printer uses this driver (the drivers this layer
 // serves are those its printers name).
 bool driver_declared(const std::string& driver);

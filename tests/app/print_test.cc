@@ -76,7 +76,9 @@ class PrintTest : public AppTest {
     fs::create_directories(out);
     fs::create_directories(drives->folder('C') / "WINDOWS");
     platform::profile::declare_printer({"Folder Printer", "YPDF", "C:\\OUT\\"});
+    platform::profile::declare_printer({"Dot Folder", "ESCP", "C:\\OUT\\"});
     fake::spool_answer = 1;
+    fake::spool_offered = 0;
     fake::hard_copy_answer = 1;
     fake::snaps = 0;
     fake::snap_result = TRUE;
@@ -85,6 +87,10 @@ class PrintTest : public AppTest {
     platform::profile::write_private_profile_string("4070", "printer", "Folder Printer,YPDF,C:\\OUT\\", pcc->IniPath);
   }
   void print() { win::send_message(frame->hwnd(), win::WM_COMMAND, ID_FILE_PRINT, 0); }
+  // Control-code output needs a control-code printer.
+  void use_dot_printer() {
+    platform::profile::write_private_profile_string("4070", "printer", "Dot Folder,ESCP,C:\\OUT\\", pcc->IniPath);
+  }
   std::vector<fs::path> printed() {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path());
@@ -120,6 +126,7 @@ class PrintTest : public AppTest {
 };
 
 TEST_F(PrintTest, ModeTwoReplaysTheChosenPagesSpoolFiles) {
+  use_dot_printer();
   pcc->Print.PrintMode = 2;
   frame->form().PageCount = 6;
   for (unsigned p = 1; p <= 6; ++p) spool_page(p, "<P" + std::to_string(p) + ">");
@@ -137,6 +144,8 @@ TEST_F(PrintTest, ModeTwoReplaysTheChosenPagesSpoolFiles) {
   EXPECT_LT(p4, p5);
   EXPECT_EQ(job.find("<P2>"), std::string::npos);
   EXPECT_EQ(job.find("<P6>"), std::string::npos);
+  // Each page ends with its eject (printer type 1).
+  EXPECT_EQ(job, "<P3>\f<P4>\f<P5>\f");
   EXPECT_EQ(pcc->Print.CurrentPage, 5u);
   EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
   EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
@@ -194,6 +203,9 @@ TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {
 
 TEST_F(PrintTest, OtherModesGiveEmptyPagesAndACancelledSpoolPrintsNothing) {
   for (uint8_t mode : {1, 3}) {
+    // Control codes to the control-code printer, drawn pages to the page printer.
+    const char* printer = mode == 1 ? "Dot Folder,ESCP,C:\\OUT\\" : "Folder Printer,YPDF,C:\\OUT\\";
+    platform::profile::write_private_profile_string("4070", "printer", printer, pcc->IniPath);
     pcc->Print.PrintMode = mode;
     frame->form().PageCount = 2;
     fake::spool_range = (2u << 16) | 1u;
@@ -283,6 +295,37 @@ TEST_F(PrintTest, FailedSnapIsShownAfterTheCursorIsBack) {
   EXPECT_EQ(boxes->shown()[0].text, "Fault SnapWindow()");
   EXPECT_EQ(win::get_capture(), 0u);
   EXPECT_EQ(fake::printed_windows, 0);
+}
+
+// Without a declared printer the commands say so and return to the form;
+// the printer call's fatal end is never reached.
+TEST_F(PrintTest, WithoutAPrinterTheCommandsSaySoAndReturnToTheForm) {
+  struct Case {
+    const char* setting;
+    const char* text;
+  };
+  const std::string none = "印刷装置が設定されていません。\nメニューの「印刷装置」で選んで下さい。";
+  const std::string gone = "印刷装置[Gone]が見つかりません。\nメニューの「印刷装置」で選んで下さい。";
+  for (Case c : {Case{"", none.c_str()}, Case{"Folder Printer,,C:\\OUT\\", none.c_str()},
+                 Case{"Gone,YPDF,C:\\OUT\\", gone.c_str()}}) {
+    platform::profile::write_private_profile_string("4070", "printer", c.setting, pcc->IniPath);
+    frame->form().PageCount = 1;
+    fake::spool_range = (1u << 16) | 1u;
+    for (UINT command : {UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW), UINT(ID_HARDCOPY)}) {
+      boxes->script().push(win::IDOK);
+      size_t before = boxes->shown().size();
+      win::send_message(frame->hwnd(), win::WM_COMMAND, command, 0);
+      ASSERT_EQ(boxes->shown().size(), before + 1) << c.setting << " " << command;
+      EXPECT_EQ(boxes->shown().back().text, c.text);
+      EXPECT_EQ(boxes->shown().back().caption, "R7714070");
+      EXPECT_TRUE(win::is_window(frame->hwnd()));
+      EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
+    }
+  }
+  EXPECT_EQ(fake::snaps, 0);
+  EXPECT_EQ(fake::spool_offered, 0u);
+  EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
+  EXPECT_TRUE(printed().empty());
 }
 
 }  // namespace

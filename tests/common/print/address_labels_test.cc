@@ -173,9 +173,12 @@ TEST_F(LabelTest, Atena2NeverOpensPagesNorShowsMessages) {
   gdi::delete_dc(dc);
 }
 
-// In the drawing modes the lines land on the caller's grid line; the
-// page-length byte reaches only control-code output.
-TEST_F(LabelTest, DrawingModesDrawOnTheGridAndNeverMoveTheLine) {
+// In the drawing modes each line of a label lands on a grid line of its
+// own, where the control codes put it: the row's first line feed, then
+// two per line (lines 1, 3, 5 and 7 below the caller's line). Atena2
+// leaves the grid after its eight line feeds, as the printer's paper
+// stands; the page-length byte reaches only control-code output.
+TEST_F(LabelTest, DrawingModesPutEachLineOnItsOwnGridLine) {
   HDC dc = open_printer(true);
   gdi::set_map_mode(dc, gdi::MM_TEXT);
   pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
@@ -188,13 +191,81 @@ TEST_F(LabelTest, DrawingModesDrawOnTheGridAndNeverMoveTheLine) {
   gdi::select_object(dc, font);
   fill("1", 1, "a", "b", "c", "d");
   call(kAtenaPrintPartial);
-  EXPECT_EQ(pc.CurrentLine, 2u);
-  EXPECT_FALSE(log.only("text").empty());
-  for (const auto& l : log.only("text")) EXPECT_NE(l.find(" -40 "), std::string::npos) << l;
+  EXPECT_EQ(pc.CurrentLine, 10u);
+  // y = -(line x 20): the postal line, the two address lines, the name.
+  struct Line {
+    const char* text;
+    int y;
+  };
+  std::vector<std::string> texts = log.only("text");
+  for (Line l : {Line{"\x81\xA7", -60}, Line{"a", -100}, Line{"b", -140}, Line{"c", -180}}) {
+    auto at = std::find_if(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return t.size() > 2 && t.substr(t.size() - std::strlen(l.text)) == l.text; });
+    ASSERT_NE(at, texts.end()) << l.text;
+    EXPECT_NE(at->find(" " + std::to_string(l.y) + " "), std::string::npos) << *at;
+  }
   EXPECT_TRUE(gdi::printer_raw_bytes(dc).empty());
   gdi::end_page(dc);
   gdi::delete_dc(dc);
   gdi::delete_object(font);
+}
+
+// Atena1 starts each row on a page of its own at the caller's line.
+TEST_F(LabelTest, Atena1StartsEveryRowAtTheSameLine) {
+  HDC dc = open_printer(false);
+  pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
+  pc.PrintMode = 3;
+  pc.CurrentLine = 4;
+  WORD no = 1;
+  for (int i = 0; i < 6; ++i) Atena1(0, "ラベル", &count, kAtenaFill, row, "1", &no, "a", "b", "c", "d", &pc);
+  EXPECT_EQ(pc.CurrentLine, 4u);
+  EXPECT_EQ(gdi::printer_page_count(dc), 2);
+  gdi::delete_dc(dc);
+}
+
+// Each row of Atena1 is a page; a control-code page end ejects it on the
+// printer types whose pages end (types 1, 2 and 4), so the next row
+// starts on the next label.
+TEST_F(LabelTest, Atena1EjectsEachRowOnThePrinterTypesWhosePagesEnd) {
+  for (int type : {1, 2, 3, 4}) {
+    use_type(type);
+    HDC dc = recorder();
+    gdi::end_page(dc);
+    records.clear();
+    count = 0;
+    WORD no = 1;
+    for (int i = 0; i < 6; ++i) Atena1(0, "ラベル", &count, kAtenaFill, row, "1", &no, "a", "b", "c", "d", &pc);
+    EXPECT_EQ(std::count(records.begin(), records.end(), "0C"), type == 3 ? 0 : 2) << type;
+    if (type != 3) {
+      ASSERT_FALSE(records.empty());
+      EXPECT_EQ(records.back(), "0C") << type;
+    }
+    EXPECT_EQ(gdi::printer_page_count(dc), 3) << type;  // the recorder's own page and two rows
+    EXPECT_TRUE(boxes.shown().empty());
+  }
+}
+
+// A row held full by a failed page start goes out once: the closing
+// partial-row call prints it as the full row and empties it.
+TEST_F(LabelTest, AHeldRowPrintsOnceWhenTheLastRowIsPrinted) {
+  HDC dc = open_printer(false);
+  gdi::end_doc(dc);
+  pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
+  pc.PrintMode = 3;
+  WORD no = 1;
+  boxes.script().push(platform::win::IDOK);
+  for (int i = 0; i < 3; ++i) Atena1(0, "ラベル", &count, kAtenaFill, row, "1", &no, "a", "b", "c", "d", &pc);
+  ASSERT_EQ(count, 3);
+  gdi::start_doc(dc, "labels");
+  DrawLog log;
+  Atena1(0, "ラベル", &count, kAtenaPrintPartial, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &pc);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(row[0][3][0], '\0');
+  Atena1(0, "ラベル", &count, kAtenaFill, row, "2", &no, "e", "f", "g", "h", &pc);
+  Atena1(0, "ラベル", &count, kAtenaPrintPartial, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &pc);
+  EXPECT_EQ(log.only("start_page").size(), 2u);
+  EXPECT_EQ(gdi::printer_page_count(dc), 2);
+  gdi::delete_dc(dc);
 }
 
 }  // namespace

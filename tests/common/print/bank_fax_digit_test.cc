@@ -107,10 +107,12 @@ TEST_F(BankFaxDigitTest, EachCharacterDrawsItsPictureOnePitchOn) {
   } cases[] = {
       {"1 2", {301, 310, 302}},
       {"0123456789", {300, 301, 302, 303, 304, 305, 306, 307, 308, 309}},
-      // Another character repeats the picture before it.
-      {"9-8", {309, 309, 308}},
-      // At the start there is none before: the blank.
+      // Every other character prints as the blank, never as a copy of
+      // the digit before it.
+      {"9-8", {309, 310, 308}},
+      {"345-67", {303, 304, 305, 310, 306, 307}},
       {"x7", {310, 307}},
+      {"1/2.", {301, 310, 302, 310}},
   };
   for (const Case& c : cases) {
     DigitCanvas canvas;

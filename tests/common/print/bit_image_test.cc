@@ -163,5 +163,46 @@ TEST_F(PrintTest, OcrBRefusesMoreThanFiftyDigits) {
   EXPECT_FALSE(records.empty());
 }
 
+// A control byte or a double-byte character has no OCR-B glyph: the text
+// is refused with the OCR-B message, not printed in part.
+TEST_F(PrintTest, OcrBRefusesWhatItCannotPrint) {
+  use_type(1, 1);
+  for (const char* digits : {"12\x01", "1\t2", "\x82\x50\x82\x51", "1\x82\x50", "\x7F"}) {
+    boxes.script().push(platform::win::IDOK);
+    records.clear();
+    size_t shown = boxes.shown().size();
+    PassThroughOCR_BFontPutS(recorder(), digits, &pc);
+    EXPECT_TRUE(records.empty()) << hex(digits);
+    ASSERT_EQ(boxes.shown().size(), shown + 1) << hex(digits);
+    EXPECT_EQ(boxes.shown().back().text, "PassThrougnOCR_BFontPutS()");
+    EXPECT_EQ(boxes.shown().back().caption, "Fault OCR B Font");
+  }
+  EXPECT_EXIT(
+      {
+        EchoCancel::install();
+        PasThrOCR_BFontStr(&pc, "\x82\x50");
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "BOX<PassThrougnOCR_BFontPutS\\(\\)\\|Fault OCR B Font>");
+}
+
+// The pass-through family in kanji mode: the OCR-B glyphs still go as
+// bit images (head and all 36 columns, a byte a record), never framed as
+// kanji, and kanji mode comes back afterwards.
+TEST_F(PrintTest, PassThroughOcrBInKanjiModeSendsImages) {
+  use_type(2, 3);
+  pc.KanjiSw = 1;
+  HDC dc = recorder();
+  PassThroughOCR_BFontPutS(dc, "12", &pc);
+  auto image = [&](uint16_t code) {
+    yorb::print::BitCell cell;
+    yorb::print::render_bit_cell(dc, code, false, pc, cell);
+    return "1B 2A 27 24 00 " + hex(std::string_view(reinterpret_cast<char*>(cell.data()), cell.size()));
+  };
+  std::string sent;
+  for (const auto& r : records) sent += (sent.empty() ? "" : " ") + r;
+  EXPECT_EQ(sent, image(0xF04A) + " 08 08 20 " + image(0xF04B) + " 08");
+  EXPECT_EQ(pc.KanjiSw, 1);
+}
+
 }  // namespace
 }  // namespace printtest

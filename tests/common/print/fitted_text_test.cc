@@ -47,29 +47,20 @@ TEST_P(FitTest, FontsAndTextsDrawn) {
   std::strcpy(text, c.text);
   ScaleingPrint(&dc, c.esc, c.ori, c.x, c.y, text, static_cast<WORD>(c.height), static_cast<WORD>(c.length),
                 static_cast<BYTE>(c.alignment), 400, 64, kFace);
-  EXPECT_EQ(log.only("font"), c.fonts);
+  // The text is drawn with the last font (or pair) made.
+  std::vector<std::string> fonts = log.only("font");
+  fonts.erase(fonts.begin(), fonts.end() - static_cast<long>(std::min(fonts.size(), c.fonts.size())));
+  EXPECT_EQ(fonts, c.fonts);
   EXPECT_EQ(log.only("text"), c.texts);
   EXPECT_STREQ(text, c.text_after);
   EXPECT_EQ(gdi::live_count(gdi::ObjectKind::Font), fonts_before) << "every font deleted again";
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-std::vector<std::string> shrinking_fonts(int from, int to) {
-  std::vector<std::string> out;
-  for (int h = from; h >= to; h -= 2) out.push_back(font_line(h, 0, 0));
-  return out;
-}
-
 const FitCase kFitCases[] = {
     {"OnePieceFits", 0, 0, 100, 200, "ABCD", 20, 100, 2, "ABCD", {font_line(20, 0, 0)}, {"text 100 200 ABCD"}},
     // Widths 40, 36, 32 are too long; 28 fits.
-    {"OnePieceShrinksInStepsOfTwo", 0, 0, 100, 200, "ABCD", 20, 30, 2, "ABCD", shrinking_fonts(20, 14),
+    {"OnePieceShrinksInStepsOfTwo", 0, 0, 100, 200, "ABCD", 20, 30, 2, "ABCD", {font_line(14, 0, 0)},
      {"text 100 200 ABCD"}},
     // Turned half a circle: the width is held against the height.
     {"OnePieceTurnedHalfACircle", 0, 1800, 10, 20, "AB", 20, 25, 2, "AB", {font_line(20, 0, 1800)},
@@ -81,7 +72,7 @@ const FitCase kFitCases[] = {
     {"BlanksOnlyDrawNothing", 0, 0, 1, 2, "   ", 20, 100, 1, " ", {}, {}},
     {"FullWidthBlanksOnlyDrawNothing", 2700, 0, 1, 2, "　　", 20, 100, 3, "　", {}, {}},
     // A box that nothing fits: the height stops at its smallest.
-    {"ABoxOfLengthZeroStopsAtTheSmallestHeight", 0, 0, 5, 6, "A", 20, 0, 2, "A", shrinking_fonts(20, 2),
+    {"ABoxOfLengthZeroStopsAtTheSmallestHeight", 0, 0, 5, 6, "A", 20, 0, 2, "A", {font_line(2, 0, 0)},
      {"text 5 6 A"}},
     {"VerticalPacked", 2700, 0, 100, 200, "漢字", 20, 100, 2, "漢字", font_pair(20, 2700, 0),
      {"text 100 200 漢", "text 100 180 字"}},
@@ -101,10 +92,15 @@ const FitCase kFitCases[] = {
     // third.
     {"VerticalMixedWidthsAndBracket", 2700, 0, 100, 200, "漢A（", 20, 100, 2, "漢A（", font_pair(20, 2700, 0),
      {"text 100 200 漢", "text 110 180 A", "text 120 176 （"}},
-    {"VerticalShrinks", 2700, 0, 100, 200, "漢字漢字", 20, 50, 2, "漢字漢字",
-     concat({font_pair(20, 2700, 0), font_pair(18, 2700, 0), font_pair(16, 2700, 0), font_pair(14, 2700, 0),
-             font_pair(12, 2700, 0)}),
+    {"VerticalShrinks", 2700, 0, 100, 200, "漢字漢字", 20, 50, 2, "漢字漢字", font_pair(12, 2700, 0),
      {"text 100 200 漢", "text 100 188 字", "text 100 176 漢", "text 100 164 字"}},
+    // A dash is turned, and the next character follows it by five
+    // quarters of the dash's extent along the text: 漢 20, - 10 x 5/4.
+    {"VerticalDashAdvance", 2700, 0, 100, 200, "漢-字", 20, 100, 2, "漢-字", font_pair(20, 2700, 0),
+     {"text 100 200 漢", "text 120 180 -", "text 100 168 字"}},
+    // On the upright axis by its height: A 20, - 20 x 5/4.
+    {"UprightDashAdvance", 0, 2700, 100, 200, "A-B", 20, 100, 2, "A-B", font_pair(20, 0, 2700),
+     {"text 100 200 A", "text 120 180 -", "text 100 155 B"}},
     // Escapement 0: the characters run by their height.
     {"UprightAxisRunsByHeight", 0, 2700, 100, 200, "AB", 20, 100, 2, "AB", font_pair(20, 0, 2700),
      {"text 100 200 A", "text 100 180 B"}},
@@ -112,6 +108,38 @@ const FitCase kFitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FitTest, ::testing::ValuesIn(kFitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// From the largest height a 16-bit value holds, into a small box: the
+// text gets the largest height of the steps of 2 that fits (the next
+// step up does not), found in a few dozen fonts, not tens of thousands.
+TEST_F(PrintTest, AHugeHeightShrinksToTheFirstFitInFewSteps) {
+  HDC dc = open_printer(true);
+  std::string kanji;
+  for (int i = 0; i < 100; ++i) kanji += "漢";
+  for (int esc : {0, 2700}) {
+    DrawLog log;
+    std::string text = kanji;
+    ScaleingPrint(&dc, esc, 0, 0, 0, text.data(), 65535, 1000, 2, 400, 64, kFace);
+    std::vector<std::string> fonts = log.only("font");
+    EXPECT_LE(fonts.size(), 80u) << esc;
+    ASSERT_FALSE(fonts.empty());
+    int h = std::stoi(fonts.back().substr(5));
+    EXPECT_EQ((65535 - h) % 2, 0);
+    // Measured here: h fits the box of 1000 along the text, h + 2 does not.
+    auto along = [&](int at) {
+      HFONT f = gdi::create_font(at, 0, 0, 0, 400, 0, 0, 0, 128, 4, 0, 0, 64, kFace);
+      HGDIOBJ old = gdi::select_object(dc, f);
+      SIZE one{};
+      gdi::get_text_extent_point(dc, "漢", 2, &one);
+      gdi::select_object(dc, old);
+      gdi::delete_object(f);
+      return 100 * one.cx;  // along the text in both layouts
+    };
+    EXPECT_LE(along(h), 1000) << esc;
+    EXPECT_GT(along(h + 2), 1000) << esc;
+  }
+  gdi::delete_dc(dc);
+}
 
 TEST_F(PrintTest, TextMetricsThatCannotBeReadEndTheCallWithAMessage) {
   HDC bad = 0x7FFF1234;

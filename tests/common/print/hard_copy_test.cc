@@ -22,6 +22,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
+#include "tests/support/scripted_boxes.h"
 
 namespace {
 
@@ -323,6 +324,20 @@ TEST_F(HardCopy, PrintingWindowWithoutABitmapAnswersOne) {
   win::close_clipboard();
   HDC dc = g::create_printer_dc({});
   EXPECT_TRUE(PrintingWindow(w, "T", dc, nullptr, 2));
+  g::delete_dc(dc);
+}
+
+TEST_F(HardCopy, PrintingWindowWithTheClipboardHeldElsewhereFailsWithAMessage) {
+  HWND w = window(10, 10);
+  HDC dc = g::create_printer_dc({});
+  g::start_doc(dc, "copy");
+  g::start_page(dc);
+  win::fail_clipboard_open(1);
+  testsupport::ScriptedBoxes boxes({win::IDOK});
+  EXPECT_FALSE(PrintingWindow(w, "T", dc, nullptr, 2));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "[PrintWindow] Fault OpenClipboard()");
+  EXPECT_EQ(boxes.shown()[0].caption, "T");
   g::delete_dc(dc);
 }
 

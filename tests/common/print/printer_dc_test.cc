@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/print/address_labels.h"
 #include "common/print/mode_aware_calls.h"
 #include "common/print/multi_calls.h"
 #include "common/print/printer_dc_calls.h"
+#include "common/print/printer_file_calls.h"
 #include "common/print/spool_replay.h"
 #include "platform/print/dev_mode.h"
 #include "platform/profile/profile.h"
@@ -29,6 +31,8 @@ class PrinterDcTest : public PrintTest {
     platform::profile::declare_printer({"Folder Printer", "YPDF", "C:\\OUT\\"});
     platform::profile::declare_printer({"Dot", "ESCP", "CUPS:" + testsupport::cups_env().queue});
     platform::profile::declare_printer({"Lost", "ESCP", "CUPS:nosuchqueue"});
+    platform::profile::declare_printer({"Laser", "YPDF", "CUPS:" + testsupport::cups_env().queue});
+    platform::profile::declare_printer({"Dot Folder", "ESCP", "C:\\OUT\\"});
     platform::settings::set_override("CupsServer", testsupport::cups_env().socket);
     pc.PrinterType = 1;
     pc.Orientation = 1;
@@ -248,8 +252,7 @@ TEST_F(PrinterDcTest, ControlCodesArriveWholeThroughCups) {
   PasThrCon(&pc, &pc.CodeInit.count);
   char text[] = "A漢";
   PasThrStr(&pc, text);
-  PasThrCon(&pc, &pc.Codes.CodeFormFeed.count);
-  YorbEndPage(&pc);
+  YorbEndPage(&pc);  // the page end ejects the page
   ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
   auto job = testsupport::wait_for_cups_job(title);
   EXPECT_EQ(hex(job.data), "1B 7E 01 00 00 41 8A BF 0C");
@@ -257,7 +260,7 @@ TEST_F(PrinterDcTest, ControlCodesArriveWholeThroughCups) {
 }
 
 TEST_F(PrinterDcTest, DrawnPagesGoToCupsAsPdf) {
-  set_printer("Dot,ESCP,CUPS:" + testsupport::cups_env().queue);
+  set_printer("Laser,YPDF,CUPS:" + testsupport::cups_env().queue);
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
   std::string title = job_title("pdf");
   gdi::start_doc(pc.cDC1.hDC, title.c_str());
@@ -282,7 +285,7 @@ TEST_F(PrinterDcTest, AJobThePrinterRefusesFails) {
   gdi::delete_dc(pc.cDC1.hDC);
   pc.cDC1.hDC = 0;
   // A folder that went away takes nothing, and nothing is left half written.
-  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  set_printer("Dot Folder,ESCP,C:\\OUT\\");
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
   gdi::start_doc(pc.cDC1.hDC, "gone");
   PasThrChr(&pc, 0x41);
@@ -292,7 +295,7 @@ TEST_F(PrinterDcTest, AJobThePrinterRefusesFails) {
 }
 
 TEST_F(PrinterDcTest, FolderPrinterKeepsRawJobsWhole) {
-  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  set_printer("Dot Folder,ESCP,C:\\OUT\\");
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
   gdi::start_doc(pc.cDC1.hDC, "raw");
   pc.PrintMode = 1;
@@ -302,6 +305,144 @@ TEST_F(PrinterDcTest, FolderPrinterKeepsRawJobsWhole) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].extension(), ".prn");
   EXPECT_EQ(hex(read_file(files[0])), "1B 7E 01 00 00");
+}
+
+// The printer's kind decides the form of its documents: a control-code
+// printer gets raw bytes even when none were sent (never a PDF it would
+// print as garbage), and a document it cannot take whole fails.
+TEST_F(PrinterDcTest, TheControlCodePrinterNeverGetsAPdf) {
+  set_printer("Dot,ESCP,CUPS:" + testsupport::cups_env().queue);
+  // A label run with nothing to print: no job at all.
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  std::string empty_title = job_title("empty");
+  ASSERT_GT(gdi::start_doc(pc.cDC1.hDC, empty_title.c_str()), 0);
+  pc.PrintMode = 3;
+  BYTE count = 0;
+  AtenaRow row{};
+  Atena1(0, "c", &count, kAtenaPrintPartial, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &pc);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  // The next job arrives raw, with nothing of the empty one before it.
+  std::string title = job_title("after-empty");
+  ASSERT_GT(gdi::start_doc(pc.cDC1.hDC, title.c_str()), 0);
+  pc.PrintMode = 1;
+  PasThrChr(&pc, 0x41);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  auto job = testsupport::wait_for_cups_job(title);
+  EXPECT_EQ(job.content_type, "application/vnd.cups-raw");
+  EXPECT_EQ(job.data, "A");
+  for (const auto& j : testsupport::cups_jobs()) EXPECT_NE(j.title, empty_title);
+}
+
+TEST_F(PrinterDcTest, ADocumentThePrinterCannotTakeWholeFails) {
+  struct Case {
+    const char* printer;
+    bool draw, codes;
+  };
+  for (Case c : {Case{"Dot Folder,ESCP,C:\\OUT\\", true, true}, Case{"Dot Folder,ESCP,C:\\OUT\\", true, false},
+                 Case{"Folder Printer,YPDF,C:\\OUT\\", true, true},
+                 Case{"Folder Printer,YPDF,C:\\OUT\\", false, true}}) {
+    set_printer(c.printer);
+    ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+    HDC dc = pc.cDC1.hDC;
+    gdi::start_doc(dc, "mixed");
+    gdi::start_page(dc);
+    if (c.draw) gdi::rectangle(dc, 100, 100, 400, 400);
+    if (c.codes) {
+      pc.PrintMode = 1;
+      PasThrChr(&pc, 0x41);
+    }
+    gdi::end_page(dc);
+    EXPECT_LE(gdi::end_doc(dc), 0) << c.printer << c.draw << c.codes;
+    gdi::delete_dc(dc);
+    pc.cDC1.hDC = 0;
+  }
+  EXPECT_TRUE(printed().empty());
+}
+
+// Paper sizes by their number, each on its real paper; one the printers
+// do not know is refused with a message, never printed on A4.
+TEST_F(PrinterDcTest, EveryPaperSizeMakesItsOwnPaper) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  struct Case {
+    short size;
+    int width_mm, length_mm;  // portrait
+  };
+  for (Case c : {Case{9, 210, 297}, Case{43, 100, 148}, Case{69, 200, 148}, Case{70, 105, 148}, Case{71, 240, 332},
+                 Case{72, 216, 277}, Case{73, 120, 235}, Case{74, 90, 205}, Case{12, 257, 364}, Case{13, 182, 257},
+                 Case{87, 205, 90}, Case{91, 105, 235}}) {
+    HDC dc = GetPrinterDC(0, "c", "R77140", "4070", 1, c.size, 0, 0, "", &pc);
+    ASSERT_NE(dc, 0u) << c.size;
+    EXPECT_EQ(gdi::get_device_caps(dc, gdi::HORZSIZE), c.width_mm) << c.size;
+    EXPECT_EQ(gdi::get_device_caps(dc, gdi::VERTSIZE), c.length_mm) << c.size;
+    gdi::delete_dc(dc);
+    pc.PrinterHdc = 0;
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 999, 0, 0, "", &pc), 0u);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "[Yorb32.DLL GetPrinterDC()]\nFault PaperSize(999)");
+  pc.PaperSize = 74;
+  pc.Orientation = 1;
+  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+  EXPECT_EQ(gdi::get_device_caps(pc.cDC1.hDC, gdi::HORZSIZE), 90);
+  pc.PaperSize = 999;
+  EXPECT_EXIT(
+      {
+        EchoCancel::install();
+        GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "Fault PaperSize\\(999\\)>");
+}
+
+// Device names open jobs on the declared printers, never files of that
+// name in the current folder.
+TEST_F(PrinterDcTest, PrinterOpenSendsDeviceNamesToTheirPrinters) {
+  auto write = [&](HFILE f, const std::string& bytes) {
+    PrinterPutS(f, bytes.c_str(), &pc);
+    PrinterClose(f);
+  };
+  // PRN: the default printer, a control-code folder printer.
+  ASSERT_TRUE(platform::profile::set_default_printer("Dot Folder"));
+  HFILE prn = PrinterOpen("prn");
+  ASSERT_NE(prn, HFILE_ERROR);
+  write(prn, "\x1B@PRN");
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".prn");
+  EXPECT_EQ(read_file(files[0]), "\x1B@PRN");
+  // CUPS:<queue>: the printer declared on that queue.
+  HFILE cups = PrinterOpen(("CUPS:" + testsupport::cups_env().queue).c_str());
+  ASSERT_NE(cups, HFILE_ERROR);
+  write(cups, "\x1B@CUPS");
+  auto job = testsupport::wait_for_cups_job("CUPS:" + testsupport::cups_env().queue);
+  EXPECT_EQ(job.data, "\x1B@CUPS");
+  EXPECT_EQ(job.content_type, "application/vnd.cups-raw");
+  // No printer there (or a page printer): the file family's message.
+  platform::profile::set_default_printer("Folder Printer");
+  for (const char* name : {"LPT1:", "lpt2", "COM1:", "AUX", "PRN", "CUPS:nobody"}) {
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(PrinterOpen(name), HFILE_ERROR) << name;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + std::string(name) + "]を、\nオープン出来ません。");
+    EXPECT_FALSE(fs::exists(name)) << name;
+  }
+  EXPECT_EQ(printed().size(), 1u);
+  // A path is still a file.
+  HFILE file = PrinterOpen("C:\\OUT\\LIST.PRN");
+  ASSERT_NE(file, HFILE_ERROR);
+  write(file, "x");
+  EXPECT_EQ(read_file(m_drives.folder('C') / "OUT" / "LIST.PRN"), "x");
+}
+
+// Without a print context the calls make nothing and return.
+TEST_F(PrinterDcTest, ANullPrintContextMakesNothing) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  EXPECT_FALSE(GetPrinterCDC(0, "c", kIni, "4070", nullptr));
+  EXPECT_FALSE(GetPrinterDeviceMode32(0, "c", kIni, "4070", nullptr));
+  EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 9, 0, 0, "", nullptr), 0u);
+  EXPECT_FALSE(GetPrinterDC1(0, "c", "R77140", "4070", nullptr));
+  EXPECT_FALSE(GetPrinterDeviceMode(0, "c", "R77140", "4070", nullptr));
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // Replaying pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <thread>
+
 #include "common/print/mode_aware_calls.h"
 #include "tests/common/print/print_fixture.h"
 
@@ -20,7 +25,9 @@ class ReplayTest : public PrintTest, public ::testing::WithParamInterface<Replay
 TEST_P(ReplayTest, EdgeRules) {
   const ReplayCase& c = GetParam();
   std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << c.file;
-  if (c.message) boxes.script().push(platform::win::IDOK);
+  // An answer in reserve: a box that should not come fails this case
+  // below instead of ending the test program.
+  boxes.script().push(platform::win::IDOK);
   EXPECT_EQ(PlayPMetaFile(recorder(), "C:\\PM4070.00001"), c.result);
   EXPECT_EQ(records, c.sent);
   ASSERT_EQ(boxes.shown().size(), c.message ? 1u : 0u);
@@ -35,39 +42,97 @@ using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
     Files, ReplayTest,
     ::testing::Values(ReplayCase{"Empty", "", TRUE, {}, false},
-                      ReplayCase{"ZeroCountEnds", "\x02\x00\x1B\x40\x00\x00\x05\x00junk"s, TRUE, {"1B 40"}, false},
+                      ReplayCase{"ZeroCountIsSkipped", "\x02\x00\x1B\x40\x00\x00\x01\x00\x41"s, TRUE, {"1B 40", "41"}, false},
                       ReplayCase{"EndAfterACount", "\x01\x00\x41\x03\x00"s, TRUE, {"41"}, false},
                       ReplayCase{"EndInsideData", "\x01\x00\x41\x03\x00\x42"s, FALSE, {"41"}, true},
                       ReplayCase{"OneStrayByte", "\x01\x00\x41\x03"s, FALSE, {"41"}, true},
                       ReplayCase{"RecordBeyondTheBuffer", "\x01\x40\x41"s, FALSE, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrintTest, ASpooledPageReplaysAsTheDirectOne) {
-  auto page = [&] {
-    PasThrCon(&pc, &pc.CodeInit.count);
-    PasThrCon(&pc, &pc.Codes.CodeCharMode3.count);
-    char text[] = "A漢①";
+// The widths of the printer table's slots after the character mode, in
+// their order: every slot of a page, empty ones included.
+constexpr int kSlotWidths[] = {2, 3, 3, 3, 21, 21, 21, 21, 7, 7, 7, 7, 7, 7, 7, 7, 5, 5, 2, 7, 7, 7, 7, 4, 4, 7, 7, 9, 7};
+
+// A page of everything: the reset, every slot of the table (empty ones
+// included), then text in each character mode (a letter, a kanji, a
+// circled number, an exchanged kanji, a missing symbol) with OCR-B
+// digits, and a form feed.
+void whole_page(PrintContext& pc) {
+  PasThrCon(&pc, &pc.CodeInit.count);
+  const BYTE* slot = &pc.Codes.CodeFormFeed.count;
+  for (int width : kSlotWidths) {
+    PasThrCon(&pc, slot);
+    slot += width;
+  }
+  const ControlString<21>* modes[] = {&pc.Codes.CodeCharMode1, &pc.Codes.CodeCharMode2, &pc.Codes.CodeCharMode3,
+                                      &pc.Codes.CodeCharMode4};
+  for (const auto* mode : modes) {
+    PasThrCon(&pc, &mode->count);
+    char text[] = "A漢①鯵㎜ b";
     PasThrStr(&pc, text);
-    PasThrOCR_BFontStr(&pc, "12");
-    PasThrCon(&pc, &pc.Codes.CodeFormFeed.count);
-  };
-  use_type(2);
-  recorder();
-  page();
-  std::vector<std::string> direct = records;
-  records.clear();
+    PasThrOCR_BFontStr(&pc, "12-3");
+  }
+  PasThrCon(&pc, &pc.Codes.CodeFormFeed.count);
+}
+
+class ReplayByTypeTest : public PrintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplayByTypeTest, ASpooledPageReplaysAsTheDirectOne) {
+  // A message would be a failure of this case, not the end of the run.
+  for (int i = 0; i < 8; ++i) boxes.script().push(platform::win::IDOK);
+  use_type(GetParam());
+  HDC dc = recorder();
+  whole_page(pc);
+  const std::string direct = gdi::printer_raw_bytes(dc);
+  use_type(GetParam());
+  spool();
+  whole_page(pc);
+  std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << spool_bytes();
+  dc = recorder();
+  EXPECT_TRUE(PlayPMetaFile(dc, "C:\\PM4070.00001"));
+  EXPECT_EQ(hex(gdi::printer_raw_bytes(dc)), hex(direct));
+  EXPECT_GT(direct.size(), 200u);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPrinterType, ReplayByTypeTest, ::testing::Values(1, 2, 3, 4));
+
+TEST_F(PrintTest, AnEmptyStringSpoolsNoRecord) {
   use_type(2);
   spool();
-  page();
-  std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << spool_bytes();
-  EXPECT_TRUE(PlayPMetaFile(recorder(), "C:\\PM4070.00001"));
-  EXPECT_EQ(records, direct);
-  EXPECT_GT(direct.size(), 10u);
+  PasThrCon(&pc, &pc.Codes.CodeAux4.count);  // empty on this type
+  EXPECT_EQ(spool_bytes(), "");
 }
 
 TEST_F(PrintTest, AMissingFileShowsTheMessage) {
   boxes.script().push(platform::win::IDOK);
   EXPECT_FALSE(PlayPMetaFile(recorder(), "C:\\NONE.00001"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].caption, "Fault _lread()");
+}
+
+// A FIFO is no spool file: refused at once, never waited on.
+TEST_F(PrintTest, AFifoIsRefusedNotWaitedOn) {
+  std::filesystem::path fifo = m_drives.folder('C') / "PM4070.00009";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  boxes.script().push(platform::win::IDOK);
+  HDC dc = recorder();
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  BOOL result = TRUE;
+  std::thread replay([&] {
+    result = PlayPMetaFile(dc, "C:\\PM4070.00009");
+    ::close(done[1]);
+  });
+  pollfd end{done[0], POLLIN, 0};
+  if (::poll(&end, 1, 30000) != 1) {
+    // Let the blocked replay go, so that the test ends with its failure.
+    ::close(::open(fifo.c_str(), O_WRONLY));
+    ADD_FAILURE() << "the replay waited on the FIFO";
+  }
+  replay.join();
+  ::close(done[0]);
+  EXPECT_FALSE(result);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "Fault _lread()");
 }
@@ -89,17 +154,28 @@ TEST_F(PrintTest, ALongestRecordReplaysWhole) {
 TEST_F(PrintTest, EndPageFollowsModeAndPrinterType) {
   struct Case {
     int mode, type;
-    bool ends;
+    bool ends, ejects;
   };
-  for (Case c : {Case{3, 3, true}, Case{4, 3, true}, Case{1, 1, true}, Case{2, 2, true}, Case{2, 4, true},
-                 Case{2, 3, false}, Case{1, 0, false}, Case{1, 5, false}, Case{0, 1, false}, Case{5, 1, false}}) {
+  for (Case c : {Case{3, 3, true, false}, Case{4, 1, true, false}, Case{1, 1, true, true}, Case{1, 2, true, true},
+                 Case{1, 4, true, true}, Case{2, 2, true, true}, Case{2, 4, true, true}, Case{2, 3, false, false},
+                 Case{1, 3, false, false}, Case{1, 0, false, false}, Case{1, 5, false, false},
+                 Case{0, 1, false, false}, Case{5, 1, false, false}}) {
+    use_type(c.type);
     HDC dc = recorder();
+    records.clear();
     pc.PrintMode = static_cast<uint8_t>(c.mode);
-    pc.PrinterType = static_cast<uint8_t>(c.type);
     EXPECT_GT(YorbEndPage(&pc), 0);
     // A page ended can be ended no more.
     EXPECT_EQ(gdi::end_page(dc) > 0, !c.ends) << c.mode << "/" << c.type;
+    EXPECT_EQ(records, c.ejects ? std::vector<std::string>{"0C"} : std::vector<std::string>{})
+        << c.mode << "/" << c.type;
   }
+}
+
+TEST_F(PrintTest, AnEjectThePrinterRefusesFailsThePageEnd) {
+  use_type(1);
+  recorder(false);
+  EXPECT_LE(YorbEndPage(&pc), 0);
 }
 
 TEST_F(PrintTest, StartPageStartsInEveryMode) {

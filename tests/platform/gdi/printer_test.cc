@@ -123,37 +123,72 @@ TEST_F(PrinterTest, RefusingSinkFailsTheEscape) {
   EXPECT_EQ(g::printer_page_count(dc), 0);
 }
 
-TEST_F(PrinterTest, FinishedDocumentsGoToThePrinter) {
+// The printer's kind decides the form: a page printer gets its drawn
+// pages as PDF, a control-code printer the pass-through bytes; a document
+// the printer cannot take whole fails and goes nowhere.
+TEST_F(PrinterTest, FinishedDocumentsGoToThePrinterInItsForm) {
   std::vector<g::FinishedDocument> taken;
   bool accept = true;
-  g::PrinterSetup setup;
-  setup.dpi = 100;
-  setup.deliver = [&](const g::FinishedDocument& doc) {
-    taken.push_back(doc);
-    return accept;
+  auto printer = [&](bool control_codes) {
+    g::PrinterSetup setup;
+    setup.dpi = 100;
+    setup.control_codes = control_codes;
+    setup.deliver = [&](const g::FinishedDocument& doc) {
+      taken.push_back(doc);
+      return accept;
+    };
+    return g::create_printer_dc(setup);
   };
-  HDC dc = g::create_printer_dc(setup);
-  // Drawn pages: a PDF of them.
-  g::start_doc(dc, "drawn");
-  g::start_page(dc);
-  g::rectangle(dc, 10, 10, 50, 50);
-  g::end_page(dc);
-  EXPECT_GT(g::end_doc(dc), 0);
-  // Pass-through bytes: those, whatever was drawn.
-  g::start_doc(dc, "codes");
-  g::start_page(dc);
   const unsigned char reset[] = {2, 0, 0x1B, 0x40};
+  struct Case {
+    bool control_codes, draw, codes;
+    int result;             // > 0 or <= 0
+    const char* delivered;  // "pdf", "raw" or nothing
+  };
+  for (Case c : {Case{false, true, false, 1, "pdf"}, Case{false, false, false, 1, "pdf"},
+                 Case{false, true, true, 0, nullptr}, Case{false, false, true, 0, nullptr},
+                 Case{true, false, true, 1, "raw"}, Case{true, false, false, 1, nullptr},
+                 Case{true, true, true, 0, nullptr}, Case{true, true, false, 0, nullptr}}) {
+    taken.clear();
+    HDC dc = printer(c.control_codes);
+    g::start_doc(dc, "doc");
+    g::start_page(dc);
+    if (c.draw) g::rectangle(dc, 10, 10, 50, 50);
+    if (c.codes) g::escape(dc, g::PASSTHROUGH, sizeof reset, reset, nullptr);
+    g::end_page(dc);
+    int result = g::end_doc(dc);
+    std::string what = std::to_string(c.control_codes) + std::to_string(c.draw) + std::to_string(c.codes);
+    EXPECT_EQ(result > 0, c.result > 0) << what;
+    if (!c.delivered) {
+      EXPECT_TRUE(taken.empty()) << what;
+    } else {
+      ASSERT_EQ(taken.size(), 1u) << what;
+      EXPECT_EQ(taken[0].name, "doc");
+      EXPECT_EQ(taken[0].raw, std::string(c.delivered) == "raw") << what;
+      if (taken[0].raw) {
+        EXPECT_EQ(taken[0].bytes, "\x1B\x40");
+      } else {
+        EXPECT_EQ(taken[0].bytes.substr(0, 5), "%PDF-");
+        EXPECT_EQ(pdf_pages(taken[0].bytes), 1);
+      }
+    }
+    g::delete_dc(dc);
+  }
+  // A document of no pages (and no bytes) is no job for either kind.
+  for (bool control_codes : {false, true}) {
+    taken.clear();
+    HDC dc = printer(control_codes);
+    g::start_doc(dc, "nothing");
+    EXPECT_GT(g::end_doc(dc), 0);
+    EXPECT_TRUE(taken.empty()) << control_codes;
+    g::delete_dc(dc);
+  }
+  // A printer that does not take the document fails it.
+  accept = false;
+  HDC dc = printer(true);
+  g::start_doc(dc, "codes");
   g::escape(dc, g::PASSTHROUGH, sizeof reset, reset, nullptr);
-  g::end_page(dc);
-  accept = false;  // a printer that does not take it fails the document
   EXPECT_LE(g::end_doc(dc), 0);
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].name, "drawn");
-  EXPECT_FALSE(taken[0].raw);
-  EXPECT_EQ(taken[0].bytes.substr(0, 5), "%PDF-");
-  EXPECT_EQ(pdf_pages(taken[0].bytes), 1);
-  EXPECT_TRUE(taken[1].raw);
-  EXPECT_EQ(taken[1].bytes, "\x1B\x40");
   g::delete_dc(dc);
 }
 

@@ -2,6 +2,11 @@
 // CUPS delivery, the driver entry and the user-defined characters.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "platform/fs/temp_drives.h"
@@ -13,6 +18,7 @@
 #include "platform/print/printers.h"
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
+#include "tests/platform/print/cutting_scheduler.h"
 #include "tests/support/cups_env.h"
 
 namespace pp = platform::print;
@@ -26,22 +32,34 @@ TEST(DevModeTest, PaperExtents) {
     DWORD fields;
     short size, length, width;
     int want_width, want_length;
+    const char* media;
   };
   for (Case c :
-       {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480},
-        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200},
-        Case{pp::DM_PAPERSIZE, 999, 0, 0, 2100, 2970}}) {
+       {Case{pp::DM_PAPERSIZE, pp::DMPAPER_A4, 0, 0, 2100, 2970, "iso_a4_210x297mm"},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_B4, 0, 0, 2570, 3640, "jis_b4_257x364mm"},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_JAPANESE_POSTCARD, 0, 0, 1000, 1480, "jpn_hagaki_100x148mm"},
+        Case{pp::DM_PAPERSIZE, 74, 0, 0, 900, 2050, "jpn_chou4_90x205mm"},
+        Case{pp::DM_PAPERSIZE, 71, 0, 0, 2400, 3320, "jpn_kaku2_240x332mm"},
+        Case{pp::DM_PAPERSIZE, 69, 0, 0, 2000, 1480, "jpn_oufuku_148x200mm"},
+        Case{pp::DM_PAPERSIZE, 86, 0, 0, 2350, 1200, "jpn_chou3_120x235mm"},
+        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160, ""},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200, ""},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 0, 0, 2100, 2970, "iso_a4_210x297mm"}}) {
     pp::DevMode m = pp::default_dev_mode("x").pub;
     m.dmFields = c.fields;
     m.dmPaperSize = c.size;
     m.dmPaperLength = c.length;
     m.dmPaperWidth = c.width;
-    auto e = pp::paper_extent(m);
-    EXPECT_EQ(e.width, c.want_width) << c.size;
-    EXPECT_EQ(e.length, c.want_length) << c.size;
+    auto p = pp::paper_of(m);
+    ASSERT_TRUE(p) << c.size;
+    EXPECT_EQ(p->extent.width, c.want_width) << c.size;
+    EXPECT_EQ(p->extent.length, c.want_length) << c.size;
+    EXPECT_EQ(p->media, c.media) << c.size;
+  }
+  pp::DevMode m = pp::default_dev_mode("x").pub;
+  for (short unknown : {0, 2, 999, -1}) {
+    m.dmPaperSize = unknown;
+    EXPECT_FALSE(pp::paper_of(m)) << unknown;
   }
 }
 
@@ -83,6 +101,67 @@ TEST(PortTest, FolderGetsWholeFiles) {
   EXPECT_EQ(fs::file_size(files[0]), 3u);
   EXPECT_EQ(files[1].extension(), ".pdf");
   EXPECT_FALSE(pp::write_to_folder(out / "missing", {"doc", true, "x"}));
+}
+
+// A document appears under its name only whole: written under a hidden
+// temporary name and renamed; a write cut short leaves nothing behind.
+TEST(PortTest, FolderFilesAppearByRenameOnly) {
+  platform::fs::TempDrives drives("C:fixed");
+  fs::path out = drives.folder('C') / "OUT";
+  fs::create_directories(out);
+  int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_TRUE(pp::write_to_folder(out, {"doc", true, std::string(4096, 'x')}));
+  std::vector<std::pair<uint32_t, std::string>> events;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      auto* e = reinterpret_cast<inotify_event*>(p);
+      events.push_back({e->mask & (IN_CREATE | IN_MOVED_TO), e->len ? e->name : ""});
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(watch);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].first, static_cast<uint32_t>(IN_CREATE));
+  EXPECT_EQ(events[0].second.front(), '.');  // hidden while written
+  EXPECT_EQ(events[1].first, static_cast<uint32_t>(IN_MOVED_TO));
+  EXPECT_EQ(fs::path(events[1].second).extension(), ".prn");
+
+  // A write the file-size limit cuts short: no file, whole or part.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  bool written = pp::write_to_folder(out, {"doc", false, std::string(5000, 'y')});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(PortTest, ACupsJobCutOffIsCancelled) {
+  char dir_template[] = "/tmp/yorb-cut-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  fs::path dir = dir_template;
+  {
+    printtest::CuttingScheduler scheduler(dir / "cups.sock");
+    platform::settings::set_override("CupsServer", (dir / "cups.sock").string());
+    EXPECT_FALSE(pp::send_to_cups("cut", {"cut-off", true, std::string(200000, 'x')}));
+    platform::settings::clear_overrides();
+    std::vector<int> ops = scheduler.operations();
+    // libcups asks for the queue's attributes first; then the job, the
+    // document that was cut off, and the cancel.
+    auto create = std::find(ops.begin(), ops.end(), 5);
+    ASSERT_NE(create, ops.end());
+    EXPECT_EQ(std::vector<int>(create, ops.end()), (std::vector<int>{5, 6, 8})) << "the job was not cancelled";
+  }
+  fs::remove_all(dir);
 }
 
 TEST(PortTest, CupsTakesARawJob) {
