@@ -49,6 +49,9 @@ YORB_EXPORT void Browser(HWND owner, const char* caption, const char* url, const
 // (122; *size then says the size needed and the buffer is untouched).
 YORB_EXPORT BOOL GetCookie(const char* url, const char* name, char* buffer, DWORD* size);
 // Stores a cookie for the address: `data` is the value and its attributes.
+// One without an expiry lasts as long as this program; a lasting one needs
+// the user's own store (CookieStore, else under XDG_DATA_HOME or HOME): when
+// there is no safe one, a box says why and the result is FALSE (last error 5).
 YORB_EXPORT BOOL SetCookie(const char* url, const char* name, const char* data);
 // Kept for the library's interface; they do nothing and return TRUE.
 YORB_EXPORT BOOL GetCookieEx(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f);

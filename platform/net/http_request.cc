@@ -74,6 +74,15 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
+void keep_cookies(CURL* c) {
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  std::vector<std::string> lines;
+  for (curl_slist* l = list; l; l = l->next) lines.emplace_back(l->data);
+  curl_slist_free_all(list);
+  cookies::keep_transfer_lines(lines);
+}
+
 }  // namespace
 
 std::string trusted_authorities() {
@@ -141,9 +150,9 @@ HttpReply perform(const HttpCall& call, const std::function<bool(const char*, si
     if (!given) headers = curl_slist_append(headers, (std::string(name) + ":").c_str());
   }
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  const std::string jar = cookies::store_path();
-  curl_easy_setopt(c, CURLOPT_COOKIEFILE, jar.c_str());
-  curl_easy_setopt(c, CURLOPT_COOKIEJAR, jar.c_str());
+  // The library's cookie engine, fed from our store and read back after.
+  curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+  for (const std::string& line : cookies::transfer_lines()) curl_easy_setopt(c, CURLOPT_COOKIELIST, line.c_str());
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
@@ -173,9 +182,9 @@ HttpReply perform(const HttpCall& call, const std::function<bool(const char*, si
         reply.outcome = HttpOutcome::broken;
     }
   }
-  curl_easy_cleanup(c);  // writes the cookie jar
+  keep_cookies(c);
+  curl_easy_cleanup(c);
   curl_slist_free_all(headers);
-  cookies::keep_private();
   return reply;
 }
 
