@@ -9,6 +9,7 @@
 #include "common/comm/mail.h"
 #include "common/comm/mail_header.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/message_pump.h"
 #include "platform/settings/settings.h"
 #include "platform/smtp/client.h"
 #include "platform/smtp/connection.h"
@@ -21,7 +22,10 @@ constexpr int kSubmissionPort = 587, kDefaultPort = 25;
 
 class Dialogue {
  public:
-  explicit Dialogue(HWND owner) : m_owner(owner) {}
+  explicit Dialogue(HWND owner) : m_owner(owner) {
+    // The windows stay alive while the server takes its time.
+    m_conn.set_waiting([owner] { MessageQueue(owner); });
+  }
 
   void show(int step, const std::string& text) const {
     char caption[64];
@@ -38,7 +42,9 @@ class Dialogue {
     }
     ps::Reply r = m_conn.read_reply();
     if (r.code / 100 == expect_class) return true;
-    show(step, r.code ? "サーバーがエラーを返しました。\n" + r.text : std::string("サーバーから応答がありません"));
+    if (r.code) show(step, "サーバーがエラーを返しました。\n" + r.text);
+    else if (r.timed_out) show(step, "サーバーから" + std::to_string(m_conn.timeout_ms() / 1000) + "秒以内に応答がありません");
+    else show(step, "サーバーから応答がありません");
     return false;
   }
 

@@ -4,6 +4,9 @@
 
 
 #include "common/comm/mail.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/styles.h"
+#include "platform/win/window.h"
 #include "mail_fixture.h"
 
 namespace {
@@ -85,7 +88,31 @@ TEST_F(SendMail03Test, ASilentServerTimesOut) {
   SendMail03(kOwner, 0, m.get());
   EXPECT_LT(now_ms() - start, 5000);
   ASSERT_EQ(shown().size(), 1u);
-  EXPECT_EQ(shown()[0], "Yorb32.dll SendMail03() step 06|サーバーから応答がありません");
+  EXPECT_EQ(shown()[0], "Yorb32.dll SendMail03() step 06|サーバーから1秒以内に応答がありません");
+}
+
+// A reply has one limit for its whole, however the server spreads it out,
+// and the windows keep their messages flowing meanwhile.
+TEST_F(SendMail03Test, AReplyThatTricklesOrNeverEndsIsCutAtTheLimitWhileTheWindowsStayAlive) {
+  namespace pw = platform::win;
+  set("SmtpTimeout", "1");
+  HWND window = pw::create_window({.class_name = "Frame", .text = "waiting", .style = pw::WS_VISIBLE, .cx = 100, .cy = 100});
+  constexpr UINT kPosted = pw::WM_USER + 77;
+  for (const char* server : {"trickle", "endless"}) {
+    SCOPED_TRACE(server);
+    const size_t before = shown().size();
+    set("SmtpPort", std::to_string(servers().port(server)));
+    pw::post_message(window, kPosted, 0, 0);
+    long long start = now_ms();
+    SmtpMessage m = sample();
+    SendMail03(window, 0, m.get());
+    EXPECT_LT(now_ms() - start, 6000);
+    ASSERT_EQ(shown().size(), before + 1);
+    EXPECT_EQ(shown()[before], "Yorb32.dll SendMail03() step 06|サーバーから1秒以内に応答がありません");
+    pw::MSG msg;
+    EXPECT_FALSE(pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE)) << "the message loop did not run";
+  }
+  pw::destroy_window(window);
 }
 
 TEST_F(SendMail03Test, MissingSettingsAndUnknownHostsAreShown) {
