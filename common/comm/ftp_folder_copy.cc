@@ -83,6 +83,38 @@ std::string format(const char* pattern, const std::string& value) {
   return text.data();
 }
 
+// Names kept in an unnamed temporary file, read back in order.
+class SpooledNames {
+ public:
+  SpooledNames() : m_file(std::tmpfile()) {}
+  ~SpooledNames() {
+    if (m_file) std::fclose(m_file);
+  }
+  SpooledNames(const SpooledNames&) = delete;
+  SpooledNames& operator=(const SpooledNames&) = delete;
+  bool ready() const { return m_file != nullptr; }
+  // Listed names never hold a line end.
+  bool add(const std::string& name) {
+    return std::fwrite(name.data(), 1, name.size(), m_file) == name.size() && std::fputc('\n', m_file) != EOF;
+  }
+  bool next(std::string* name) {
+    if (!m_rewound) {
+      std::rewind(m_file);
+      m_rewound = true;
+    }
+    name->clear();
+    for (int c; (c = std::fgetc(m_file)) != EOF;) {
+      if (c == '\n') return true;
+      name->push_back(static_cast<char>(c));
+    }
+    return false;
+  }
+
+ private:
+  std::FILE* m_file;
+  bool m_rewound = false;
+};
+
 // Asks Retry or Cancel with the error of the failed transfer.
 bool ask_retry(HWND owner, const std::string& caption, net::FtpResult result) {
   set_transfer_error(result);
@@ -158,34 +190,37 @@ void copy_folder_down(HWND owner, const std::string& remote, const std::string& 
       box.finish();
       return;
     }
-    std::vector<net::FtpEntry> entries;
-    if (ftp.list(ftp.current_directory(), &entries) != net::FtpResult::ok) {
+    // The file names wait on disk while the listing runs: a listing of
+    // any size costs no memory.
+    SpooledNames files;
+    auto take = [&](const net::FtpEntry& e) {
+      MessageQueue(owner);
+      if (e.folder && (e.name == "." || e.name == "..")) return true;
+      // The server chooses these names: one that could leave the target
+      // folder is not used.
+      if (!safe_listed_name(e.name)) return true;
+      if (!e.folder) return files.add(e.name);
+      if (remote_folders.size() >= kMaxSubFolders) {
+        pw::message_box(owner, "cSvrDir[] Max Cnt OVER & NO COPY", "AA", pw::MB_OK);
+        return true;
+      }
+      const std::string local_path = yorb::file::child_path(local, e.name);
+      remote_folders.push_back(remote + "/" + e.name);
+      local_folders.push_back(local_path);
+      if (!ensure_local_folder(local_path))
+        stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
+      return true;
+    };
+    if (!files.ready() || ftp.list(ftp.current_directory(), take) != net::FtpResult::ok) {
       box.finish();
       return;
     }
-    for (const auto& e : entries) {
+    for (std::string name; files.next(&name);) {
       MessageQueue(owner);
-      if (e.folder && (e.name == "." || e.name == "..")) continue;
-      // The server chooses these names: one that could leave the target
-      // folder is not used.
-      if (!safe_listed_name(e.name)) continue;
-      const std::string local_path = yorb::file::child_path(local, e.name);
-      if (e.folder) {
-        if (remote_folders.size() >= kMaxSubFolders) {
-          pw::message_box(owner, "cSvrDir[] Max Cnt OVER & NO COPY", "AA", pw::MB_OK);
-          continue;
-        }
-        remote_folders.push_back(remote + "/" + e.name);
-        local_folders.push_back(local_path);
-        if (!ensure_local_folder(local_path))
-          stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
-        continue;
-      }
-      MessageQueue(owner);
-      auto native = platform::fs::to_native(local_path);
+      auto native = platform::fs::to_native(yorb::file::child_path(local, name));
       for (;;) {
-        net::FtpResult r = native ? ftp.get_file(e.name, *native) : net::FtpResult::local_error;
-        if (r == net::FtpResult::ok || !ask_retry(owner, e.name, r)) break;
+        net::FtpResult r = native ? ftp.get_file(name, *native) : net::FtpResult::local_error;
+        if (r == net::FtpResult::ok || !ask_retry(owner, name, r)) break;
         MessageQueue(owner);
       }
       box.step();

@@ -3,10 +3,12 @@
 // no memory, and the depth a folder copy reaches.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/comm/http.h"
+#include "platform/net/ftp_session.h"
 #include "platform/net/transfer_limits.h"
 #include "platform/win/message_queue.h"
 #include "tests/common/comm/comm_fixture.h"
@@ -26,6 +28,14 @@ testsupport::ScriptPeers& peers() {
 
 long long ms_since(int64_t t) { return net::monotonic_ms() - t; }
 
+// The resident memory peak of this process in kB, after it was reset.
+long peak_kb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
 class SlowTransferTest : public commtest::CommTest {
  protected:
   void SetUp() override {
@@ -37,6 +47,15 @@ class SlowTransferTest : public commtest::CommTest {
   bool posted_message_waits() const {
     pw::MSG msg;
     return pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE);
+  }
+  std::unique_ptr<net::FtpSession> ftp(const char* peer, int* waits) {
+    auto s = net::FtpSession::create("test");
+    s->set_timeout(net::FtpTimeout::connect, 30000);
+    s->set_timeout(net::FtpTimeout::receive, 30000);
+    s->set_timeout(net::FtpTimeout::send, 30000);
+    s->set_waiting([waits] { ++*waits; });
+    EXPECT_EQ(s->connect("127.0.0.1", static_cast<uint16_t>(peers().port(peer)), "u", "p", true), net::FtpResult::ok);
+    return s;
   }
   testsupport::ScriptedBoxes m_boxes{std::deque<int>(8, pw::IDOK)};
 };
@@ -67,6 +86,30 @@ TEST_F(SlowTransferTest, ASilentServerOrATricklingPageIsCutAtItsLimitWhileTheWin
     EXPECT_EQ(m_boxes.shown()[before].text, c.box);
     EXPECT_FALSE(posted_message_waits()) << "the message loop did not run";
   }
+}
+
+TEST_F(SlowTransferTest, ATricklingListingIsCutAtItsPace) {
+  int waits = 0;
+  auto s = ftp("ftp_trickle", &waits);
+  int entries = 0;
+  const int64_t start = net::monotonic_ms();
+  EXPECT_EQ(s->list("/", [&](const net::FtpEntry&) { return ++entries, true; }), net::FtpResult::timed_out);
+  EXPECT_LT(ms_since(start), 8000);
+  EXPECT_EQ(entries, 0);
+  EXPECT_GT(waits, 5) << "nothing was called while the listing waited";
+}
+
+TEST_F(SlowTransferTest, AHugeListingIsReadWithoutHoldingIt) {
+  int waits = 0;
+  auto s = ftp("ftp_big", &waits);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long base = peak_kb();
+  ASSERT_GT(base, 0);
+  int entries = 0;
+  EXPECT_EQ(s->list("/", [&](const net::FtpEntry&) { return ++entries, true; }), net::FtpResult::ok);
+  EXPECT_EQ(entries, 0);
+  // The listing is 64 MB; what it may add to the peak is a small part of it.
+  EXPECT_LT(peak_kb() - base, 16 * 1024);
 }
 
 }  // namespace
