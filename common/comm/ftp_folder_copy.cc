@@ -2,6 +2,7 @@
 #include "common/comm/ftp_folder_copy.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "common/util/text/sjis_scan.h"
 #include "platform/fs/paths.h"
+#include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
@@ -31,6 +33,8 @@ namespace {
 constexpr size_t kPiece = 32768;
 constexpr size_t kMaxSubFolders = 300;
 constexpr unsigned kDownloadBarMaximum = 15;
+// Deeper than any tree a dealer keeps, and than local paths may reach.
+constexpr int kDefaultCopyDepth = 64;
 
 // One folder level's progress box, when progress is asked for.
 class LevelProgress {
@@ -115,6 +119,13 @@ class SpooledNames {
   bool m_rewound = false;
 };
 
+// The deepest folder level a download visits (setting FtpCopyDepth).
+int folder_copy_depth() {
+  std::string v = platform::settings::get_or_empty("FtpCopyDepth");
+  int n = v.empty() ? 0 : std::atoi(v.c_str());
+  return n > 0 ? n : kDefaultCopyDepth;
+}
+
 // Asks Retry or Cancel with the error of the failed transfer.
 bool ask_retry(HWND owner, const std::string& caption, net::FtpResult result) {
   set_transfer_error(result);
@@ -181,7 +192,13 @@ void copy_folder_up(HWND owner, const std::string& remote, const std::string& lo
 }
 
 void copy_folder_down(HWND owner, const std::string& remote, const std::string& local, net::FtpSession& ftp,
-                      bool progress) {
+                      bool progress, int depth) {
+  if (depth > folder_copy_depth()) {
+    // A server can list a folder inside every folder: the copy stops here.
+    pw::message_box(owner, format("フォルダーの階層が深すぎるので、コピーしません。\n%s", remote).c_str(),
+                    "FtpCopyDirectoryGet", pw::MB_OK);
+    return;
+  }
   std::vector<std::string> remote_folders, local_folders;
   {
     LevelProgress box(owner, progress, kDownloadBarMaximum, local);
@@ -228,7 +245,7 @@ void copy_folder_down(HWND owner, const std::string& remote, const std::string& 
     box.finish();
   }
   for (size_t i = 0; i < remote_folders.size(); ++i)
-    copy_folder_down(owner, remote_folders[i], local_folders[i], ftp, progress);
+    copy_folder_down(owner, remote_folders[i], local_folders[i], ftp, progress, depth + 1);
 }
 
 }  // namespace yorb::comm

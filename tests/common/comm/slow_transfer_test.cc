@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/comm/ftp_folder_copy.h"
 #include "common/comm/http.h"
 #include "platform/net/ftp_session.h"
 #include "platform/net/transfer_limits.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace net = platform::net;
 namespace pw = platform::win;
 
@@ -110,6 +112,21 @@ TEST_F(SlowTransferTest, AHugeListingIsReadWithoutHoldingIt) {
   EXPECT_EQ(entries, 0);
   // The listing is 64 MB; what it may add to the peak is a small part of it.
   EXPECT_LT(peak_kb() - base, 16 * 1024);
+}
+
+TEST_F(SlowTransferTest, AFolderCopyStopsAtTheDepthOfTheSetting) {
+  platform::settings::set_override("FtpCopyDepth", "5");
+  int waits = 0;
+  auto s = ftp("ftp_deep", &waits);
+  const fs::path target = local("deep");
+  fs::create_directories(target);
+  yorb::comm::copy_folder_down(m_owner, "/d", "C:\\deep", *s, false);
+  fs::path five = target / "x" / "x" / "x" / "x" / "x";
+  EXPECT_TRUE(fs::is_directory(five));
+  EXPECT_FALSE(fs::exists(five / "x"));
+  ASSERT_EQ(m_boxes.shown().size(), 1u);
+  EXPECT_EQ(m_boxes.shown()[0].caption, "FtpCopyDirectoryGet");
+  EXPECT_NE(m_boxes.shown()[0].text.find("/d/x/x/x/x/x"), std::string::npos) << m_boxes.shown()[0].text;
 }
 
 }  // namespace
