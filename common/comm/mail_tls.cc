@@ -45,7 +45,10 @@ bool send_one(HWND owner, const char* host, const char* sender, const char* reci
                {"To", recipient},
                {"Subject", ycomm::encoded_header_word(subject ? subject : "")},
                {"Message-ID", ps::message_id()}};
-  m.body = ycomm::sjis_to_iso2022jp(body ? body : "");
+  ycomm::MailBody text = ycomm::mail_body(body ? body : "");
+  m.charset = text.charset;
+  m.body = std::move(text.bytes);
+  m.body_base64 = text.base64;
   // The first attachment, only when the path names an existing file.
   ps::Attachment a;
   if (file && ps::load_attachment(file, a) == ps::AttachResult::Ok) m.attachments.push_back(std::move(a));

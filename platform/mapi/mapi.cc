@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/mapi/outbox.h"
 #include "platform/settings/settings.h"
@@ -124,9 +125,9 @@ ULONG MAPISendMail(LHANDLE session, ULONG_PTR, MapiMessage* m, FLAGS, ULONG) {
   msg.headers.push_back({"Subject", ps::header_text(m->lpszSubject ? m->lpszSubject : "")});
   msg.headers.push_back({"Message-ID", ps::message_id()});
   msg.headers.push_back({"X-Unsent", "1"});
-  msg.charset = "Shift_JIS";
+  // Shift_JIS, or UTF-8 for a text with characters Shift_JIS lacks.
+  std::tie(msg.charset, msg.body) = ps::body_text(m->lpszNoteText ? m->lpszNoteText : "");
   msg.body_base64 = true;
-  msg.body = m->lpszNoteText ? m->lpszNoteText : "";
   return drop_message(ps::render(msg)).empty() ? MAPI_E_FAILURE : SUCCESS_SUCCESS;
 }
 

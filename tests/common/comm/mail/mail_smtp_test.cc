@@ -37,7 +37,9 @@ TEST_F(SendMail03Test, TheDialogueOnTheWireIsStandardSmtpWithTheSystemsHeaders) 
     std::string headers_and_body;
   };
   const std::string fixed = "X-Mailer: Vusk01-Mailer\r\n";
-  const std::string words = "Subject: =?ISO-2022-JP?B?QUI=?= \r\nTo: =?ISO-2022-JP?B?VG8=?=\r\nFrom: =?ISO-2022-JP?B?U2VuZGVy?=\r\n\r\n";
+  const std::string words =
+      "Subject: =?ISO-2022-JP?B?QUI=?= \r\nTo: =?ISO-2022-JP?B?VG8=?=\r\nFrom: =?ISO-2022-JP?B?U2VuZGVy?=\r\n"
+      "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
   for (const Case& k : {Case{"", "line 1\r\nline 2", fixed + words + "line 1\r\nline 2\r\n"},
                         Case{"desk@example.jp", "ends\r\n", fixed + "Reply-To: desk@example.jp\r\n" + words + "ends\r\n"},
                         Case{"", "", fixed + words + "\r\n"}}) {
@@ -150,6 +152,23 @@ TEST_F(SendMail03Test, DotsAndBareLineFeedsArriveIntactAtAStandardServer) {
   EXPECT_NE(std::find(decoded.begin(), decoded.end(), "subject\t" + json_text(utf8(u8"部品の見積り "))), decoded.end())
       << all;
   EXPECT_NE(std::find(decoded.begin(), decoded.end(), "x-mailer\t\"Vusk01-Mailer\""), decoded.end());
+}
+
+TEST_F(SendMail03Test, LongLinesAndCharactersOutsideIso2022JpAreDeliveredAndReadBack) {
+  set("SmtpPort", std::to_string(servers().port("plain")));
+  for (const LongText& t : long_texts()) {
+    SCOPED_TRACE(t.what);
+    servers().clear();
+    SmtpMessage m = sample();
+    m.subject = t.subject;
+    m.note = t.note;
+    const size_t before = shown().size();
+    SendMail03(kOwner, 0, m.get());
+    EXPECT_EQ(shown().size(), before) << shown().back();
+    auto files = servers().files("plain-", 1);
+    ASSERT_EQ(files.size(), 1u);
+    expect_read_back(files[0], t);
+  }
 }
 
 }  // namespace
