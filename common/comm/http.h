@@ -18,7 +18,11 @@
 // separated by CR LF, or null. A redirect to the same host is followed as
 // a GET, a few times at most. `user` and `password` are sent over TLS only.
 // Result: 1 when the request could not be sent or its status not read,
-// else 0 (look at the buffer to know whether a page came).
+// else 0 (look at the buffer to know whether a page came). The status and
+// headers must come within ReplyTimeout seconds (60 when not set; else a
+// box and 1) and the page at an average TransferMinRate bytes a second
+// after that (1024; else a box and 0 with the whole blocks read so far);
+// the owner's messages are dispatched while the call waits.
 YORB_EXPORT BYTE GetHtmlReturn1(HWND owner, const char* caption, const char* server, char* path, const char* headers,
                                 char* reply, DWORD reply_size, const char* user, const char* password, BYTE method,
                                 WORD port);
