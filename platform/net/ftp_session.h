@@ -8,9 +8,10 @@
 // Every operation names its file or folder by the absolute path it
 // resolves to, so the server's own idea of its current folder never
 // matters. Time-outs bound the connect and the whole of each reply (the
-// receive time-out, at most the ReplyTimeout setting); file data and
-// listings keep the pace of transfer_limits.h, so large files that move
-// are not cut and trickles are. While an operation waits it calls the
+// receive time-out, at most the ReplyTimeout setting); each operation as
+// a whole (its replies and its file data or listing) keeps the pace of
+// transfer_limits.h from its start, so large files that move are not cut
+// and trickles are. While an operation waits it calls the
 // waiting function (the caller's message loop) at least every 100 ms.
 //
 // Calling thread: any one thread at a time. Not copyable.

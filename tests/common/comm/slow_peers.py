@@ -11,6 +11,7 @@ late instead of never.
 - ftp_trickle:   an FTP server whose listings come at 2.5 bytes a second.
 - ftp_deep:      an FTP server that lists a folder "x" in every folder.
 - ftp_big:       an FTP server whose listing is 64 MB of lines naming nothing.
+- ftp_endless:   a greeting of "220-" lines, one every 0.1 s, that never ends.
 """
 import asyncio
 import json
@@ -58,6 +59,17 @@ async def big_listing(writer):
     for _ in range(64 * 1024 * 1024 // len(chunk)):
         writer.write(chunk)
         await writer.drain()
+
+
+async def ftp_endless(reader, writer):
+    try:
+        for _ in range(int(SLOW_FOR / 0.1)):
+            writer.write(b"220-still greeting\r\n")
+            await writer.drain()
+            await asyncio.sleep(0.1)
+    except ConnectionError:
+        pass
+    writer.close()
 
 
 def ftp_server(listing):
@@ -128,7 +140,8 @@ def main():
         async def start():
             for name, handler in (("http_silent", http_silent), ("http_trickle", http_trickle),
                                   ("ftp_trickle", ftp_server(trickle_listing)),
-                                  ("ftp_deep", ftp_server(deep_listing)), ("ftp_big", ftp_server(big_listing))):
+                                  ("ftp_deep", ftp_server(deep_listing)), ("ftp_big", ftp_server(big_listing)),
+                                  ("ftp_endless", ftp_endless)):
                 server = await asyncio.start_server(handler, "127.0.0.1", 0)
                 ports[name] = server.sockets[0].getsockname()[1]
             ready.set()

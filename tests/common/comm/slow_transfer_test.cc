@@ -50,12 +50,16 @@ class SlowTransferTest : public commtest::CommTest {
     pw::MSG msg;
     return pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE);
   }
-  std::unique_ptr<net::FtpSession> ftp(const char* peer, int* waits) {
+  std::unique_ptr<net::FtpSession> session(int* waits) {
     auto s = net::FtpSession::create("test");
     s->set_timeout(net::FtpTimeout::connect, 30000);
     s->set_timeout(net::FtpTimeout::receive, 30000);
     s->set_timeout(net::FtpTimeout::send, 30000);
     s->set_waiting([waits] { ++*waits; });
+    return s;
+  }
+  std::unique_ptr<net::FtpSession> ftp(const char* peer, int* waits) {
+    auto s = session(waits);
     EXPECT_EQ(s->connect("127.0.0.1", static_cast<uint16_t>(peers().port(peer)), "u", "p", true), net::FtpResult::ok);
     return s;
   }
@@ -99,6 +103,16 @@ TEST_F(SlowTransferTest, ATricklingListingIsCutAtItsPace) {
   EXPECT_LT(ms_since(start), 8000);
   EXPECT_EQ(entries, 0);
   EXPECT_GT(waits, 5) << "nothing was called while the listing waited";
+}
+
+TEST_F(SlowTransferTest, AnFtpReplyThatNeverEndsIsCutAtTheReplyLimit) {
+  int waits = 0;
+  auto s = session(&waits);
+  const int64_t start = net::monotonic_ms();
+  EXPECT_EQ(s->connect("127.0.0.1", static_cast<uint16_t>(peers().port("ftp_endless")), "u", "p", true),
+            net::FtpResult::timed_out);
+  EXPECT_LT(ms_since(start), 8000);
+  EXPECT_GT(waits, 5);
 }
 
 TEST_F(SlowTransferTest, AHugeListingIsReadWithoutHoldingIt) {
