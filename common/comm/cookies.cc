@@ -1,10 +1,13 @@
 // GetCookie and SetCookie on the user's own cookie store, which the web
 // requests share.
 #include <cstring>
+#include <string>
 
 #include "common/comm/http.h"
 #include "common/util/runtime/last_error.h"
 #include "platform/net/cookie_store.h"
+#include "platform/win/message_box.h"
+#include "platform/win/messages.h"
 
 namespace {
 
@@ -38,7 +41,15 @@ YORB_EXPORT BOOL GetCookie(const char* url, const char* name, char* buffer, DWOR
 
 YORB_EXPORT BOOL SetCookie(const char* url, const char* name, const char* data) {
   try {
-    return platform::net::cookies::set(url ? url : "", name ? name : "", data ? data : "") ? 1 : 0;
+    std::string problem;
+    if (platform::net::cookies::set(url ? url : "", name ? name : "", data ? data : "", &problem)) return 1;
+    if (!problem.empty()) {
+      // No safe store: said, never written somewhere others could reach.
+      yorb::runtime::set_last_error(yorb::runtime::ERROR_ACCESS_DENIED);
+      const std::string text = "クッキーを保存できません。\n" + problem;
+      platform::win::message_box(0, text.c_str(), "SetCookie", platform::win::MB_OK);
+    }
+    return 0;
   } catch (...) {
     return 0;
   }

@@ -78,14 +78,13 @@ YORB_EXPORT BOOL FileTimeStampFTP(HWND owner, const char* caption, const char* s
     const std::string wanted = name ? name : "";
     std::string found;
     if (has_wildcard(wanted)) {
-      std::vector<net::FtpEntry> entries;
-      if (ftp.list(ftp.current_directory(), &entries) != net::FtpResult::ok) return 0;
-      for (const auto& e : entries) {
-        if (fnmatch(wanted.c_str(), e.name.c_str(), FNM_PERIOD) == 0 && e.name.find('/') == std::string::npos) {
+      auto first_match = [&](const net::FtpEntry& e) {
+        if (fnmatch(wanted.c_str(), e.name.c_str(), FNM_PERIOD) == 0 && e.name.find('/') == std::string::npos)
           found = e.name;
-          break;
-        }
-      }
+        return found.empty();
+      };
+      net::FtpResult r = ftp.list(ftp.current_directory(), first_match);
+      if (r != net::FtpResult::ok && r != net::FtpResult::stopped) return 0;
     } else {
       found = wanted;
     }

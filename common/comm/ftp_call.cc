@@ -2,6 +2,7 @@
 #include "common/comm/ftp_call.h"
 
 #include "common/comm/ftp.h"
+#include "common/util/runtime/message_pump.h"
 #include "platform/net/url_parts.h"
 #include "platform/win/focus.h"
 #include "platform/win/system_metrics.h"
@@ -37,6 +38,9 @@ FtpCall::~FtpCall() {
 BYTE FtpCall::open(std::string_view user_agent, unsigned long timeout_ms) {
   m_session = net::FtpSession::create(user_agent);
   if (!m_session) return kFtpNoSession;
+  // The windows stay alive while the server takes its time.
+  const HWND owner = m_owner;
+  m_session->set_waiting([owner] { MessageQueue(owner); });
   const net::FtpTimeout order[] = {net::FtpTimeout::connect, net::FtpTimeout::receive, net::FtpTimeout::send};
   for (int i = 0; i < 3; ++i) {
     if (!m_session->set_timeout(order[i], timeout_ms)) {

@@ -2,6 +2,7 @@
 #include "common/comm/ftp_folder_copy.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "common/util/text/sjis_scan.h"
 #include "platform/fs/paths.h"
+#include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
@@ -31,6 +33,8 @@ namespace {
 constexpr size_t kPiece = 32768;
 constexpr size_t kMaxSubFolders = 300;
 constexpr unsigned kDownloadBarMaximum = 15;
+// Deeper than any tree a dealer keeps, and than local paths may reach.
+constexpr int kDefaultCopyDepth = 64;
 
 // One folder level's progress box, when progress is asked for.
 class LevelProgress {
@@ -81,6 +85,45 @@ std::string format(const char* pattern, const std::string& value) {
   std::vector<char> text(value.size() + 256);
   std::snprintf(text.data(), text.size(), pattern, value.c_str());
   return text.data();
+}
+
+// Names kept in an unnamed temporary file, read back in order.
+class SpooledNames {
+ public:
+  SpooledNames() : m_file(std::tmpfile()) {}
+  ~SpooledNames() {
+    if (m_file) std::fclose(m_file);
+  }
+  SpooledNames(const SpooledNames&) = delete;
+  SpooledNames& operator=(const SpooledNames&) = delete;
+  bool ready() const { return m_file != nullptr; }
+  // Listed names never hold a line end.
+  bool add(const std::string& name) {
+    return std::fwrite(name.data(), 1, name.size(), m_file) == name.size() && std::fputc('\n', m_file) != EOF;
+  }
+  bool next(std::string* name) {
+    if (!m_rewound) {
+      std::rewind(m_file);
+      m_rewound = true;
+    }
+    name->clear();
+    for (int c; (c = std::fgetc(m_file)) != EOF;) {
+      if (c == '\n') return true;
+      name->push_back(static_cast<char>(c));
+    }
+    return false;
+  }
+
+ private:
+  std::FILE* m_file;
+  bool m_rewound = false;
+};
+
+// The deepest folder level a download visits (setting FtpCopyDepth).
+int folder_copy_depth() {
+  std::string v = platform::settings::get_or_empty("FtpCopyDepth");
+  int n = v.empty() ? 0 : std::atoi(v.c_str());
+  return n > 0 ? n : kDefaultCopyDepth;
 }
 
 // Asks Retry or Cancel with the error of the failed transfer.
@@ -149,7 +192,13 @@ void copy_folder_up(HWND owner, const std::string& remote, const std::string& lo
 }
 
 void copy_folder_down(HWND owner, const std::string& remote, const std::string& local, net::FtpSession& ftp,
-                      bool progress) {
+                      bool progress, int depth) {
+  if (depth > folder_copy_depth()) {
+    // A server can list a folder inside every folder: the copy stops here.
+    pw::message_box(owner, format("フォルダーの階層が深すぎるので、コピーしません。\n%s", remote).c_str(),
+                    "FtpCopyDirectoryGet", pw::MB_OK);
+    return;
+  }
   std::vector<std::string> remote_folders, local_folders;
   {
     LevelProgress box(owner, progress, kDownloadBarMaximum, local);
@@ -158,40 +207,43 @@ void copy_folder_down(HWND owner, const std::string& remote, const std::string& 
       box.finish();
       return;
     }
-    std::vector<net::FtpEntry> entries;
-    if (ftp.list(ftp.current_directory(), &entries) != net::FtpResult::ok) {
+    // The file names wait on disk while the listing runs: a listing of
+    // any size costs no memory.
+    SpooledNames files;
+    auto take = [&](const net::FtpEntry& e) {
+      MessageQueue(owner);
+      if (e.folder && (e.name == "." || e.name == "..")) return true;
+      // The server chooses these names: one that could leave the target
+      // folder is not used.
+      if (!safe_listed_name(e.name)) return true;
+      if (!e.folder) return files.add(e.name);
+      if (remote_folders.size() >= kMaxSubFolders) {
+        pw::message_box(owner, "cSvrDir[] Max Cnt OVER & NO COPY", "AA", pw::MB_OK);
+        return true;
+      }
+      const std::string local_path = yorb::file::child_path(local, e.name);
+      // A link in the target is never followed: the files would land
+      // wherever it points.
+      if (is_local_link(local_path)) {
+        stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
+        return true;
+      }
+      remote_folders.push_back(remote + "/" + e.name);
+      local_folders.push_back(local_path);
+      if (!ensure_local_folder(local_path))
+        stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
+      return true;
+    };
+    if (!files.ready() || ftp.list(ftp.current_directory(), take) != net::FtpResult::ok) {
       box.finish();
       return;
     }
-    for (const auto& e : entries) {
+    for (std::string name; files.next(&name);) {
       MessageQueue(owner);
-      if (e.folder && (e.name == "." || e.name == "..")) continue;
-      // The server chooses these names: one that could leave the target
-      // folder is not used.
-      if (!safe_listed_name(e.name)) continue;
-      const std::string local_path = yorb::file::child_path(local, e.name);
-      if (e.folder) {
-        if (remote_folders.size() >= kMaxSubFolders) {
-          pw::message_box(owner, "cSvrDir[] Max Cnt OVER & NO COPY", "AA", pw::MB_OK);
-          continue;
-        }
-        // A link in the target is never followed: the files would land
-        // wherever it points.
-        if (is_local_link(local_path)) {
-          stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
-          continue;
-        }
-        remote_folders.push_back(remote + "/" + e.name);
-        local_folders.push_back(local_path);
-        if (!ensure_local_folder(local_path))
-          stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
-        continue;
-      }
-      MessageQueue(owner);
-      auto native = platform::fs::to_native(local_path);
+      auto native = platform::fs::to_native(yorb::file::child_path(local, name));
       for (;;) {
-        net::FtpResult r = native ? ftp.get_file(e.name, *native) : net::FtpResult::local_error;
-        if (r == net::FtpResult::ok || !ask_retry(owner, e.name, r)) break;
+        net::FtpResult r = native ? ftp.get_file(name, *native) : net::FtpResult::local_error;
+        if (r == net::FtpResult::ok || !ask_retry(owner, name, r)) break;
         MessageQueue(owner);
       }
       box.step();
@@ -199,7 +251,7 @@ void copy_folder_down(HWND owner, const std::string& remote, const std::string& 
     box.finish();
   }
   for (size_t i = 0; i < remote_folders.size(); ++i)
-    copy_folder_down(owner, remote_folders[i], local_folders[i], ftp, progress);
+    copy_folder_down(owner, remote_folders[i], local_folders[i], ftp, progress, depth + 1);
 }
 
 }  // namespace yorb::comm

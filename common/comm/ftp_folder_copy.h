@@ -17,8 +17,10 @@ void copy_folder_up(HWND owner, const std::string& remote, const std::string& lo
 
 // Downloads the files of `remote` (made current first when not empty) into
 // `local`, then at most 300 sub-folders, each as remote + "/" + name.
-// Names that could leave `local` are refused.
+// Names that could leave `local` are refused. `depth` counts the levels
+// from the copied folder (1); below the setting FtpCopyDepth (64 when not
+// set) nothing is copied and a box says where the copy stopped.
 void copy_folder_down(HWND owner, const std::string& remote, const std::string& local,
-                      platform::net::FtpSession& ftp, bool progress);
+                      platform::net::FtpSession& ftp, bool progress, int depth = 1);
 
 }  // namespace yorb::comm

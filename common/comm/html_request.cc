@@ -12,6 +12,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "common/util/text/sjis_scan.h"
 #include "platform/net/http_request.h"
+#include "platform/net/transfer_limits.h"
 #include "platform/net/url_parts.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
@@ -100,6 +101,10 @@ std::optional<std::string> same_host_target(const std::string& location, const s
   return target.empty() ? "/" : target;
 }
 
+std::string late_text(long reply_ms) {
+  return "サーバーから" + std::to_string(reply_ms / 1000) + "秒以内に応答がありません";
+}
+
 void wait_before_retry(HWND owner) {
   char text[16] = "Timer()";
   Timer(owner, "Yorb32.dll", text, kRetryWaitMs);
@@ -137,6 +142,9 @@ BYTE send_html_request(HtmlRequest request, HeaderLines headers, const HeaderLin
   call.user = request.user;
   call.password = request.password;
   call.user_agent = kUserAgent;
+  // The windows stay alive while the server takes its time.
+  const HWND owner = request.owner;
+  call.waiting = [owner] { MessageQueue(owner); };
 
   // Lines are added only when new (a second line of the same name is refused).
   auto add_line = [&call](const std::string& line) {
@@ -179,6 +187,15 @@ BYTE send_html_request(HtmlRequest request, HeaderLines headers, const HeaderLin
       return 1;
     }
     wait_before_retry(request.owner);
+  }
+  if (reply.outcome == net::HttpOutcome::late && !reply.headers_in) {
+    box(request.owner, request.caption, "QueryInfoStatusCode エラー\n" + late_text(net::transfer_limits().reply_ms));
+    return 1;
+  }
+  if (reply.outcome == net::HttpOutcome::late) {
+    // What arrived in whole blocks stays; the page is not complete.
+    box(request.owner, request.caption, "InternetReadFile エラー\nページが遅すぎて読み終わりません");
+    return 0;
   }
   if (reply.outcome == net::HttpOutcome::cannot_connect) {
     box(request.owner, request.caption, "SendRequest エラー");

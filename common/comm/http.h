@@ -18,7 +18,11 @@
 // separated by CR LF, or null. A redirect to the same host is followed as
 // a GET, a few times at most. `user` and `password` are sent over TLS only.
 // Result: 1 when the request could not be sent or its status not read,
-// else 0 (look at the buffer to know whether a page came).
+// else 0 (look at the buffer to know whether a page came). The status and
+// headers must come within ReplyTimeout seconds (60 when not set; else a
+// box and 1) and the page at an average TransferMinRate bytes a second
+// after that (1024; else a box and 0 with the whole blocks read so far);
+// the owner's messages are dispatched while the call waits.
 YORB_EXPORT BYTE GetHtmlReturn1(HWND owner, const char* caption, const char* server, char* path, const char* headers,
                                 char* reply, DWORD reply_size, const char* user, const char* password, BYTE method,
                                 WORD port);
@@ -49,6 +53,9 @@ YORB_EXPORT void Browser(HWND owner, const char* caption, const char* url, const
 // (122; *size then says the size needed and the buffer is untouched).
 YORB_EXPORT BOOL GetCookie(const char* url, const char* name, char* buffer, DWORD* size);
 // Stores a cookie for the address: `data` is the value and its attributes.
+// One without an expiry lasts as long as this program; a lasting one needs
+// the user's own store (CookieStore, else under XDG_DATA_HOME or HOME): when
+// there is no safe one, a box says why and the result is FALSE (last error 5).
 YORB_EXPORT BOOL SetCookie(const char* url, const char* name, const char* data);
 // Kept for the library's interface; they do nothing and return TRUE.
 YORB_EXPORT BOOL GetCookieEx(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f);

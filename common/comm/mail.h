@@ -9,7 +9,9 @@
 #include "shared/export.h"
 
 // One recipient, after an interactive logon. `files` holds `file_count`
-// paths; `flags` go to the send call as they are.
+// paths; `flags` go to the send call as they are. The platform's mail
+// service hands the message to the program of the setting MapiSendmail
+// (its exit status shown when it refuses), else to the outbox MapiOutbox.
 YORB_EXPORT void SendMail01(HWND parent, HWND owner, const char* caption, const char* address, const char* subject,
                             const char* note, const char* const* files, BYTE file_count, DWORD flags);
 
@@ -23,7 +25,8 @@ YORB_EXPORT void SendMail02(HWND parent, HWND owner, const char* caption, char**
 
 // The message's subject, note text, originator and first recipient over
 // SMTP to the server of the settings (SmtpServer; SmtpReplyTo, SmtpPort and
-// SmtpTimeout optional).
+// SmtpTimeout optional: the seconds each whole reply may take, 60 when not
+// set). The owner's messages are dispatched while the server is waited for.
 YORB_EXPORT void SendMail03(HWND owner, DWORD unused, platform::mapi::MapiMessage* message);
 
 // Over SMTP with TLS and, when the settings name a user (SmtpUser,

@@ -1,15 +1,33 @@
 #include "common/comm/mail_header.h"
 
+#include <algorithm>
+
 #include "common/util/text/code_convert.h"
 #include "common/util/text/width_ops.h"
+#include "platform/codepage/jis_x0208.h"
 #include "platform/codepage/sjis.h"
-#include "platform/smtp/base64.h"
+#include "platform/codepage/utf8.h"
+#include "platform/smtp/mime_message.h"
 
 namespace yorb::comm {
 namespace {
 
 constexpr std::string_view kToJis = "\x1B$B";
 constexpr std::string_view kToAscii = "\x1B(B";
+// The longest line servers take, without its CR LF (RFC 5322).
+constexpr size_t kLongestLine = 998;
+
+std::string jis_of(std::string_view sjis) { return sjis_to_iso2022jp(sjis); }
+std::string utf8_of(std::string_view sjis) { return platform::codepage::to_utf8(sjis); }
+
+size_t longest_line(std::string_view text) {
+  size_t longest = 0, run = 0;
+  for (char c : text) {
+    run = c == '\r' || c == '\n' ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
 
 }  // namespace
 
@@ -54,7 +72,26 @@ std::string sjis_to_iso2022jp(std::string_view in, size_t limit) {
 }
 
 std::string encoded_header_word(std::string_view sjis) {
-  return "=?ISO-2022-JP?B?" + platform::smtp::base64(sjis_to_iso2022jp(sjis, kHeaderJisLimit)) + "?=";
+  namespace ps = platform::smtp;
+  if (!platform::codepage::within_jis_x0208(sjis))
+    return ps::folded_words("UTF-8", ps::word_chunks(sjis, ps::kWordBytes, utf8_of));
+  // Widened first, so that a kana and its voiced mark never part.
+  const std::string wide = text::widen_kana(sjis);
+  return ps::folded_words("ISO-2022-JP", ps::word_chunks(wide, ps::kWordBytes, jis_of));
+}
+
+MailBody mail_body(std::string_view sjis) {
+  MailBody body;
+  if (!platform::codepage::within_jis_x0208(sjis)) {
+    body.charset = "UTF-8";
+    body.bytes = utf8_of(sjis);
+    body.base64 = true;
+    return body;
+  }
+  body.charset = "ISO-2022-JP";
+  body.bytes = sjis_to_iso2022jp(sjis);
+  body.base64 = longest_line(body.bytes) > kLongestLine;
+  return body;
 }
 
 }  // namespace yorb::comm

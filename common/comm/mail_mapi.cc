@@ -129,7 +129,11 @@ bool unusable(const char* address) { return !*address || !std::strchr(address, '
 // Send, then log off; the binding is dropped after a good logoff.
 void send_and_logoff(HWND owner, pm::ULONG_PTR ui, DWORD flags) {
   pm::ULONG r = g_mapi.send()(g_state.session, ui, &g_state.message, flags, 0);
-  if (const char* text = send_result_text(r)) OkMessageBox(owner, kCaption, text);
+  if (const char* text = send_result_text(r)) {
+    // The submission program's exit status, when it refused the message.
+    const std::string report = r == pm::MAPI_E_FAILURE ? pm::last_delivery_report() : std::string();
+    OkMessageBox(owner, kCaption, report.empty() ? text : (std::string(text) + "\n" + report).c_str());
+  }
   if (g_mapi.logoff()(g_state.session, ui, 0, 0) != 0) {
     OkMessageBox(owner, kCaption, "LogOff Fault");
     return;

@@ -1,5 +1,6 @@
 // SendMail03: the message over SMTP on a plain TCP connection, every reply
-// checked, the text dot-stuffed with CR LF line ends.
+// checked, the text with its charset declared, dot-stuffed with CR LF line
+// ends (or in base64 when its lines are too long).
 #include <netdb.h>
 
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include "common/comm/mail.h"
 #include "common/comm/mail_header.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/message_pump.h"
 #include "platform/settings/settings.h"
+#include "platform/smtp/base64.h"
 #include "platform/smtp/client.h"
 #include "platform/smtp/connection.h"
 
@@ -21,7 +24,10 @@ constexpr int kSubmissionPort = 587, kDefaultPort = 25;
 
 class Dialogue {
  public:
-  explicit Dialogue(HWND owner) : m_owner(owner) {}
+  explicit Dialogue(HWND owner) : m_owner(owner) {
+    // The windows stay alive while the server takes its time.
+    m_conn.set_waiting([owner] { MessageQueue(owner); });
+  }
 
   void show(int step, const std::string& text) const {
     char caption[64];
@@ -38,7 +44,9 @@ class Dialogue {
     }
     ps::Reply r = m_conn.read_reply();
     if (r.code / 100 == expect_class) return true;
-    show(step, r.code ? "サーバーがエラーを返しました。\n" + r.text : std::string("サーバーから応答がありません"));
+    if (r.code) show(step, "サーバーがエラーを返しました。\n" + r.text);
+    else if (r.timed_out) show(step, "サーバーから" + std::to_string(m_conn.timeout_ms() / 1000) + "秒以内に応答がありません");
+    else show(step, "サーバーから応答がありません");
     return false;
   }
 
@@ -109,11 +117,17 @@ void SendMail03(HWND owner, DWORD, platform::mapi::MapiMessage* message) {
   headers.push_back("Subject: " + yorb::comm::encoded_header_word(text_or_empty(message->lpszSubject)) + " \r\n");
   headers.push_back("To: " + yorb::comm::encoded_header_word(text_or_empty(to->lpszName)) + "\r\n");
   headers.push_back("From: " + yorb::comm::encoded_header_word(text_or_empty(from->lpszName)) + "\r\n");
+  // The text's charset said, and long lines carried in base64.
+  const yorb::comm::MailBody text = yorb::comm::mail_body(text_or_empty(message->lpszNoteText));
+  headers.push_back("MIME-Version: 1.0\r\n");
+  headers.push_back("Content-Type: text/plain; charset=" + text.charset + "\r\n");
+  headers.push_back(std::string("Content-Transfer-Encoding: ") + (text.base64 ? "base64" : "7bit") + "\r\n");
   headers.push_back("\r\n");
   for (const auto& h : headers)
     if (!d.send(h)) return;
-  std::string note = text_or_empty(message->lpszNoteText);
-  std::string body = note.empty() ? std::string("\r\n") : ps::data_lines(note);
+  std::string body = text.bytes.empty() ? std::string("\r\n")
+                     : text.base64      ? ps::base64(text.bytes, 76)
+                                        : ps::data_lines(text.bytes);
   if (!d.send(body) || !d.exchange(11, ".\r\n", 2)) return;
   d.exchange(12, "QUIT\r\n", 2);
 }

@@ -7,6 +7,7 @@
 #include "common/comm/mail.h"
 #include "common/comm/mail_header.h"
 #include "common/util/message_box.h"
+#include "common/util/runtime/message_pump.h"
 #include "platform/settings/settings.h"
 #include "platform/smtp/client.h"
 #include "platform/smtp/mime_message.h"
@@ -33,7 +34,7 @@ ps::ClientOptions tls_options(const std::string& host) {
   return o;
 }
 
-bool send_one(const char* host, const char* sender, const char* recipient, const char* subject, const char* body,
+bool send_one(HWND owner, const char* host, const char* sender, const char* recipient, const char* subject, const char* body,
               const char* file, std::string& error) {
   if (!host || !*host) return error = "no mail server named", false;
   if (!recipient || !*recipient) return error = "no recipient address", false;
@@ -44,13 +45,17 @@ bool send_one(const char* host, const char* sender, const char* recipient, const
                {"To", recipient},
                {"Subject", ycomm::encoded_header_word(subject ? subject : "")},
                {"Message-ID", ps::message_id()}};
-  m.body = ycomm::sjis_to_iso2022jp(body ? body : "");
+  ycomm::MailBody text = ycomm::mail_body(body ? body : "");
+  m.charset = text.charset;
+  m.body = std::move(text.bytes);
+  m.body_base64 = text.base64;
   // The first attachment, only when the path names an existing file.
   ps::Attachment a;
   if (file && ps::load_attachment(file, a) == ps::AttachResult::Ok) m.attachments.push_back(std::move(a));
   if (!ps::envelope_address_ok(from) || !ps::envelope_address_ok(recipient))
     return error = "invalid mail address", false;
   ps::Client client;
+  client.set_waiting([owner] { MessageQueue(owner); });
   if (!client.open(tls_options(host), error)) return false;
   bool ok = client.send(from, {recipient}, ps::render(m), error);
   client.quit();
@@ -64,5 +69,5 @@ void SendnMail01(HWND, HWND owner, const char*, const char* host, const char* se
   std::string error;
   const char* recipient = recipients ? recipients[0] : nullptr;
   const char* file = files ? files[0] : nullptr;
-  if (!send_one(host, sender, recipient, subject, body, file, error) && owner) OkMessageBox(owner, "", error.c_str());
+  if (!send_one(owner, host, sender, recipient, subject, body, file, error) && owner) OkMessageBox(owner, "", error.c_str());
 }

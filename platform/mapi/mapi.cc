@@ -8,8 +8,12 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
+#include <tuple>
 
+#include "platform/mapi/address_dialog.h"
 #include "platform/mapi/outbox.h"
+#include "platform/mapi/submission.h"
 #include "platform/settings/settings.h"
 #include "platform/smtp/mime_message.h"
 
@@ -25,6 +29,7 @@ std::mutex g_mutex;
 std::set<LHANDLE> g_sessions;
 LHANDLE g_next_session = 1;
 std::string g_hidden;
+std::string g_report;  // what the submission program did, after a failed send
 
 ULONG forced(const char* setting) {
   std::string v = settings::get_or_empty(setting);
@@ -90,18 +95,30 @@ ULONG MAPILogoff(LHANDLE session, ULONG_PTR, FLAGS, ULONG) {
   return g_sessions.erase(session) ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION;
 }
 
-ULONG MAPISendMail(LHANDLE session, ULONG_PTR, MapiMessage* m, FLAGS, ULONG) {
+ULONG MAPISendMail(LHANDLE session, ULONG_PTR ui_param, MapiMessage* m, FLAGS flags, ULONG) {
   if (ULONG r = forced("MapiSendResult")) return r;
   if (!known_session(session)) return MAPI_E_INVALID_SESSION;
   if (!m) return MAPI_E_FAILURE;
   if (m->nRecipCount > kMaxRecipients) return MAPI_E_TOO_MANY_RECIPIENTS;
   if (m->nFileCount > kMaxFiles) return MAPI_E_TOO_MANY_FILES;
   if (m->nRecipCount == 0 || !m->lpRecips) return MAPI_E_INVALID_RECIPS;
+  {
+    std::lock_guard lock(g_mutex);
+    g_report.clear();
+  }
   std::string to, cc, bcc;
+  std::vector<std::string> corrected;
+  corrected.reserve(m->nRecipCount);
   for (ULONG i = 0; i < m->nRecipCount; ++i) {
     const MapiRecipDesc& r = m->lpRecips[i];
     if (r.ulRecipClass < 1 || r.ulRecipClass > 3) return MAPI_E_BAD_RECIPTYPE;
     const char* a = address_of(r);
+    if (!is_address(a) && (flags & MAPI_DIALOG)) {
+      // The user may put the address right instead of the send failing.
+      auto fixed = ask_address(static_cast<HWND>(ui_param), m->lpszSubject ? m->lpszSubject : "", a ? a : "");
+      if (!fixed) return MAPI_USER_ABORT;
+      a = corrected.emplace_back(std::move(*fixed)).c_str();
+    }
     if (!is_address(a)) return MAPI_E_UNKNOWN_RECIPIENT;
     std::string& list = r.ulRecipClass == 1 ? to : r.ulRecipClass == 2 ? cc : bcc;
     if (!list.empty()) list += ", ";
@@ -123,11 +140,18 @@ ULONG MAPISendMail(LHANDLE session, ULONG_PTR, MapiMessage* m, FLAGS, ULONG) {
   if (!bcc.empty()) msg.headers.push_back({"Bcc", bcc});
   msg.headers.push_back({"Subject", ps::header_text(m->lpszSubject ? m->lpszSubject : "")});
   msg.headers.push_back({"Message-ID", ps::message_id()});
-  msg.headers.push_back({"X-Unsent", "1"});
-  msg.charset = "Shift_JIS";
+  const bool submit_now = submission_configured();
+  // A message left in the outbox is a draft for the desktop's client.
+  if (!submit_now) msg.headers.push_back({"X-Unsent", "1"});
+  // Shift_JIS, or UTF-8 for a text with characters Shift_JIS lacks.
+  std::tie(msg.charset, msg.body) = ps::body_text(m->lpszNoteText ? m->lpszNoteText : "");
   msg.body_base64 = true;
-  msg.body = m->lpszNoteText ? m->lpszNoteText : "";
-  return drop_message(ps::render(msg)).empty() ? MAPI_E_FAILURE : SUCCESS_SUCCESS;
+  if (!submit_now) return drop_message(ps::render(msg)).empty() ? MAPI_E_FAILURE : SUCCESS_SUCCESS;
+  std::string report;
+  if (submit(ps::render(msg), &report)) return SUCCESS_SUCCESS;
+  std::lock_guard lock(g_mutex);
+  g_report = report;
+  return MAPI_E_FAILURE;
 }
 
 ULONG not_supported() { return MAPI_E_NOT_SUPPORTED; }
@@ -155,7 +179,7 @@ const EntryPoint kEntryPoints[] = {
 
 uintptr_t load_library(const char* name) {
   if (!name || strcasecmp(name, "MAPI32.DLL") != 0) return 2;  // file not found
-  if (outbox_folder().empty()) return 2;  // the mail service is not set up
+  if (outbox_folder().empty() && !submission_configured()) return 2;  // the mail service is not set up
   return kLibraryHandle;
 }
 
@@ -174,6 +198,11 @@ void* get_proc_address(uintptr_t library, const char* name) {
 }
 
 void free_library(uintptr_t) {}
+
+std::string last_delivery_report() {
+  std::lock_guard lock(g_mutex);
+  return g_report;
+}
 
 void hide_entry_point_once(const char* name) {
   std::lock_guard lock(g_mutex);

@@ -1,11 +1,15 @@
 // Simple MAPI as the platform's mail service: the library is "loaded" by
 // name and its entry points looked up by name, as callers of the real one
-// do. Sending writes each message as a standard message file (.eml, with
-// its recipients and attachments) into the outbox folder, where the
-// desktop's mail client or a delivery agent takes it.
+// do. Sending hands each message (a standard message with its recipients
+// and attachments) to the system's mail submission program when the
+// setting MapiSendmail names one (submission.h), else writes it as a
+// message file (.eml) into the outbox folder, where the desktop's mail
+// client or a delivery agent takes it. With MAPI_DIALOG a recipient that
+// is no address is shown for correction (address_dialog.h).
 //
-// Settings: MapiOutbox (the outbox folder; the library does not load
-// without it), MapiSender (the From address; else user@host),
+// Settings: MapiSendmail (the submission program and its arguments),
+// MapiOutbox (the outbox folder; the library does not load without it or
+// MapiSendmail), MapiSender (the From address; else user@host),
 // MapiLogonResult and MapiSendResult (a Simple MAPI code every logon or send
 // answers with instead, so that each failure can be shown).
 //
@@ -13,6 +17,7 @@
 // wider (64-bit build).
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace platform::mapi {
 
@@ -95,6 +100,10 @@ uintptr_t load_library(const char* name);
 // The entry point of that name, or null.
 void* get_proc_address(uintptr_t library, const char* name);
 void free_library(uintptr_t library);
+
+// After a failed send: what the submission program did (its exit status,
+// or why it did not run); empty otherwise.
+std::string last_delivery_report();
 
 // Tests: the next lookup of `name` finds nothing (null: no such fault).
 void hide_entry_point_once(const char* name);

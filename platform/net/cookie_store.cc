@@ -1,22 +1,19 @@
-// Cookie store file: read whole, changed in memory, written to a private
-// temporary file and renamed over the old one.
+// Cookies: the store's lasting ones read whole, changed in memory and
+// written back whole (cookie_file.h); those that end with the session kept
+// in this program's memory only.
 #include "platform/net/cookie_store.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <mutex>
 #include <vector>
 
+#include "platform/net/cookie_file.h"
 #include "platform/net/url_parts.h"
-#include "platform/settings/settings.h"
 
 namespace platform::net::cookies {
 
@@ -56,12 +53,12 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
   }
 }
 
-std::vector<Cookie> load(const std::string& file) {
+std::vector<Cookie> parse(std::string_view text) {
   std::vector<Cookie> out;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view l = line;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view l = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     bool http_only = false;
     if (l.substr(0, kHttpOnly.size()) == kHttpOnly) {
       l.remove_prefix(kHttpOnly.size());
@@ -86,29 +83,50 @@ std::vector<Cookie> load(const std::string& file) {
   return out;
 }
 
-bool save(const std::string& file, const std::vector<Cookie>& all) {
-  std::ostringstream text;
-  text << "# Netscape HTTP Cookie File\n";
+std::string netscape_line(const Cookie& c) {
+  return std::string(c.http_only ? kHttpOnly : "") + (c.subdomains ? "." : "") + c.domain + '\t' +
+         (c.subdomains ? "TRUE" : "FALSE") + '\t' + c.path + '\t' + (c.secure ? "TRUE" : "FALSE") + '\t' +
+         std::to_string(c.expires) + '\t' + c.name + '\t' + c.value;
+}
+
+bool expired(const Cookie& c, int64_t now) { return c.expires != 0 && c.expires <= now; }
+
+// Cookies that end with the session, and those a missing store cannot
+// keep, live only as long as this program.
+std::mutex g_mutex;
+std::vector<Cookie> g_memory;
+
+// Every live cookie: the store's lasting ones and those of this program.
+// `store` is the store's path, empty when there is no safe one.
+std::vector<Cookie> load_all(std::string* store, std::string* problem) {
+  StoreFile where = locate_store();
+  *store = where.path;
+  *problem = where.problem;
+  std::vector<Cookie> all;
+  std::string text;
+  if (!store->empty() && !read_store(*store, &text, problem)) store->clear();
+  const int64_t now = std::time(nullptr);
+  for (Cookie& c : parse(text))
+    if (c.expires != 0 && !expired(c, now)) all.push_back(std::move(c));
+  std::lock_guard lock(g_mutex);
+  for (const Cookie& c : g_memory)
+    if (!expired(c, now)) all.push_back(c);
+  return all;
+}
+
+// Lasting cookies go to the store (when there is one), the rest to memory.
+bool save_all(const std::vector<Cookie>& all, const std::string& store, std::string* problem) {
+  std::string text = "# Netscape HTTP Cookie File\n";
+  std::vector<Cookie> memory;
   for (const Cookie& c : all) {
-    if (c.http_only) text << kHttpOnly;
-    text << (c.subdomains ? "." : "") << c.domain << '\t' << (c.subdomains ? "TRUE" : "FALSE") << '\t' << c.path
-         << '\t' << (c.secure ? "TRUE" : "FALSE") << '\t' << c.expires << '\t' << c.name << '\t' << c.value << '\n';
+    if (c.expires == 0 || store.empty()) memory.push_back(c);
+    else text += netscape_line(c) + "\n";
   }
-  std::string tmp = file + ".new";
-  mode_t old = ::umask(077);
-  bool ok = false;
   {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << text.str();
-    ok = static_cast<bool>(out.flush());
+    std::lock_guard lock(g_mutex);
+    g_memory = std::move(memory);
   }
-  ::umask(old);
-  if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  keep_private();
-  return true;
+  return store.empty() || write_store(store, text, problem);
 }
 
 bool domain_matches(const std::string& host, const Cookie& c) {
@@ -138,26 +156,7 @@ bool web_address(std::string_view url, std::string* host, std::string* path, boo
 
 }  // namespace
 
-std::string store_path() {
-  std::string file = platform::settings::get_or_empty("CookieStore");
-  if (file.empty()) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = data && *data ? data : std::string(home ? home : "/tmp") + "/.local/share";
-    file = base + "/r77140/cookies.txt";
-  }
-  std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    ::chmod(folder.c_str(), 0700);
-  }
-  return file;
-}
-
-void keep_private() { ::chmod(store_path().c_str(), 0600); }
-
-bool set(std::string_view url, std::string_view name, std::string_view data) {
+bool set(std::string_view url, std::string_view name, std::string_view data, std::string* problem) {
   std::string host, path;
   bool secure_url = false;
   if (!web_address(url, &host, &path, &secure_url)) return false;
@@ -178,7 +177,7 @@ bool set(std::string_view url, std::string_view name, std::string_view data) {
   c.domain = host;
   c.path = path.substr(0, path.rfind('/'));
   if (c.path.empty()) c.path = "/";
-  bool expired = false;
+  bool is_expired = false;
   for (size_t i = 1; i < parts.size(); ++i) {
     std::string_view attr = trim(parts[i]);
     size_t eq = attr.find('=');
@@ -187,10 +186,10 @@ bool set(std::string_view url, std::string_view name, std::string_view data) {
     if (key == "expires") {
       time_t t = curl_getdate(value.c_str(), nullptr);
       if (t > 0) c.expires = t;
-      if (t > 0 && t <= std::time(nullptr)) expired = true;
+      if (t > 0 && t <= std::time(nullptr)) is_expired = true;
     } else if (key == "max-age") {
       long long age = std::strtoll(value.c_str(), nullptr, 10);
-      if (age <= 0) expired = true;
+      if (age <= 0) is_expired = true;
       else c.expires = std::time(nullptr) + age;
     } else if (key == "domain" && !value.empty()) {
       std::string d = lower(value);
@@ -210,22 +209,30 @@ bool set(std::string_view url, std::string_view name, std::string_view data) {
       c.http_only = true;
     }
   }
-  const std::string file = store_path();
-  std::vector<Cookie> all = load(file);
+  std::string store, why;
+  std::vector<Cookie> all = load_all(&store, &why);
+  // A lasting cookie needs the store: refused, with the reason, without one.
+  if (c.expires != 0 && !is_expired && store.empty()) {
+    if (problem) *problem = why;
+    return false;
+  }
   std::erase_if(all, [&c](const Cookie& o) { return o.domain == c.domain && o.path == c.path && o.name == c.name; });
-  if (!expired) all.push_back(c);
-  return save(file, all);
+  if (!is_expired) all.push_back(c);
+  if (!save_all(all, store, &why)) {
+    if (problem) *problem = why;
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> get(std::string_view url) {
   std::string host, path;
   bool secure = false;
   if (!web_address(url, &host, &path, &secure)) return std::nullopt;
-  std::vector<Cookie> all = load(store_path());
-  const int64_t now = std::time(nullptr);
+  std::string store, why;
+  std::vector<Cookie> all = load_all(&store, &why);
   std::vector<const Cookie*> sent;
   for (const Cookie& c : all) {
-    if (c.expires != 0 && c.expires <= now) continue;
     if (c.secure && !secure) continue;
     if (domain_matches(host, c) && path_matches(path, c.path)) sent.push_back(&c);
   }
@@ -238,6 +245,26 @@ std::optional<std::string> get(std::string_view url) {
     out += c->name + "=" + c->value;
   }
   return out;
+}
+
+std::vector<std::string> transfer_lines() {
+  std::string store, why;
+  std::vector<std::string> lines;
+  for (const Cookie& c : load_all(&store, &why)) lines.push_back(netscape_line(c));
+  return lines;
+}
+
+void keep_transfer_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  std::string store, why;
+  load_all(&store, &why);
+  save_all(parse(text), store, &why);
+}
+
+void end_session() {
+  std::lock_guard lock(g_mutex);
+  g_memory.clear();
 }
 
 }  // namespace platform::net::cookies

@@ -13,6 +13,7 @@
 
 #include "platform/fs/whole_file.h"
 #include "platform/net/curl_global.h"
+#include "platform/net/transfer_limits.h"
 #include "platform/net/url_parts.h"
 
 namespace platform::net {
@@ -58,9 +59,38 @@ size_t on_write(char* data, size_t size, size_t n, void* user) {
 // header-like lines of a file query) goes nowhere.
 size_t on_discard(char*, size_t size, size_t n, void*) { return size * n; }
 
-size_t on_append(char* data, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
+// Listing lines parsed as they arrive; a line longer than any name could
+// make is dropped rather than kept growing.
+constexpr size_t kLongestLine = 65536;
+
+struct ListState {
+  const std::function<bool(const FtpEntry&)>* each;
+  std::string line;
+  bool overlong = false;
+  bool stopped = false;
+  bool take(std::string_view text) {
+    while (!text.empty()) {
+      size_t nl = text.find('\n');
+      std::string_view part = text.substr(0, nl);
+      if (!overlong && line.size() + part.size() <= kLongestLine) line.append(part);
+      else overlong = true;
+      if (nl == std::string_view::npos) break;
+      text.remove_prefix(nl + 1);
+      if (!end_line()) return false;
+    }
+    return true;
+  }
+  bool end_line() {
+    std::optional<FtpEntry> e = overlong ? std::nullopt : parse_listing_line(line);
+    line.clear();
+    overlong = false;
+    if (e && !(*each)(*e)) return !(stopped = true);
+    return true;
+  }
+};
+
+size_t on_list(char* data, size_t size, size_t n, void* user) {
+  return static_cast<ListState*>(user)->take(std::string_view(data, size * n)) ? size * n : 0;
 }
 
 // Control bytes in a name would end the FTP command it goes into and
@@ -94,12 +124,15 @@ std::unique_ptr<FtpSession> FtpSession::create(std::string_view user_agent) {
   if (!curl) return nullptr;
   std::unique_ptr<FtpSession> s(new FtpSession);
   s->m_curl = curl;
+  s->m_multi = curl_multi_init();
+  if (!s->m_multi) return nullptr;
   (void)user_agent;  // FTP has no user agent; kept for the session's callers
   return s;
 }
 
 FtpSession::~FtpSession() {
   if (m_curl) curl_easy_cleanup(handle(m_curl));
+  if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 bool FtpSession::set_timeout(FtpTimeout which, unsigned long ms) {
@@ -161,7 +194,9 @@ void FtpSession::prepare(const std::string& url) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_ms));
     curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(connect_ms));
   }
-  if (receive_ms) curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((receive_ms + 999) / 1000));
+  // The library's reply limit counts from the command to the whole reply.
+  const long reply_ms = std::min<long>(receive_ms ? static_cast<long>(receive_ms) : 60000, transfer_limits().reply_ms);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, (reply_ms + 999) / 1000);
   // No progress for the longer of the receive and send time-outs ends a
   // transfer; a transfer that keeps moving is never cut.
   unsigned long stall_ms = std::max(receive_ms, send_ms);
@@ -174,7 +209,17 @@ void FtpSession::prepare(const std::string& url) {
 
 FtpResult FtpSession::run(const bool* local_failed, const bool* stopped) {
   CURL* c = handle(m_curl);
-  CURLcode rc = curl_easy_perform(c);
+  // File data and listings keep their pace from the operation's start.
+  TransferLimits limits = transfer_limits();
+  if (m_timeouts[1]) limits.reply_ms = std::min<long>(limits.reply_ms, static_cast<long>(m_timeouts[1]));
+  const DataPace pace(limits, monotonic_ms());
+  auto keep_going = [&] {
+    curl_off_t down = 0, up = 0;
+    curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &up);
+    return !pace.too_slow(down + up, monotonic_ms());
+  };
+  CURLcode rc = static_cast<CURLcode>(perform_waiting(c, m_multi, m_waiting, keep_going));
   m_error = m_error_buffer[0] ? m_error_buffer : curl_easy_strerror(rc);
   if (rc == CURLE_OK) return FtpResult::ok;
   if (local_failed && *local_failed) return FtpResult::local_error;
@@ -316,14 +361,15 @@ FtpResult FtpSession::get_file(std::string_view remote, const std::filesystem::p
   return r;
 }
 
-FtpResult FtpSession::list(std::string_view folder, std::vector<FtpEntry>* entries) {
+FtpResult FtpSession::list(std::string_view folder, const std::function<bool(const FtpEntry&)>& each) {
   if (refuse_name(folder)) return FtpResult::refused;
   prepare(url_of(resolve(folder), true));
-  std::string text;
-  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_append);
-  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &text);
-  FtpResult r = run();
-  if (r == FtpResult::ok) *entries = parse_listing(text);
+  ListState state{&each};
+  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_list);
+  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &state);
+  FtpResult r = run(nullptr, &state.stopped);
+  // The last line may come without its line end.
+  if (r == FtpResult::ok && !state.line.empty() && !state.end_line()) r = FtpResult::stopped;
   return r;
 }
 

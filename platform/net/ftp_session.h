@@ -8,8 +8,12 @@
 // Every operation names its file or folder by the absolute path it
 // resolves to, so the server's own idea of its current folder never
 // matters. Names holding control bytes (CR, LF, ...) are refused before
-// any command is built. Time-outs bound the connect and each wait for progress, never
-// a whole transfer, so large files are not cut.
+// any command is built. Time-outs bound the connect and the whole of each reply (the
+// receive time-out, at most the ReplyTimeout setting); each operation as
+// a whole (its replies and its file data or listing) keeps the pace of
+// transfer_limits.h from its start, so large files that move are not cut
+// and trickles are. While an operation waits it calls the
+// waiting function (the caller's message loop) at least every 100 ms.
 //
 // Calling thread: any one thread at a time. Not copyable.
 #pragma once
@@ -51,6 +55,8 @@ class FtpSession {
 
   // Milliseconds, 1 or more; false for 0.
   bool set_timeout(FtpTimeout which, unsigned long ms);
+  // Called while an operation waits for the server.
+  void set_waiting(std::function<void()> waiting) { m_waiting = std::move(waiting); }
 
   // Connects and logs in (port 0: 21). An empty user logs in anonymously.
   // Passive: the client opens the data connections; active: the server does.
@@ -78,8 +84,10 @@ class FtpSession {
   // when the get fails.
   FtpResult get_file(std::string_view remote, const std::filesystem::path& local);
 
-  // The entries of a folder, "." and ".." included when the server lists them.
-  FtpResult list(std::string_view folder, std::vector<FtpEntry>* entries);
+  // Each entry of a folder as its line arrives ("." and ".." included when
+  // the server lists them); the listing is never held whole. `each`
+  // returns false to stop (the result is then `stopped`).
+  FtpResult list(std::string_view folder, const std::function<bool(const FtpEntry&)>& each);
   // The modification time (MDTM: universal time, to the second) as
   // seconds since 1970; ok with nullopt when the file is there but the
   // server tells no time.
@@ -99,6 +107,8 @@ class FtpSession {
   std::string url_of(const std::string& absolute, bool folder) const;
 
   void* m_curl = nullptr;
+  void* m_multi = nullptr;  // keeps the control connection between operations
+  std::function<void()> m_waiting;
   std::string m_base;  // "ftp://host:port"
   std::string m_user, m_password;
   bool m_passive = true;

@@ -9,6 +9,7 @@
 
 #include "platform/net/cookie_store.h"
 #include "platform/net/curl_global.h"
+#include "platform/net/transfer_limits.h"
 #include "platform/settings/settings.h"
 
 namespace platform::net {
@@ -18,8 +19,6 @@ namespace {
 // Nothing the caller did not ask for: the library's own defaults for
 // these are removed unless a caller's line sets them.
 constexpr const char* kSuppressed[] = {"Content-Type", "Accept", "Expect"};
-constexpr long kConnectSeconds = 60;
-constexpr long kStallSeconds = 60;
 
 struct Transfer {
   CURL* curl;
@@ -28,6 +27,8 @@ struct Transfer {
   bool unwanted = false;  // status other than 200: the body is not read
   bool stopped = false;
   bool started = false;
+  bool headers_in = false;
+  int64_t headers_at = 0;
 };
 
 bool starts_with_name(std::string_view line, std::string_view name) {
@@ -42,6 +43,14 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::string_view line(data, size * n);
   if (line.substr(0, 5) == "HTTP/") t->location.reset();  // a new reply (after 100 Continue)
+  if (line == "\r\n" || line == "\n") {
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && !t->headers_in) {
+      t->headers_in = true;
+      t->headers_at = monotonic_ms();
+    }
+  }
   if (starts_with_name(line, "Location")) {
     std::string_view v = line.substr(9);
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
@@ -72,6 +81,15 @@ std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void keep_cookies(CURL* c) {
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  std::vector<std::string> lines;
+  for (curl_slist* l = list; l; l = l->next) lines.emplace_back(l->data);
+  curl_slist_free_all(list);
+  cookies::keep_transfer_lines(lines);
 }
 
 }  // namespace
@@ -109,9 +127,8 @@ HttpReply perform(const HttpCall& call, const std::function<bool(const char*, si
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  const TransferLimits limits = transfer_limits();
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.reply_ms);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   std::string authorities = trusted_authorities();
@@ -141,20 +158,41 @@ HttpReply perform(const HttpCall& call, const std::function<bool(const char*, si
     if (!given) headers = curl_slist_append(headers, (std::string(name) + ":").c_str());
   }
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  const std::string jar = cookies::store_path();
-  curl_easy_setopt(c, CURLOPT_COOKIEFILE, jar.c_str());
-  curl_easy_setopt(c, CURLOPT_COOKIEJAR, jar.c_str());
+  // The library's cookie engine, fed from our store and read back after.
+  curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+  for (const std::string& line : cookies::transfer_lines()) curl_easy_setopt(c, CURLOPT_COOKIELIST, line.c_str());
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
-  CURLcode rc = curl_easy_perform(c);
+  // The status and headers within the reply limit from the start, then the
+  // body at the pace of the limits.
+  const int64_t start = monotonic_ms();
+  bool late = false;
+  auto keep_going = [&] {
+    const int64_t now = monotonic_ms();
+    if (!t.headers_in) {
+      late = now - start > limits.reply_ms;
+    } else {
+      curl_off_t got = 0;
+      curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &got);
+      late = DataPace(limits, t.headers_at).too_slow(got, now);
+    }
+    return !late;
+  };
+  CURLM* multi = curl_multi_init();
+  CURLcode rc = multi ? static_cast<CURLcode>(perform_waiting(c, multi, call.waiting, keep_going))
+                      : CURLE_FAILED_INIT;
+  if (multi) curl_multi_cleanup(multi);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
   reply.location = t.location;
   reply.body_started = t.started;
+  reply.headers_in = t.headers_in;
   reply.error = error[0] ? error : curl_easy_strerror(rc);
-  if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && t.unwanted)) {
+  if (late) {
+    reply.outcome = HttpOutcome::late;
+  } else if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && t.unwanted)) {
     reply.outcome = HttpOutcome::done;
   } else if (rc == CURLE_WRITE_ERROR && t.stopped) {
     reply.outcome = HttpOutcome::stopped;
@@ -167,15 +205,16 @@ HttpReply perform(const HttpCall& call, const std::function<bool(const char*, si
       case CURLE_SSL_CACERT_BADFILE:
       case CURLE_SSL_CERTPROBLEM:
       case CURLE_URL_MALFORMAT:
+      case CURLE_OPERATION_TIMEDOUT:  // only the connect has the library's own limit
         reply.outcome = HttpOutcome::cannot_connect;
         break;
       default:
         reply.outcome = HttpOutcome::broken;
     }
   }
-  curl_easy_cleanup(c);  // writes the cookie jar
+  keep_cookies(c);
+  curl_easy_cleanup(c);
   curl_slist_free_all(headers);
-  cookies::keep_private();
   return reply;
 }
 

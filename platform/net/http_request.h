@@ -6,6 +6,8 @@
 //
 // The body of a 200 reply goes to the caller's sink as it arrives; the
 // sink can stop the transfer. Replies with another status are not read.
+// The status and headers come within the reply limit, the body keeps the
+// pace of transfer_limits.h, or the request ends as `late`.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,13 +28,15 @@ struct HttpCall {
   std::vector<std::string> headers;  // "Name: value", no line end
   std::string user, password;        // basic credentials; empty: none
   std::string user_agent;
+  std::function<void()> waiting;     // called while the request waits (the caller's message loop)
 };
 
 enum class HttpOutcome {
   done,            // the reply was read (or not wanted: status other than 200)
   stopped,         // the sink stopped the transfer
   cannot_connect,  // the server could not be reached or its certificate was refused
-  broken,          // sending or receiving failed on the way (lost connection, time-out)
+  broken,          // sending or receiving failed on the way (lost connection)
+  late,            // a time limit passed (transfer_limits.h): see HttpReply::body_started
 };
 
 struct HttpReply {
@@ -40,6 +44,7 @@ struct HttpReply {
   long status = 0;
   std::optional<std::string> location;
   bool body_started = false;  // some body reached the sink
+  bool headers_in = false;    // the status and headers had arrived
   std::string error;
 };
 

@@ -7,8 +7,10 @@
 namespace platform::smtp {
 namespace {
 
-std::string reply_error(const Reply& r, const std::string& what) {
-  return r.code ? r.text : what + ": the server did not answer";
+std::string reply_error(const Reply& r, const std::string& what, int timeout_ms) {
+  if (r.code) return r.text;
+  if (r.timed_out) return what + ": no whole answer from the server within " + std::to_string(timeout_ms / 1000) + " s";
+  return what + ": the server did not answer";
 }
 
 std::string local_host_name() {
@@ -74,7 +76,7 @@ bool Client::command(const std::string& line, int expect_class, std::string& err
   Reply r = m_conn.read_reply();
   if (out) *out = r;
   if (r.code / 100 != expect_class) {
-    error = reply_error(r, line.substr(0, line.find(' ')));
+    error = reply_error(r, line.substr(0, line.find(' ')), m_conn.timeout_ms());
     return false;
   }
   return true;
@@ -111,7 +113,7 @@ bool Client::open(const ClientOptions& o, std::string& error) {
   if (o.tls == TlsMode::Implicit && !m_conn.start_tls(o.host, o.ca_file, error)) return false;
   Reply greeting = m_conn.read_reply();
   if (greeting.code / 100 != 2) {
-    error = reply_error(greeting, "greeting");
+    error = reply_error(greeting, "greeting", m_conn.timeout_ms());
     return false;
   }
   if (!ehlo(error)) return false;

@@ -2,6 +2,7 @@
 // LOGIN, the envelope and the message, each reply checked. The message
 // text is sent dot-stuffed with CR LF line ends.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class Client {
   bool send(const std::string& from, const std::vector<std::string>& to, std::string_view message, std::string& error);
   // QUIT and close.
   void quit();
+  // Called while the client waits for the server (the caller's message loop).
+  void set_waiting(std::function<void()> waiting) { m_conn.set_waiting(std::move(waiting)); }
 
  private:
   bool command(const std::string& line, int expect_class, std::string& error, Reply* reply = nullptr);

@@ -9,8 +9,10 @@
 #include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,6 +32,13 @@ AddrList lookup(const std::string& host, int port) {
   std::string service = std::to_string(port);
   if (host.empty() || getaddrinfo(host.c_str(), service.c_str(), &hints, &res) != 0) return nullptr;
   return AddrList(res);
+}
+
+// <chrono> cannot be compiled for code page 932 (its µ suffix), so POSIX.
+int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 std::string ssl_error_text() {
@@ -80,10 +89,7 @@ bool Connection::connect(const std::string& host, int port, int timeout_ms, std:
         errno = soerr ? soerr : ETIMEDOUT;
     }
     if (r == 0) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      timeval tv{static_cast<time_t>(timeout_ms / 1000), static_cast<suseconds_t>(timeout_ms % 1000 * 1000)};
-      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+      // Stays non-blocking: every wait is ours, bounded and pumping.
       m_fd = fd;
       return true;
     }
@@ -119,10 +125,18 @@ bool Connection::start_tls(const std::string& host, const std::string& ca_file, 
   X509_VERIFY_PARAM* param = SSL_get0_param(tls->ssl);
   X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
   if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) SSL_set1_host(tls->ssl, host.c_str());
-  if (SSL_connect(tls->ssl) != 1) {
+  const int64_t deadline = now_ms() + m_timeout_ms;
+  for (;;) {
+    int r = SSL_connect(tls->ssl);
+    if (r == 1) break;
+    int why = SSL_get_error(tls->ssl, r);
+    if ((why == SSL_ERROR_WANT_READ && wait_for(POLLIN, deadline)) ||
+        (why == SSL_ERROR_WANT_WRITE && wait_for(POLLOUT, deadline)))
+      continue;
     long v = SSL_get_verify_result(tls->ssl);
     error = v != X509_V_OK ? std::string("certificate check failed: ") + X509_verify_cert_error_string(v)
-                           : ssl_error_text();
+            : why == SSL_ERROR_WANT_READ || why == SSL_ERROR_WANT_WRITE ? std::string("TLS handshake timed out")
+                                                                         : ssl_error_text();
     return false;
   }
   m_tls = std::move(tls);
@@ -132,49 +146,92 @@ bool Connection::start_tls(const std::string& host, const std::string& ca_file, 
 
 bool Connection::is_tls() const { return m_tls != nullptr; }
 
+bool Connection::wait_for(short events, int64_t deadline) {
+  for (;;) {
+    int64_t left = deadline - now_ms();
+    if (left <= 0) return false;
+    pollfd p{m_fd, events, 0};
+    int r = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 100)));
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) return false;
+    if (m_waiting) m_waiting();
+  }
+}
+
 bool Connection::send(std::string_view bytes) {
   if (m_fd < 0) return false;
+  int64_t deadline = now_ms() + m_timeout_ms;
   while (!bytes.empty()) {
     long n;
+    short want = POLLOUT;
     if (m_tls) {
       n = SSL_write(m_tls->ssl, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), 1 << 20)));
+      if (n <= 0) {
+        int why = SSL_get_error(m_tls->ssl, static_cast<int>(n));
+        if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) return false;
+        want = why == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+      }
     } else {
       n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     }
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (!wait_for(want, deadline)) return false;
+      continue;
+    }
     bytes.remove_prefix(static_cast<size_t>(n));
+    deadline = now_ms() + m_timeout_ms;  // the server takes our bytes: not stalled
   }
   return true;
 }
 
-long Connection::read_some(char* buf, size_t n) {
-  if (m_tls) return SSL_read(m_tls->ssl, buf, static_cast<int>(n));
+long Connection::read_some(char* buf, size_t n, int64_t deadline) {
   for (;;) {
-    long r = ::recv(m_fd, buf, n, 0);
-    if (r < 0 && errno == EINTR) continue;
-    return r;
+    long r;
+    short want = POLLIN;
+    if (m_tls) {
+      r = SSL_read(m_tls->ssl, buf, static_cast<int>(n));
+      if (r > 0) return r;
+      int why = SSL_get_error(m_tls->ssl, static_cast<int>(r));
+      if (why == SSL_ERROR_ZERO_RETURN) return 0;
+      if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) return -1;
+      if (why == SSL_ERROR_WANT_WRITE) want = POLLOUT;
+    } else {
+      r = ::recv(m_fd, buf, n, 0);
+      if (r >= 0) return r;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    }
+    if (!wait_for(want, deadline)) return -1;
   }
 }
 
 Reply Connection::read_reply() {
   Reply reply;
   if (m_fd < 0) return reply;
+  // One limit for the whole reply, however the server spreads its lines.
+  const int64_t deadline = now_ms() + m_timeout_ms;
   for (;;) {
     size_t eol;
     while ((eol = m_pending.find('\n')) == std::string::npos) {
       char buf[4096];
-      long n = read_some(buf, sizeof buf);
-      if (n <= 0) return Reply{};  // time-out or closed
+      long n = read_some(buf, sizeof buf, deadline);
+      if (n <= 0) {
+        Reply none;
+        none.timed_out = n < 0 && now_ms() >= deadline;
+        return none;
+      }
       m_pending.append(buf, static_cast<size_t>(n));
       if (m_pending.size() > 65536) return Reply{};
     }
     std::string line = m_pending.substr(0, eol + 1);
     m_pending.erase(0, eol + 1);
     reply.text += line;
+    if (reply.text.size() > 65536) return Reply{};
     if (line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
         !std::isdigit(static_cast<unsigned char>(line[1])) || !std::isdigit(static_cast<unsigned char>(line[2])))
-      return Reply{0, reply.text};
+      return Reply{0, reply.text, false};
     if (line[3] != '-') {
       reply.code = std::stoi(line.substr(0, 3));
       while (!reply.text.empty() && (reply.text.back() == '\n' || reply.text.back() == '\r')) reply.text.pop_back();

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <random>
 
+#include "platform/codepage/jis_x0208.h"
+#include "platform/codepage/sjis.h"
+#include "platform/codepage/utf8.h"
 #include "platform/fs/paths.h"
 #include "platform/smtp/base64.h"
 
@@ -59,8 +62,42 @@ std::string encoded_word(std::string_view charset, std::string_view bytes) {
   return "=?" + std::string(charset) + "?B?" + base64(bytes) + "?=";
 }
 
+std::vector<std::string> word_chunks(std::string_view sjis, size_t max_bytes,
+                                     const std::function<std::string(std::string_view)>& convert) {
+  std::vector<std::string> chunks;
+  size_t start = 0;
+  std::string done;  // the converted run from `start` up to the last character taken
+  for (size_t i = 0; i < sjis.size();) {
+    size_t next = i + codepage::char_length(sjis, i);
+    std::string longer = convert(sjis.substr(start, next - start));
+    if (longer.size() > max_bytes && i > start) {
+      chunks.push_back(done);
+      start = i;
+      continue;
+    }
+    done = std::move(longer);
+    i = next;
+  }
+  if (start < sjis.size()) chunks.push_back(done);
+  return chunks;
+}
+
+std::string folded_words(std::string_view charset, const std::vector<std::string>& chunks) {
+  std::string out;
+  for (const std::string& c : chunks) out += (out.empty() ? "" : "\r\n ") + encoded_word(charset, c);
+  return out.empty() ? encoded_word(charset, "") : out;
+}
+
 std::string header_text(std::string_view sjis) {
-  return plain_ascii(sjis) ? std::string(sjis) : encoded_word("Shift_JIS", sjis);
+  if (plain_ascii(sjis) && sjis.size() <= 76) return std::string(sjis);
+  if (codepage::within_jis_x0208(sjis))
+    return folded_words("Shift_JIS", word_chunks(sjis, kWordBytes, [](std::string_view s) { return std::string(s); }));
+  return folded_words("UTF-8", word_chunks(sjis, kWordBytes, [](std::string_view s) { return codepage::to_utf8(s); }));
+}
+
+std::pair<std::string, std::string> body_text(std::string_view sjis) {
+  if (codepage::within_jis_x0208(sjis)) return {"Shift_JIS", std::string(sjis)};
+  return {"UTF-8", codepage::to_utf8(sjis)};
 }
 
 std::string rfc5322_date(std::time_t t) {

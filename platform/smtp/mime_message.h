@@ -2,6 +2,7 @@
 // file attachments, as the mail stand-ins and the TLS sender write them.
 #pragma once
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,9 +30,27 @@ AttachResult load_attachment(const std::string& path, Attachment& out);
 
 // "=?charset?B?...?=" over the bytes.
 std::string encoded_word(std::string_view charset, std::string_view bytes);
-// A header value: the text as it is when plain printable ASCII, else one
-// encoded word in Shift_JIS.
+
+// Bytes of one encoded word at most, so that a word stays within the 75
+// characters RFC 2047 allows.
+inline constexpr size_t kWordBytes = 42;
+// The Shift-JIS text cut into runs of whole characters whose `convert`ed
+// form has at most `max_bytes` (a single longer character stands alone),
+// each run converted.
+std::vector<std::string> word_chunks(std::string_view sjis, size_t max_bytes,
+                                     const std::function<std::string(std::string_view)>& convert);
+// One encoded word per chunk, folded: CR LF and a blank between them, so
+// no header line grows past what servers accept however long the text.
+std::string folded_words(std::string_view charset, const std::vector<std::string>& chunks);
+
+// A header value: the text as it is when plain printable ASCII of at most
+// 76 characters, else folded encoded words in Shift_JIS, or in UTF-8 when
+// it holds characters outside JIS X 0208 (NEC and IBM extensions), which a
+// Shift_JIS reader does not know.
 std::string header_text(std::string_view sjis);
+// The charset label and bytes of a Shift-JIS text body: itself as
+// Shift_JIS, or converted to UTF-8 under the same rule.
+std::pair<std::string, std::string> body_text(std::string_view sjis);
 // "Thu, 17 Dec 2026 13:07:00 +0900" of the local time zone.
 std::string rfc5322_date(std::time_t t);
 // A unique "<...@host>" message id.

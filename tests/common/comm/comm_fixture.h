@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/fs/temp_drives.h"
+#include "platform/net/cookie_store.h"
 #include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
 #include "platform/win/messages.h"
@@ -110,6 +111,8 @@ class CommTest : public ::testing::Test {
     m_drives = std::make_unique<platform::fs::TempDrives>("C:fixed");
     // The cookies the peers set stay with the test, out of the user's own store.
     platform::settings::set_override("CookieStore", (m_drives->root() / "cookies" / "cookies.txt").string());
+    // Each test starts as a new program: no cookies of an earlier session.
+    platform::net::cookies::end_session();
     m_owner = platform::win::create_window(
         {.class_name = "Frame", .text = "R7714070", .style = platform::win::WS_VISIBLE, .cx = 400, .cy = 300});
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "common/comm/http.h"
 #include "common/util/runtime/last_error.h"
+#include "platform/net/cookie_store.h"
 #include "tests/common/comm/comm_fixture.h"
 
 namespace {
@@ -84,6 +88,104 @@ TEST_F(CookieTest, RequestsSendAndKeepTheStoresCookies) {
   EXPECT_EQ(mode_of(m_store), 0600u);
   EXPECT_TRUE(GetCookieEx(1, 2, 3, 4, 5, 6));
   EXPECT_TRUE(SetCookieEx(1, 2, 3, 4, 5));
+}
+
+// Stands in for a variable of the environment for one test.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1);
+    else unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+constexpr const char* kLasting = "v; max-age=3600; path=/";
+constexpr uid_t kOtherAccount = 65534;
+
+TEST_F(CookieTest, WithoutAPlaceOfTheUsersOwnLastingCookiesAreRefusedAndNothingIsWrittenToTheSharedFolder) {
+  testsupport::ScriptedBoxes boxes{{platform::win::IDOK}};
+  const fs::path shared = m_drives->root() / "shared-tmp";
+  fs::create_directories(shared);
+  platform::settings::set_override("CookieStore", "");
+  EnvVar home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), tmp("TMPDIR", shared.c_str());
+  EXPECT_FALSE(SetCookie(commtest::with_host("http://", 1, "/"), "keep", kLasting));
+  EXPECT_EQ(yorb::runtime::last_error(), yorb::runtime::ERROR_ACCESS_DENIED);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].caption, "SetCookie");
+  EXPECT_TRUE(fs::is_empty(shared));
+  EXPECT_FALSE(fs::exists("/tmp/.local/share/r77140/cookies.txt"));
+  // A cookie of the session needs no store: it lives in the program.
+  EXPECT_TRUE(SetCookie(commtest::with_host("http://", 1, "/"), "session", "s1; path=/"));
+  char buffer[64] = {};
+  DWORD size = sizeof buffer;
+  ASSERT_TRUE(GetCookie(commtest::with_host("http://", 1, "/x"), "", buffer, &size));
+  EXPECT_STREQ(buffer, "session=s1");
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(CookieTest, APlantedStoreOrAFolderOpenToOthersIsNeitherReadNorWritten) {
+  const fs::path folder = m_store.parent_path();
+  const fs::path outside = m_drives->root() / "outside.txt";
+  const std::string planted = std::string(commtest::host(1)) + "\tFALSE\t/\tFALSE\t4102444800\tstolen\tyes\n";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const std::vector<Case> cases = {
+      {"folder others may write", [&] { fs::create_directories(folder); fs::permissions(folder, fs::perms::all); }},
+      {"folder of another account", [&] { fs::create_directories(folder); ASSERT_EQ(::chown(folder.c_str(), kOtherAccount, kOtherAccount), 0); }},
+      {"store is a link", [&] { fs::create_directories(folder); fs::permissions(folder, fs::perms::owner_all); fs::create_symlink(outside, m_store); }},
+      {"store of another account", [&] {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms::owner_all);
+         commtest::write_all(m_store, planted);
+         ASSERT_EQ(::chown(m_store.c_str(), kOtherAccount, kOtherAccount), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    commtest::write_all(outside, planted);
+    c.plant();
+    const std::string before = commtest::read_all(m_store);
+    testsupport::ScriptedBoxes boxes{{platform::win::IDOK}};
+    EXPECT_FALSE(SetCookie(commtest::with_host("http://", 1, "/"), "keep", kLasting));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(commtest::read_all(outside), planted);
+    EXPECT_EQ(commtest::read_all(m_store), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), fs::is_symlink(fs::symlink_status(m_store)) || fs::exists(m_store) ? 1 : 0);
+    char buffer[64] = {};
+    DWORD size = sizeof buffer;
+    EXPECT_FALSE(GetCookie(commtest::with_host("http://", 1, "/"), "", buffer, &size)) << buffer;
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(CookieTest, SessionCookiesStayInTheProgramAndLastingOnesInTheStore) {
+  ASSERT_TRUE(SetCookie(commtest::with_host("http://", 1, "/"), "session", "s1; path=/"));
+  ASSERT_TRUE(SetCookie(commtest::with_host("http://", 1, "/"), "lasting", kLasting));
+  const std::string file = commtest::read_all(m_store);
+  EXPECT_NE(file.find("lasting\tv"), std::string::npos) << file;
+  EXPECT_EQ(file.find("session"), std::string::npos) << file;
+  char buffer[64] = {};
+  DWORD size = sizeof buffer;
+  ASSERT_TRUE(GetCookie(commtest::with_host("http://", 1, "/"), "", buffer, &size));
+  const std::string both = buffer;
+  EXPECT_TRUE(both == "session=s1; lasting=v" || both == "lasting=v; session=s1") << both;
+  // The next program sees only the lasting one.
+  platform::net::cookies::end_session();
+  size = sizeof buffer;
+  ASSERT_TRUE(GetCookie(commtest::with_host("http://", 1, "/"), "", buffer, &size));
+  EXPECT_STREQ(buffer, "lasting=v");
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 """Decodes a message file with Python's email package, independently of the
 code under test. Prints one line per field: name, TAB, the value as JSON
 (UTF-8, not escaped to ASCII); attachments as name, TAB, JSON file name, TAB,
-hexadecimal bytes. A header given as an argument after the file is printed
-decoded on its own (name "header")."""
+hexadecimal bytes; each text part's declared charset ("charset") and the
+longest line of the file in bytes without its line end ("longest"). Text is
+decoded strictly with the charset the message declares, as a strict reader
+would. A header given as an argument after the file is printed decoded on
+its own (name "header")."""
 import email
 import email.header
 import email.policy
+import io
 import json
 import sys
 
@@ -25,7 +29,9 @@ def main():
             out("header", decoded(raw))
         return
     with open(sys.argv[1], "rb") as f:
-        msg = email.message_from_binary_file(f, policy=email.policy.compat32)
+        raw = f.read()
+    msg = email.message_from_binary_file(io.BytesIO(raw), policy=email.policy.compat32)
+    out("longest", max(len(line.rstrip(b"\r")) for line in raw.split(b"\n")))
     for h in ("From", "To", "Cc", "Bcc", "Subject", "Reply-To", "X-Mailer"):
         if msg[h] is not None:
             out(h.lower(), decoded(msg[h]))
@@ -36,10 +42,9 @@ def main():
             name = decoded(part.get_filename())
             print("attachment\t" + json.dumps(name, ensure_ascii=False) + "\t" + part.get_payload(decode=True).hex())
         else:
-            charset = part.get_content_charset() or "ascii"
-            if charset.lower() in ("shift_jis", "iso-2022-jp"):
-                charset = {"shift_jis": "cp932", "iso-2022-jp": "iso2022_jp_ext"}[charset.lower()]
-            out("body", part.get_payload(decode=True).decode(charset))
+            charset = part.get_content_charset()
+            out("charset", charset)
+            out("body", part.get_payload(decode=True).decode(charset or "ascii"))
 
 
 main()

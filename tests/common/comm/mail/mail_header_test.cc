@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mail_servers.h"
 
 namespace {
@@ -59,12 +61,24 @@ TEST(MailHeader, AnIndependentDecoderReadsTheWords) {
       {"ｶﾞｿﾘﾝ ﾀﾝｸ", utf8(u8"ガソリン タンク")},
       {"ﾌﾞﾚｰｷﾊﾟｯﾄﾞ 04465", utf8(u8"ブレーキパッド 04465")},
       {"山田 太郎", utf8(u8"山田 太郎")},
+      // Outside JIS X 0208 (NEC row 13, NEC-selected IBM): UTF-8 words.
+      {"\x87\x40\xFB\xFC\x8E\x52", utf8(u8"①髙山")},
   };
+  // A long text is delivered whole, in words of one line each.
+  std::string long_sjis, long8;
+  for (int i = 0; i < 700; ++i) long_sjis += "品", long8 += utf8(u8"品");
+  cases.push_back({long_sjis.c_str(), long8});
   std::vector<std::string> raw;
   for (const auto& c : cases) raw.push_back(yc::encoded_header_word(c.sjis));
   auto decoded = decode_headers(raw);
   ASSERT_EQ(decoded.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(decoded[i], json_text(cases[i].utf8)) << raw[i];
+  for (const std::string& r : raw) {
+    for (size_t start = 0, end; start < r.size(); start = end + 2) {
+      end = std::min(r.find("\r\n", start), r.size());
+      EXPECT_LE(end - start, 76u) << r;
+    }
+  }
 }
 
 }  // namespace

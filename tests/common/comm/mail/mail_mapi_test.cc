@@ -6,6 +6,10 @@
 
 #include "common/comm/mail.h"
 #include "mail_fixture.h"
+#include "platform/mapi/address_dialog.h"
+#include "platform/win/styles.h"
+#include "platform/win/test_driver.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ TEST_F(MapiTest, SendMail01WithoutAnAtAndNoFlagsDoesNothing) {
   EXPECT_TRUE(shown().empty());
   EXPECT_TRUE(outbox().empty());
   // With a flag the client is left to ask; here it knows no such person.
-  SendMail01(0x200, kOwner, "c", "nobody", "s", "n", nullptr, 0, 8);
+  SendMail01(0x200, kOwner, "c", "nobody", "s", "n", nullptr, 0, 2);
   EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|A recipient did not appear in the address list. "
                                               "No message was sent. "});
 }
@@ -186,6 +190,84 @@ TEST_F(MapiTest, AMissingAttachmentIsTheServicesRefusal) {
   const char* files[] = {"/no/such/file"};
   SendMail01(0x200, kOwner, "c", "a@example.jp", "s", "n", files, 1, 0);
   EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|The specified attachment was not found. No message was sent. "});
+}
+
+// The flag that shows the client's dialog lets the user put a bad address
+// right, or cancel, instead of the send failing.
+TEST_F(MapiTest, WithTheDialogFlagAnAddressWithoutAnAtCanBeCorrected) {
+  namespace pw = platform::win;
+  HWND parent = pw::create_window({.class_name = "Frame", .text = "caller", .style = pw::WS_VISIBLE, .cx = 300, .cy = 200});
+  const pw::ScriptedInput::Options by_script{.virtual_clock = false, .boxes_by_input = false};
+  {
+    pw::ScriptedInput input(pw::InputScript()
+                                .then("correct the address",
+                                      [] { pw::set_window_text(pw::find_control(pm::kAddressField), "buyer@example.jp"); })
+                                .click(pw::IDOK),
+                            by_script);
+    SendMail01(parent, kOwner, "c", "buyer", "見積り", "本文", nullptr, 0, pm::MAPI_DIALOG);
+    EXPECT_EQ(input.left(), 0u);
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  auto out = outbox();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(has(decode_message(out[0]), "to\t\"buyer@example.jp\""));
+  {
+    pw::ScriptedInput input(pw::InputScript().click(pw::IDCANCEL), by_script);
+    SendMail01(parent, kOwner, "c", "buyer", "s", "n", nullptr, 0, pm::MAPI_DIALOG);
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  EXPECT_EQ(outbox().size(), 1u);
+  pw::destroy_window(parent);
+}
+
+// With a submission program the message goes to it, on its standard input,
+// and its exit status decides; the outbox stays empty.
+TEST_F(MapiTest, TheSubmissionProgramTakesEachMessageAndItsExitStatusIsShown) {
+  const fsys::path taken = m_dir / "taken.eml";
+  set("MapiSendmail", "/bin/sh -c \"cat > '" + taken.string() + "'\"");
+  SendMail01(0x200, kOwner, "c", "buyer@example.jp", "見積り", "本文です", nullptr, 0, 0);
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  EXPECT_TRUE(outbox().empty());
+  auto d = decode_message(taken);
+  std::string all;
+  for (const auto& l : d) all += l + "\n";
+  EXPECT_TRUE(has(d, "to\t\"buyer@example.jp\"")) << all;
+  EXPECT_TRUE(has(d, "subject\t" + json_text(utf8(u8"見積り")))) << all;
+  EXPECT_TRUE(has(d, "body\t" + json_text(utf8(u8"本文です")))) << all;
+  EXPECT_EQ(read_bytes(taken).find("X-Unsent"), std::string::npos);
+
+  const std::string refusing = "/bin/sh -c \"cat > /dev/null; exit 75\"";
+  set("MapiSendmail", refusing);
+  SendMail01(0x200, kOwner, "c", "buyer@example.jp", "s", "n", nullptr, 0, 0);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|One or more unspecified errors occurred. No message "
+                                              "was sent. \n" + refusing + ": exit status 75"});
+  EXPECT_TRUE(outbox().empty());
+}
+
+// Characters Shift_JIS lacks (NEC row 13, IBM extensions) go as UTF-8, so
+// that a strict reader decodes the message; a long subject is folded.
+TEST_F(MapiTest, TextOutsideShiftJisIsLabelledUtf8AndLongSubjectsAreFolded) {
+  std::string long_sjis, long8;
+  // 200 kanji: within the 511 bytes the send keeps of a subject.
+  for (int i = 0; i < 200; ++i) long_sjis += "品", long8 += utf8(u8"品");
+  struct Case {
+    std::string subject, note, subject8, note8, charset;
+  };
+  for (const Case& c : {Case{"\x87\x40\xFB\xFC", "\xFA\x40 ok", utf8(u8"①髙"), utf8(u8"ⅰ ok"), "utf-8"},
+                        Case{long_sjis, "short", long8, "short", "shift_jis"}}) {
+    SendMail01(0x200, kOwner, "c", "buyer@example.jp", c.subject.c_str(), c.note.c_str(), nullptr, 0, 0);
+    auto out = outbox();
+    ASSERT_FALSE(out.empty());
+    auto d = decode_message(out.back());
+    std::string all;
+    for (const auto& l : d) all += l.substr(0, 120) + "\n";
+    EXPECT_TRUE(has(d, "subject\t" + json_text(c.subject8))) << all;
+    EXPECT_TRUE(has(d, "body\t" + json_text(c.note8))) << all;
+    EXPECT_TRUE(has(d, "charset\t\"" + c.charset + "\"")) << all;
+    EXPECT_LE(std::stoi(d[0].substr(d[0].find('\t') + 1)), 998) << all;
+    fsys::remove(out.back());
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
 }
 
 }  // namespace

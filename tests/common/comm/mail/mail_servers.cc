@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "tests/support/debian_python.h"
+#include "tests/support/script_peers.h"
 
 namespace mailtest {
 
@@ -75,30 +76,15 @@ MailServers& MailServers::get() {
 MailServers::MailServers() {
   char tmpl[] = "/tmp/yorb-mail-XXXXXX";
   m_work = mkdtemp(tmpl);
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::string script = std::string(YORB_MAIL_TEST_DIR) + "/smtp_servers.py";
   std::string work = m_work.string();
   std::vector<std::string> argv = testsupport::debian_python();
   argv.insert(argv.end(), {script, work});
-  std::vector<char*> args = exec_args(argv);
-  m_pid = fork();
-  if (m_pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    // The servers' own tracebacks (refused handshakes) go to a log.
-    int log = open((work + "/servers.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (log >= 0) dup2(log, 2);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  m_stdin = in[1];
-  std::string line;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  close(out[0]);
+  // The servers' own tracebacks (refused handshakes) go to a log.
+  testsupport::StartedScript started = testsupport::start_script(argv, work + "/servers.log");
+  m_pid = started.pid;
+  m_stdin = started.input;
+  const std::string line = started.first_line;
   std::smatch m;
   std::regex item("\"(\\w+)\": (\\d+|\"[^\"]*\")");
   for (auto it = line.cbegin(); std::regex_search(it, line.cend(), m, item); it = m.suffix().first) {

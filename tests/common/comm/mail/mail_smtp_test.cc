@@ -4,6 +4,9 @@
 
 
 #include "common/comm/mail.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/styles.h"
+#include "platform/win/window.h"
 #include "mail_fixture.h"
 
 namespace {
@@ -34,7 +37,9 @@ TEST_F(SendMail03Test, TheDialogueOnTheWireIsStandardSmtpWithTheSystemsHeaders) 
     std::string headers_and_body;
   };
   const std::string fixed = "X-Mailer: Vusk01-Mailer\r\n";
-  const std::string words = "Subject: =?ISO-2022-JP?B?QUI=?= \r\nTo: =?ISO-2022-JP?B?VG8=?=\r\nFrom: =?ISO-2022-JP?B?U2VuZGVy?=\r\n\r\n";
+  const std::string words =
+      "Subject: =?ISO-2022-JP?B?QUI=?= \r\nTo: =?ISO-2022-JP?B?VG8=?=\r\nFrom: =?ISO-2022-JP?B?U2VuZGVy?=\r\n"
+      "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
   for (const Case& k : {Case{"", "line 1\r\nline 2", fixed + words + "line 1\r\nline 2\r\n"},
                         Case{"desk@example.jp", "ends\r\n", fixed + "Reply-To: desk@example.jp\r\n" + words + "ends\r\n"},
                         Case{"", "", fixed + words + "\r\n"}}) {
@@ -85,7 +90,31 @@ TEST_F(SendMail03Test, ASilentServerTimesOut) {
   SendMail03(kOwner, 0, m.get());
   EXPECT_LT(now_ms() - start, 5000);
   ASSERT_EQ(shown().size(), 1u);
-  EXPECT_EQ(shown()[0], "Yorb32.dll SendMail03() step 06|サーバーから応答がありません");
+  EXPECT_EQ(shown()[0], "Yorb32.dll SendMail03() step 06|サーバーから1秒以内に応答がありません");
+}
+
+// A reply has one limit for its whole, however the server spreads it out,
+// and the windows keep their messages flowing meanwhile.
+TEST_F(SendMail03Test, AReplyThatTricklesOrNeverEndsIsCutAtTheLimitWhileTheWindowsStayAlive) {
+  namespace pw = platform::win;
+  set("SmtpTimeout", "1");
+  HWND window = pw::create_window({.class_name = "Frame", .text = "waiting", .style = pw::WS_VISIBLE, .cx = 100, .cy = 100});
+  constexpr UINT kPosted = pw::WM_USER + 77;
+  for (const char* server : {"trickle", "endless"}) {
+    SCOPED_TRACE(server);
+    const size_t before = shown().size();
+    set("SmtpPort", std::to_string(servers().port(server)));
+    pw::post_message(window, kPosted, 0, 0);
+    long long start = now_ms();
+    SmtpMessage m = sample();
+    SendMail03(window, 0, m.get());
+    EXPECT_LT(now_ms() - start, 6000);
+    ASSERT_EQ(shown().size(), before + 1);
+    EXPECT_EQ(shown()[before], "Yorb32.dll SendMail03() step 06|サーバーから1秒以内に応答がありません");
+    pw::MSG msg;
+    EXPECT_FALSE(pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE)) << "the message loop did not run";
+  }
+  pw::destroy_window(window);
 }
 
 TEST_F(SendMail03Test, MissingSettingsAndUnknownHostsAreShown) {
@@ -123,6 +152,23 @@ TEST_F(SendMail03Test, DotsAndBareLineFeedsArriveIntactAtAStandardServer) {
   EXPECT_NE(std::find(decoded.begin(), decoded.end(), "subject\t" + json_text(utf8(u8"部品の見積り "))), decoded.end())
       << all;
   EXPECT_NE(std::find(decoded.begin(), decoded.end(), "x-mailer\t\"Vusk01-Mailer\""), decoded.end());
+}
+
+TEST_F(SendMail03Test, LongLinesAndCharactersOutsideIso2022JpAreDeliveredAndReadBack) {
+  set("SmtpPort", std::to_string(servers().port("plain")));
+  for (const LongText& t : long_texts()) {
+    SCOPED_TRACE(t.what);
+    servers().clear();
+    SmtpMessage m = sample();
+    m.subject = t.subject;
+    m.note = t.note;
+    const size_t before = shown().size();
+    SendMail03(kOwner, 0, m.get());
+    EXPECT_EQ(shown().size(), before) << shown().back();
+    auto files = servers().files("plain-", 1);
+    ASSERT_EQ(files.size(), 1u);
+    expect_read_back(files[0], t);
+  }
 }
 
 }  // namespace

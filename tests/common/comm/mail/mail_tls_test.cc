@@ -109,4 +109,20 @@ TEST_F(SendnMail01Test, WithoutAnOwnerNothingIsShown) {
   EXPECT_TRUE(shown().empty());
 }
 
+TEST_F(SendnMail01Test, LongLinesAndCharactersOutsideIso2022JpAreDeliveredAndReadBack) {
+  for (const LongText& t : long_texts()) {
+    SCOPED_TRACE(t.what);
+    servers().clear();
+    char to[] = "buyer@example.jp";
+    char* recipients[] = {to};
+    const size_t before = shown().size();
+    SendnMail01(0, kOwner, "", "localhost", "shop@example.jp", recipients, nullptr, 1, t.subject.c_str(),
+                t.note.c_str(), nullptr, 0, 0);
+    EXPECT_EQ(shown().size(), before) << shown().back();
+    auto files = servers().files("tls-", 1);
+    ASSERT_EQ(files.size(), 1u);
+    expect_read_back(files[0], t);
+  }
+}
+
 }  // namespace

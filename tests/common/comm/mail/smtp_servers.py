@@ -10,6 +10,8 @@ its standard input closes (the test process ended).
              until then); RCPT TO an address holding "reject" is refused
              with 550.
 - silent:    accepts connections and never answers.
+- trickle:   a greeting that never ends, one byte every 0.5 s (for 20 s).
+- endless:   "220-" continuation lines, one every 0.1 s (for 20 s).
 - plain:     aiosmtpd without TLS.
 - tls:       aiosmtpd, STARTTLS required, AUTH (user "mailer", password
              "s3cret") over TLS, certificate for localhost from the test CA.
@@ -144,6 +146,27 @@ async def silent_client(reader, writer):
     writer.close()
 
 
+async def slow_client(writer, pieces, pause):
+    # Stops after 20 s, so a client without a whole-reply limit ends late
+    # instead of never.
+    try:
+        for _ in range(int(20 / pause)):
+            writer.write(next(pieces))
+            await writer.drain()
+            await asyncio.sleep(pause)
+    except (ConnectionError, OSError):
+        pass
+    writer.close()
+
+
+async def trickle_client(reader, writer):
+    await slow_client(writer, (bytes([c]) for c in b"220 " + b"x" * 1000), 0.5)
+
+
+async def endless_client(reader, writer):
+    await slow_client(writer, itertools.repeat(b"220-still greeting\r\n"), 0.1)
+
+
 def start_raw_servers(ports, ready):
     loop = asyncio.new_event_loop()
 
@@ -152,6 +175,9 @@ def start_raw_servers(ports, ready):
         silent = await asyncio.start_server(silent_client, "127.0.0.1", 0)
         ports["raw"] = raw.sockets[0].getsockname()[1]
         ports["silent"] = silent.sockets[0].getsockname()[1]
+        for name, handler in (("trickle", trickle_client), ("endless", endless_client)):
+            server = await asyncio.start_server(handler, "127.0.0.1", 0)
+            ports[name] = server.sockets[0].getsockname()[1]
         ready.set()
         await asyncio.Event().wait()
 
