@@ -12,6 +12,10 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -19,6 +23,7 @@
 
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input.h"
+#include "platform/display/x11_input_method.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
 #include "platform/win/display_link.h"
@@ -61,10 +66,37 @@ State& state() {
 
 void handle_events(State& s);
 
+// A request that came too late (its window, another program's or the
+// input method server's, went away meanwhile) fails on its own: noted,
+// and the program goes on.
+int on_x_error(Display* dpy, XErrorEvent* e) {
+  static std::atomic<int> noted{0};
+  if (noted++ < 20) {
+    char text[160] = "";
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "display: X request %d failed (%s); going on\n", e->request_code, text);
+  }
+  return 0;
+}
+
+// The connection itself is lost: the X server went away, and with it
+// every window a person could use. The program ends (exit code 1, as
+// with Xlib's own handler) saying why; a second thread that meets the
+// same loss waits for that end.
+int on_io_error(Display*) {
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (ending.test_and_set())
+    for (;;) ::pause();
+  std::fprintf(stderr, "display: the X server went away; ending\n");
+  std::exit(1);
+}
+
 bool connect(State& s) {
   if (s.tried) return s.dpy != nullptr;
   s.tried = true;
   XInitThreads();
+  XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_io_error);
   s.dpy = XOpenDisplay(nullptr);
   bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
   bool on_input = dynamic_cast<win::InputAnswers*>(win::answer_source().get()) != nullptr;
@@ -81,7 +113,7 @@ bool connect(State& s) {
   s.net_wm_name = XInternAtom(s.dpy, "_NET_WM_NAME", False);
   s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
   s.motif_hints = XInternAtom(s.dpy, "_MOTIF_WM_HINTS", False);
-  open_input(s.dpy);
+  open_input_method(s.dpy);
   start_selection_bridge(s.dpy);
   s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
   return true;
@@ -128,7 +160,7 @@ Window create_x_window(State& s, HWND top, const RECT& r) {
   wm.input = True;
   XSetWMHints(s.dpy, xid, &wm);
   fix_geometry(s, xid, r);
-  attach_input(xid);
+  attach_input_context(xid);
   return xid;
 }
 
@@ -189,7 +221,7 @@ void sync(State& s) {
       ++it;
       continue;
     }
-    detach_input(it->second.xid);
+    detach_input_context(it->second.xid);
     XDestroyWindow(s.dpy, it->second.xid);
     it = s.shown.erase(it);
     changed = true;
@@ -214,13 +246,20 @@ void handle_events(State& s) {
   while (XPending(s.dpy)) {
     XEvent ev;
     XNextEvent(s.dpy, &ev);
-    if (XFilterEvent(&ev, None)) continue;
+    if (filter_through_input_method(ev)) continue;
     if (handle_selection_event(ev)) continue;
     HWND top = top_of(s, ev.xany.window);
     switch (ev.type) {
       case MappingNotify:
         // Programs that type (xdotool, input tools) rebind spare key codes.
         XRefreshKeyboardMapping(&ev.xmapping);
+        break;
+      case DestroyNotify:
+        // Destroyed by another client: shown again on a new X window.
+        if (top && ev.xdestroywindow.window == s.shown[top].xid) {
+          detach_input_context(ev.xdestroywindow.window);
+          s.shown.erase(top);
+        }
         break;
       case Expose:
         if (ev.xexpose.count == 0) s.exposed = true;

@@ -140,6 +140,12 @@ bool XWindows::bind_spare_keys(const std::vector<uint32_t>& keysyms) {
   return next == keysyms.size();
 }
 
+void XWindows::destroy(uint32_t window) {
+  if (!m_conn) return;
+  xcb_destroy_window(m_conn, window);
+  xcb_flush(m_conn);
+}
+
 uint32_t XWindows::selection_owner(const std::string& selection) {
   if (!m_conn) return 0;
   auto r = own(xcb_get_selection_owner_reply(m_conn, xcb_get_selection_owner(m_conn, atom(m_conn, selection.c_str())),

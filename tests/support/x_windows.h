@@ -46,6 +46,9 @@ class XWindows {
   // binding a spare key for a moment, which a busy reader may look up
   // after it was taken back. False when there are too few spare codes.
   bool bind_spare_keys(const std::vector<uint32_t>& keysyms);
+  // Destroys a window of another client, as a window manager or a
+  // program gone wrong may.
+  void destroy(uint32_t window);
   // The window that owns the selection (0: none).
   uint32_t selection_owner(const std::string& selection);
 

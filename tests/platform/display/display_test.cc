@@ -31,6 +31,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/support/display_pump.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -45,20 +46,8 @@ using testsupport::monotonic_ms;
 using testsupport::XWindows;
 std::string run(const std::string& command) { return testsupport::shell_output(command); }
 
-// However busy the machine, what has not happened in this time will not.
-constexpr long kLimitMs = 30000;
-
-// Pumps the window system (so the display is read and painted) until
-// `done` holds or `limit_ms` passed.
-bool pump_for(const std::function<bool()>& done, long limit_ms = kLimitMs) {
-  long end = monotonic_ms() + limit_ms;
-  while (!done()) {
-    if (monotonic_ms() >= end) return false;
-    win::wait_for_input(50);
-    win::pump_messages();
-  }
-  return true;
-}
+constexpr long kLimitMs = testsupport::kDisplayLimitMs;
+using testsupport::pump_for;
 
 // A shell command run on another thread while this one pumps (the
 // command may need our answers, as a selection request does).
@@ -221,6 +210,16 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
     ASSERT_FALSE(held_back) << "a key was held back in round " << round;
     EXPECT_EQ(keydowns().at(0).wp, win::VK_F5);
   }
+
+  // Its X window destroyed by another client (the requests made on it
+  // meanwhile fail): the program goes on and shows the window again.
+  const auto lost_xid = static_cast<uint32_t>(display::x_window_of(top));
+  screen.destroy(lost_xid);
+  win::invalidate(top);
+  EXPECT_TRUE(pump_for([&] {
+    const auto now = static_cast<uint32_t>(display::x_window_of(top));
+    return now != 0 && now != lost_xid && screen.viewable(now);
+  })) << "the window was not shown again";
 
   // A window that goes away takes its X window with it.
   const auto other_xid = static_cast<uint32_t>(display::x_window_of(other));
