@@ -310,8 +310,17 @@ void idle() {
 // The hook looks for a display once, at the first wait; without one the
 // headless layer runs as before. A display named at start makes message
 // boxes windows at once (a box may come before the first wait).
+// The beep is the display's bell (at the keyboard's volume).
+void beep() {
+  State& s = state();
+  if (!s.dpy) return;
+  XBell(s.dpy, 0);
+  XFlush(s.dpy);
+}
+
 [[maybe_unused]] const bool installed = [] {
   win::set_display_idle(idle);
+  win::set_display_beep(beep);
   const char* d = std::getenv("DISPLAY");
   if (d && *d) win::set_answer_source(std::make_shared<win::InputAnswers>());
   return true;

@@ -14,6 +14,7 @@
 
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
+#include "platform/win/display_link.h"
 #include "platform/win/focus.h"
 #include "platform/win/messages.h"
 #include "platform/win/thread_state.h"
@@ -269,8 +270,11 @@ bool answer_message_box(int answer) {
 }
 
 void message_beep(UINT type) {
-  std::lock_guard lock(g_mutex);
-  beep_log().push_back(type);
+  {
+    std::lock_guard lock(g_mutex);
+    beep_log().push_back(type);
+  }
+  detail::run_display_beep();
 }
 
 const std::vector<UINT>& beeps() { return beep_log(); }

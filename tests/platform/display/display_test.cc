@@ -31,7 +31,9 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "platform/win/message_box.h"
 #include "tests/support/display_pump.h"
+#include "tests/support/x_bell.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -118,6 +120,11 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   const UINT want[] = {win::VK_F5, win::VK_HOME, win::VK_END, win::VK_PRIOR, win::VK_NEXT, win::VK_F1, win::VK_F2};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(k[i].wp, want[i]) << i;
   EXPECT_FALSE(k[0].lshift || k[0].rshift);
+  // The beep rings the display's bell.
+  testsupport::XBellWatch bell(server.display());
+  ASSERT_TRUE(bell.connected());
+  win::message_beep(0);
+  EXPECT_TRUE(pump_for([&] { return bell.rung() == 1; })) << "no bell";
   EXPECT_TRUE(k[5].lshift && !k[5].rshift) << "left Shift with F1";
   // (xdotool holds the left Shift too when it presses the right one)
   EXPECT_TRUE(k[6].rshift) << "right Shift with F2";
