@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input.h"
@@ -32,6 +33,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 
 namespace platform::display {
@@ -91,12 +93,54 @@ int on_io_error(Display*) {
   std::exit(1);
 }
 
+// Before any other call of Xlib.
+void prepare_xlib() {
+  static const bool done = [] {
+    XInitThreads();
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_io_error);
+    return true;
+  }();
+  (void)done;
+}
+
+// The desktop is the screen less what the window manager keeps for
+// itself (its work area), where it says.
+void take_screen_size(Display* dpy) {
+  int screen = DefaultScreen(dpy);
+  long width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
+  auto cardinals = [&](const char* name) {
+    std::vector<long> out;
+    Atom atom = XInternAtom(dpy, name, True);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (atom && XGetWindowProperty(dpy, RootWindow(dpy, screen), atom, 0, 1024, False, XA_CARDINAL, &type, &format,
+                                   &n, &after, &data) == Success && data && format == 32)
+      out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+    if (data) XFree(data);
+    return out;
+  };
+  std::vector<long> area = cardinals("_NET_WORKAREA");
+  std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
+  size_t desk = current.empty() ? 0 : static_cast<size_t>(current[0]);
+  if (area.size() < 4 * (desk + 1)) desk = 0;
+  if (area.size() >= 4 && area[4 * desk + 2] > 0 && area[4 * desk + 3] > 0) {
+    width = area[4 * desk + 2];
+    height = area[4 * desk + 3];
+  }
+  // A full-screen window's client area keeps the margin it has by default.
+  int margin = win::get_system_metrics(win::SM_CYSCREEN) - win::get_system_metrics(win::SM_CYFULLSCREEN);
+  win::set_screen_size(static_cast<int>(width), static_cast<int>(height));
+  win::set_system_metric(win::SM_CXFULLSCREEN, static_cast<int>(width));
+  win::set_system_metric(win::SM_CYFULLSCREEN, static_cast<int>(height) - margin);
+}
+
 bool connect(State& s) {
   if (s.tried) return s.dpy != nullptr;
   s.tried = true;
-  XInitThreads();
-  XSetErrorHandler(on_x_error);
-  XSetIOErrorHandler(on_io_error);
+  prepare_xlib();
   s.dpy = XOpenDisplay(nullptr);
   bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
   bool on_input = dynamic_cast<win::InputAnswers*>(win::answer_source().get()) != nullptr;
@@ -107,6 +151,7 @@ bool connect(State& s) {
   }
   // Message boxes are windows a person answers (unless a test scripts them).
   if (on_terminal) win::set_answer_source(std::make_shared<win::InputAnswers>());
+  take_screen_size(s.dpy);
   s.ui_thread = std::this_thread::get_id();
   s.wm_delete = XInternAtom(s.dpy, "WM_DELETE_WINDOW", False);
   s.wm_protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
@@ -322,7 +367,15 @@ void beep() {
   win::set_display_idle(idle);
   win::set_display_beep(beep);
   const char* d = std::getenv("DISPLAY");
-  if (d && *d) win::set_answer_source(std::make_shared<win::InputAnswers>());
+  if (d && *d) {
+    win::set_answer_source(std::make_shared<win::InputAnswers>());
+    // Windows are sized from the desktop before the first wait.
+    prepare_xlib();
+    if (Display* dpy = XOpenDisplay(nullptr)) {
+      take_screen_size(dpy);
+      XCloseDisplay(dpy);
+    }
+  }
   return true;
 }();
 

@@ -25,11 +25,13 @@
 #include "platform/display/x11_display.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/focus.h"
+#include "platform/win/geometry.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/keys.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 #include "platform/win/message_box.h"
 #include "tests/support/display_pump.h"
@@ -79,6 +81,9 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   const std::string xdo = "LC_ALL=C.UTF-8 DISPLAY=" + server.display() + " xdotool ";
   XWindows screen(server.display());
   ASSERT_TRUE(screen.connected());
+  // The desktop is the work area a window manager reports (here set by
+  // hand, as no window manager runs).
+  run("DISPLAY=" + server.display() + " xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1000, 700'");
   // Keys go to the window with the input focus: given, then waited for
   // (pumping, as the focus change is read by this thread).
   auto focus = [&](unsigned long xid) {
@@ -100,6 +105,10 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   const std::string title = reinterpret_cast<const char*>(u8"表示テスト");
   ASSERT_TRUE(pump_for([&] { return display::x_window_of(top) != 0 && screen.find(title) == display::x_window_of(top); }))
       << "no X window of the title; " << screen.titles();
+  RECT desktop{};
+  win::get_window_rect(win::get_desktop_window(), &desktop);
+  EXPECT_EQ(desktop.right, 1000);
+  EXPECT_EQ(desktop.bottom, 700);
   std::string xid = std::to_string(display::x_window_of(top));
   std::string geometry = run(xdo + "getwindowgeometry " + xid);
   EXPECT_NE(geometry.find("Position: 20,30"), std::string::npos) << geometry;
