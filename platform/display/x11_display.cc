@@ -57,6 +57,7 @@ struct State {
   int watch = -1;
   Atom wm_delete = 0, wm_protocols = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0;
   std::map<HWND, Shown> shown;
+  std::vector<Window> stacked;  // the shown X windows, frontmost first, as last ordered
   uint64_t painted_at = ~0ull;
   bool exposed = false;
 };
@@ -227,12 +228,26 @@ void paint(State& s, HWND top, const Shown& sh) {
   cairo_surface_destroy(img);
 }
 
+// The X windows stacked as the window system stacks its windows: a box
+// or dialog shown in the same pass as another window comes out on top
+// when it is in front. Raised from the back, and only when the order
+// changed (a raise is a request to the window manager, where one runs).
+void restack(State& s, const std::vector<HWND>& front_first) {
+  std::vector<Window> order;
+  for (HWND top : front_first) order.push_back(s.shown[top].xid);
+  if (order == s.stacked) return;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) XRaiseWindow(s.dpy, *it);
+  s.stacked = order;
+}
+
 void sync(State& s) {
   std::map<HWND, bool> alive;
+  std::vector<HWND> front_first;
   bool changed = false;
   for (HWND top : win::top_level_windows()) {
     if (!win::is_window_visible(top)) continue;
     alive[top] = true;
+    front_first.push_back(top);
     RECT r{};
     win::get_window_rect(top, &r);
     std::string title = win::get_window_text(top);
@@ -271,6 +286,7 @@ void sync(State& s) {
     it = s.shown.erase(it);
     changed = true;
   }
+  restack(s, front_first);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();
   if (changed || s.exposed || win::window_activity() != s.painted_at) {
     for (auto& [top, sh] : s.shown) paint(s, top, sh);

@@ -227,6 +227,22 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
     EXPECT_EQ(keydowns().at(0).wp, win::VK_F5);
   }
 
+  // Two windows shown in one pass are stacked as the window system stacks
+  // them: the later one (in front) above the earlier one.
+  HWND behind = win::create_window({.class_name = "DisplayTest4", .text = "behind", .style = win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
+                                    .proc = proc, .x = 50, .y = 50, .cx = 300, .cy = 200});
+  HWND front = win::create_window({.class_name = "DisplayTest4", .text = "front", .style = win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
+                                   .proc = proc, .x = 100, .y = 100, .cx = 200, .cy = 100});
+  auto stacking = [&] {
+    std::string order;  // bottom first
+    for (const auto& w : screen.shown())
+      if (w.title == "behind" || w.title == "front") order += w.title + " ";
+    return order;
+  };
+  EXPECT_TRUE(pump_for([&] { return stacking() == "behind front "; })) << stacking();
+  win::destroy_window(front);
+  win::destroy_window(behind);
+
   // Its X window destroyed by another client (the requests made on it
   // meanwhile fail): the program goes on and shows the window again.
   const auto lost_xid = static_cast<uint32_t>(display::x_window_of(top));
