@@ -27,6 +27,7 @@
 #include "platform/display/x11_input_method.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
+#include "platform/display/x11_wm_hints.h"
 #include "platform/win/display_link.h"
 #include "platform/win/geometry.h"
 #include "platform/win/message_box.h"
@@ -44,9 +45,10 @@ namespace {
 
 struct Shown {
   Window xid = 0;
-  RECT rect{};
+  RECT rect{};  // as last given to the X window
+  POINT at{};   // where the X window is on the screen (a window manager may move it)
   std::string title;
-  bool mapped = false;
+  bool iconic = false;
 };
 
 struct State {
@@ -55,7 +57,7 @@ struct State {
   Display* dpy = nullptr;
   std::thread::id ui_thread;
   int watch = -1;
-  Atom wm_delete = 0, wm_protocols = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0;
+  Atom wm_delete = 0, wm_protocols = 0, net_wm_name = 0, utf8 = 0, wm_state = 0;
   std::map<HWND, Shown> shown;
   std::vector<Window> stacked;  // the shown X windows, frontmost first, as last ordered
   uint64_t painted_at = ~0ull;
@@ -158,7 +160,7 @@ bool connect(State& s) {
   s.wm_protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
   s.net_wm_name = XInternAtom(s.dpy, "_NET_WM_NAME", False);
   s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
-  s.motif_hints = XInternAtom(s.dpy, "_MOTIF_WM_HINTS", False);
+  s.wm_state = XInternAtom(s.dpy, "WM_STATE", False);
   open_input_method(s.dpy);
   start_selection_bridge(s.dpy);
   s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
@@ -172,40 +174,19 @@ void set_title(State& s, Window xid, const std::string& sjis) {
   Xutf8SetWMProperties(s.dpy, xid, utf.c_str(), utf.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
 }
 
-// The window draws its own frame and caption, at the place and size the
-// window system gives it: the window manager is asked for neither.
-void fix_geometry(State& s, Window xid, const RECT& r) {
-  XSizeHints* hints = XAllocSizeHints();
-  hints->flags = PPosition | USPosition | PSize | PMinSize | PMaxSize;
-  hints->x = r.left;
-  hints->y = r.top;
-  hints->width = hints->min_width = hints->max_width = r.right - r.left;
-  hints->height = hints->min_height = hints->max_height = r.bottom - r.top;
-  XSetWMNormalHints(s.dpy, xid, hints);
-  XFree(hints);
-}
-
-Window create_x_window(State& s, HWND top, const RECT& r) {
+Window create_x_window(State& s, HWND top, const RECT& r, Window owner) {
   int screen = DefaultScreen(s.dpy);
   XSetWindowAttributes a{};
   a.background_pixel = WhitePixel(s.dpy, screen);
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                 FocusChangeMask | StructureNotifyMask;
+                 FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
   Window xid = XCreateWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top,
                              static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
                              static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)), 0, CopyFromParent,
                              InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
   XSetWMProtocols(s.dpy, xid, &s.wm_delete, 1);
-  long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
-  XChangeProperty(s.dpy, xid, s.motif_hints, s.motif_hints, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
-  XClassHint cls{const_cast<char*>("yorb"), const_cast<char*>("Yorb")};
-  XSetClassHint(s.dpy, xid, &cls);
-  XWMHints wm{};
-  wm.flags = InputHint;
-  wm.input = True;
-  XSetWMHints(s.dpy, xid, &wm);
-  fix_geometry(s, xid, r);
+  set_wm_hints(s.dpy, xid, top, owner);
+  set_wm_geometry(s.dpy, xid, r);
   attach_input_context(xid);
   return xid;
 }
@@ -243,11 +224,15 @@ void restack(State& s, const std::vector<HWND>& front_first) {
 void sync(State& s) {
   std::map<HWND, bool> alive;
   std::vector<HWND> front_first;
-  bool changed = false;
   for (HWND top : win::top_level_windows()) {
     if (!win::is_window_visible(top)) continue;
     alive[top] = true;
     front_first.push_back(top);
+  }
+  bool changed = false;
+  // From the back: an owner has its X window before the boxes it owns.
+  for (auto at = front_first.rbegin(); at != front_first.rend(); ++at) {
+    HWND top = *at;
     RECT r{};
     win::get_window_rect(top, &r);
     std::string title = win::get_window_text(top);
@@ -255,18 +240,23 @@ void sync(State& s) {
     if (it == s.shown.end()) {
       Shown sh;
       sh.rect = r;
-      sh.xid = create_x_window(s, top, r);
+      sh.at = {r.left, r.top};
+      auto owner = s.shown.find(win::get_owner(top));
+      sh.xid = create_x_window(s, top, r, owner == s.shown.end() ? 0 : owner->second.xid);
       it = s.shown.emplace(top, sh).first;
       set_title(s, sh.xid, title);
       it->second.title = title;
       XMapRaised(s.dpy, sh.xid);
-      it->second.mapped = true;
       changed = true;
     }
     Shown& sh = it->second;
-    if (r.left != sh.rect.left || r.top != sh.rect.top || r.right != sh.rect.right || r.bottom != sh.rect.bottom) {
+    if (r.left != sh.rect.left || r.top != sh.rect.top || r.right != sh.rect.right || r.bottom != sh.rect.bottom ||
+        sh.at.x != r.left || sh.at.y != r.top) {
+      // Moved by the window system, or by the window manager where the
+      // window system keeps it in its place.
       sh.rect = r;
-      fix_geometry(s, sh.xid, r);
+      sh.at = {r.left, r.top};
+      set_wm_geometry(s.dpy, sh.xid, r);
       XMoveResizeWindow(s.dpy, sh.xid, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
                         static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)));
       changed = true;
@@ -274,6 +264,15 @@ void sync(State& s) {
     if (title != sh.title) {
       set_title(s, sh.xid, title);
       sh.title = title;
+    }
+    bool minimized = (win::get_window_long(top, win::GWL_STYLE) & win::WS_MINIMIZE) != 0;
+    if (minimized && !sh.iconic) {
+      XIconifyWindow(s.dpy, sh.xid, DefaultScreen(s.dpy));
+      sh.iconic = true;
+    } else if (!minimized && sh.iconic) {
+      XMapRaised(s.dpy, sh.xid);
+      sh.iconic = false;
+      changed = true;
     }
   }
   for (auto it = s.shown.begin(); it != s.shown.end();) {
@@ -320,6 +319,32 @@ void handle_events(State& s) {
         if (top && ev.xdestroywindow.window == s.shown[top].xid) {
           detach_input_context(ev.xdestroywindow.window);
           s.shown.erase(top);
+        }
+        break;
+      case ConfigureNotify:
+        // Where it now is on the screen; a window manager's move is asked
+        // of the window system, which may keep the window in its place.
+        if (top && ev.xconfigure.window == s.shown[top].xid) {
+          Window child = 0;
+          int x = 0, y = 0;
+          XTranslateCoordinates(s.dpy, ev.xconfigure.window, DefaultRootWindow(s.dpy), 0, 0, &x, &y, &child);
+          Shown& sh = s.shown[top];
+          sh.at = {x, y};
+          if (x != sh.rect.left || y != sh.rect.top)
+            win::set_window_pos(top, 0, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        }
+        break;
+      case PropertyNotify:
+        // Iconified or restored by the window manager: the window system's
+        // minimise and restore (the window may refuse them).
+        if (top && ev.xproperty.atom == s.wm_state) {
+          Shown& sh = s.shown[top];
+          bool iconic = wm_iconic(s.dpy, sh.xid);
+          if (iconic != sh.iconic) {
+            sh.iconic = iconic;
+            // At once: the next sync must see the window system's answer.
+            win::send_message(top, win::WM_SYSCOMMAND, iconic ? win::SC_MINIMIZE : win::SC_RESTORE, 0);
+          }
         }
         break;
       case Expose:

@@ -83,6 +83,45 @@ size_t distinct_colours(cairo_surface_t* s) {
   return colours.size();
 }
 
+// Alt+I on the frame: the calendar, known by its title (0: it did not come).
+uint32_t open_calendar(XWindows& screen, const std::string& d, uint32_t frame) {
+  if (!press(screen, d, frame, "alt+i")) return 0;
+  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
+  uint32_t calendar = 0;
+  wait_until([&] { return (calendar = screen.find(calendar_title)) != 0; }, kLimitMs);
+  return calendar;
+}
+
+// The calendar painted (the weekday labels and day cells on silver, where
+// the window starts white), with no click.
+::testing::AssertionResult calendar_painted(XWindows& screen, uint32_t calendar) {
+  int silver = 0;
+  bool painted = wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(calendar);
+        silver = count_colour(shot, 0, 0, 1 << 16, 1 << 16, 0xC0C0C0);
+        if (shot) cairo_surface_destroy(shot);
+        return silver > 10000;
+      },
+      kLimitMs);
+  if (painted) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the calendar was not painted: " << silver << " silver pixels";
+}
+
+// Shift+F11 on the frame opens the hard copy dialog; Escape closes it and
+// the frame is shown again.
+::testing::AssertionResult hard_copy_dialog_opens_and_closes(XWindows& screen, const std::string& d, uint32_t frame) {
+  if (auto pressed = press(screen, d, frame, "shift+F11"); !pressed) return pressed;
+  const std::string copy_title = reinterpret_cast<const char*>(u8"画面コピー");
+  uint32_t copy = 0;
+  if (!wait_until([&] { return (copy = screen.find(copy_title)) != 0; }, kLimitMs))
+    return ::testing::AssertionFailure() << "no hard copy dialog after Shift+F11; " << screen.titles();
+  if (auto pressed = press(screen, d, copy, "Escape"); !pressed) return pressed;
+  if (!wait_until([&] { return !screen.viewable(copy) && screen.viewable(frame); }, kLimitMs))
+    return ::testing::AssertionFailure() << "after Escape in the hard copy dialog; " << screen.titles();
+  return ::testing::AssertionSuccess();
+}
+
 // 4070 started on a display, on a machine of its own (a fresh data folder
 // with the sample PALETTE, YORBOLEC registered); killed with the object
 // if it is still running.
@@ -179,21 +218,9 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   // The calendar, known by its title, opens from the menu with Alt+I, is
   // painted (the weekday labels and day cells on silver, where the window
   // starts white) and closes with Escape.
-  ASSERT_TRUE(press(screen, d, frame, "alt+i"));
-  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
-  uint32_t calendar = 0;
-  ASSERT_TRUE(wait_until([&] { return (calendar = screen.find(calendar_title)) != 0; }, kLimitMs))
-      << "no calendar after Alt+I; " << screen.titles();
-  int silver = 0;
-  bool calendar_painted = wait_until(
-      [&] {
-        cairo_surface_t* shot = screen.picture(calendar);
-        silver = count_colour(shot, 0, 0, 1 << 16, 1 << 16, 0xC0C0C0);
-        if (shot) cairo_surface_destroy(shot);
-        return silver > 10000;
-      },
-      kLimitMs);
-  EXPECT_TRUE(calendar_painted) << "the calendar was not painted: " << silver << " silver pixels";
+  uint32_t calendar = open_calendar(screen, d, frame);
+  ASSERT_NE(calendar, 0u) << "no calendar after Alt+I; " << screen.titles();
+  EXPECT_TRUE(calendar_painted(screen, calendar));
   if (cairo_surface_t* all = screen.picture()) {
     cairo_surface_write_to_png(all, (artifacts / "4070_xvfb_calendar.png").c_str());
     cairo_surface_destroy(all);
@@ -201,6 +228,8 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   ASSERT_TRUE(press(screen, d, calendar, "Escape"));
   ASSERT_TRUE(wait_until([&] { return !screen.viewable(calendar); }, kLimitMs))
       << "the calendar stayed after Escape; " << screen.titles();
+
+  EXPECT_TRUE(hard_copy_dialog_opens_and_closes(screen, d, frame));
 
   // Home on the frame: the exit command, the program ends.
   ASSERT_TRUE(press(screen, d, frame, "Home"));
@@ -316,4 +345,84 @@ INSTANTIATE_TEST_SUITE_P(Screens, Xvfb4070Screens,
                                            ScreenCase{"1024x768", "1025x739", false},
                                            ScreenCase{"1280x1024", "1025x739", true}),
                          [](const auto& info) { return std::string("Screen") + info.param.screen; });
+
+// A window on the screen, as xdotool tells it: its place.
+struct Place {
+  int x = -1, y = -1;
+};
+Place position_of(const std::string& display, uint32_t window) {
+  std::string g = x(display, "getwindowgeometry " + std::to_string(window));
+  Place p;
+  size_t at = g.find("Position: ");
+  if (at != std::string::npos) std::sscanf(g.c_str() + at + 10, "%d,%d", &p.x, &p.y);
+  return p;
+}
+
+// 4070 under a window manager (openbox): the frame stays at (0, 0) when
+// the window manager moves it, the calendar is painted without a click and
+// belongs to the frame, the window manager can minimise and restore the
+// frame, Shift+F11 opens the hard copy dialog, Home ends the program.
+TEST(Xvfb4070, UnderAWindowManager) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  testsupport::XClient wm(d, {"openbox", "--sm-disable"});
+  ASSERT_TRUE(wm.started()) << "openbox did not start";
+  ASSERT_TRUE(wait_until(
+      [&] { return run("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+      kLimitMs))
+      << "openbox did not take the screen";
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  ASSERT_TRUE(wait_until([&] { return screen.viewable(frame); }, kLimitMs));
+  std::string geometry = x(d, "getwindowgeometry " + std::to_string(frame));
+  EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 1025x739"), std::string::npos) << geometry;
+
+  // The window manager moves the frame: it comes back to (0, 0). (The
+  // calendar opened after the move shows that 4070 has read it.)
+  x(d, "windowmove " + std::to_string(frame) + " 120 90");
+  uint32_t calendar = open_calendar(screen, d, frame);
+  ASSERT_NE(calendar, 0u) << "no calendar after Alt+I; " << screen.titles();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        Place p = position_of(d, frame);
+        return p.x == 0 && p.y == 0;
+      },
+      kLimitMs))
+      << "the frame stayed where the window manager moved it: " << x(d, "getwindowgeometry " + std::to_string(frame));
+  // Painted on its own (no click), and it belongs to the frame.
+  EXPECT_TRUE(calendar_painted(screen, calendar));
+  fs::path artifacts = YORB_ARTIFACTS;
+  fs::create_directories(artifacts);
+  if (cairo_surface_t* all = screen.picture()) {
+    cairo_surface_write_to_png(all, (artifacts / "4070_xvfb_openbox_calendar.png").c_str());
+    cairo_surface_destroy(all);
+  }
+  char frame_hex[32];
+  std::snprintf(frame_hex, sizeof frame_hex, "0x%x", frame);
+  EXPECT_NE(run("DISPLAY=" + d + " xprop -id " + std::to_string(calendar) + " WM_TRANSIENT_FOR").find(frame_hex),
+            std::string::npos)
+      << "the calendar does not belong to the frame";
+  ASSERT_TRUE(press(screen, d, calendar, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(calendar); }, kLimitMs)) << screen.titles();
+
+  // Minimised and restored by the window manager.
+  x(d, "windowminimize " + std::to_string(frame));
+  EXPECT_TRUE(wait_until([&] { return !screen.viewable(frame); }, kLimitMs)) << "not minimised";
+  x(d, "windowactivate " + std::to_string(frame));
+  EXPECT_TRUE(wait_until([&] { return screen.viewable(frame); }, kLimitMs)) << "not restored";
+
+  EXPECT_TRUE(hard_copy_dialog_opens_and_closes(screen, d, frame));
+
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 }  // namespace

@@ -115,6 +115,18 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   EXPECT_NE(geometry.find("Geometry: 320x200"), std::string::npos) << geometry;
   EXPECT_EQ(run(xdo + "getwindowname " + xid), title + "\n");
 
+  // Uncovered, the window is drawn again (the server asks: nothing of the
+  // window system changed meanwhile).
+  auto white_in_cover = [&] {
+    cairo_surface_t* shot = screen.picture(static_cast<uint32_t>(display::x_window_of(top)));
+    int n = testsupport::count_colour(shot, 30, 40, 130, 120, 0xFFFFFF);
+    if (shot) cairo_surface_destroy(shot);
+    return n;
+  };
+  ASSERT_TRUE(pump_for([&] { return white_in_cover() == 0; })) << "not painted";
+  screen.cover(40, 60, 150, 100);
+  EXPECT_TRUE(pump_for([&] { return white_in_cover() == 0; })) << "not drawn again after an expose";
+
   // Keys.
   ASSERT_TRUE(focus(display::x_window_of(top))) << "no input focus";
   run(xdo + "key --delay 20 F5 Home End Prior Next shift+F1 Shift_R+F2");
