@@ -16,6 +16,7 @@ packages=(
   python3 locales tzdata
   python3-pyftpdlib openssl curl
   libx11-dev xvfb xdotool x11-utils x11-apps imagemagick xauth xclip
+  uim-xim openbox
 )
 
 missing=()
@@ -35,5 +36,14 @@ if ((${#missing[@]})); then
   echo "install-deps: installing ${#missing[@]} Debian packages (a few minutes the first time): ${missing[*]}"
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The display tests type through an input method in a Japanese locale.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "locale ja_JP.UTF-8 missing; run this script as root" >&2
+    exit 1
+  fi
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen
 fi
 echo "install-deps: all packages present"

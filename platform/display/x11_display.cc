@@ -12,21 +12,29 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input.h"
+#include "platform/display/x11_input_method.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
+#include "platform/display/x11_wm_hints.h"
 #include "platform/win/display_link.h"
 #include "platform/win/geometry.h"
 #include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 
 namespace platform::display {
@@ -37,9 +45,10 @@ namespace {
 
 struct Shown {
   Window xid = 0;
-  RECT rect{};
+  RECT rect{};  // as last given to the X window
+  POINT at{};   // where the X window is on the screen (a window manager may move it)
   std::string title;
-  bool mapped = false;
+  bool iconic = false;
 };
 
 struct State {
@@ -48,8 +57,9 @@ struct State {
   Display* dpy = nullptr;
   std::thread::id ui_thread;
   int watch = -1;
-  Atom wm_delete = 0, wm_protocols = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0;
+  Atom wm_delete = 0, wm_protocols = 0, net_wm_name = 0, utf8 = 0, wm_state = 0;
   std::map<HWND, Shown> shown;
+  std::vector<Window> stacked;  // the shown X windows, frontmost first, as last ordered
   uint64_t painted_at = ~0ull;
   bool exposed = false;
 };
@@ -61,10 +71,79 @@ State& state() {
 
 void handle_events(State& s);
 
+// A request that came too late (its window, another program's or the
+// input method server's, went away meanwhile) fails on its own: noted,
+// and the program goes on.
+int on_x_error(Display* dpy, XErrorEvent* e) {
+  static std::atomic<int> noted{0};
+  if (noted++ < 20) {
+    char text[160] = "";
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "display: X request %d failed (%s); going on\n", e->request_code, text);
+  }
+  return 0;
+}
+
+// The connection itself is lost: the X server went away, and with it
+// every window a person could use. The program ends (exit code 1, as
+// with Xlib's own handler) saying why; a second thread that meets the
+// same loss waits for that end.
+int on_io_error(Display*) {
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (ending.test_and_set())
+    for (;;) ::pause();
+  std::fprintf(stderr, "display: the X server went away; ending\n");
+  std::exit(1);
+}
+
+// Before any other call of Xlib.
+void prepare_xlib() {
+  static const bool done = [] {
+    XInitThreads();
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_io_error);
+    return true;
+  }();
+  (void)done;
+}
+
+// The desktop is the screen less what the window manager keeps for
+// itself (its work area), where it says.
+void take_screen_size(Display* dpy) {
+  int screen = DefaultScreen(dpy);
+  long width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
+  auto cardinals = [&](const char* name) {
+    std::vector<long> out;
+    Atom atom = XInternAtom(dpy, name, True);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (atom && XGetWindowProperty(dpy, RootWindow(dpy, screen), atom, 0, 1024, False, XA_CARDINAL, &type, &format,
+                                   &n, &after, &data) == Success && data && format == 32)
+      out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+    if (data) XFree(data);
+    return out;
+  };
+  std::vector<long> area = cardinals("_NET_WORKAREA");
+  std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
+  size_t desk = current.empty() ? 0 : static_cast<size_t>(current[0]);
+  if (area.size() < 4 * (desk + 1)) desk = 0;
+  if (area.size() >= 4 && area[4 * desk + 2] > 0 && area[4 * desk + 3] > 0) {
+    width = area[4 * desk + 2];
+    height = area[4 * desk + 3];
+  }
+  // A full-screen window's client area keeps the margin it has by default.
+  int margin = win::get_system_metrics(win::SM_CYSCREEN) - win::get_system_metrics(win::SM_CYFULLSCREEN);
+  win::set_screen_size(static_cast<int>(width), static_cast<int>(height));
+  win::set_system_metric(win::SM_CXFULLSCREEN, static_cast<int>(width));
+  win::set_system_metric(win::SM_CYFULLSCREEN, static_cast<int>(height) - margin);
+}
+
 bool connect(State& s) {
   if (s.tried) return s.dpy != nullptr;
   s.tried = true;
-  XInitThreads();
+  prepare_xlib();
   s.dpy = XOpenDisplay(nullptr);
   bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
   bool on_input = dynamic_cast<win::InputAnswers*>(win::answer_source().get()) != nullptr;
@@ -75,13 +154,14 @@ bool connect(State& s) {
   }
   // Message boxes are windows a person answers (unless a test scripts them).
   if (on_terminal) win::set_answer_source(std::make_shared<win::InputAnswers>());
+  take_screen_size(s.dpy);
   s.ui_thread = std::this_thread::get_id();
   s.wm_delete = XInternAtom(s.dpy, "WM_DELETE_WINDOW", False);
   s.wm_protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
   s.net_wm_name = XInternAtom(s.dpy, "_NET_WM_NAME", False);
   s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
-  s.motif_hints = XInternAtom(s.dpy, "_MOTIF_WM_HINTS", False);
-  open_input(s.dpy);
+  s.wm_state = XInternAtom(s.dpy, "WM_STATE", False);
+  open_input_method(s.dpy);
   start_selection_bridge(s.dpy);
   s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
   return true;
@@ -94,41 +174,20 @@ void set_title(State& s, Window xid, const std::string& sjis) {
   Xutf8SetWMProperties(s.dpy, xid, utf.c_str(), utf.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
 }
 
-// The window draws its own frame and caption, at the place and size the
-// window system gives it: the window manager is asked for neither.
-void fix_geometry(State& s, Window xid, const RECT& r) {
-  XSizeHints* hints = XAllocSizeHints();
-  hints->flags = PPosition | USPosition | PSize | PMinSize | PMaxSize;
-  hints->x = r.left;
-  hints->y = r.top;
-  hints->width = hints->min_width = hints->max_width = r.right - r.left;
-  hints->height = hints->min_height = hints->max_height = r.bottom - r.top;
-  XSetWMNormalHints(s.dpy, xid, hints);
-  XFree(hints);
-}
-
-Window create_x_window(State& s, HWND top, const RECT& r) {
+Window create_x_window(State& s, HWND top, const RECT& r, Window owner) {
   int screen = DefaultScreen(s.dpy);
   XSetWindowAttributes a{};
   a.background_pixel = WhitePixel(s.dpy, screen);
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                 FocusChangeMask | StructureNotifyMask;
+                 FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
   Window xid = XCreateWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top,
                              static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
                              static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)), 0, CopyFromParent,
                              InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
   XSetWMProtocols(s.dpy, xid, &s.wm_delete, 1);
-  long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
-  XChangeProperty(s.dpy, xid, s.motif_hints, s.motif_hints, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
-  XClassHint cls{const_cast<char*>("yorb"), const_cast<char*>("Yorb")};
-  XSetClassHint(s.dpy, xid, &cls);
-  XWMHints wm{};
-  wm.flags = InputHint;
-  wm.input = True;
-  XSetWMHints(s.dpy, xid, &wm);
-  fix_geometry(s, xid, r);
-  attach_input(xid);
+  set_wm_hints(s.dpy, xid, top, owner);
+  set_wm_geometry(s.dpy, xid, r);
+  attach_input_context(xid);
   return xid;
 }
 
@@ -150,12 +209,30 @@ void paint(State& s, HWND top, const Shown& sh) {
   cairo_surface_destroy(img);
 }
 
+// The X windows stacked as the window system stacks its windows: a box
+// or dialog shown in the same pass as another window comes out on top
+// when it is in front. Raised from the back, and only when the order
+// changed (a raise is a request to the window manager, where one runs).
+void restack(State& s, const std::vector<HWND>& front_first) {
+  std::vector<Window> order;
+  for (HWND top : front_first) order.push_back(s.shown[top].xid);
+  if (order == s.stacked) return;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) XRaiseWindow(s.dpy, *it);
+  s.stacked = order;
+}
+
 void sync(State& s) {
   std::map<HWND, bool> alive;
-  bool changed = false;
+  std::vector<HWND> front_first;
   for (HWND top : win::top_level_windows()) {
     if (!win::is_window_visible(top)) continue;
     alive[top] = true;
+    front_first.push_back(top);
+  }
+  bool changed = false;
+  // From the back: an owner has its X window before the boxes it owns.
+  for (auto at = front_first.rbegin(); at != front_first.rend(); ++at) {
+    HWND top = *at;
     RECT r{};
     win::get_window_rect(top, &r);
     std::string title = win::get_window_text(top);
@@ -163,18 +240,23 @@ void sync(State& s) {
     if (it == s.shown.end()) {
       Shown sh;
       sh.rect = r;
-      sh.xid = create_x_window(s, top, r);
+      sh.at = {r.left, r.top};
+      auto owner = s.shown.find(win::get_owner(top));
+      sh.xid = create_x_window(s, top, r, owner == s.shown.end() ? 0 : owner->second.xid);
       it = s.shown.emplace(top, sh).first;
       set_title(s, sh.xid, title);
       it->second.title = title;
       XMapRaised(s.dpy, sh.xid);
-      it->second.mapped = true;
       changed = true;
     }
     Shown& sh = it->second;
-    if (r.left != sh.rect.left || r.top != sh.rect.top || r.right != sh.rect.right || r.bottom != sh.rect.bottom) {
+    if (r.left != sh.rect.left || r.top != sh.rect.top || r.right != sh.rect.right || r.bottom != sh.rect.bottom ||
+        sh.at.x != r.left || sh.at.y != r.top) {
+      // Moved by the window system, or by the window manager where the
+      // window system keeps it in its place.
       sh.rect = r;
-      fix_geometry(s, sh.xid, r);
+      sh.at = {r.left, r.top};
+      set_wm_geometry(s.dpy, sh.xid, r);
       XMoveResizeWindow(s.dpy, sh.xid, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, r.right - r.left)),
                         static_cast<unsigned>(std::max<LONG>(1, r.bottom - r.top)));
       changed = true;
@@ -183,17 +265,27 @@ void sync(State& s) {
       set_title(s, sh.xid, title);
       sh.title = title;
     }
+    bool minimized = (win::get_window_long(top, win::GWL_STYLE) & win::WS_MINIMIZE) != 0;
+    if (minimized && !sh.iconic) {
+      XIconifyWindow(s.dpy, sh.xid, DefaultScreen(s.dpy));
+      sh.iconic = true;
+    } else if (!minimized && sh.iconic) {
+      XMapRaised(s.dpy, sh.xid);
+      sh.iconic = false;
+      changed = true;
+    }
   }
   for (auto it = s.shown.begin(); it != s.shown.end();) {
     if (alive.count(it->first)) {
       ++it;
       continue;
     }
-    detach_input(it->second.xid);
+    detach_input_context(it->second.xid);
     XDestroyWindow(s.dpy, it->second.xid);
     it = s.shown.erase(it);
     changed = true;
   }
+  restack(s, front_first);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();
   if (changed || s.exposed || win::window_activity() != s.painted_at) {
     for (auto& [top, sh] : s.shown) paint(s, top, sh);
@@ -214,13 +306,46 @@ void handle_events(State& s) {
   while (XPending(s.dpy)) {
     XEvent ev;
     XNextEvent(s.dpy, &ev);
-    if (XFilterEvent(&ev, None)) continue;
+    if (filter_through_input_method(ev)) continue;
     if (handle_selection_event(ev)) continue;
     HWND top = top_of(s, ev.xany.window);
     switch (ev.type) {
       case MappingNotify:
         // Programs that type (xdotool, input tools) rebind spare key codes.
         XRefreshKeyboardMapping(&ev.xmapping);
+        break;
+      case DestroyNotify:
+        // Destroyed by another client: shown again on a new X window.
+        if (top && ev.xdestroywindow.window == s.shown[top].xid) {
+          detach_input_context(ev.xdestroywindow.window);
+          s.shown.erase(top);
+        }
+        break;
+      case ConfigureNotify:
+        // Where it now is on the screen; a window manager's move is asked
+        // of the window system, which may keep the window in its place.
+        if (top && ev.xconfigure.window == s.shown[top].xid) {
+          Window child = 0;
+          int x = 0, y = 0;
+          XTranslateCoordinates(s.dpy, ev.xconfigure.window, DefaultRootWindow(s.dpy), 0, 0, &x, &y, &child);
+          Shown& sh = s.shown[top];
+          sh.at = {x, y};
+          if (x != sh.rect.left || y != sh.rect.top)
+            win::set_window_pos(top, 0, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        }
+        break;
+      case PropertyNotify:
+        // Iconified or restored by the window manager: the window system's
+        // minimise and restore (the window may refuse them).
+        if (top && ev.xproperty.atom == s.wm_state) {
+          Shown& sh = s.shown[top];
+          bool iconic = wm_iconic(s.dpy, sh.xid);
+          if (iconic != sh.iconic) {
+            sh.iconic = iconic;
+            // At once: the next sync must see the window system's answer.
+            win::send_message(top, win::WM_SYSCOMMAND, iconic ? win::SC_MINIMIZE : win::SC_RESTORE, 0);
+          }
+        }
         break;
       case Expose:
         if (ev.xexpose.count == 0) s.exposed = true;
@@ -271,10 +396,27 @@ void idle() {
 // The hook looks for a display once, at the first wait; without one the
 // headless layer runs as before. A display named at start makes message
 // boxes windows at once (a box may come before the first wait).
+// The beep is the display's bell (at the keyboard's volume).
+void beep() {
+  State& s = state();
+  if (!s.dpy) return;
+  XBell(s.dpy, 0);
+  XFlush(s.dpy);
+}
+
 [[maybe_unused]] const bool installed = [] {
   win::set_display_idle(idle);
+  win::set_display_beep(beep);
   const char* d = std::getenv("DISPLAY");
-  if (d && *d) win::set_answer_source(std::make_shared<win::InputAnswers>());
+  if (d && *d) {
+    win::set_answer_source(std::make_shared<win::InputAnswers>());
+    // Windows are sized from the desktop before the first wait.
+    prepare_xlib();
+    if (Display* dpy = XOpenDisplay(nullptr)) {
+      take_screen_size(dpy);
+      XCloseDisplay(dpy);
+    }
+  }
   return true;
 }();
 

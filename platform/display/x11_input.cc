@@ -9,14 +9,13 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "platform/codepage/utf8.h"
+#include "platform/display/x11_input_method.h"
 #include "platform/display/x11_keys.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -31,9 +30,6 @@ namespace win = platform::win;
 namespace {
 
 struct InputState {
-  Display* dpy = nullptr;
-  XIM im = nullptr;
-  std::map<Window, XIC> ics;
   HWND pressed = 0;
   POINT pressed_at{};
   Time last_click = 0;
@@ -85,15 +81,14 @@ bool key_of_its_own(UINT vk) {
 }
 
 void on_key(XKeyEvent& ev) {
-  InputState& s = input();
   char buf[64];
   KeySym ks = NoSymbol;
   int n = 0;
   std::string text;
-  auto ic = s.ics.find(ev.window);
-  if (ev.type == KeyPress && ic != s.ics.end() && ic->second) {
+  XIC ic = input_context_of(ev.window);
+  if (ev.type == KeyPress && ic) {
     Status st = 0;
-    n = Xutf8LookupString(ic->second, &ev, buf, sizeof buf - 1, &ks, &st);
+    n = Xutf8LookupString(ic, &ev, buf, sizeof buf - 1, &ks, &st);
     if (st == XLookupChars || st == XLookupBoth) text = platform::codepage::from_utf8(std::string(buf, static_cast<size_t>(n)));
     if (st == XLookupChars) ks = NoSymbol;
   } else {
@@ -147,44 +142,7 @@ void on_button(XButtonEvent& ev, HWND top) {
 
 }  // namespace
 
-void open_input(Display* dpy) {
-  InputState& s = input();
-  s.dpy = dpy;
-  // The input method speaks the locale's encoding; ask for UTF-8 text.
-  const char* old = std::setlocale(LC_CTYPE, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
-  XSetLocaleModifiers("");
-  s.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-  std::setlocale(LC_CTYPE, saved.c_str());
-}
-
-void attach_input(Window xid) {
-  InputState& s = input();
-  XIC ic = nullptr;
-  if (s.im)
-    ic = XCreateIC(s.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid, XNFocusWindow, xid,
-                   nullptr);
-  s.ics[xid] = ic;
-  if (ic) {
-    long mask = 0;
-    XGetICValues(ic, XNFilterEvents, &mask, nullptr);
-    XWindowAttributes a{};
-    XGetWindowAttributes(s.dpy, xid, &a);
-    XSelectInput(s.dpy, xid, a.your_event_mask | mask);
-  }
-}
-
-void detach_input(Window xid) {
-  InputState& s = input();
-  auto it = s.ics.find(xid);
-  if (it == s.ics.end()) return;
-  if (it->second) XDestroyIC(it->second);
-  s.ics.erase(it);
-}
-
 void handle_input(XEvent& ev, HWND top) {
-  InputState& s = input();
   switch (ev.type) {
     case KeyPress:
     case KeyRelease:
@@ -196,13 +154,11 @@ void handle_input(XEvent& ev, HWND top) {
       break;
     case FocusIn: {
       if (win::get_active_window() != top && win::is_window_enabled(top)) win::set_active_window(top);
-      auto it = s.ics.find(ev.xfocus.window);
-      if (it != s.ics.end() && it->second) XSetICFocus(it->second);
+      if (XIC ic = input_context_of(ev.xfocus.window)) XSetICFocus(ic);
       break;
     }
     case FocusOut: {
-      auto it = s.ics.find(ev.xfocus.window);
-      if (it != s.ics.end() && it->second) XUnsetICFocus(it->second);
+      if (XIC ic = input_context_of(ev.xfocus.window)) XUnsetICFocus(ic);
       break;
     }
     default:

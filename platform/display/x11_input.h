@@ -6,11 +6,6 @@
 
 namespace platform::display {
 
-// Opens the X input method when one runs (XMODIFIERS); keys are read
-// directly otherwise.
-void open_input(Display* dpy);
-void attach_input(Window xid);  // an input context for the window
-void detach_input(Window xid);
 // One key, button or focus event of the X window that shows `top`.
 void handle_input(XEvent& ev, HWND top);
 

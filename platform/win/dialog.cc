@@ -2,6 +2,7 @@
 // dialog handling.
 #include "platform/win/dialog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/win/focus.h"
@@ -56,7 +57,7 @@ HWND first_tab_stop(HWND dlg) {
 
 // Where the dialog window goes, in screen (or, for a child dialog, parent
 // client) coordinates.
-POINT place(const DialogTemplate& tmpl, DWORD style, HWND owner, SIZE units, int width, int height) {
+POINT requested_place(const DialogTemplate& tmpl, DWORD style, HWND owner, SIZE units, int width, int height) {
   POINT p{mul_div(tmpl.x, units.cx, 4), mul_div(tmpl.y, units.cy, 8)};
   if (style & WS_CHILD) return p;
   if (style & DS_CENTER)
@@ -66,6 +67,16 @@ POINT place(const DialogTemplate& tmpl, DWORD style, HWND owner, SIZE units, int
     return {c.x - width / 2, c.y - height / 2};
   }
   if (!(style & DS_ABSALIGN) && owner) client_to_screen(owner, &p);
+  return p;
+}
+
+// A top-level dialog stays on the screen: wholly where it fits, else
+// with its top left corner (caption and first controls) showing.
+POINT place(const DialogTemplate& tmpl, DWORD style, HWND owner, SIZE units, int width, int height) {
+  POINT p = requested_place(tmpl, style, owner, units, width, height);
+  if (style & WS_CHILD) return p;
+  p.x = std::max(0, std::min<int>(p.x, get_system_metrics(SM_CXSCREEN) - width));
+  p.y = std::max(0, std::min<int>(p.y, get_system_metrics(SM_CYSCREEN) - height));
   return p;
 }
 

@@ -13,7 +13,16 @@ std::function<void()>& idle_hook() {
   static std::function<void()> hook;
   return hook;
 }
+std::function<void()>& beep_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
 }  // namespace
+
+void set_display_beep(std::function<void()> beep) {
+  std::lock_guard lock(idle_mutex);
+  beep_hook() = std::move(beep);
+}
 
 void set_display_idle(std::function<void()> idle) {
   std::lock_guard lock(idle_mutex);
@@ -29,6 +38,15 @@ void detail::run_display_idle() {
   {
     std::lock_guard lock(idle_mutex);
     hook = idle_hook();
+  }
+  if (hook) hook();
+}
+
+void detail::run_display_beep() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(idle_mutex);
+    hook = beep_hook();
   }
   if (hook) hook();
 }

@@ -40,12 +40,12 @@ bool wants_double_clicks(HWND wnd) {
   return w && (w->class_style & CS_DBLCLKS);
 }
 
-HWND key_target() {
+}  // namespace
+
+HWND detail::keyboard_target() {
   HWND focus = get_focus();
   return focus ? focus : get_active_window();
 }
-
-}  // namespace
 
 void inject_key(UINT vk, bool down) {
   UINT side = sided(vk);
@@ -54,7 +54,7 @@ void inject_key(UINT vk, bool down) {
   bool alt = get_async_key_state(VK_MENU) < 0;
   bool sys = (alt && generic(side) != VK_MENU) || side == VK_F10 || generic(side) == VK_MENU;
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-  detail::post_input(key_target(), msg, generic(side), detail::key_lparam(side, down, was_down));
+  detail::post_key_input(msg, generic(side), detail::key_lparam(side, down, was_down));
 }
 
 void press_key(UINT vk) {
@@ -63,8 +63,7 @@ void press_key(UINT vk) {
 }
 
 void inject_chars(std::string_view bytes) {
-  HWND target = key_target();
-  for (char c : bytes) detail::post_input(target, WM_CHAR, static_cast<BYTE>(c), 1);
+  for (char c : bytes) detail::post_key_input(WM_CHAR, static_cast<BYTE>(c), 1);
 }
 
 bool inject_click(HWND wnd, POINT pt, MouseButton button, bool double_click) {

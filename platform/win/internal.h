@@ -39,6 +39,10 @@ struct MessageFilter {
 
 // Queues an input message (key, character, mouse) on the calling thread.
 void post_input(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+// Queues a key for the window that has the focus when it is taken.
+void post_key_input(UINT msg, WPARAM wp, LPARAM lp);
+// The window keys go to now: the focus, else the active window.
+HWND keyboard_target();
 
 // Timers of a thread (timer.cc): the earliest due time among the timers the
 // filter lets through, and taking the first due one as a WM_TIMER message.

@@ -12,10 +12,13 @@
 #include <iostream>
 #include <mutex>
 
+#include "platform/codepage/sjis.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
+#include "platform/win/display_link.h"
 #include "platform/win/focus.h"
 #include "platform/win/messages.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/thread_state.h"
 #include "platform/win/window.h"
 
@@ -97,7 +100,42 @@ struct BoxInfo {
   UINT style;
 };
 
-DialogTemplate box_template(const MessageBoxRequest& box) {
+// Lines longer than `columns` half-width cells break at the last blank
+// of the line's second half, else at the limit; never inside a double-byte
+// character.
+std::string wrap_lines(const std::string& text, size_t columns) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    while (line.size() > columns) {
+      size_t cut = 0, blank = 0;
+      for (size_t i = 0; i < line.size();) {
+        size_t n = platform::codepage::char_length(line, i);
+        if (i + n > columns) break;
+        if (line[i] == ' ' && i >= columns / 2) blank = i;
+        i += n;
+        cut = i;
+      }
+      if (blank) cut = blank;
+      out += line.substr(0, cut) + "\n";
+      line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
+    }
+    out += line;
+    if (nl == std::string::npos) break;
+    out += '\n';
+    start = nl + 1;
+  }
+  return out;
+}
+
+DialogTemplate box_template(const MessageBoxRequest& request) {
+  // At most three quarters of the screen wide (a cell is 4 units).
+  LONG units = get_dialog_base_units();
+  int most_units = get_system_metrics(SM_CXSCREEN) * 3 / 4 * 4 / std::max<int>(1, LOWORD(units));
+  MessageBoxRequest box = request;
+  box.text = wrap_lines(request.text, static_cast<size_t>(std::max(8, (most_units - 16) / 4)));
   auto choices = box_buttons(box.style);
   int lines = 1, widest = 0, run = 0;
   for (char c : box.text) {
@@ -269,8 +307,11 @@ bool answer_message_box(int answer) {
 }
 
 void message_beep(UINT type) {
-  std::lock_guard lock(g_mutex);
-  beep_log().push_back(type);
+  {
+    std::lock_guard lock(g_mutex);
+    beep_log().push_back(type);
+  }
+  detail::run_display_beep();
 }
 
 const std::vector<UINT>& beeps() { return beep_log(); }

@@ -66,8 +66,9 @@ bool has_input_for(ThreadState& ts, const MessageFilter& filter) {
     std::lock_guard lock(ts.mutex);
     posted.assign(ts.posted.begin(), ts.posted.end());
   }
+  const HWND focus = detail::keyboard_target();
   for (auto& q : posted)
-    if (filter.matches(q.msg.hwnd, q.msg.message)) return true;
+    if (filter.matches(q.target(focus), q.msg.message)) return true;
   if (any_paint(ts, filter)) return true;
   auto due = detail::next_timer_due(ts, filter);
   return due && *due <= now_ms();
@@ -264,6 +265,12 @@ void detail::post_input(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   ts.posted.push_back({make_msg(wnd, msg, wp, lp), true});
 }
 
+void detail::post_key_input(UINT msg, WPARAM wp, LPARAM lp) {
+  auto& ts = this_thread();
+  std::lock_guard lock(ts.mutex);
+  ts.posted.push_back({make_msg(0, msg, wp, lp), true, true});
+}
+
 void detail::forget_window_messages(HWND wnd) {
   auto& ts = this_thread();
   {
@@ -325,11 +332,13 @@ bool peek_message(MSG* out, HWND filter_wnd, UINT min, UINT max, UINT flags) {
   detail::service_sent(ts);
   MessageFilter filter{filter_wnd, min, max};
   bool remove = flags & PM_REMOVE;
+  const HWND focus = detail::keyboard_target();
   {
     std::unique_lock lock(ts.mutex);
     for (auto it = ts.posted.begin(); it != ts.posted.end(); ++it) {
-      if (!filter.matches(it->msg.hwnd, it->msg.message)) continue;
+      if (!filter.matches(it->target(focus), it->msg.message)) continue;
       *out = it->msg;
+      out->hwnd = it->target(focus);
       bool input = it->input;
       if (remove) ts.posted.erase(it);
       lock.unlock();

@@ -44,6 +44,10 @@ struct SentMessage {
 struct QueuedMessage {
   MSG msg;
   bool input = false;  // came from the keyboard or mouse, not from post_message
+  // A key: its window is the one with the focus when it is taken from the
+  // queue, so that keys typed while the focus moves reach its new window.
+  bool to_focus = false;
+  HWND target(HWND focus) const { return to_focus ? focus : msg.hwnd; }
 };
 
 struct Timer {

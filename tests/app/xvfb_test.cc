@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,45 +83,105 @@ size_t distinct_colours(cairo_surface_t* s) {
   return colours.size();
 }
 
+// Alt+I on the frame: the calendar, known by its title (0: it did not come).
+uint32_t open_calendar(XWindows& screen, const std::string& d, uint32_t frame) {
+  if (!press(screen, d, frame, "alt+i")) return 0;
+  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
+  uint32_t calendar = 0;
+  wait_until([&] { return (calendar = screen.find(calendar_title)) != 0; }, kLimitMs);
+  return calendar;
+}
+
+// The calendar painted (the weekday labels and day cells on silver, where
+// the window starts white), with no click.
+::testing::AssertionResult calendar_painted(XWindows& screen, uint32_t calendar) {
+  int silver = 0;
+  bool painted = wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(calendar);
+        silver = count_colour(shot, 0, 0, 1 << 16, 1 << 16, 0xC0C0C0);
+        if (shot) cairo_surface_destroy(shot);
+        return silver > 10000;
+      },
+      kLimitMs);
+  if (painted) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the calendar was not painted: " << silver << " silver pixels";
+}
+
+// Shift+F11 on the frame opens the hard copy dialog; Escape closes it and
+// the frame is shown again.
+::testing::AssertionResult hard_copy_dialog_opens_and_closes(XWindows& screen, const std::string& d, uint32_t frame) {
+  if (auto pressed = press(screen, d, frame, "shift+F11"); !pressed) return pressed;
+  const std::string copy_title = reinterpret_cast<const char*>(u8"画面コピー");
+  uint32_t copy = 0;
+  if (!wait_until([&] { return (copy = screen.find(copy_title)) != 0; }, kLimitMs))
+    return ::testing::AssertionFailure() << "no hard copy dialog after Shift+F11; " << screen.titles();
+  if (auto pressed = press(screen, d, copy, "Escape"); !pressed) return pressed;
+  if (!wait_until([&] { return !screen.viewable(copy) && screen.viewable(frame); }, kLimitMs))
+    return ::testing::AssertionFailure() << "after Escape in the hard copy dialog; " << screen.titles();
+  return ::testing::AssertionSuccess();
+}
+
+// 4070 started on a display, on a machine of its own (a fresh data folder
+// with the sample PALETTE, YORBOLEC registered); killed with the object
+// if it is still running.
+class Program4070 {
+ public:
+  Program4070(XWindows& screen, const std::string& display) : m_screen(screen) {
+    char tmpl[] = "/tmp/x4070XXXXXX";
+    m_root = ::mkdtemp(tmpl);
+    fs::path data = m_root / "drives" / "C" / "R77140" / "DATA";
+    fs::create_directories(data);
+    fs::create_directories(m_root / "drives" / "A");
+    fs::copy_file(YORB_SAMPLE_PALETTE, data / "PALETTE");
+    fs::path settings = m_root / "settings.conf";
+    std::ofstream(settings) << "DriveRoot=" << (m_root / "drives").string() << "\nDrives=A:removable;C:fixed\n"
+                            << "RegistryFile=" << (m_root / "REGISTRY.DAT").string() << "\nComputerName=T01\n";
+    std::vector<std::string> env = {"R77140_SETTINGS=" + settings.string(), "DISPLAY=" + display};
+    pid_t reg = spawn({YORB_REGISTER_TOOL}, env);
+    int status = -1;
+    if (reg <= 0 || ::waitpid(reg, &status, 0) != reg || status != 0) return;
+    m_pid = spawn({YORB_4070}, env);
+  }
+  ~Program4070() {
+    if (m_pid > 0 && ::kill(m_pid, 0) == 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+    fs::remove_all(m_root);
+  }
+  pid_t pid() const { return m_pid; }
+  // The frame's X window once shown (0: it did not come).
+  uint32_t wait_frame() {
+    uint32_t frame = 0;
+    wait_until([&] { return (frame = m_screen.find(kTitle)) != 0; }, kLimitMs);
+    return frame;
+  }
+  // Whether it ended (and how) within the limit.
+  bool ended(int* status) {
+    bool done = wait_until([&] { return ::waitpid(m_pid, status, WNOHANG) == m_pid; }, kLimitMs);
+    if (done) m_pid = -1;
+    return done;
+  }
+  static inline const std::string kTitle = reinterpret_cast<const char*>(u8"グリモ32 4070");
+
+ private:
+  XWindows& m_screen;
+  fs::path m_root;
+  pid_t m_pid = -1;
+};
+
 TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   testsupport::Xvfb server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string& d = server.display();
   XWindows screen(d);
   ASSERT_TRUE(screen.connected()) << d;
-
-  char tmpl[] = "/tmp/x4070XXXXXX";
-  fs::path root = ::mkdtemp(tmpl);
-  fs::path data = root / "drives" / "C" / "R77140" / "DATA";
-  fs::create_directories(data);
-  fs::create_directories(root / "drives" / "A");
-  fs::copy_file(YORB_SAMPLE_PALETTE, data / "PALETTE");
-  fs::path settings = root / "settings.conf";
-  std::ofstream(settings) << "DriveRoot=" << (root / "drives").string() << "\nDrives=A:removable;C:fixed\n"
-                          << "RegistryFile=" << (root / "REGISTRY.DAT").string() << "\nComputerName=T01\n";
-  std::vector<std::string> env = {"R77140_SETTINGS=" + settings.string(), "DISPLAY=" + d};
-  pid_t reg = spawn({YORB_REGISTER_TOOL}, env);
-  int status = -1;
-  ASSERT_GT(reg, 0);
-  ::waitpid(reg, &status, 0);
-  ASSERT_EQ(status, 0);
-
-  pid_t app = spawn({YORB_4070}, env);
-  ASSERT_GT(app, 0);
-  // However the test ends, the program does not outlive it.
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() {
-      if (::kill(pid, 0) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-      }
-    }
-  } reaper{app};
-  const std::string title = reinterpret_cast<const char*>(u8"グリモ32 4070");
-  uint32_t frame = 0;
-  ASSERT_TRUE(wait_until([&] { return (frame = screen.find(title)) != 0; }, kLimitMs)) << "no 4070 window; "
-                                                                                      << screen.titles();
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  const std::string& title = Program4070::kTitle;
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
   const std::string frame_id = std::to_string(frame);
   std::string geometry = x(d, "getwindowgeometry " + frame_id);
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
@@ -157,21 +218,9 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   // The calendar, known by its title, opens from the menu with Alt+I, is
   // painted (the weekday labels and day cells on silver, where the window
   // starts white) and closes with Escape.
-  ASSERT_TRUE(press(screen, d, frame, "alt+i"));
-  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
-  uint32_t calendar = 0;
-  ASSERT_TRUE(wait_until([&] { return (calendar = screen.find(calendar_title)) != 0; }, kLimitMs))
-      << "no calendar after Alt+I; " << screen.titles();
-  int silver = 0;
-  bool calendar_painted = wait_until(
-      [&] {
-        cairo_surface_t* shot = screen.picture(calendar);
-        silver = count_colour(shot, 0, 0, 1 << 16, 1 << 16, 0xC0C0C0);
-        if (shot) cairo_surface_destroy(shot);
-        return silver > 10000;
-      },
-      kLimitMs);
-  EXPECT_TRUE(calendar_painted) << "the calendar was not painted: " << silver << " silver pixels";
+  uint32_t calendar = open_calendar(screen, d, frame);
+  ASSERT_NE(calendar, 0u) << "no calendar after Alt+I; " << screen.titles();
+  EXPECT_TRUE(calendar_painted(screen, calendar));
   if (cairo_surface_t* all = screen.picture()) {
     cairo_surface_write_to_png(all, (artifacts / "4070_xvfb_calendar.png").c_str());
     cairo_surface_destroy(all);
@@ -180,16 +229,200 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
   ASSERT_TRUE(wait_until([&] { return !screen.viewable(calendar); }, kLimitMs))
       << "the calendar stayed after Escape; " << screen.titles();
 
+  EXPECT_TRUE(hard_copy_dialog_opens_and_closes(screen, d, frame));
+
   // Home on the frame: the exit command, the program ends.
   ASSERT_TRUE(press(screen, d, frame, "Home"));
-  bool ended = wait_until([&] { return ::waitpid(app, &status, WNOHANG) == app; }, kLimitMs);
-  if (!ended) {
-    ::kill(app, SIGKILL);
-    ::waitpid(app, &status, 0);
-  }
-  EXPECT_TRUE(ended) << "Home did not end 4070; " << screen.titles();
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  fs::remove_all(root);
+}
+
+
+// The frame's size follows the screen (the size rule: height (R + 1) ×
+// 740 / 1024, width (B + 1) × 1024 / 768 of the desktop's right and
+// bottom edges, 1025 × 739 from 1024 × 768 up), and the spool dialog's
+// prompt fits its strip on every screen.
+struct ScreenCase {
+  const char* screen;
+  const char* frame;  // "WIDTHxHEIGHT" as xdotool prints it
+  // A desktop 1024 pixels wide draws the prompt 20 pixels high, which
+  // at 96 dpi is wider than its strip.
+  bool prompt_fits;
+};
+
+// The bounds of dark pixels (text) in a rectangle of a picture.
+struct Ink {
+  bool found = false;
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+Ink dark_ink(cairo_surface_t* s, int x0, int y0, int x1, int y1) {
+  Ink ink;
+  if (!s) return ink;
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* px = cairo_image_surface_get_data(s);
+  for (int y = y0; y < std::min(y1, cairo_image_surface_get_height(s)); ++y)
+    for (int xx = x0; xx < std::min(x1, cairo_image_surface_get_width(s)); ++xx) {
+      uint32_t p = *reinterpret_cast<const uint32_t*>(px + y * stride + xx * 4);
+      int lum = (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+      if (lum >= 90) continue;
+      ink.found = true;
+      ink.left = std::min(ink.left, xx);
+      ink.right = std::max(ink.right, xx);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+class Xvfb4070Screens : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(Xvfb4070Screens, FrameSizeAndSpoolPrompt) {
+  const ScreenCase& c = GetParam();
+  testsupport::Xvfb server(std::string(c.screen) + "x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  std::string geometry = x(d, "getwindowgeometry " + std::to_string(frame));
+  EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find(std::string("Geometry: ") + c.frame + "\n"), std::string::npos) << geometry;
+
+  // Ctrl+P: the spool dialog asks whether to print.
+  ASSERT_TRUE(press(screen, d, frame, "ctrl+p"));
+  const std::string spool_title = reinterpret_cast<const char*>(u8"スプール制御");
+  uint32_t spool = 0;
+  ASSERT_TRUE(wait_until([&] { return (spool = screen.find(spool_title)) != 0; }, kLimitMs))
+      << "no spool dialog after Ctrl+P; " << screen.titles();
+  // The prompt strip, from the dialog's template (346 x 38 units, the
+  // strip at (2, 2), 156 x 20, 12-point font: units of 2 pixels each way)
+  // inside a modal frame of 3 pixels and a caption of 18.
+  // (A dialog wider than the screen runs off its right edge: the picture
+  // is the screen's.)
+  int at_x = -1, at_y = -1;
+  std::string spool_geometry = x(d, "getwindowgeometry " + std::to_string(spool));
+  std::sscanf(spool_geometry.c_str() + std::min(spool_geometry.size(), spool_geometry.find("Position: ") + 10), "%d,%d",
+              &at_x, &at_y);
+  EXPECT_GE(at_x, 0) << "the dialog is off the screen: " << spool_geometry;
+  EXPECT_GE(at_y, 0) << "the dialog is off the screen: " << spool_geometry;
+  const int left = at_x + 3 + 4, top = at_y + 3 + 18 + 4, right = left + 312, bottom = top + 40;
+  Ink ink;
+  bool prompted = wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture();
+        ink = dark_ink(shot, left + 3, top + 3, right - 3, bottom - 3);
+        if (shot) cairo_surface_destroy(shot);
+        return ink.found && ink.right - ink.left > 150;
+      },
+      kLimitMs);
+  fs::path artifacts = YORB_ARTIFACTS;
+  fs::create_directories(artifacts);
+  if (cairo_surface_t* all = screen.picture()) {
+    cairo_surface_write_to_png(all, (artifacts / ("4070_xvfb_spool_" + std::string(c.screen) + ".png")).c_str());
+    cairo_surface_destroy(all);
+  }
+  ASSERT_TRUE(prompted) << "no prompt drawn";
+  if (c.prompt_fits) {
+    // The small caption font, and the text ends before the strip does:
+    // nothing of "取消=9)" is cut off.
+    EXPECT_LT(ink.bottom - ink.top + 1, 18) << "the prompt is drawn in the large font";
+    EXPECT_LE(ink.right, right - 3 - 5) << "the prompt runs to the strip's end";
+  }
+  ASSERT_TRUE(press(screen, d, spool, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(spool); }, kLimitMs)) << screen.titles();
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Xvfb4070Screens,
+                         ::testing::Values(ScreenCase{"640x480", "641x463", true}, ScreenCase{"800x600", "801x578", true},
+                                           ScreenCase{"1024x768", "1025x739", false},
+                                           ScreenCase{"1280x1024", "1025x739", true}),
+                         [](const auto& info) { return std::string("Screen") + info.param.screen; });
+
+// A window on the screen, as xdotool tells it: its place.
+struct Place {
+  int x = -1, y = -1;
+};
+Place position_of(const std::string& display, uint32_t window) {
+  std::string g = x(display, "getwindowgeometry " + std::to_string(window));
+  Place p;
+  size_t at = g.find("Position: ");
+  if (at != std::string::npos) std::sscanf(g.c_str() + at + 10, "%d,%d", &p.x, &p.y);
+  return p;
+}
+
+// 4070 under a window manager (openbox): the frame stays at (0, 0) when
+// the window manager moves it, the calendar is painted without a click and
+// belongs to the frame, the window manager can minimise and restore the
+// frame, Shift+F11 opens the hard copy dialog, Home ends the program.
+TEST(Xvfb4070, UnderAWindowManager) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  testsupport::XClient wm(d, {"openbox", "--sm-disable"});
+  ASSERT_TRUE(wm.started()) << "openbox did not start";
+  ASSERT_TRUE(wait_until(
+      [&] { return run("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+      kLimitMs))
+      << "openbox did not take the screen";
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  ASSERT_TRUE(wait_until([&] { return screen.viewable(frame); }, kLimitMs));
+  std::string geometry = x(d, "getwindowgeometry " + std::to_string(frame));
+  EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 1025x739"), std::string::npos) << geometry;
+
+  // The window manager moves the frame: it comes back to (0, 0). (The
+  // calendar opened after the move shows that 4070 has read it.)
+  x(d, "windowmove " + std::to_string(frame) + " 120 90");
+  uint32_t calendar = open_calendar(screen, d, frame);
+  ASSERT_NE(calendar, 0u) << "no calendar after Alt+I; " << screen.titles();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        Place p = position_of(d, frame);
+        return p.x == 0 && p.y == 0;
+      },
+      kLimitMs))
+      << "the frame stayed where the window manager moved it: " << x(d, "getwindowgeometry " + std::to_string(frame));
+  // Painted on its own (no click), and it belongs to the frame.
+  EXPECT_TRUE(calendar_painted(screen, calendar));
+  fs::path artifacts = YORB_ARTIFACTS;
+  fs::create_directories(artifacts);
+  if (cairo_surface_t* all = screen.picture()) {
+    cairo_surface_write_to_png(all, (artifacts / "4070_xvfb_openbox_calendar.png").c_str());
+    cairo_surface_destroy(all);
+  }
+  char frame_hex[32];
+  std::snprintf(frame_hex, sizeof frame_hex, "0x%x", frame);
+  EXPECT_NE(run("DISPLAY=" + d + " xprop -id " + std::to_string(calendar) + " WM_TRANSIENT_FOR").find(frame_hex),
+            std::string::npos)
+      << "the calendar does not belong to the frame";
+  ASSERT_TRUE(press(screen, d, calendar, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(calendar); }, kLimitMs)) << screen.titles();
+
+  // Minimised and restored by the window manager.
+  x(d, "windowminimize " + std::to_string(frame));
+  EXPECT_TRUE(wait_until([&] { return !screen.viewable(frame); }, kLimitMs)) << "not minimised";
+  x(d, "windowactivate " + std::to_string(frame));
+  EXPECT_TRUE(wait_until([&] { return screen.viewable(frame); }, kLimitMs)) << "not restored";
+
+  EXPECT_TRUE(hard_copy_dialog_opens_and_closes(screen, d, frame));
+
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

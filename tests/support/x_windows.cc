@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/support/xvfb.h"
 
@@ -55,19 +57,28 @@ bool XWindows::viewable(uint32_t window) {
 std::vector<XWindows::Shown> XWindows::shown() {
   std::vector<Shown> out;
   if (!m_conn) return out;
-  auto tree = own(xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, m_root), nullptr));
-  if (!tree) return out;
-  const xcb_window_t* kids = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    if (!viewable(kids[i])) continue;
+  auto title_of = [&](xcb_window_t w) -> std::optional<std::string> {
     auto p = own(xcb_get_property_reply(
-        m_conn, xcb_get_property(m_conn, 0, kids[i], m_net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
-    std::string title;
-    if (p && p->format == 8)
-      title.assign(static_cast<const char*>(xcb_get_property_value(p.get())),
-                   static_cast<size_t>(xcb_get_property_value_length(p.get())));
-    out.push_back({kids[i], title});
-  }
+        m_conn, xcb_get_property(m_conn, 0, w, m_net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
+    if (!p || p->format != 8) return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(p.get())),
+                       static_cast<size_t>(xcb_get_property_value_length(p.get())));
+  };
+  // A window manager puts each program's window into a frame of its own:
+  // the program's window is the frame's descendant that has a title.
+  std::function<void(xcb_window_t, int)> visit = [&](xcb_window_t parent, int depth) {
+    auto tree = own(xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, parent), nullptr));
+    if (!tree) return;
+    const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      if (!viewable(kids[i])) continue;
+      if (auto title = title_of(kids[i]))
+        out.push_back({kids[i], *title});
+      else if (depth < 3)
+        visit(kids[i], depth + 1);
+    }
+  };
+  visit(m_root, 0);
   return out;
 }
 
@@ -138,6 +149,27 @@ bool XWindows::bind_spare_keys(const std::vector<uint32_t>& keysyms) {
   // A round trip: the server has the new map before anyone types.
   own(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
   return next == keysyms.size();
+}
+
+void XWindows::cover(int x, int y, int width, int height) {
+  if (!m_conn) return;
+  const xcb_screen_t* sc = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+  xcb_window_t w = xcb_generate_id(m_conn);
+  const uint32_t values[] = {sc->black_pixel, 1};
+  xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, w, m_root, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                    static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(m_conn, w);
+  xcb_flush(m_conn);
+  wait_until([&] { return viewable(w); }, 30000);
+  xcb_destroy_window(m_conn, w);
+  xcb_flush(m_conn);
+}
+
+void XWindows::destroy(uint32_t window) {
+  if (!m_conn) return;
+  xcb_destroy_window(m_conn, window);
+  xcb_flush(m_conn);
 }
 
 uint32_t XWindows::selection_owner(const std::string& selection) {

@@ -46,6 +46,13 @@ class XWindows {
   // binding a spare key for a moment, which a busy reader may look up
   // after it was taken back. False when there are too few spare codes.
   bool bind_spare_keys(const std::vector<uint32_t>& keysyms);
+  // Shows a window of the test's own over the rectangle (root
+  // coordinates) until it is viewable, then takes it away: what lay under
+  // it must be drawn again.
+  void cover(int x, int y, int width, int height);
+  // Destroys a window of another client, as a window manager or a
+  // program gone wrong may.
+  void destroy(uint32_t window);
   // The window that owns the selection (0: none).
   uint32_t selection_owner(const std::string& selection);
 

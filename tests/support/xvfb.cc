@@ -76,6 +76,36 @@ Xvfb::~Xvfb() {
   }
 }
 
+XClient::XClient(const std::string& display, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::vector<std::string> env_store = {"DISPLAY=" + display};
+  env_store.insert(env_store.end(), env.begin(), env.end());
+  auto named = [&](const std::string& kv) {
+    for (const auto& e : env_store)
+      if (kv.compare(0, kv.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!named(*e)) env_store.push_back(*e);
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0) m_pid = pid;
+}
+
+void XClient::kill() {
+  if (m_pid <= 0) return;
+  ::kill(m_pid, SIGKILL);
+  ::waitpid(m_pid, nullptr, 0);
+  m_pid = -1;
+}
+
+void XClient::signal(int sig) {
+  if (m_pid > 0) ::kill(m_pid, sig);
+}
+
 std::string shell_output(const std::string& command) {
   std::string out;
   FILE* p = ::popen(command.c_str(), "r");

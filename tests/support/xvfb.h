@@ -3,6 +3,7 @@
 // helpers of the display tests.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -19,6 +20,25 @@ class Xvfb {
  private:
   int m_pid = -1;
   std::string m_display;
+};
+
+// A program of the test's own on its display (an input method server, a
+// window manager), ended by kill() or with the object.
+class XClient {
+ public:
+  // `env` entries ("NAME=value") are added to this process's environment.
+  XClient(const std::string& display, const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+  ~XClient() { kill(); }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  bool started() const { return m_pid > 0; }
+  // Ends it at once (SIGKILL: as if it crashed) and reaps it.
+  void kill();
+  // Sends it a signal (SIGSTOP: it hangs).
+  void signal(int sig);
+
+ private:
+  int m_pid = -1;
 };
 
 // A shell command's standard output.

@@ -25,12 +25,17 @@
 #include "platform/display/x11_display.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/focus.h"
+#include "platform/win/geometry.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/keys.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
+#include "platform/win/message_box.h"
+#include "tests/support/display_pump.h"
+#include "tests/support/x_bell.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -45,20 +50,8 @@ using testsupport::monotonic_ms;
 using testsupport::XWindows;
 std::string run(const std::string& command) { return testsupport::shell_output(command); }
 
-// However busy the machine, what has not happened in this time will not.
-constexpr long kLimitMs = 30000;
-
-// Pumps the window system (so the display is read and painted) until
-// `done` holds or `limit_ms` passed.
-bool pump_for(const std::function<bool()>& done, long limit_ms = kLimitMs) {
-  long end = monotonic_ms() + limit_ms;
-  while (!done()) {
-    if (monotonic_ms() >= end) return false;
-    win::wait_for_input(50);
-    win::pump_messages();
-  }
-  return true;
-}
+constexpr long kLimitMs = testsupport::kDisplayLimitMs;
+using testsupport::pump_for;
 
 // A shell command run on another thread while this one pumps (the
 // command may need our answers, as a selection request does).
@@ -88,6 +81,9 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   const std::string xdo = "LC_ALL=C.UTF-8 DISPLAY=" + server.display() + " xdotool ";
   XWindows screen(server.display());
   ASSERT_TRUE(screen.connected());
+  // The desktop is the work area a window manager reports (here set by
+  // hand, as no window manager runs).
+  run("DISPLAY=" + server.display() + " xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1000, 700'");
   // Keys go to the window with the input focus: given, then waited for
   // (pumping, as the focus change is read by this thread).
   auto focus = [&](unsigned long xid) {
@@ -109,11 +105,27 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   const std::string title = reinterpret_cast<const char*>(u8"表示テスト");
   ASSERT_TRUE(pump_for([&] { return display::x_window_of(top) != 0 && screen.find(title) == display::x_window_of(top); }))
       << "no X window of the title; " << screen.titles();
+  RECT desktop{};
+  win::get_window_rect(win::get_desktop_window(), &desktop);
+  EXPECT_EQ(desktop.right, 1000);
+  EXPECT_EQ(desktop.bottom, 700);
   std::string xid = std::to_string(display::x_window_of(top));
   std::string geometry = run(xdo + "getwindowgeometry " + xid);
   EXPECT_NE(geometry.find("Position: 20,30"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 320x200"), std::string::npos) << geometry;
   EXPECT_EQ(run(xdo + "getwindowname " + xid), title + "\n");
+
+  // Uncovered, the window is drawn again (the server asks: nothing of the
+  // window system changed meanwhile).
+  auto white_in_cover = [&] {
+    cairo_surface_t* shot = screen.picture(static_cast<uint32_t>(display::x_window_of(top)));
+    int n = testsupport::count_colour(shot, 30, 40, 130, 120, 0xFFFFFF);
+    if (shot) cairo_surface_destroy(shot);
+    return n;
+  };
+  ASSERT_TRUE(pump_for([&] { return white_in_cover() == 0; })) << "not painted";
+  screen.cover(40, 60, 150, 100);
+  EXPECT_TRUE(pump_for([&] { return white_in_cover() == 0; })) << "not drawn again after an expose";
 
   // Keys.
   ASSERT_TRUE(focus(display::x_window_of(top))) << "no input focus";
@@ -129,6 +141,11 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
   const UINT want[] = {win::VK_F5, win::VK_HOME, win::VK_END, win::VK_PRIOR, win::VK_NEXT, win::VK_F1, win::VK_F2};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(k[i].wp, want[i]) << i;
   EXPECT_FALSE(k[0].lshift || k[0].rshift);
+  // The beep rings the display's bell.
+  testsupport::XBellWatch bell(server.display());
+  ASSERT_TRUE(bell.connected());
+  win::message_beep(0);
+  EXPECT_TRUE(pump_for([&] { return bell.rung() == 1; })) << "no bell";
   EXPECT_TRUE(k[5].lshift && !k[5].rshift) << "left Shift with F1";
   // (xdotool holds the left Shift too when it presses the right one)
   EXPECT_TRUE(k[6].rshift) << "right Shift with F2";
@@ -221,6 +238,32 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
     ASSERT_FALSE(held_back) << "a key was held back in round " << round;
     EXPECT_EQ(keydowns().at(0).wp, win::VK_F5);
   }
+
+  // Two windows shown in one pass are stacked as the window system stacks
+  // them: the later one (in front) above the earlier one.
+  HWND behind = win::create_window({.class_name = "DisplayTest4", .text = "behind", .style = win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
+                                    .proc = proc, .x = 50, .y = 50, .cx = 300, .cy = 200});
+  HWND front = win::create_window({.class_name = "DisplayTest4", .text = "front", .style = win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE,
+                                   .proc = proc, .x = 100, .y = 100, .cx = 200, .cy = 100});
+  auto stacking = [&] {
+    std::string order;  // bottom first
+    for (const auto& w : screen.shown())
+      if (w.title == "behind" || w.title == "front") order += w.title + " ";
+    return order;
+  };
+  EXPECT_TRUE(pump_for([&] { return stacking() == "behind front "; })) << stacking();
+  win::destroy_window(front);
+  win::destroy_window(behind);
+
+  // Its X window destroyed by another client (the requests made on it
+  // meanwhile fail): the program goes on and shows the window again.
+  const auto lost_xid = static_cast<uint32_t>(display::x_window_of(top));
+  screen.destroy(lost_xid);
+  win::invalidate(top);
+  EXPECT_TRUE(pump_for([&] {
+    const auto now = static_cast<uint32_t>(display::x_window_of(top));
+    return now != 0 && now != lost_xid && screen.viewable(now);
+  })) << "the window was not shown again";
 
   // A window that goes away takes its X window with it.
   const auto other_xid = static_cast<uint32_t>(display::x_window_of(other));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/input.h"
+#include "platform/win/keys.h"
+#include "platform/win/message_queue.h"
+
 #include "tests/platform/win/win_test_support.h"
 
 namespace pw = platform::win;
@@ -84,6 +88,23 @@ TEST_F(FocusTest, TwoHandlersPassingTheFocusBackAndForthSettle) {
   pw::set_focus(a);
   HWND f = pw::get_focus();
   EXPECT_TRUE(f == a || f == b);
+}
+
+// Keys typed while the focus moves (queued, not yet taken) reach the
+// window that has the focus when they are taken: typed characters too.
+TEST_F(FocusTest, KeysTypedWhileTheFocusMovesReachTheNewFocus) {
+  HWND a = wintest::logging_window(m_log, m_frame, 1, pw::WS_VISIBLE);
+  HWND b = wintest::logging_window(m_log, m_frame, 2, pw::WS_VISIBLE);
+  pw::set_focus(a);
+  pw::inject_key(pw::VK_HOME, true);
+  pw::inject_chars("x");
+  pw::set_focus(b);
+  m_log.clear();
+  pw::pump_messages();
+  std::vector<std::pair<HWND, UINT>> keys;
+  for (auto& seen : m_log)
+    if (seen.msg == pw::WM_KEYDOWN || seen.msg == pw::WM_CHAR) keys.push_back({seen.hwnd, seen.msg});
+  EXPECT_EQ(keys, (std::vector<std::pair<HWND, UINT>>{{b, pw::WM_KEYDOWN}, {b, pw::WM_CHAR}}));
 }
 
 TEST_F(FocusTest, DestroyingTheFocusWindowTellsItFirst) {

@@ -4,10 +4,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/codepage/sjis.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/window.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/timer.h"
@@ -79,6 +84,61 @@ TEST_F(MessageBoxLoopTest, KeysAndClicksAnswerBoxes) {
     ScriptedInput input(std::move(c.script));
     EXPECT_EQ(pw::message_box(0, "text", "caption", c.style), c.answer) << c.name;
     EXPECT_EQ(input.left(), 0u) << c.name;
+  }
+}
+
+// A long text wraps (at blanks where it can, never inside a double-byte
+// character) so that the box stays within the screen.
+TEST_F(MessageBoxLoopTest, ALongTextWrapsAndTheBoxStaysOnTheScreen) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "\x83\x4c\x81\x5b\x83\x76\x83\x41\x83\x89\x83\x43\x83\x75 keep-alive status ";
+  text += "\n" + std::string(300, '\x82') ;  // a lead byte run: 150 double-byte characters
+  for (size_t i = text.size() - 300 + 1; i < text.size(); i += 2) text[i] = '\xa0';  // "あ"
+  RECT box{};
+  std::string shown;
+  ScriptedInput input(InputScript()
+                          .then("the box is up",
+                                [&] {
+                                  HWND b = pw::current_message_box();
+                                  pw::get_window_rect(b, &box);
+                                  for (HWND c : pw::child_windows(b))
+                                    if (pw::get_class_name(c) == pw::kStaticClass) shown = pw::get_window_text(c);
+                                })
+                          .answer(pw::IDOK));
+  pw::message_box(0, text.c_str(), "R7714070", pw::MB_OK);
+  EXPECT_GE(box.left, 0);
+  EXPECT_LE(box.right, 1024);
+  EXPECT_LE(box.right - box.left, 1024 * 3 / 4 + 16) << "the box is wider than three quarters of the screen";
+  // Every line fits; nothing but line breaks (and blanks they replace) changed.
+  std::string joined, line;
+  size_t widest = 0;
+  for (char c : shown + "\n") {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    widest = std::max(widest, line.size());
+    joined += line;
+    line.clear();
+  }
+  std::string plain;
+  for (char c : text)
+    if (c != ' ' && c != '\n') plain += c;
+  std::string joined_plain;
+  for (char c : joined)
+    if (c != ' ') joined_plain += c;
+  EXPECT_EQ(joined_plain, plain);
+  EXPECT_LE(widest * 8, 1024u * 3 / 4) << shown;
+  EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 3);
+  // No double-byte character was cut: every line starts on a character.
+  size_t at = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '\n') {
+      at = i + 1;
+      continue;
+    }
+    if (i == at && static_cast<unsigned char>(shown[i]) == 0xa0) ADD_FAILURE() << "a line starts with a trail byte at " << i;
+    if (platform::codepage::is_lead_byte(static_cast<unsigned char>(shown[i]))) ++i;
   }
 }
 
