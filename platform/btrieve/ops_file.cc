@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/btrieve/engine.h"
+#include "platform/btrieve/group_commit.h"
 #include "platform/btrieve/layouts.h"
 #include "platform/btrieve/paths.h"
 
@@ -135,6 +136,9 @@ int16_t Engine::open(Call& call) {
     if (fstat(f->locks_fd.fd(), &fst) != 0) return kIoError;
     f->id = FileIdentity{fst.st_dev, fst.st_ino};
     if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
+    // A commit over several files that a dead process left half done is
+    // finished (or undone) before anyone reads the file.
+    if (int16_t s = recover_group(path)) return s;
     if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
     m_c.files[f->id] = f;
   }
@@ -220,6 +224,8 @@ int16_t Engine::create(Call& call) {
     if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
     if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
     if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
+    // The other files of a group commit it took part in get their part.
+    if (int16_t s = recover_group(path)) return s;
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }
@@ -241,6 +247,7 @@ int16_t Engine::create(Call& call) {
   // A log left by the old file would be replayed into the new one.
   ::unlink((path + "-wal").c_str());
   ::unlink((path + "-shm").c_str());
+  ::unlink((path + "-tx").c_str());
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());

@@ -7,6 +7,7 @@
 // by one thread at a time. Row views stay valid until the next call.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,20 @@ class Store {
   int16_t commit();
   int16_t rollback();
   bool in_transaction() const { return m_in_tx; }
+
+  // Commits over several files (group_commit.cc). A row image holds every
+  // column of a row, or says that the row is gone.
+  int16_t row_images(const std::set<int64_t>& positions, std::string& out);
+  // Records the group commit `tid` in the open transaction.
+  int16_t record_commit(const std::string& tid);
+  // Whether the group commit `tid` went into this file (kOk: it did,
+  // kKeyNotFound: it did not, else the error).
+  int16_t find_commit(const std::string& tid);
+  // Puts the rows of `images` in place and records `tid`, in a transaction
+  // of its own; nothing when `tid` is in already.
+  int16_t apply_images(const std::string& tid, const std::string& images);
+  // A commit that is on the disk when it returns, not only in the log.
+  int16_t commit_durably();
 
   // Leaves the connection open without touching it (a forked child must
   // not use its parent's connection, nor close it).

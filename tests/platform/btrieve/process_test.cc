@@ -1,85 +1,21 @@
 // Two real processes on one data file: record locks (84), exclusive opens
 // and transactions (85), locks that die with their process, and a process
 // killed inside a transaction.
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "tests/platform/btrieve/btr_test_util.h"
+#include "tests/platform/btrieve/child_process.h"
 
 namespace {
 
 using namespace btrieve;
 using btrtest::BtrFile;
+using btrtest::Child;
 using btrtest::Seg;
-
-// A forked child running `body` with a pipe each way; its exit code is the
-// body's result.
-class Child {
- public:
-  explicit Child(std::function<int(Child&)> body) {
-    int down[2], up[2];
-    EXPECT_EQ(pipe(down), 0);
-    EXPECT_EQ(pipe(up), 0);
-    m_pid = fork();
-    if (m_pid == 0) {
-      ::close(down[1]);
-      ::close(up[0]);
-      m_in = down[0];
-      m_out = up[1];
-      _exit(body(*this));
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    m_out = down[1];
-    m_in = up[0];
-  }
-  ~Child() {
-    if (m_pid > 0 && !m_reaped) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    ::close(m_in);
-    ::close(m_out);
-  }
-  void send(char c) { ASSERT_EQ(write(m_out, &c, 1), 1); }
-  char receive() {
-    char c = 0;
-    return read(m_in, &c, 1) == 1 ? c : '\0';
-  }
-  // Whether the child has told `c` by now, without waiting for it.
-  bool said_already(char c) {
-    pollfd p{m_in, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1 && receive() == c;
-  }
-  int wait() {
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_reaped = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  }
-  void kill9() {
-    kill(m_pid, SIGKILL);
-    wait();
-  }
-  // In the child.
-  void tell(char c) { (void)!write(m_out, &c, 1); }
-  char hear() { return receive(); }
-
- private:
-  pid_t m_pid = -1;
-  int m_in = -1;
-  int m_out = -1;
-  bool m_reaped = false;
-};
 
 class TwoProcesses : public ::testing::Test {
  protected:
