@@ -150,10 +150,12 @@ int16_t Engine::open(Call& call) {
   };
   if (f->store.def().page_size > m_c.options.max_page_size) return refuse(kPageSizeError);
   bool owner_read_only = false;
-  const std::string& owner = f->store.owner();
-  if (!owner.empty() && owner != owner_of(call.data, *call.length)) {
+  if (f->store.has_owner() && !f->store.check_owner(owner_of(call.data, *call.length))) {
+    // Reading without the name is allowed where the mode says so, but
+    // sealed records cannot be read without it.
     int mode_of_owner = f->store.owner_mode();
-    if (mode_of_owner != kOwnerReadOnlyFree && mode_of_owner != kOwnerReadOnlyEncrypted) return refuse(kInvalidOwner);
+    bool readable = mode_of_owner == kOwnerReadOnlyFree || (mode_of_owner == kOwnerReadOnlyEncrypted && !f->store.sealed());
+    if (!readable) return refuse(kInvalidOwner);
     owner_read_only = true;
   }
 
@@ -287,8 +289,11 @@ int16_t Engine::set_owner(Call& call) {
     return kInvalidOwner;
   }
   if (call.key_no < kOwnerAllAccess || call.key_no > kOwnerReadOnlyEncrypted) return kInvalidOperation;
-  if (!h->file->store.owner().empty()) return kOwnerAlreadySet;
-  // The encryption modes are recorded; records are stored as they come.
+  if (h->file->store.has_owner()) return kOwnerAlreadySet;
+  // Sealing rewrites every record: no other process may have the file open
+  // with the records in their old form.
+  bool seal = call.key_no == kOwnerAllEncrypted || call.key_no == kOwnerReadOnlyEncrypted;
+  if (seal && h->file->locks_fd.held_elsewhere(kOpenLockByte)) return kFileInUse;
   return h->file->store.set_owner(name, call.key_no);
 }
 
@@ -297,7 +302,8 @@ int16_t Engine::clear_owner(Call& call) {
   if (!h) return kFileNotOpen;
   if (h->read_only) return kAccessDenied;
   if (m_c.tx.active) return kOperationNotAllowed;
-  if (h->file->store.owner().empty()) return kOk;
+  if (!h->file->store.has_owner()) return kOk;
+  if (h->file->store.sealed() && h->file->locks_fd.held_elsewhere(kOpenLockByte)) return kFileInUse;
   return h->file->store.set_owner({}, 0);
 }
 

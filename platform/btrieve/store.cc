@@ -1,9 +1,14 @@
 // The SQLite storage of one data file.
 #include "platform/btrieve/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/btrieve/layouts.h"
 
@@ -98,6 +103,11 @@ void Store::abandon() {
 }
 
 int16_t Store::create(const std::string& path, const FileDef& def) {
+  // No permission for other accounts, on the file and (SQLite gives them
+  // the file's mode) on its log and index beside it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == ENOSPC ? kDiskFull : kCreateIoError;
+  ::close(fd);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -151,6 +161,7 @@ int16_t Store::open(const std::string& path, bool read_only) {
     const char* owner = static_cast<const char*>(sqlite3_column_blob(st, 1));
     if (owner) m_owner.assign(owner, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
     m_owner_mode = sqlite3_column_int(st, 2);
+    m_sealed = owner_is_hashed(m_owner) && (m_owner_mode == kOwnerAllEncrypted || m_owner_mode == kOwnerReadOnlyEncrypted);
   }
   sqlite3_finalize(st);
   if (status == kOk) build_write_sql();
@@ -226,6 +237,11 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   row.ver = sqlite3_column_int64(st, 1);
   row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
   row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
+  if (m_sealed) {
+    if (!m_key_known || !open_record(m_key, row.data, row.size, m_plain)) return kIoError;
+    row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
+    row.size = m_plain.size();
+  }
   if (keyed) {
     row.sort = static_cast<const uint8_t*>(sqlite3_column_blob(st, 3));
     row.sort_size = static_cast<size_t>(sqlite3_column_bytes(st, 3));
@@ -333,6 +349,8 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
   sqlite3_stmt* st = statement(base, m_insert_sql);
   if (!st) return kIoError;
   sqlite3_reset(st);
+  data = stored_form(data, size);
+  if (!data) return kIoError;
   sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
   bind_keys(st, keys);
   int rc = sqlite3_step(st);
@@ -355,6 +373,8 @@ int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size
   sqlite3_stmt* st = statement(base, m_update_sql);
   if (!st) return kIoError;
   sqlite3_reset(st);
+  data = stored_form(data, size);
+  if (!data) return kIoError;
   sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
   bind_keys(st, keys);
   int n = static_cast<int>(keys.size());
@@ -415,18 +435,103 @@ int16_t Store::count(uint32_t& records, std::vector<uint32_t>& unique_counts) {
   return kOk;
 }
 
-int16_t Store::set_owner(const std::string& name, int mode) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "UPDATE meta SET owner = ?1, owner_mode = ?2 WHERE id = 1", -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_blob(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, mode);
-    rc = sqlite3_step(st);
+bool Store::check_owner(const std::string& name) {
+  RecordKey key;
+  if (name.empty() || !owner_matches(m_owner, name, key)) return false;
+  if (owner_is_hashed(m_owner)) {
+    m_key = key;
+    m_key_known = true;
   }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
-  m_owner = name;
-  m_owner_mode = mode;
+  return true;
+}
+
+const uint8_t* Store::stored_form(const uint8_t* data, size_t& size) {
+  if (!m_sealed) return data;
+  if (!m_key_known || !seal_record(m_key, data, size, m_stored)) return nullptr;
+  size = m_stored.size();
+  return reinterpret_cast<const uint8_t*>(m_stored.data());
+}
+
+// Every record turned from the form the file had to the one it is to
+// have, in slices by position.
+int16_t Store::rewrite_records(bool seal) {
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* write = nullptr;
+  int16_t status = kOk;
+  if (sqlite3_prepare_v2(m_db, "SELECT pos, data FROM rec WHERE pos > ?1 ORDER BY pos LIMIT 1000", -1, &read,
+                         nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(m_db, "UPDATE rec SET data = ?2 WHERE pos = ?1", -1, &write, nullptr) != SQLITE_OK) {
+    status = kIoError;
+  }
+  std::vector<std::pair<int64_t, std::string>> slice;
+  for (int64_t from = 0; status == kOk;) {
+    slice.clear();
+    sqlite3_reset(read);
+    sqlite3_bind_int64(read, 1, from);
+    int rc;
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+      const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(read, 1));
+      size_t size = static_cast<size_t>(sqlite3_column_bytes(read, 1));
+      std::string out;
+      bool ok = seal ? seal_record(m_key, data, size, out) : open_record(m_key, data, size, out);
+      if (!ok) {
+        status = kIoError;
+        break;
+      }
+      slice.emplace_back(sqlite3_column_int64(read, 0), std::move(out));
+    }
+    if (status == kOk && rc != SQLITE_DONE && rc != SQLITE_ROW) status = status_from_sqlite(rc);
+    sqlite3_reset(read);
+    if (status != kOk || slice.empty()) break;
+    for (const auto& [pos, data] : slice) {
+      sqlite3_reset(write);
+      sqlite3_bind_int64(write, 1, pos);
+      sqlite3_bind_blob(write, 2, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+      if (sqlite3_step(write) != SQLITE_DONE) status = kIoError;
+    }
+    from = slice.back().first;
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+  return status;
+}
+
+int16_t Store::set_owner(const std::string& name, int mode) {
+  RecordKey key{};
+  std::string stored = name.empty() ? std::string() : hash_owner(name, key);
+  bool seal = !name.empty() && (mode == kOwnerAllEncrypted || mode == kOwnerReadOnlyEncrypted);
+  if (m_sealed && !m_key_known) return kInvalidOwner;
+  if (int16_t s = begin()) return s;
+  int16_t status = kOk;
+  // Open with the old key, seal with the new one.
+  if (m_sealed) status = rewrite_records(false);
+  if (status == kOk && seal) {
+    std::swap(m_key, key);
+    status = rewrite_records(true);
+    if (status != kOk) std::swap(m_key, key);
+  }
+  sqlite3_stmt* st = nullptr;
+  int rc = SQLITE_DONE;
+  if (status == kOk) {
+    rc = sqlite3_prepare_v2(m_db, "UPDATE meta SET owner = ?1, owner_mode = ?2 WHERE id = 1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_blob(st, 1, stored.data(), static_cast<int>(stored.size()), SQLITE_STATIC);
+      sqlite3_bind_int(st, 2, name.empty() ? 0 : mode);
+      rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
+  }
+  if (status == kOk) status = commit_durably();
+  if (status != kOk) {
+    if (m_in_tx) rollback();
+    return status;
+  }
+  m_owner = stored;
+  m_owner_mode = name.empty() ? 0 : mode;
+  m_sealed = seal;
+  m_key_known = seal;
+  if (!seal) m_key = RecordKey{};
   return kOk;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/btrieve/file_def.h"
+#include "platform/btrieve/owner_secret.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -66,9 +67,16 @@ class Store {
   const FileDef& def() const { return m_def; }
   bool read_only() const { return m_read_only; }
 
-  const std::string& owner() const { return m_owner; }
+  bool has_owner() const { return !m_owner.empty(); }
   int owner_mode() const { return m_owner_mode; }
-  // An empty name clears the owner.
+  // Whether `name` is the file's owner; the right name also unlocks the
+  // records of a sealed file.
+  bool check_owner(const std::string& name);
+  // Records are sealed when the owner mode asks for encryption (files
+  // written before owners were hashed keep theirs in the clear).
+  bool sealed() const { return m_sealed; }
+  // An empty name clears the owner. Records are sealed or opened to match,
+  // in one transaction (a sealed file's owner must have been checked).
   int16_t set_owner(const std::string& name, int mode);
 
   // One row. Returns kOk, kEndOfFile when there is none, or an error.
@@ -133,8 +141,16 @@ class Store {
   FileDef m_def;
   bool m_read_only = false;
   bool m_in_tx = false;
-  std::string m_owner;
+  int16_t rewrite_records(bool seal);
+  const uint8_t* stored_form(const uint8_t* data, size_t& size);
+
+  std::string m_owner;  // as stored: hashed, or the name in an older file
   int m_owner_mode = 0;
+  bool m_sealed = false;
+  bool m_key_known = false;
+  RecordKey m_key{};
+  std::string m_plain;   // the last sealed record read, opened
+  std::string m_stored;  // the record being written, sealed
   std::vector<sqlite3_stmt*> m_statements;
   // The last single-row read, copied out of its reset statement.
   std::string m_row_data;
