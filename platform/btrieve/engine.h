@@ -45,6 +45,7 @@ class Engine {
   int16_t set_owner(Call& call);
   int16_t clear_owner(Call& call);
   int16_t version(Call& call);
+  int16_t bring_up_to_date(SharedFile& f, const std::string& owner, bool exclusive);
   int16_t set_directory(Call& call);
   int16_t get_directory(Call& call);
 

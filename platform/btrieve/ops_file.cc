@@ -159,6 +159,12 @@ int16_t Engine::open(Call& call) {
     owner_read_only = true;
   }
 
+  if (f->handles == 0 && !f->in_transaction) {
+    if (int16_t s = bring_up_to_date(*f, owner_read_only ? std::string() : owner_of(call.data, *call.length), exclusive)) {
+      return refuse(s);
+    }
+  }
+
   auto h = std::make_unique<Handle>();
   h->id = m_c.next_handle++;
   if (m_c.next_handle == 0) m_c.next_handle = 1;
@@ -170,6 +176,20 @@ int16_t Engine::open(Call& call) {
   write_pos_block(call.pos, h->id, m_c.pid);
   m_c.handles[h->id] = std::move(h);
   return kOk;
+}
+
+// A file of an older layout takes the current one, and an owner kept in the
+// clear its hash (with sealed records where its mode asks), while no other
+// process has the file open.
+int16_t Engine::bring_up_to_date(SharedFile& f, const std::string& owner, bool exclusive) {
+  Store& store = f.store;
+  bool clear_owner = store.has_owner() && !store.owner_hashed() && !owner.empty();
+  if (!store.outdated() && !clear_owner) return kOk;
+  if (!f.locks_fd.writable() || !f.locks_fd.try_lock(kOpenLockByte, true)) return kOk;
+  int16_t s = store.upgrade();
+  if (s == kOk && clear_owner) s = store.set_owner(owner, store.owner_mode());
+  if (!exclusive) f.locks_fd.try_lock(kOpenLockByte, false);
+  return s;
 }
 
 int16_t Engine::close(Call& call) {

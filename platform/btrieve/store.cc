@@ -17,7 +17,8 @@ namespace {
 
 // 'YBTR': marks a storage file of this manager; user_version is the layout.
 constexpr int kApplicationId = 0x59425452;
-constexpr int kLayoutVersion = 1;
+// 1: binary keys in byte order; 2: binary keys by value.
+constexpr int kLayoutVersion = 2;
 constexpr int kBusyTimeoutMs = 5000;
 
 std::string col(char c, int key) { return std::string(1, c) + std::to_string(key); }
@@ -144,9 +145,12 @@ int16_t Store::open(const std::string& path, bool read_only) {
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_stmt* st = nullptr;
   // Any read proves the file is a database; the application id that it is ours.
-  rc = sqlite3_prepare_v2(m_db, "PRAGMA application_id", -1, &st, nullptr);
-  int app = 0;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) app = sqlite3_column_int(st, 0);
+  rc = sqlite3_prepare_v2(m_db, "SELECT * FROM pragma_application_id, pragma_user_version", -1, &st, nullptr);
+  int app = 0, layout = 0;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    app = sqlite3_column_int(st, 0);
+    layout = sqlite3_column_int(st, 1);
+  }
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc == SQLITE_NOTADB ? kNotARecordFile : status_from_sqlite(rc);
   if (app != kApplicationId) return kNotARecordFile;
@@ -164,8 +168,73 @@ int16_t Store::open(const std::string& path, bool read_only) {
     m_sealed = owner_is_hashed(m_owner) && (m_owner_mode == kOwnerAllEncrypted || m_owner_mode == kOwnerReadOnlyEncrypted);
   }
   sqlite3_finalize(st);
+  if (status == kOk && layout < kLayoutVersion) {
+    m_outdated = true;
+    m_current_def = m_def;
+    for (KeyDef& k : m_def.keys)
+      for (Segment& seg : k.segments)
+        if (!(seg.flags & kKeyExtendedType)) seg.flags &= static_cast<uint16_t>(~kKeyBinary);
+  }
   if (status == kOk) build_write_sql();
   return status;
+}
+
+bool Store::owner_hashed() const { return owner_is_hashed(m_owner); }
+
+int16_t Store::upgrade() {
+  if (!m_outdated) return kOk;
+  if (m_sealed && !m_key_known) return kOk;  // left to an opener with the owner name
+  if (int16_t s = begin()) return s;
+  int16_t status = kOk;
+  for (size_t k = 0; k < m_def.keys.size() && status == kOk; ++k) {
+    const KeyDef& key = m_current_def.keys[k];
+    bool changes = false;
+    for (const Segment& seg : key.segments)
+      changes = changes || (!(seg.flags & kKeyExtendedType) && (seg.flags & kKeyBinary) && seg.length > 1);
+    if (!changes) continue;
+    // The index goes while the values change: old and new forms may meet.
+    std::string kc = col('k', k);
+    status = exec(("DROP INDEX rec_" + kc).c_str());
+    sqlite3_stmt* put = nullptr;
+    if (status == kOk &&
+        sqlite3_prepare_v2(m_db, ("UPDATE rec SET " + kc + " = ?2 WHERE pos = ?1").c_str(), -1, &put, nullptr) !=
+            SQLITE_OK) {
+      status = kIoError;
+    }
+    std::string plain, value, sort;
+    if (status == kOk) {
+      status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
+        const std::string* data = &stored;
+        if (m_sealed) {
+          if (!open_record(m_key, reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain)) return kIoError;
+          data = &plain;
+        }
+        if (data->size() < m_def.record_length) return kIoError;
+        key.extract(reinterpret_cast<const uint8_t*>(data->data()), value);
+        if (key.is_null(reinterpret_cast<const uint8_t*>(value.data()))) return kOk;  // stays NULL
+        key.sort_form(reinterpret_cast<const uint8_t*>(value.data()), sort);
+        sqlite3_reset(put);
+        sqlite3_bind_int64(put, 1, pos);
+        sqlite3_bind_blob(put, 2, sort.data(), static_cast<int>(sort.size()), SQLITE_STATIC);
+        return sqlite3_step(put) == SQLITE_DONE ? kOk : kIoError;
+      });
+    }
+    sqlite3_finalize(put);
+    if (status == kOk) {
+      std::string index = std::string("CREATE ") + (key.duplicates() ? "" : "UNIQUE ") + "INDEX rec_" + kc + " ON rec(" +
+                          kc + ", " + col('s', k) + ")";
+      status = exec(index.c_str());
+    }
+  }
+  if (status == kOk) status = exec(("PRAGMA user_version=" + std::to_string(kLayoutVersion)).c_str());
+  if (status == kOk) status = commit_durably();
+  if (status != kOk) {
+    if (m_in_tx) rollback();
+    return status;
+  }
+  m_def = m_current_def;
+  m_outdated = false;
+  return kOk;
 }
 
 void Store::build_write_sql() {
@@ -452,17 +521,13 @@ const uint8_t* Store::stored_form(const uint8_t* data, size_t& size) {
   return reinterpret_cast<const uint8_t*>(m_stored.data());
 }
 
-// Every record turned from the form the file had to the one it is to
-// have, in slices by position.
-int16_t Store::rewrite_records(bool seal) {
+int16_t Store::for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each) {
   sqlite3_stmt* read = nullptr;
-  sqlite3_stmt* write = nullptr;
-  int16_t status = kOk;
   if (sqlite3_prepare_v2(m_db, "SELECT pos, data FROM rec WHERE pos > ?1 ORDER BY pos LIMIT 1000", -1, &read,
-                         nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(m_db, "UPDATE rec SET data = ?2 WHERE pos = ?1", -1, &write, nullptr) != SQLITE_OK) {
-    status = kIoError;
+                         nullptr) != SQLITE_OK) {
+    return kIoError;
   }
+  int16_t status = kOk;
   std::vector<std::pair<int64_t, std::string>> slice;
   for (int64_t from = 0; status == kOk;) {
     slice.clear();
@@ -470,28 +535,36 @@ int16_t Store::rewrite_records(bool seal) {
     sqlite3_bind_int64(read, 1, from);
     int rc;
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-      const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(read, 1));
-      size_t size = static_cast<size_t>(sqlite3_column_bytes(read, 1));
-      std::string out;
-      bool ok = seal ? seal_record(m_key, data, size, out) : open_record(m_key, data, size, out);
-      if (!ok) {
-        status = kIoError;
-        break;
-      }
-      slice.emplace_back(sqlite3_column_int64(read, 0), std::move(out));
+      const char* data = static_cast<const char*>(sqlite3_column_blob(read, 1));
+      slice.emplace_back(sqlite3_column_int64(read, 0),
+                         std::string(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(read, 1))));
     }
-    if (status == kOk && rc != SQLITE_DONE && rc != SQLITE_ROW) status = status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
     sqlite3_reset(read);
-    if (status != kOk || slice.empty()) break;
-    for (const auto& [pos, data] : slice) {
-      sqlite3_reset(write);
-      sqlite3_bind_int64(write, 1, pos);
-      sqlite3_bind_blob(write, 2, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
-      if (sqlite3_step(write) != SQLITE_DONE) status = kIoError;
-    }
+    if (slice.empty()) break;
+    for (size_t i = 0; i < slice.size() && status == kOk; ++i) status = each(slice[i].first, slice[i].second);
     from = slice.back().first;
   }
   sqlite3_finalize(read);
+  return status;
+}
+
+// Every record turned from the form the file had to the one it is to have.
+int16_t Store::rewrite_records(bool seal) {
+  sqlite3_stmt* write = nullptr;
+  if (sqlite3_prepare_v2(m_db, "UPDATE rec SET data = ?2 WHERE pos = ?1", -1, &write, nullptr) != SQLITE_OK) {
+    return kIoError;
+  }
+  std::string out;
+  int16_t status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(stored.data());
+    bool ok = seal ? seal_record(m_key, data, stored.size(), out) : open_record(m_key, data, stored.size(), out);
+    if (!ok) return kIoError;
+    sqlite3_reset(write);
+    sqlite3_bind_int64(write, 1, pos);
+    sqlite3_bind_blob(write, 2, out.data(), static_cast<int>(out.size()), SQLITE_STATIC);
+    return sqlite3_step(write) == SQLITE_DONE ? kOk : kIoError;
+  });
   sqlite3_finalize(write);
   return status;
 }

@@ -7,6 +7,7 @@
 // by one thread at a time. Row views stay valid until the next call.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,11 @@ class Store {
 
   int16_t open(const std::string& path, bool read_only);
   const FileDef& def() const { return m_def; }
+  // A file of the first layout orders binary keys by their bytes, and is
+  // served so until upgrade() gives it the current layout (binary keys by
+  // value), which only one process at a time may do.
+  bool outdated() const { return m_outdated; }
+  int16_t upgrade();
   bool read_only() const { return m_read_only; }
 
   bool has_owner() const { return !m_owner.empty(); }
@@ -75,6 +81,7 @@ class Store {
   // Records are sealed when the owner mode asks for encryption (files
   // written before owners were hashed keep theirs in the clear).
   bool sealed() const { return m_sealed; }
+  bool owner_hashed() const;
   // An empty name clears the owner. Records are sealed or opened to match,
   // in one transaction (a sealed file's owner must have been checked).
   int16_t set_owner(const std::string& name, int mode);
@@ -139,8 +146,13 @@ class Store {
 
   sqlite3* m_db = nullptr;
   FileDef m_def;
+  FileDef m_current_def;  // of an outdated file: its keys in the current layout
+  bool m_outdated = false;
   bool m_read_only = false;
   bool m_in_tx = false;
+  // Calls `each` for every record as stored, in slices by position, so
+  // that `each` may write.
+  int16_t for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each);
   int16_t rewrite_records(bool seal);
   const uint8_t* stored_form(const uint8_t* data, size_t& size);
 

@@ -118,6 +118,24 @@ TEST_F(DataProtection, OlderClearFilesStayReadable) {
   EXPECT_EQ(g.record(), "K003secret brake pad 0003......");
 }
 
+// Opened alone by its owner, such a file takes the hashed owner and sealed
+// records; its records read as before.
+TEST_F(DataProtection, OlderClearFileOpenedAloneByItsOwnerIsSealed) {
+  ASSERT_EQ(f.close(), 0);
+  sql(path, "UPDATE meta SET owner = CAST('4711' AS BLOB), owner_mode = 2");
+  {
+    BtrFile g;
+    ASSERT_EQ(g.open(path, 0, "4711"), 0);
+    ASSERT_EQ(g.get(kGetEqual, 0, "K001"), 0);
+    EXPECT_EQ(g.record(), "K001secret brake pad 0001......");
+  }
+  std::string raw = raw_bytes(path);
+  EXPECT_EQ(raw.find("secret brake"), std::string::npos);
+  EXPECT_EQ(raw.find("4711"), std::string::npos);
+  BtrFile g;
+  EXPECT_EQ(g.open(path, 0), kInvalidOwner);
+}
+
 // The data length inside a packed block, on an odd address.
 TEST_F(DataProtection, DataLengthAnywhereInAPackedBlock) {
   alignas(8) uint8_t block[16] = {};
