@@ -81,6 +81,8 @@ class Engine {
   void release_transaction_locks();
   void close_handle(uint32_t id);
   void drop_if_unused(const std::shared_ptr<SharedFile>& f);
+  // The lock descriptor of a file this process has open, else null.
+  LockFile* lock_file_here(const std::string& path);
   // Sleeps between tries of a wait with the client's lock released; false
   // when the handle went away meanwhile.
   bool pause(uint32_t handle_id, int& tries);

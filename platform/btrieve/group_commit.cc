@@ -230,17 +230,29 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   return result;
 }
 
-int16_t recover_group(const std::string& path) {
+int16_t recover_group(const std::string& path, const std::function<LockFile*(const std::string&)>& open_here) {
   Journal j;
   if (!read_journal(journal_path(path), j)) return kOk;
 
-  std::vector<std::unique_ptr<LockFile>> locks;
+  // The commit bytes, released again on every way out.
+  std::vector<std::unique_ptr<LockFile>> own;
+  std::vector<LockFile*> taken;
+  struct Release {
+    std::vector<LockFile*>& taken;
+    ~Release() {
+      for (LockFile* f : taken) f->unlock(kCommitLockByte);
+    }
+  } release{taken};
   for (const std::string& file : j.files) {
-    auto f = std::make_unique<LockFile>();
-    if (f->open(file) != 0) continue;  // gone: nothing to finish there
-    if (!f->writable()) return kOk;    // left to an account that may write it
+    LockFile* f = open_here(file);
+    if (!f) {
+      own.push_back(std::make_unique<LockFile>());
+      if (own.back()->open(file) != 0) continue;  // gone: nothing to finish there
+      f = own.back().get();
+    }
+    if (!f->writable()) return kOk;                       // left to an account that may write it
     if (!f->try_lock(kCommitLockByte, true)) return kOk;  // a live commit
-    locks.push_back(std::move(f));
+    taken.push_back(f);
   }
   // Another opener may have finished it meanwhile.
   Journal again;

@@ -3,6 +3,7 @@
 // commit when its process died inside it. How it holds: STORAGE.md.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ int16_t commit_group(const std::vector<SharedFile*>& files);
 // Finishes or undoes a group commit that a dead process left on the file
 // at `path` and on the other files of its group. kOk when there was none,
 // when it is done, or when a live process is still committing it.
-int16_t recover_group(const std::string& path);
+// `open_here` gives the lock descriptor of a file this process has open,
+// else null: a descriptor of the process on such a file must not be closed
+// (that would drop the process's locks of SQLite on it).
+int16_t recover_group(const std::string& path, const std::function<LockFile*(const std::string&)>& open_here);
 
 // Called with the number of each step of a group commit as it is passed;
 // tests stop the process there.

@@ -138,7 +138,7 @@ int16_t Engine::open(Call& call) {
     if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
     // A commit over several files that a dead process left half done is
     // finished (or undone) before anyone reads the file.
-    if (int16_t s = recover_group(path)) return s;
+    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
     if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
     m_c.files[f->id] = f;
   }
@@ -216,6 +216,13 @@ void Engine::close_handle(uint32_t id) {
   drop_if_unused(f);
 }
 
+LockFile* Engine::lock_file_here(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  auto it = m_c.files.find(FileIdentity{st.st_dev, st.st_ino});
+  return it == m_c.files.end() ? nullptr : &it->second->locks_fd;
+}
+
 void Engine::drop_if_unused(const std::shared_ptr<SharedFile>& f) {
   if (f->handles > 0 || f->in_transaction) return;
   auto it = m_c.files.find(f->id);
@@ -247,7 +254,7 @@ int16_t Engine::create(Call& call) {
     if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
     if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
     // The other files of a group commit it took part in get their part.
-    if (int16_t s = recover_group(path)) return s;
+    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }
