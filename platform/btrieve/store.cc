@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -89,6 +90,7 @@ int16_t status_from_sqlite(int rc) {
 }
 
 Store::~Store() {
+  m_watch.forget();  // while the connection still holds the index
   end_scan();
   for (sqlite3_stmt* st : m_statements) sqlite3_finalize(st);
   if (m_db) {
@@ -176,12 +178,17 @@ int16_t Store::open(const std::string& path, bool read_only) {
         if (!(seg.flags & kKeyExtendedType)) seg.flags &= static_cast<uint16_t>(~kKeyBinary);
   }
   if (status == kOk) build_write_sql();
+  // The connection has the WAL index open now (it has read). A file this
+  // account cannot write may have an index of the connection's own, which
+  // shows no commits of others: that one is asked each time.
+  if (status == kOk && !read_only) m_watch.watch(m_db);
   return status;
 }
 
 bool Store::owner_hashed() const { return owner_is_hashed(m_owner); }
 
 int16_t Store::upgrade() {
+  ++m_writes;
   if (!m_outdated) return kOk;
   if (m_sealed && !m_key_known) return kOk;  // left to an opener with the owner name
   if (int16_t s = begin()) return s;
@@ -341,7 +348,121 @@ int16_t Store::read_one(sqlite3_stmt* st, bool keyed, RowView& row) {
   return s;
 }
 
+namespace {
+
+// A walk reads ahead a few rows first and more as it goes on.
+constexpr size_t kFirstBatch = 8;
+constexpr size_t kLargestBatch = 512;
+
+bool walks(Seek how) { return how == Seek::kAfter || how == Seek::kBefore; }
+
+}  // namespace
+
+int64_t Store::data_version() {
+  sqlite3_stmt* st = statement(fixed_id(4), "PRAGMA data_version");
+  if (!st) return -1;
+  int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_reset(st);
+  return v;
+}
+
+CommitWatch::Mark Store::commits_mark() {
+  if (m_watch.watching()) return m_watch.mark();
+  CommitWatch::Mark m{};
+  int64_t v = data_version();
+  std::memcpy(m.data(), &v, sizeof v);
+  return m;
+}
+
+void Store::put_ahead(const AheadRow& r, int key, RowView& row) const {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m_ahead_bytes.data());
+  row.pos = r.pos;
+  row.ver = r.ver;
+  row.data = bytes + r.data;
+  row.size = r.data_size;
+  row.sort = key >= 0 ? bytes + r.sort : nullptr;
+  row.sort_size = key >= 0 ? r.sort_size : 0;
+  row.seq = key >= 0 ? r.seq : 0;
+}
+
+// The next row of the read-ahead, when the handle stands on the row handed
+// out before it and the file is unchanged. A row view without data: the
+// path ends there.
+bool Store::serve_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row) {
+  if (!m_ahead_valid || m_ahead_key != key || m_ahead_how != how || m_ahead_next == 0) return false;
+  const AheadRow& last = m_ahead[m_ahead_next - 1];
+  bool on_last = key >= 0 ? last.seq == seq_or_pos && sort.size() == last.sort_size &&
+                                std::memcmp(sort.data(), m_ahead_bytes.data() + last.sort, last.sort_size) == 0
+                          : last.pos == seq_or_pos;
+  if (!on_last) return false;
+  if (m_ahead_next == m_ahead.size() && !m_ahead_to_end) return false;
+  if (m_writes != m_ahead_writes || commits_mark() != m_ahead_mark) {
+    m_ahead_valid = false;
+    return false;
+  }
+  if (m_ahead_next == m_ahead.size()) {
+    row = RowView{};
+    return true;
+  }
+  put_ahead(m_ahead[m_ahead_next++], key, row);
+  return true;
+}
+
+int16_t Store::read_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row) {
+  bool goes_on = m_ahead_valid && m_ahead_key == key && m_ahead_how == how && m_ahead_next == m_ahead.size();
+  size_t batch = goes_on ? std::min(m_ahead_batch * 2, kLargestBatch) : kFirstBatch;
+  m_ahead_valid = false;
+  // Taken before the rows: a commit in between shows as a change.
+  CommitWatch::Mark mark = commits_mark();
+  sqlite3_stmt* st = key >= 0 ? seek_statement(key, how, false) : step_statement(how, false);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  if (key >= 0) {
+    sqlite3_bind_blob(st, 1, sort.data(), static_cast<int>(sort.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, seq_or_pos);
+  } else {
+    sqlite3_bind_int64(st, 1, seq_or_pos);
+  }
+  m_ahead.clear();
+  m_ahead_bytes.clear();
+  int16_t status = kOk;
+  RowView r;
+  while (m_ahead.size() < batch) {
+    status = read_row(st, key >= 0, r);
+    if (status != kOk) break;
+    AheadRow a;
+    a.pos = r.pos;
+    a.ver = r.ver;
+    a.seq = r.seq;
+    a.data = m_ahead_bytes.size();
+    a.data_size = r.size;
+    m_ahead_bytes.append(reinterpret_cast<const char*>(r.data), r.size);
+    a.sort = m_ahead_bytes.size();
+    a.sort_size = r.sort_size;
+    if (r.sort) m_ahead_bytes.append(reinterpret_cast<const char*>(r.sort), r.sort_size);
+    m_ahead.push_back(a);
+  }
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (status != kOk && status != kEndOfFile) return status;
+  if (m_ahead.empty()) return kEndOfFile;
+  m_ahead_valid = true;
+  m_ahead_key = key;
+  m_ahead_how = how;
+  m_ahead_to_end = status == kEndOfFile;
+  m_ahead_next = 1;
+  m_ahead_batch = batch;
+  m_ahead_mark = mark;
+  m_ahead_writes = m_writes;
+  put_ahead(m_ahead[0], key, row);
+  return kOk;
+}
+
 int16_t Store::seek(int key, Seek how, const std::string& sort, int64_t seq, RowView& row) {
+  if (walks(how)) {
+    if (serve_ahead(key, how, sort, seq, row)) return row.data ? kOk : kEndOfFile;
+    return read_ahead(key, how, sort, seq, row);
+  }
   sqlite3_stmt* st = seek_statement(key, how, true);
   if (!st) return kIoError;
   sqlite3_reset(st);
@@ -351,6 +472,10 @@ int16_t Store::seek(int key, Seek how, const std::string& sort, int64_t seq, Row
 }
 
 int16_t Store::step(Seek how, int64_t pos, RowView& row) {
+  if (walks(how)) {
+    if (serve_ahead(-1, how, {}, pos, row)) return row.data ? kOk : kEndOfFile;
+    return read_ahead(-1, how, {}, pos, row);
+  }
   sqlite3_stmt* st = step_statement(how, true);
   if (!st) return kIoError;
   sqlite3_reset(st);
@@ -414,6 +539,7 @@ void bind_keys(sqlite3_stmt* st, const std::vector<KeyColumn>& keys) {
 
 int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                       std::vector<int64_t>& seqs) {
+  ++m_writes;  // what was read ahead may be old now
   int base = fixed_id(0);
   sqlite3_stmt* st = statement(base, m_insert_sql);
   if (!st) return kIoError;
@@ -438,6 +564,7 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
 
 int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys,
                       int64_t& new_ver, std::vector<int64_t>& seqs) {
+  ++m_writes;
   int base = fixed_id(1);
   sqlite3_stmt* st = statement(base, m_update_sql);
   if (!st) return kIoError;
@@ -470,6 +597,7 @@ int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size
 }
 
 int16_t Store::remove(int64_t pos, int64_t ver) {
+  ++m_writes;
   int base = fixed_id(2);
   sqlite3_stmt* st = statement(base, "DELETE FROM rec WHERE pos = ?1 AND ver = ?2");
   if (!st) return kIoError;
@@ -570,6 +698,7 @@ int16_t Store::rewrite_records(bool seal) {
 }
 
 int16_t Store::set_owner(const std::string& name, int mode) {
+  ++m_writes;
   RecordKey key{};
   std::string stored = name.empty() ? std::string() : hash_owner(name, key);
   bool seal = !name.empty() && (mode == kOwnerAllEncrypted || mode == kOwnerReadOnlyEncrypted);
@@ -615,6 +744,7 @@ int16_t Store::begin(bool immediate) {
 }
 
 int16_t Store::commit() {
+  ++m_writes;
   end_scan();
   int16_t s = exec("COMMIT");
   if (s != kOk) exec("ROLLBACK");
@@ -623,6 +753,7 @@ int16_t Store::commit() {
 }
 
 int16_t Store::rollback() {
+  ++m_writes;
   end_scan();
   int16_t s = exec("ROLLBACK");
   m_in_tx = false;
@@ -731,6 +862,7 @@ int16_t Store::find_commit(const std::string& tid) {
 }
 
 int16_t Store::apply_images(const std::string& tid, const std::string& images) {
+  ++m_writes;
   if (int16_t s = begin()) return s;
   int16_t status = find_commit(tid);
   if (status == kOk) return rollback();  // in already

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/btrieve/commit_watch.h"
 #include "platform/btrieve/file_def.h"
 #include "platform/btrieve/owner_secret.h"
 
@@ -167,6 +168,38 @@ class Store {
   // The last single-row read, copied out of its reset statement.
   std::string m_row_data;
   std::string m_row_sort;
+
+  // Read-ahead of next and previous: the rows behind the last one handed
+  // out on one path (a key, or physical order), copied out of a statement
+  // that was reset at once. They are handed out while the file is
+  // unchanged: no other connection has committed (data_version) and this
+  // one has not written (m_writes). Commits of others show in the WAL
+  // index header (m_watch), or, where it cannot be mapped, in
+  // PRAGMA data_version.
+  struct AheadRow {
+    int64_t pos = 0;
+    int64_t ver = 0;
+    int64_t seq = 0;
+    size_t data = 0, data_size = 0, sort = 0, sort_size = 0;  // in m_ahead_bytes
+  };
+  bool serve_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row);
+  int16_t read_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row);
+  void put_ahead(const AheadRow& r, int key, RowView& row) const;
+  int64_t data_version();
+  // A mark of the commits of others: the WAL index header, or the version.
+  CommitWatch::Mark commits_mark();
+  CommitWatch m_watch;
+  CommitWatch::Mark m_ahead_mark{};
+  bool m_ahead_valid = false;
+  int m_ahead_key = 0;  // -1: physical order
+  Seek m_ahead_how = Seek::kAfter;
+  bool m_ahead_to_end = false;  // the rows run to the end of the path
+  std::vector<AheadRow> m_ahead;
+  size_t m_ahead_next = 0;
+  size_t m_ahead_batch = 0;
+  std::string m_ahead_bytes;
+  uint64_t m_ahead_writes = 0;
+  uint64_t m_writes = 0;
   sqlite3_stmt* m_scan = nullptr;
   bool m_scan_keyed = false;
   std::string m_insert_sql;

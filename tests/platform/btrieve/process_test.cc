@@ -268,3 +268,77 @@ TEST_F(TwoProcesses, EveryUpdateOfFourProcessesLands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk that has read ahead still hands out what is in the file now: rows
+// another process or another handle of this one changed, removed or added
+// between two steps, on a key path and in physical order.
+TEST_F(TwoProcesses, WalksSeeWhatOthersWroteBetweenSteps) {
+  std::string walk_path = dir.file("WALK.DBX");
+  {
+    BtrFile f;
+    ASSERT_EQ(f.create(walk_path, btrtest::create_buffer(8, 512, 0, {{Seg{1, 3, 0}}})), 0);
+    ASSERT_EQ(f.open(walk_path), 0);
+    for (int i = 10; i < 40; ++i) ASSERT_EQ(f.insert("k" + std::to_string(i) + "-old."), 0);
+  }
+  auto change = [&](const std::vector<std::string>& steps) {
+    Child child([&](Child&) {
+      BtrFile g;
+      if (g.open(walk_path) != 0) return 1;
+      for (const std::string& s : steps) {
+        if (s[0] == 'u' && (g.get(kGetEqual, 0, s.substr(1, 3)) != 0 || g.update(s.substr(1)) != 0)) return 2;
+        if (s[0] == 'd' && (g.get(kGetEqual, 0, s.substr(1, 3)) != 0 || g.remove() != 0)) return 3;
+        if (s[0] == 'i' && g.insert(s.substr(1)) != 0) return 4;
+      }
+      return 0;
+    });
+    return child.wait();
+  };
+  BtrFile f;
+  ASSERT_EQ(f.open(walk_path), 0);
+  ASSERT_EQ(f.get(kGetFirst, 0), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k11-old.");
+  ASSERT_EQ(change({"uk12-new.", "dk13", "ik13a-in."}), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k12-new.");
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k13a-in.");
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k14-old.");
+  // Another handle of this process.
+  BtrFile g;
+  ASSERT_EQ(g.open(walk_path), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "k15"), 0);
+  ASSERT_EQ(g.update("k15-mine"), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k15-mine");
+  // Inside a transaction: what it wrote, not yet committed.
+  ASSERT_EQ(f.call(kBeginTransaction, 0, 0), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k16-old.");
+  ASSERT_EQ(g.get(kGetEqual, 0, "k17"), 0);
+  ASSERT_EQ(g.update("k17-tx.."), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k17-tx..");
+  ASSERT_EQ(f.call(kEndTransaction, 0, 0), 0);
+  // Past the end, and a row added behind the last one.
+  ASSERT_EQ(f.get(kGetLast, 0), 0);
+  ASSERT_EQ(f.get(kGetPrevious, 0), 0);
+  ASSERT_EQ(change({"ik99-end."}), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k99-end.");
+  // Physical order.
+  ASSERT_EQ(f.step(kStepFirst), 0);
+  ASSERT_EQ(f.step(kStepNext), 0);
+  EXPECT_EQ(f.record(), "k11-old.");
+  ASSERT_EQ(change({"uk14-phys"}), 0);
+  ASSERT_EQ(f.step(kStepNext), 0);
+  EXPECT_EQ(f.record(), "k12-new.");
+  ASSERT_EQ(f.step(kStepNext), 0);  // k13 is gone; k14 came next in place
+  EXPECT_EQ(f.record(), "k14-phys");
+}
+
+}  // namespace
