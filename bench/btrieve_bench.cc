@@ -162,7 +162,8 @@ void BM_GetNext_Sqlite(benchmark::State& state) {
   sqlite3_close(db);
 }
 
-void BM_Insert_Btrcall(benchmark::State& state) {
+// Inserts into a file whose owner mode seals its records, or a plain one.
+void insert_batch(benchmark::State& state, bool sealed) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -170,6 +171,11 @@ void BM_Insert_Btrcall(benchmark::State& state) {
     create_file(path);
     Handle h;
     open_file(h, path);
+    if (sealed) {
+      std::memcpy(h.key, "1234", 5);
+      std::memcpy(h.buf.data(), "1234", 5);
+      h.call(kSetOwner, kOwnerAllEncrypted, 5);
+    }
     state.ResumeTiming();
     h.call(kBeginTransaction, 0, 0);
     for (int i = 0; i < kInsertBatch; ++i) {
@@ -185,6 +191,9 @@ void BM_Insert_Btrcall(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kInsertBatch);
 }
+
+void BM_Insert_Btrcall(benchmark::State& state) { insert_batch(state, false); }
+void BM_InsertSealed_Btrcall(benchmark::State& state) { insert_batch(state, true); }
 
 // The same rows by hand into a file of the same layout: each row with its
 // two key columns and the duplicate sequence of key 1.
@@ -226,6 +235,7 @@ BENCHMARK(BM_GetEqual_Sqlite);
 BENCHMARK(BM_GetNext_Btrcall);
 BENCHMARK(BM_GetNext_Sqlite);
 BENCHMARK(BM_Insert_Btrcall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertSealed_Btrcall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert_Sqlite)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration to print the ratios at the end.

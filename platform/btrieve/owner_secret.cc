@@ -81,35 +81,48 @@ bool owner_matches(const std::string& stored, const std::string& name, RecordKey
   return true;
 }
 
-bool seal_record(const RecordKey& key, const uint8_t* data, size_t size, std::string& out) {
-  out.resize(size + kSealOverhead);
-  uint8_t* nonce = reinterpret_cast<uint8_t*>(out.data());
-  if (RAND_bytes(nonce, static_cast<int>(kNonceSize)) != 1) return false;
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  int n = 0, tail = 0;
-  bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
-            EVP_EncryptUpdate(ctx, nonce + kNonceSize, &n, data, static_cast<int>(size)) == 1 &&
-            EVP_EncryptFinal_ex(ctx, nonce + kNonceSize + n, &tail) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), nonce + kNonceSize + size) == 1;
-  EVP_CIPHER_CTX_free(ctx);
-  return ok;
+struct RecordSealer::Contexts {
+  EVP_CIPHER_CTX* seal = nullptr;
+  EVP_CIPHER_CTX* open = nullptr;
+};
+
+RecordSealer::~RecordSealer() {
+  if (!m) return;
+  EVP_CIPHER_CTX_free(m->seal);
+  EVP_CIPHER_CTX_free(m->open);
+  delete m;
 }
 
-bool open_record(const RecordKey& key, const uint8_t* data, size_t size, std::string& out) {
-  if (size < kSealOverhead) return false;
+bool RecordSealer::set_key(const RecordKey& key) {
+  if (!m) m = new Contexts{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_new()};
+  return m->seal && m->open && EVP_EncryptInit_ex(m->seal, EVP_aes_256_gcm(), nullptr, key.data(), nullptr) == 1 &&
+         EVP_DecryptInit_ex(m->open, EVP_aes_256_gcm(), nullptr, key.data(), nullptr) == 1;
+}
+
+bool RecordSealer::seal(const uint8_t* data, size_t size, std::string& out) {
+  if (!m) return false;
+  out.resize(size + kSealOverhead);
+  uint8_t* nonce = reinterpret_cast<uint8_t*>(out.data());
+  int n = 0, tail = 0;
+  return RAND_bytes(nonce, static_cast<int>(kNonceSize)) == 1 &&
+         EVP_EncryptInit_ex(m->seal, nullptr, nullptr, nullptr, nonce) == 1 &&
+         EVP_EncryptUpdate(m->seal, nonce + kNonceSize, &n, data, static_cast<int>(size)) == 1 &&
+         EVP_EncryptFinal_ex(m->seal, nonce + kNonceSize + n, &tail) == 1 &&
+         EVP_CIPHER_CTX_ctrl(m->seal, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), nonce + kNonceSize + size) == 1;
+}
+
+bool RecordSealer::open(const uint8_t* data, size_t size, std::string& out) {
+  if (!m || size < kSealOverhead) return false;
   size_t plain = size - kSealOverhead;
   out.resize(plain);
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   int n = 0, tail = 0;
   uint8_t tag[kTagSize];
   std::memcpy(tag, data + kNonceSize + plain, kTagSize);
-  bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), data) == 1 &&
-            EVP_DecryptUpdate(ctx, reinterpret_cast<uint8_t*>(out.data()), &n, data + kNonceSize,
-                              static_cast<int>(plain)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
-            EVP_DecryptFinal_ex(ctx, reinterpret_cast<uint8_t*>(out.data()) + n, &tail) == 1;
-  EVP_CIPHER_CTX_free(ctx);
-  return ok;
+  return EVP_DecryptInit_ex(m->open, nullptr, nullptr, nullptr, data) == 1 &&
+         EVP_DecryptUpdate(m->open, reinterpret_cast<uint8_t*>(out.data()), &n, data + kNonceSize,
+                           static_cast<int>(plain)) == 1 &&
+         EVP_CIPHER_CTX_ctrl(m->open, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
+         EVP_DecryptFinal_ex(m->open, reinterpret_cast<uint8_t*>(out.data()) + n, &tail) == 1;
 }
 
 }  // namespace btrieve

@@ -22,11 +22,24 @@ std::string hash_owner(const std::string& name, RecordKey& key);
 // file, plain). For a hashed owner `key` receives the record key.
 bool owner_matches(const std::string& stored, const std::string& name, RecordKey& key);
 
-// A record sealed with `key` (AES-256-GCM: nonce, cipher text, tag): 28
-// bytes more than the record.
+// Records sealed with one key (AES-256-GCM: a random nonce, the cipher
+// text, the tag: 28 bytes more than the record). The key is set up once.
 inline constexpr size_t kSealOverhead = 28;
-bool seal_record(const RecordKey& key, const uint8_t* data, size_t size, std::string& out);
-// False when the record was not sealed with this key or was changed.
-bool open_record(const RecordKey& key, const uint8_t* data, size_t size, std::string& out);
+class RecordSealer {
+ public:
+  RecordSealer() = default;
+  ~RecordSealer();
+  RecordSealer(const RecordSealer&) = delete;
+  RecordSealer& operator=(const RecordSealer&) = delete;
+
+  bool set_key(const RecordKey& key);
+  bool seal(const uint8_t* data, size_t size, std::string& out);
+  // False when the record was not sealed with this key or was changed.
+  bool open(const uint8_t* data, size_t size, std::string& out);
+
+ private:
+  struct Contexts;
+  Contexts* m = nullptr;
+};
 
 }  // namespace btrieve

@@ -213,7 +213,7 @@ int16_t Store::upgrade() {
       status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
         const std::string* data = &stored;
         if (m_sealed) {
-          if (!open_record(m_key, reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain)) return kIoError;
+          if (!m_sealer.open(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain)) return kIoError;
           data = &plain;
         }
         if (data->size() < m_def.record_length) return kIoError;
@@ -314,7 +314,7 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
   row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
   if (m_sealed) {
-    if (!m_key_known || !open_record(m_key, row.data, row.size, m_plain)) return kIoError;
+    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain)) return kIoError;
     row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
     row.size = m_plain.size();
   }
@@ -637,14 +637,14 @@ bool Store::check_owner(const std::string& name) {
   if (name.empty() || !owner_matches(m_owner, name, key)) return false;
   if (owner_is_hashed(m_owner)) {
     m_key = key;
-    m_key_known = true;
+    m_key_known = m_sealer.set_key(key);
   }
   return true;
 }
 
 const uint8_t* Store::stored_form(const uint8_t* data, size_t& size) {
   if (!m_sealed) return data;
-  if (!m_key_known || !seal_record(m_key, data, size, m_stored)) return nullptr;
+  if (!m_key_known || !m_sealer.seal(data, size, m_stored)) return nullptr;
   size = m_stored.size();
   return reinterpret_cast<const uint8_t*>(m_stored.data());
 }
@@ -686,7 +686,7 @@ int16_t Store::rewrite_records(bool seal) {
   std::string out;
   int16_t status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
     const uint8_t* data = reinterpret_cast<const uint8_t*>(stored.data());
-    bool ok = seal ? seal_record(m_key, data, stored.size(), out) : open_record(m_key, data, stored.size(), out);
+    bool ok = seal ? m_sealer.seal(data, stored.size(), out) : m_sealer.open(data, stored.size(), out);
     if (!ok) return kIoError;
     sqlite3_reset(write);
     sqlite3_bind_int64(write, 1, pos);
@@ -709,8 +709,11 @@ int16_t Store::set_owner(const std::string& name, int mode) {
   if (m_sealed) status = rewrite_records(false);
   if (status == kOk && seal) {
     std::swap(m_key, key);
-    status = rewrite_records(true);
-    if (status != kOk) std::swap(m_key, key);
+    status = m_sealer.set_key(m_key) ? rewrite_records(true) : kIoError;
+    if (status != kOk) {
+      std::swap(m_key, key);
+      m_sealer.set_key(m_key);
+    }
   }
   sqlite3_stmt* st = nullptr;
   int rc = SQLITE_DONE;

@@ -162,6 +162,7 @@ class Store {
   bool m_sealed = false;
   bool m_key_known = false;
   RecordKey m_key{};
+  RecordSealer m_sealer;  // set up with m_key
   std::string m_plain;   // the last sealed record read, opened
   std::string m_stored;  // the record being written, sealed
   std::vector<sqlite3_stmt*> m_statements;
