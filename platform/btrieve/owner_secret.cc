@@ -81,9 +81,15 @@ bool owner_matches(const std::string& stored, const std::string& name, RecordKey
   return true;
 }
 
+// Nonces: a random base drawn with the key, and a count of the records
+// sealed since folded into it, so that no two records of a sealer share
+// one (and sealers, with 96 random bits each, practically never meet).
+// Drawing random bytes for each record costs far more than sealing it.
 struct RecordSealer::Contexts {
   EVP_CIPHER_CTX* seal = nullptr;
   EVP_CIPHER_CTX* open = nullptr;
+  uint8_t base[kNonceSize] = {};
+  uint64_t sealed = 0;
 };
 
 RecordSealer::~RecordSealer() {
@@ -95,7 +101,9 @@ RecordSealer::~RecordSealer() {
 
 bool RecordSealer::set_key(const RecordKey& key) {
   if (!m) m = new Contexts{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_new()};
-  return m->seal && m->open && EVP_EncryptInit_ex(m->seal, EVP_aes_256_gcm(), nullptr, key.data(), nullptr) == 1 &&
+  m->sealed = 0;
+  return m->seal && m->open && RAND_bytes(m->base, static_cast<int>(kNonceSize)) == 1 &&
+         EVP_EncryptInit_ex(m->seal, EVP_aes_256_gcm(), nullptr, key.data(), nullptr) == 1 &&
          EVP_DecryptInit_ex(m->open, EVP_aes_256_gcm(), nullptr, key.data(), nullptr) == 1;
 }
 
@@ -103,9 +111,11 @@ bool RecordSealer::seal(const uint8_t* data, size_t size, std::string& out) {
   if (!m) return false;
   out.resize(size + kSealOverhead);
   uint8_t* nonce = reinterpret_cast<uint8_t*>(out.data());
+  std::memcpy(nonce, m->base, kNonceSize);
+  uint64_t count = m->sealed++;
+  for (size_t i = 0; i < sizeof count; ++i) nonce[kNonceSize - 1 - i] ^= static_cast<uint8_t>(count >> (8 * i));
   int n = 0, tail = 0;
-  return RAND_bytes(nonce, static_cast<int>(kNonceSize)) == 1 &&
-         EVP_EncryptInit_ex(m->seal, nullptr, nullptr, nullptr, nonce) == 1 &&
+  return EVP_EncryptInit_ex(m->seal, nullptr, nullptr, nullptr, nonce) == 1 &&
          EVP_EncryptUpdate(m->seal, nonce + kNonceSize, &n, data, static_cast<int>(size)) == 1 &&
          EVP_EncryptFinal_ex(m->seal, nonce + kNonceSize + n, &tail) == 1 &&
          EVP_CIPHER_CTX_ctrl(m->seal, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), nonce + kNonceSize + size) == 1;

@@ -39,6 +39,17 @@ void sql(const std::string& path, const std::string& text) {
   sqlite3_close(db);
 }
 
+int64_t sql_count(const std::string& path, const std::string& query) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr), SQLITE_OK);
+  int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
 int16_t set_owner(BtrFile& f, const std::string& name, int8_t mode) {
   std::memcpy(f.key, name.c_str(), name.size() + 1);
   return f.call_with(kSetOwner, mode, name + '\0');
@@ -74,6 +85,8 @@ TEST_F(DataProtection, SealedRecordsAndTheOwnerNameNeverReachTheDisk) {
   std::string raw = raw_bytes(path);
   EXPECT_EQ(raw.find("secret brake"), std::string::npos);
   EXPECT_EQ(raw.find("4711"), std::string::npos);
+  // Every sealing has a nonce of its own (GCM must never reuse one).
+  EXPECT_EQ(sql_count(path, "SELECT count(DISTINCT substr(data, 1, 12)) FROM rec"), 2);
 
   // A copy taken away opens for nobody without the name ...
   std::string copy = dir.file("COPY.DBX");
