@@ -263,7 +263,11 @@ void Store::build_write_sql() {
     ret += ", " + sc;
     uret += ", " + sc;
   }
-  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ") RETURNING " + ret;
+  // Without duplicate keys every sequence is 0 and the position is the
+  // new row id: no RETURNING, which SQLite gathers in a table of its own.
+  bool any_duplicates = false;
+  for (const KeyDef& k : m_def.keys) any_duplicates = any_duplicates || k.duplicates();
+  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ")" + (any_duplicates ? " RETURNING " + ret : "");
   m_update_sql = "UPDATE rec SET " + sets + " WHERE pos = ?" + std::to_string(n + 2) + " AND ver = ?" +
                  std::to_string(n + 3) + " RETURNING " + uret;
 }
@@ -550,11 +554,13 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
   bind_keys(st, keys);
   int rc = sqlite3_step(st);
   int16_t status = kOk;
+  seqs.assign(keys.size(), 0);
   if (rc == SQLITE_ROW) {
     pos = sqlite3_column_int64(st, 0);
-    seqs.resize(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) seqs[k] = sqlite3_column_int64(st, static_cast<int>(k) + 1);
     rc = sqlite3_step(st);
+  } else if (rc == SQLITE_DONE) {
+    pos = sqlite3_last_insert_rowid(m_db);
   }
   if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
   sqlite3_reset(st);
