@@ -1,6 +1,7 @@
 // The record manager stand-in beside plain SQLite on the same file: keyed
 // get-equal and get-next over 100,000 records, and inserts inside one
-// transaction. Prints the stand-in's cost as a multiple of the direct one.
+// transaction. Prints the stand-in's cost as a multiple of the direct one,
+// with the machine's load and core count.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench/machine_load.h"
 #include "platform/btrieve/btrieve.h"
 #include "platform/btrieve/layouts.h"
 #include "tests/platform/btrieve/btr_test_util.h"
@@ -160,7 +162,8 @@ void BM_GetNext_Sqlite(benchmark::State& state) {
   sqlite3_close(db);
 }
 
-void BM_Insert_Btrcall(benchmark::State& state) {
+// Inserts into a file whose owner mode seals its records, or a plain one.
+void insert_batch(benchmark::State& state, bool sealed) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -168,6 +171,11 @@ void BM_Insert_Btrcall(benchmark::State& state) {
     create_file(path);
     Handle h;
     open_file(h, path);
+    if (sealed) {
+      std::memcpy(h.key, "1234", 5);
+      std::memcpy(h.buf.data(), "1234", 5);
+      h.call(kSetOwner, kOwnerAllEncrypted, 5);
+    }
     state.ResumeTiming();
     h.call(kBeginTransaction, 0, 0);
     for (int i = 0; i < kInsertBatch; ++i) {
@@ -183,6 +191,9 @@ void BM_Insert_Btrcall(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kInsertBatch);
 }
+
+void BM_Insert_Btrcall(benchmark::State& state) { insert_batch(state, false); }
+void BM_InsertSealed_Btrcall(benchmark::State& state) { insert_batch(state, true); }
 
 // The same rows by hand into a file of the same layout: each row with its
 // two key columns and the duplicate sequence of key 1.
@@ -224,6 +235,7 @@ BENCHMARK(BM_GetEqual_Sqlite);
 BENCHMARK(BM_GetNext_Btrcall);
 BENCHMARK(BM_GetNext_Sqlite);
 BENCHMARK(BM_Insert_Btrcall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertSealed_Btrcall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert_Sqlite)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration to print the ratios at the end.
@@ -241,14 +253,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   filled_file();
+  std::string load_before = bench::machine_load();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nstand-in cost as a multiple of direct SQLite (goal: at most 2.00):\n");
-  for (const char* op : {"GetEqual", "GetNext", "Insert"}) {
-    auto a = reporter.times.find(std::string("BM_") + op + "_Btrcall");
-    auto b = reporter.times.find(std::string("BM_") + op + "_Sqlite");
+  std::printf("\nstand-in cost as a multiple of direct SQLite (machine: %s before, %s after):\n",
+              load_before.c_str(), bench::machine_load().c_str());
+  const struct {
+    const char* op;
+    double goal;
+  } ops[] = {{"GetEqual", 2.0}, {"GetNext", 1.5}, {"Insert", 2.0}};
+  for (const auto& o : ops) {
+    auto a = reporter.times.find(std::string("BM_") + o.op + "_Btrcall");
+    auto b = reporter.times.find(std::string("BM_") + o.op + "_Sqlite");
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-    std::printf("  %-9s %6.2fx\n", op, a->second / b->second);
+    double ratio = a->second / b->second;
+    std::printf("  %-9s %6.2fx (goal: at most %.2f, %s)\n", o.op, ratio, o.goal, ratio <= o.goal ? "met" : "missed");
   }
   benchmark::Shutdown();
   return 0;

@@ -3,8 +3,9 @@
 //   in one transaction, then VACUUM ANALYZE) versus plain libpq sending the
 //   same statements (goal: at most 1.2 times its time), with psql's \copy
 //   of the same rows for scale;
-//   SQLToDbx (table -> new keyed file) versus SQLite inserting the same
-//   record images in one transaction (goal: at most 2 times its time).
+//   SQLToDbx (table -> new keyed file) versus plain libpq fetching the
+//   same rows plus SQLite inserting the same record images in one
+//   transaction (goal: at most 1.3 times their time).
 // The server: see bench_server.h.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/machine_load.h"
 #include "bench/time_reporter.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
@@ -295,9 +297,11 @@ int main(int argc, char** argv) {
               " psql \\copy %.2f s\n",
               kRows, t["BM_DbxToSQL"], t["BM_LibpqInserts"], t["BM_DbxToSQL"] / t["BM_LibpqInserts"],
               t["BM_DbxToSQL"] <= 1.2 * t["BM_LibpqInserts"] ? "met" : "missed", t["BM_PsqlCopy"]);
-  std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, SQLite inserts %.2f s, ratio %.2f (goal <= 2: %s);"
-              " libpq FETCH of the same rows alone %.2f s\n",
-              kRows, t["BM_SQLToDbx"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / t["BM_SqliteInserts"],
-              t["BM_SQLToDbx"] <= 2 * t["BM_SqliteInserts"] ? "met" : "missed", t["BM_LibpqFetch"]);
+  double plain = t["BM_LibpqFetch"] + t["BM_SqliteInserts"];
+  std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, libpq FETCH %.2f s + SQLite inserts %.2f s, ratio %.2f"
+              " (goal <= 1.3: %s)\n",
+              kRows, t["BM_SQLToDbx"], t["BM_LibpqFetch"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / plain,
+              t["BM_SQLToDbx"] <= 1.3 * plain ? "met" : "missed");
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   return 0;
 }

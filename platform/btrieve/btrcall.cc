@@ -149,11 +149,14 @@ using namespace btrieve;
 
 extern "C" int16_t BTRCALL(uint16_t operation, void* pos_block, void* data_buffer, uint32_t* data_length,
                            void* key_buffer, uint8_t key_length, int8_t key_number) {
-  uint32_t no_length = 0;
+  // The length often lies inside a caller's packed block, on any byte:
+  // it is copied in and out, never read in place.
+  uint32_t length = 0;
+  if (data_length) std::memcpy(&length, data_length, sizeof length);
   Call call;
   call.pos = static_cast<uint8_t*>(pos_block);
   call.data = static_cast<uint8_t*>(data_buffer);
-  call.length = data_length ? data_length : &no_length;
+  call.length = &length;
   call.key = static_cast<uint8_t*>(key_buffer);
   call.key_length = key_length;
   call.key_no = key_number;
@@ -161,7 +164,9 @@ extern "C" int16_t BTRCALL(uint16_t operation, void* pos_block, void* data_buffe
   ClientState& c = client();
   std::unique_lock lock(c.mutex);
   Engine engine(c, lock);
-  return engine.run(call);
+  int16_t status = engine.run(call);
+  if (data_length) std::memcpy(data_length, &length, sizeof length);
+  return status;
 }
 
 extern "C" int16_t WBTRVINIT(const char* options) {

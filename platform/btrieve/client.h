@@ -46,6 +46,7 @@ struct SharedFile {
   bool in_transaction = false;  // enlisted in this process's transaction
   bool holds_transaction_byte = false;
   std::unordered_map<int64_t, RecordLock> locks;
+  std::set<int64_t> touched;  // positions written in the transaction
 };
 
 // Where a handle stands. Logical: on a key path, at a (sort form,

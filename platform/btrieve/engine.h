@@ -45,6 +45,7 @@ class Engine {
   int16_t set_owner(Call& call);
   int16_t clear_owner(Call& call);
   int16_t version(Call& call);
+  int16_t bring_up_to_date(SharedFile& f, const std::string& owner, bool exclusive);
   int16_t set_directory(Call& call);
   int16_t get_directory(Call& call);
 
@@ -80,6 +81,8 @@ class Engine {
   void release_transaction_locks();
   void close_handle(uint32_t id);
   void drop_if_unused(const std::shared_ptr<SharedFile>& f);
+  // The lock descriptor of a file this process has open, else null.
+  LockFile* lock_file_here(const std::string& path);
   // Sleeps between tries of a wait with the client's lock released; false
   // when the handle went away meanwhile.
   bool pause(uint32_t handle_id, int& tries);

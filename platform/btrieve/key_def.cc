@@ -8,8 +8,11 @@
 namespace btrieve {
 namespace {
 
+// Without an extended type a segment is a string, or with the binary flag
+// an unsigned binary number (little-endian, of any length).
 uint8_t effective_type(const Segment& s) {
-  return (s.flags & kKeyExtendedType) ? s.type : uint8_t{kTypeString};
+  if (s.flags & kKeyExtendedType) return s.type;
+  return (s.flags & kKeyBinary) ? uint8_t{kTypeUnsignedBinary} : uint8_t{kTypeString};
 }
 
 bool is_integer_width(uint16_t n) { return n == 1 || n == 2 || n == 4 || n == 8; }

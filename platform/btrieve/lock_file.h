@@ -13,6 +13,8 @@ namespace btrieve {
 inline constexpr off_t kOpenLockByte = off_t{1} << 40;
 // Held exclusively while a transaction of this process has the file.
 inline constexpr off_t kTransactionLockByte = kOpenLockByte + 1;
+// Held exclusively while a commit over several files has its journals.
+inline constexpr off_t kCommitLockByte = kOpenLockByte + 2;
 // Record at position p: kRecordLockBase + p.
 inline constexpr off_t kRecordLockBase = kOpenLockByte + 16;
 

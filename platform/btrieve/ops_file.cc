@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/btrieve/engine.h"
+#include "platform/btrieve/group_commit.h"
 #include "platform/btrieve/layouts.h"
 #include "platform/btrieve/paths.h"
 
@@ -135,6 +136,9 @@ int16_t Engine::open(Call& call) {
     if (fstat(f->locks_fd.fd(), &fst) != 0) return kIoError;
     f->id = FileIdentity{fst.st_dev, fst.st_ino};
     if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
+    // A commit over several files that a dead process left half done is
+    // finished (or undone) before anyone reads the file.
+    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
     if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
     m_c.files[f->id] = f;
   }
@@ -146,11 +150,19 @@ int16_t Engine::open(Call& call) {
   };
   if (f->store.def().page_size > m_c.options.max_page_size) return refuse(kPageSizeError);
   bool owner_read_only = false;
-  const std::string& owner = f->store.owner();
-  if (!owner.empty() && owner != owner_of(call.data, *call.length)) {
+  if (f->store.has_owner() && !f->store.check_owner(owner_of(call.data, *call.length))) {
+    // Reading without the name is allowed where the mode says so, but
+    // sealed records cannot be read without it.
     int mode_of_owner = f->store.owner_mode();
-    if (mode_of_owner != kOwnerReadOnlyFree && mode_of_owner != kOwnerReadOnlyEncrypted) return refuse(kInvalidOwner);
+    bool readable = mode_of_owner == kOwnerReadOnlyFree || (mode_of_owner == kOwnerReadOnlyEncrypted && !f->store.sealed());
+    if (!readable) return refuse(kInvalidOwner);
     owner_read_only = true;
+  }
+
+  if (f->handles == 0 && !f->in_transaction) {
+    if (int16_t s = bring_up_to_date(*f, owner_read_only ? std::string() : owner_of(call.data, *call.length), exclusive)) {
+      return refuse(s);
+    }
   }
 
   auto h = std::make_unique<Handle>();
@@ -164,6 +176,20 @@ int16_t Engine::open(Call& call) {
   write_pos_block(call.pos, h->id, m_c.pid);
   m_c.handles[h->id] = std::move(h);
   return kOk;
+}
+
+// A file of an older layout takes the current one, and an owner kept in the
+// clear its hash (with sealed records where its mode asks), while no other
+// process has the file open.
+int16_t Engine::bring_up_to_date(SharedFile& f, const std::string& owner, bool exclusive) {
+  Store& store = f.store;
+  bool clear_owner = store.has_owner() && !store.owner_hashed() && !owner.empty();
+  if (!store.outdated() && !clear_owner) return kOk;
+  if (!f.locks_fd.writable() || !f.locks_fd.try_lock(kOpenLockByte, true)) return kOk;
+  int16_t s = store.upgrade();
+  if (s == kOk && clear_owner) s = store.set_owner(owner, store.owner_mode());
+  if (!exclusive) f.locks_fd.try_lock(kOpenLockByte, false);
+  return s;
 }
 
 int16_t Engine::close(Call& call) {
@@ -188,6 +214,13 @@ void Engine::close_handle(uint32_t id) {
   }
   m_c.handles.erase(it);
   drop_if_unused(f);
+}
+
+LockFile* Engine::lock_file_here(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  auto it = m_c.files.find(FileIdentity{st.st_dev, st.st_ino});
+  return it == m_c.files.end() ? nullptr : &it->second->locks_fd;
 }
 
 void Engine::drop_if_unused(const std::shared_ptr<SharedFile>& f) {
@@ -220,6 +253,8 @@ int16_t Engine::create(Call& call) {
     if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
     if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
     if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
+    // The other files of a group commit it took part in get their part.
+    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }
@@ -241,6 +276,7 @@ int16_t Engine::create(Call& call) {
   // A log left by the old file would be replayed into the new one.
   ::unlink((path + "-wal").c_str());
   ::unlink((path + "-shm").c_str());
+  ::unlink((path + "-tx").c_str());
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
@@ -280,8 +316,11 @@ int16_t Engine::set_owner(Call& call) {
     return kInvalidOwner;
   }
   if (call.key_no < kOwnerAllAccess || call.key_no > kOwnerReadOnlyEncrypted) return kInvalidOperation;
-  if (!h->file->store.owner().empty()) return kOwnerAlreadySet;
-  // The encryption modes are recorded; records are stored as they come.
+  if (h->file->store.has_owner()) return kOwnerAlreadySet;
+  // Sealing rewrites every record: no other process may have the file open
+  // with the records in their old form.
+  bool seal = call.key_no == kOwnerAllEncrypted || call.key_no == kOwnerReadOnlyEncrypted;
+  if (seal && h->file->locks_fd.held_elsewhere(kOpenLockByte)) return kFileInUse;
   return h->file->store.set_owner(name, call.key_no);
 }
 
@@ -290,7 +329,8 @@ int16_t Engine::clear_owner(Call& call) {
   if (!h) return kFileNotOpen;
   if (h->read_only) return kAccessDenied;
   if (m_c.tx.active) return kOperationNotAllowed;
-  if (h->file->store.owner().empty()) return kOk;
+  if (!h->file->store.has_owner()) return kOk;
+  if (h->file->store.sealed() && h->file->locks_fd.held_elsewhere(kOpenLockByte)) return kFileInUse;
   return h->file->store.set_owner({}, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/btrieve/engine.h"
+#include "platform/btrieve/group_commit.h"
 #include "platform/btrieve/layouts.h"
 
 namespace btrieve {
@@ -134,13 +135,23 @@ int16_t Engine::end_transaction(bool commit) {
   Transaction& tx = m_c.tx;
   if (!tx.active) return kEndAbortError;
   int16_t result = kOk;
-  // Files commit one after the other; once one fails the rest roll back.
+  // Writes to more than one file commit as one; a single file commits alone.
+  std::vector<SharedFile*> written;
+  for (auto& f : tx.files)
+    if (!f->touched.empty()) written.push_back(f.get());
+  if (commit && written.size() > 1) result = commit_group(written);
   for (auto& f : tx.files) {
-    int16_t s = (commit && result == kOk) ? f->store.commit() : f->store.rollback();
-    if (commit && s != kOk && result == kOk) result = s;
+    if (f->store.in_transaction()) {
+      int16_t s = (commit && result == kOk) ? f->store.commit() : f->store.rollback();
+      if (commit && s != kOk && result == kOk) result = s;
+    }
+    f->touched.clear();
+    f->in_transaction = false;
+  }
+  // Other processes wait for the transaction byte: it goes once every file is done.
+  for (auto& f : tx.files) {
     if (f->holds_transaction_byte) f->locks_fd.unlock(kTransactionLockByte);
     f->holds_transaction_byte = false;
-    f->in_transaction = false;
   }
   release_transaction_locks();
   std::vector<std::shared_ptr<SharedFile>> files = std::move(tx.files);

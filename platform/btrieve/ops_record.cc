@@ -330,6 +330,7 @@ int16_t Engine::insert_one(Handle& h, const uint8_t* data, uint32_t length, int 
   if (int16_t s = f.store.insert(reinterpret_cast<const uint8_t*>(record.data()), record.size(), keys, pos, seqs)) {
     return s;
   }
+  if (f.in_transaction) f.touched.insert(pos);
   if (record.compare(0, length, reinterpret_cast<const char*>(data), length) != 0) {
     std::memcpy(const_cast<uint8_t*>(data), record.data(), length);  // the assigned number goes back
   }
@@ -390,6 +391,7 @@ int16_t Engine::update(Call& call) {
   int64_t ver = 0;
   std::vector<int64_t> seqs;
   if ((s = f.store.update(c.pos, c.ver, call.data, *call.length, keys, ver, seqs))) return s;
+  if (f.in_transaction) f.touched.insert(c.pos);
   c.ver = ver;
   if (h->single_lock == c.pos) {
     release_record(f, c.pos);
@@ -413,6 +415,7 @@ int16_t Engine::remove(Call& call) {
   if (int16_t s = touch(*h, true, false)) return s;
   if (locked_by_other(*h, c.pos)) return kRecordInUse;
   if (int16_t s = h->file->store.remove(c.pos, c.ver)) return s;
+  if (h->file->in_transaction) h->file->touched.insert(c.pos);
   if (h->single_lock == c.pos) h->single_lock = 0;
   if (h->multi_locks.erase(c.pos) || h->file->locks.count(c.pos)) release_record(*h->file, c.pos);
   // Next and previous go on from where the record stood.

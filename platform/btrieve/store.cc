@@ -1,9 +1,15 @@
 // The SQLite storage of one data file.
 #include "platform/btrieve/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/btrieve/layouts.h"
 
@@ -12,7 +18,8 @@ namespace {
 
 // 'YBTR': marks a storage file of this manager; user_version is the layout.
 constexpr int kApplicationId = 0x59425452;
-constexpr int kLayoutVersion = 1;
+// 1: binary keys in byte order; 2: binary keys by value.
+constexpr int kLayoutVersion = 2;
 constexpr int kBusyTimeoutMs = 5000;
 
 std::string col(char c, int key) { return std::string(1, c) + std::to_string(key); }
@@ -83,6 +90,7 @@ int16_t status_from_sqlite(int rc) {
 }
 
 Store::~Store() {
+  m_watch.forget();  // while the connection still holds the index
   end_scan();
   for (sqlite3_stmt* st : m_statements) sqlite3_finalize(st);
   if (m_db) {
@@ -98,6 +106,11 @@ void Store::abandon() {
 }
 
 int16_t Store::create(const std::string& path, const FileDef& def) {
+  // No permission for other accounts, on the file and (SQLite gives them
+  // the file's mode) on its log and index beside it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == ENOSPC ? kDiskFull : kCreateIoError;
+  ::close(fd);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -134,9 +147,12 @@ int16_t Store::open(const std::string& path, bool read_only) {
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_stmt* st = nullptr;
   // Any read proves the file is a database; the application id that it is ours.
-  rc = sqlite3_prepare_v2(m_db, "PRAGMA application_id", -1, &st, nullptr);
-  int app = 0;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) app = sqlite3_column_int(st, 0);
+  rc = sqlite3_prepare_v2(m_db, "SELECT * FROM pragma_application_id, pragma_user_version", -1, &st, nullptr);
+  int app = 0, layout = 0;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    app = sqlite3_column_int(st, 0);
+    layout = sqlite3_column_int(st, 1);
+  }
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc == SQLITE_NOTADB ? kNotARecordFile : status_from_sqlite(rc);
   if (app != kApplicationId) return kNotARecordFile;
@@ -151,10 +167,81 @@ int16_t Store::open(const std::string& path, bool read_only) {
     const char* owner = static_cast<const char*>(sqlite3_column_blob(st, 1));
     if (owner) m_owner.assign(owner, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
     m_owner_mode = sqlite3_column_int(st, 2);
+    m_sealed = owner_is_hashed(m_owner) && (m_owner_mode == kOwnerAllEncrypted || m_owner_mode == kOwnerReadOnlyEncrypted);
   }
   sqlite3_finalize(st);
+  if (status == kOk && layout < kLayoutVersion) {
+    m_outdated = true;
+    m_current_def = m_def;
+    for (KeyDef& k : m_def.keys)
+      for (Segment& seg : k.segments)
+        if (!(seg.flags & kKeyExtendedType)) seg.flags &= static_cast<uint16_t>(~kKeyBinary);
+  }
   if (status == kOk) build_write_sql();
+  // The connection has the WAL index open now (it has read). A file this
+  // account cannot write may have an index of the connection's own, which
+  // shows no commits of others: that one is asked each time.
+  if (status == kOk && !read_only) m_watch.watch(m_db);
   return status;
+}
+
+bool Store::owner_hashed() const { return owner_is_hashed(m_owner); }
+
+int16_t Store::upgrade() {
+  ++m_writes;
+  if (!m_outdated) return kOk;
+  if (m_sealed && !m_key_known) return kOk;  // left to an opener with the owner name
+  if (int16_t s = begin()) return s;
+  int16_t status = kOk;
+  for (size_t k = 0; k < m_def.keys.size() && status == kOk; ++k) {
+    const KeyDef& key = m_current_def.keys[k];
+    bool changes = false;
+    for (const Segment& seg : key.segments)
+      changes = changes || (!(seg.flags & kKeyExtendedType) && (seg.flags & kKeyBinary) && seg.length > 1);
+    if (!changes) continue;
+    // The index goes while the values change: old and new forms may meet.
+    std::string kc = col('k', k);
+    status = exec(("DROP INDEX rec_" + kc).c_str());
+    sqlite3_stmt* put = nullptr;
+    if (status == kOk &&
+        sqlite3_prepare_v2(m_db, ("UPDATE rec SET " + kc + " = ?2 WHERE pos = ?1").c_str(), -1, &put, nullptr) !=
+            SQLITE_OK) {
+      status = kIoError;
+    }
+    std::string plain, value, sort;
+    if (status == kOk) {
+      status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
+        const std::string* data = &stored;
+        if (m_sealed) {
+          if (!m_sealer.open(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain)) return kIoError;
+          data = &plain;
+        }
+        if (data->size() < m_def.record_length) return kIoError;
+        key.extract(reinterpret_cast<const uint8_t*>(data->data()), value);
+        if (key.is_null(reinterpret_cast<const uint8_t*>(value.data()))) return kOk;  // stays NULL
+        key.sort_form(reinterpret_cast<const uint8_t*>(value.data()), sort);
+        sqlite3_reset(put);
+        sqlite3_bind_int64(put, 1, pos);
+        sqlite3_bind_blob(put, 2, sort.data(), static_cast<int>(sort.size()), SQLITE_STATIC);
+        return sqlite3_step(put) == SQLITE_DONE ? kOk : kIoError;
+      });
+    }
+    sqlite3_finalize(put);
+    if (status == kOk) {
+      std::string index = std::string("CREATE ") + (key.duplicates() ? "" : "UNIQUE ") + "INDEX rec_" + kc + " ON rec(" +
+                          kc + ", " + col('s', k) + ")";
+      status = exec(index.c_str());
+    }
+  }
+  if (status == kOk) status = exec(("PRAGMA user_version=" + std::to_string(kLayoutVersion)).c_str());
+  if (status == kOk) status = commit_durably();
+  if (status != kOk) {
+    if (m_in_tx) rollback();
+    return status;
+  }
+  m_def = m_current_def;
+  m_outdated = false;
+  return kOk;
 }
 
 void Store::build_write_sql() {
@@ -176,7 +263,11 @@ void Store::build_write_sql() {
     ret += ", " + sc;
     uret += ", " + sc;
   }
-  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ") RETURNING " + ret;
+  // Without duplicate keys every sequence is 0 and the position is the
+  // new row id: no RETURNING, which SQLite gathers in a table of its own.
+  bool any_duplicates = false;
+  for (const KeyDef& k : m_def.keys) any_duplicates = any_duplicates || k.duplicates();
+  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ")" + (any_duplicates ? " RETURNING " + ret : "");
   m_update_sql = "UPDATE rec SET " + sets + " WHERE pos = ?" + std::to_string(n + 2) + " AND ver = ?" +
                  std::to_string(n + 3) + " RETURNING " + uret;
 }
@@ -226,6 +317,11 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   row.ver = sqlite3_column_int64(st, 1);
   row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
   row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
+  if (m_sealed) {
+    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain)) return kIoError;
+    row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
+    row.size = m_plain.size();
+  }
   if (keyed) {
     row.sort = static_cast<const uint8_t*>(sqlite3_column_blob(st, 3));
     row.sort_size = static_cast<size_t>(sqlite3_column_bytes(st, 3));
@@ -256,7 +352,121 @@ int16_t Store::read_one(sqlite3_stmt* st, bool keyed, RowView& row) {
   return s;
 }
 
+namespace {
+
+// A walk reads ahead a few rows first and more as it goes on.
+constexpr size_t kFirstBatch = 8;
+constexpr size_t kLargestBatch = 512;
+
+bool walks(Seek how) { return how == Seek::kAfter || how == Seek::kBefore; }
+
+}  // namespace
+
+int64_t Store::data_version() {
+  sqlite3_stmt* st = statement(fixed_id(4), "PRAGMA data_version");
+  if (!st) return -1;
+  int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_reset(st);
+  return v;
+}
+
+CommitWatch::Mark Store::commits_mark() {
+  if (m_watch.watching()) return m_watch.mark();
+  CommitWatch::Mark m{};
+  int64_t v = data_version();
+  std::memcpy(m.data(), &v, sizeof v);
+  return m;
+}
+
+void Store::put_ahead(const AheadRow& r, int key, RowView& row) const {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m_ahead_bytes.data());
+  row.pos = r.pos;
+  row.ver = r.ver;
+  row.data = bytes + r.data;
+  row.size = r.data_size;
+  row.sort = key >= 0 ? bytes + r.sort : nullptr;
+  row.sort_size = key >= 0 ? r.sort_size : 0;
+  row.seq = key >= 0 ? r.seq : 0;
+}
+
+// The next row of the read-ahead, when the handle stands on the row handed
+// out before it and the file is unchanged. A row view without data: the
+// path ends there.
+bool Store::serve_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row) {
+  if (!m_ahead_valid || m_ahead_key != key || m_ahead_how != how || m_ahead_next == 0) return false;
+  const AheadRow& last = m_ahead[m_ahead_next - 1];
+  bool on_last = key >= 0 ? last.seq == seq_or_pos && sort.size() == last.sort_size &&
+                                std::memcmp(sort.data(), m_ahead_bytes.data() + last.sort, last.sort_size) == 0
+                          : last.pos == seq_or_pos;
+  if (!on_last) return false;
+  if (m_ahead_next == m_ahead.size() && !m_ahead_to_end) return false;
+  if (m_writes != m_ahead_writes || commits_mark() != m_ahead_mark) {
+    m_ahead_valid = false;
+    return false;
+  }
+  if (m_ahead_next == m_ahead.size()) {
+    row = RowView{};
+    return true;
+  }
+  put_ahead(m_ahead[m_ahead_next++], key, row);
+  return true;
+}
+
+int16_t Store::read_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row) {
+  bool goes_on = m_ahead_valid && m_ahead_key == key && m_ahead_how == how && m_ahead_next == m_ahead.size();
+  size_t batch = goes_on ? std::min(m_ahead_batch * 2, kLargestBatch) : kFirstBatch;
+  m_ahead_valid = false;
+  // Taken before the rows: a commit in between shows as a change.
+  CommitWatch::Mark mark = commits_mark();
+  sqlite3_stmt* st = key >= 0 ? seek_statement(key, how, false) : step_statement(how, false);
+  if (!st) return kIoError;
+  sqlite3_reset(st);
+  if (key >= 0) {
+    sqlite3_bind_blob(st, 1, sort.data(), static_cast<int>(sort.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, seq_or_pos);
+  } else {
+    sqlite3_bind_int64(st, 1, seq_or_pos);
+  }
+  m_ahead.clear();
+  m_ahead_bytes.clear();
+  int16_t status = kOk;
+  RowView r;
+  while (m_ahead.size() < batch) {
+    status = read_row(st, key >= 0, r);
+    if (status != kOk) break;
+    AheadRow a;
+    a.pos = r.pos;
+    a.ver = r.ver;
+    a.seq = r.seq;
+    a.data = m_ahead_bytes.size();
+    a.data_size = r.size;
+    m_ahead_bytes.append(reinterpret_cast<const char*>(r.data), r.size);
+    a.sort = m_ahead_bytes.size();
+    a.sort_size = r.sort_size;
+    if (r.sort) m_ahead_bytes.append(reinterpret_cast<const char*>(r.sort), r.sort_size);
+    m_ahead.push_back(a);
+  }
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (status != kOk && status != kEndOfFile) return status;
+  if (m_ahead.empty()) return kEndOfFile;
+  m_ahead_valid = true;
+  m_ahead_key = key;
+  m_ahead_how = how;
+  m_ahead_to_end = status == kEndOfFile;
+  m_ahead_next = 1;
+  m_ahead_batch = batch;
+  m_ahead_mark = mark;
+  m_ahead_writes = m_writes;
+  put_ahead(m_ahead[0], key, row);
+  return kOk;
+}
+
 int16_t Store::seek(int key, Seek how, const std::string& sort, int64_t seq, RowView& row) {
+  if (walks(how)) {
+    if (serve_ahead(key, how, sort, seq, row)) return row.data ? kOk : kEndOfFile;
+    return read_ahead(key, how, sort, seq, row);
+  }
   sqlite3_stmt* st = seek_statement(key, how, true);
   if (!st) return kIoError;
   sqlite3_reset(st);
@@ -266,6 +476,10 @@ int16_t Store::seek(int key, Seek how, const std::string& sort, int64_t seq, Row
 }
 
 int16_t Store::step(Seek how, int64_t pos, RowView& row) {
+  if (walks(how)) {
+    if (serve_ahead(-1, how, {}, pos, row)) return row.data ? kOk : kEndOfFile;
+    return read_ahead(-1, how, {}, pos, row);
+  }
   sqlite3_stmt* st = step_statement(how, true);
   if (!st) return kIoError;
   sqlite3_reset(st);
@@ -329,19 +543,24 @@ void bind_keys(sqlite3_stmt* st, const std::vector<KeyColumn>& keys) {
 
 int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                       std::vector<int64_t>& seqs) {
+  ++m_writes;  // what was read ahead may be old now
   int base = fixed_id(0);
   sqlite3_stmt* st = statement(base, m_insert_sql);
   if (!st) return kIoError;
   sqlite3_reset(st);
+  data = stored_form(data, size);
+  if (!data) return kIoError;
   sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
   bind_keys(st, keys);
   int rc = sqlite3_step(st);
   int16_t status = kOk;
+  seqs.assign(keys.size(), 0);
   if (rc == SQLITE_ROW) {
     pos = sqlite3_column_int64(st, 0);
-    seqs.resize(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) seqs[k] = sqlite3_column_int64(st, static_cast<int>(k) + 1);
     rc = sqlite3_step(st);
+  } else if (rc == SQLITE_DONE) {
+    pos = sqlite3_last_insert_rowid(m_db);
   }
   if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
   sqlite3_reset(st);
@@ -351,10 +570,13 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
 
 int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys,
                       int64_t& new_ver, std::vector<int64_t>& seqs) {
+  ++m_writes;
   int base = fixed_id(1);
   sqlite3_stmt* st = statement(base, m_update_sql);
   if (!st) return kIoError;
   sqlite3_reset(st);
+  data = stored_form(data, size);
+  if (!data) return kIoError;
   sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
   bind_keys(st, keys);
   int n = static_cast<int>(keys.size());
@@ -381,6 +603,7 @@ int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size
 }
 
 int16_t Store::remove(int64_t pos, int64_t ver) {
+  ++m_writes;
   int base = fixed_id(2);
   sqlite3_stmt* st = statement(base, "DELETE FROM rec WHERE pos = ?1 AND ver = ?2");
   if (!st) return kIoError;
@@ -415,18 +638,111 @@ int16_t Store::count(uint32_t& records, std::vector<uint32_t>& unique_counts) {
   return kOk;
 }
 
-int16_t Store::set_owner(const std::string& name, int mode) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "UPDATE meta SET owner = ?1, owner_mode = ?2 WHERE id = 1", -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_blob(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, mode);
-    rc = sqlite3_step(st);
+bool Store::check_owner(const std::string& name) {
+  RecordKey key;
+  if (name.empty() || !owner_matches(m_owner, name, key)) return false;
+  if (owner_is_hashed(m_owner)) {
+    m_key = key;
+    m_key_known = m_sealer.set_key(key);
   }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
-  m_owner = name;
-  m_owner_mode = mode;
+  return true;
+}
+
+const uint8_t* Store::stored_form(const uint8_t* data, size_t& size) {
+  if (!m_sealed) return data;
+  if (!m_key_known || !m_sealer.seal(data, size, m_stored)) return nullptr;
+  size = m_stored.size();
+  return reinterpret_cast<const uint8_t*>(m_stored.data());
+}
+
+int16_t Store::for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each) {
+  sqlite3_stmt* read = nullptr;
+  if (sqlite3_prepare_v2(m_db, "SELECT pos, data FROM rec WHERE pos > ?1 ORDER BY pos LIMIT 1000", -1, &read,
+                         nullptr) != SQLITE_OK) {
+    return kIoError;
+  }
+  int16_t status = kOk;
+  std::vector<std::pair<int64_t, std::string>> slice;
+  for (int64_t from = 0; status == kOk;) {
+    slice.clear();
+    sqlite3_reset(read);
+    sqlite3_bind_int64(read, 1, from);
+    int rc;
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+      const char* data = static_cast<const char*>(sqlite3_column_blob(read, 1));
+      slice.emplace_back(sqlite3_column_int64(read, 0),
+                         std::string(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(read, 1))));
+    }
+    if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
+    sqlite3_reset(read);
+    if (slice.empty()) break;
+    for (size_t i = 0; i < slice.size() && status == kOk; ++i) status = each(slice[i].first, slice[i].second);
+    from = slice.back().first;
+  }
+  sqlite3_finalize(read);
+  return status;
+}
+
+// Every record turned from the form the file had to the one it is to have.
+int16_t Store::rewrite_records(bool seal) {
+  sqlite3_stmt* write = nullptr;
+  if (sqlite3_prepare_v2(m_db, "UPDATE rec SET data = ?2 WHERE pos = ?1", -1, &write, nullptr) != SQLITE_OK) {
+    return kIoError;
+  }
+  std::string out;
+  int16_t status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(stored.data());
+    bool ok = seal ? m_sealer.seal(data, stored.size(), out) : m_sealer.open(data, stored.size(), out);
+    if (!ok) return kIoError;
+    sqlite3_reset(write);
+    sqlite3_bind_int64(write, 1, pos);
+    sqlite3_bind_blob(write, 2, out.data(), static_cast<int>(out.size()), SQLITE_STATIC);
+    return sqlite3_step(write) == SQLITE_DONE ? kOk : kIoError;
+  });
+  sqlite3_finalize(write);
+  return status;
+}
+
+int16_t Store::set_owner(const std::string& name, int mode) {
+  ++m_writes;
+  RecordKey key{};
+  std::string stored = name.empty() ? std::string() : hash_owner(name, key);
+  bool seal = !name.empty() && (mode == kOwnerAllEncrypted || mode == kOwnerReadOnlyEncrypted);
+  if (m_sealed && !m_key_known) return kInvalidOwner;
+  if (int16_t s = begin()) return s;
+  int16_t status = kOk;
+  // Open with the old key, seal with the new one.
+  if (m_sealed) status = rewrite_records(false);
+  if (status == kOk && seal) {
+    std::swap(m_key, key);
+    status = m_sealer.set_key(m_key) ? rewrite_records(true) : kIoError;
+    if (status != kOk) {
+      std::swap(m_key, key);
+      m_sealer.set_key(m_key);
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  int rc = SQLITE_DONE;
+  if (status == kOk) {
+    rc = sqlite3_prepare_v2(m_db, "UPDATE meta SET owner = ?1, owner_mode = ?2 WHERE id = 1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_blob(st, 1, stored.data(), static_cast<int>(stored.size()), SQLITE_STATIC);
+      sqlite3_bind_int(st, 2, name.empty() ? 0 : mode);
+      rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
+  }
+  if (status == kOk) status = commit_durably();
+  if (status != kOk) {
+    if (m_in_tx) rollback();
+    return status;
+  }
+  m_owner = stored;
+  m_owner_mode = name.empty() ? 0 : mode;
+  m_sealed = seal;
+  m_key_known = seal;
+  if (!seal) m_key = RecordKey{};
   return kOk;
 }
 
@@ -437,6 +753,7 @@ int16_t Store::begin(bool immediate) {
 }
 
 int16_t Store::commit() {
+  ++m_writes;
   end_scan();
   int16_t s = exec("COMMIT");
   if (s != kOk) exec("ROLLBACK");
@@ -445,9 +762,180 @@ int16_t Store::commit() {
 }
 
 int16_t Store::rollback() {
+  ++m_writes;
   end_scan();
   int16_t s = exec("ROLLBACK");
   m_in_tx = false;
+  return s;
+}
+
+}  // namespace btrieve
+
+namespace btrieve {
+namespace {
+
+// Row images: per row a kind byte (1 present, 0 gone) and the position;
+// a present row then its column count and per column a type byte (0 null,
+// 1 integer, 2 blob) with the value.
+template <typename T>
+void put_raw(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <typename T>
+bool get_raw(const std::string& in, size_t& at, T& v) {
+  if (in.size() - at < sizeof v) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+
+// Group commits older than this are forgotten: their journals are long gone.
+constexpr int64_t kCommitMemorySeconds = 7 * 24 * 3600;
+
+}  // namespace
+
+int16_t Store::row_images(const std::set<int64_t>& positions, std::string& out) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(m_db, "SELECT * FROM rec WHERE pos = ?1", -1, &st, nullptr) != SQLITE_OK) return kIoError;
+  int16_t status = kOk;
+  for (int64_t pos : positions) {
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, pos);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+      put_raw<uint8_t>(out, 0);
+      put_raw<int64_t>(out, pos);
+      continue;
+    }
+    if (rc != SQLITE_ROW) {
+      status = status_from_sqlite(rc);
+      break;
+    }
+    put_raw<uint8_t>(out, 1);
+    put_raw<int64_t>(out, pos);
+    int n = sqlite3_column_count(st);
+    put_raw<uint16_t>(out, static_cast<uint16_t>(n));
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL:
+          put_raw<uint8_t>(out, 0);
+          break;
+        case SQLITE_INTEGER:
+          put_raw<uint8_t>(out, 1);
+          put_raw<int64_t>(out, sqlite3_column_int64(st, c));
+          break;
+        default: {
+          const char* b = static_cast<const char*>(sqlite3_column_blob(st, c));
+          uint32_t size = static_cast<uint32_t>(sqlite3_column_bytes(st, c));
+          put_raw<uint8_t>(out, 2);
+          put_raw<uint32_t>(out, size);
+          out.append(b ? b : "", size);
+        }
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  return status;
+}
+
+int16_t Store::record_commit(const std::string& tid) {
+  int16_t s = exec("CREATE TABLE IF NOT EXISTS txdone(tid BLOB PRIMARY KEY, at INTEGER NOT NULL)");
+  if (s != kOk) return s;
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "INSERT OR IGNORE INTO txdone(tid, at) VALUES(?1, unixepoch())", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_blob(st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_STATIC);
+    rc = sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  std::string forget = "DELETE FROM txdone WHERE at < unixepoch() - " + std::to_string(kCommitMemorySeconds);
+  return exec(forget.c_str());
+}
+
+int16_t Store::find_commit(const std::string& tid) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM txdone WHERE tid = ?1", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    // A file that never took part in a group commit has no such table.
+    bool no_table = std::strstr(sqlite3_errmsg(m_db), "no such table") != nullptr;
+    sqlite3_finalize(st);
+    return no_table ? kKeyNotFound : status_from_sqlite(rc);
+  }
+  sqlite3_bind_blob(st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_STATIC);
+  rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW) return kOk;
+  return rc == SQLITE_DONE ? kKeyNotFound : status_from_sqlite(rc);
+}
+
+int16_t Store::apply_images(const std::string& tid, const std::string& images) {
+  ++m_writes;
+  if (int16_t s = begin()) return s;
+  int16_t status = find_commit(tid);
+  if (status == kOk) return rollback();  // in already
+  if (status != kKeyNotFound) {
+    rollback();
+    return status;
+  }
+  status = kOk;
+  sqlite3_stmt* del = nullptr;
+  if (sqlite3_prepare_v2(m_db, "DELETE FROM rec WHERE pos = ?1", -1, &del, nullptr) != SQLITE_OK) status = kIoError;
+  // Gone rows first, so that a unique value that moved finds its place free.
+  for (int pass = 0; pass < 2 && status == kOk; ++pass) {
+    size_t at = 0;
+    while (at < images.size() && status == kOk) {
+      uint8_t kind = 0;
+      int64_t pos = 0;
+      uint16_t n = 0;
+      if (!get_raw(images, at, kind) || !get_raw(images, at, pos) || (kind && !get_raw(images, at, n))) {
+        status = kIoError;
+        break;
+      }
+      sqlite3_stmt* put = nullptr;
+      if (kind && pass == 1) {
+        std::string sql = "INSERT OR REPLACE INTO rec VALUES(?1";
+        for (uint16_t c = 1; c < n; ++c) sql += ", ?" + std::to_string(c + 1);
+        sql += ")";
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) status = kIoError;
+      }
+      for (uint16_t c = 0; kind && c < n && status == kOk; ++c) {
+        uint8_t type = 0;
+        if (!get_raw(images, at, type)) status = kIoError;
+        int64_t v = 0;
+        uint32_t size = 0;
+        if (type == 1 && !get_raw(images, at, v)) status = kIoError;
+        if (type == 2 && (!get_raw(images, at, size) || images.size() - at < size)) status = kIoError;
+        if (put && status == kOk) {
+          if (type == 0) sqlite3_bind_null(put, c + 1);
+          if (type == 1) sqlite3_bind_int64(put, c + 1, v);
+          if (type == 2) sqlite3_bind_blob(put, c + 1, images.data() + at, static_cast<int>(size), SQLITE_STATIC);
+        }
+        if (type == 2) at += size;
+      }
+      if (put && status == kOk && sqlite3_step(put) != SQLITE_DONE) status = kIoError;
+      sqlite3_finalize(put);
+      if (!kind && pass == 0) {
+        sqlite3_reset(del);
+        sqlite3_bind_int64(del, 1, pos);
+        if (sqlite3_step(del) != SQLITE_DONE) status = kIoError;
+      }
+    }
+  }
+  sqlite3_finalize(del);
+  if (status == kOk) status = record_commit(tid);
+  if (status != kOk) {
+    rollback();
+    return status;
+  }
+  return commit_durably();
+}
+
+int16_t Store::commit_durably() {
+  exec("PRAGMA synchronous=FULL");
+  int16_t s = commit();
+  exec("PRAGMA synchronous=NORMAL");
   return s;
 }
 

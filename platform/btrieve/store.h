@@ -7,10 +7,14 @@
 // by one thread at a time. Row views stay valid until the next call.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/btrieve/commit_watch.h"
 #include "platform/btrieve/file_def.h"
+#include "platform/btrieve/owner_secret.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,11 +67,24 @@ class Store {
 
   int16_t open(const std::string& path, bool read_only);
   const FileDef& def() const { return m_def; }
+  // A file of the first layout orders binary keys by their bytes, and is
+  // served so until upgrade() gives it the current layout (binary keys by
+  // value), which only one process at a time may do.
+  bool outdated() const { return m_outdated; }
+  int16_t upgrade();
   bool read_only() const { return m_read_only; }
 
-  const std::string& owner() const { return m_owner; }
+  bool has_owner() const { return !m_owner.empty(); }
   int owner_mode() const { return m_owner_mode; }
-  // An empty name clears the owner.
+  // Whether `name` is the file's owner; the right name also unlocks the
+  // records of a sealed file.
+  bool check_owner(const std::string& name);
+  // Records are sealed when the owner mode asks for encryption (files
+  // written before owners were hashed keep theirs in the clear).
+  bool sealed() const { return m_sealed; }
+  bool owner_hashed() const;
+  // An empty name clears the owner. Records are sealed or opened to match,
+  // in one transaction (a sealed file's owner must have been checked).
   int16_t set_owner(const std::string& name, int mode);
 
   // One row. Returns kOk, kEndOfFile when there is none, or an error.
@@ -99,6 +116,20 @@ class Store {
   int16_t rollback();
   bool in_transaction() const { return m_in_tx; }
 
+  // Commits over several files (group_commit.cc). A row image holds every
+  // column of a row, or says that the row is gone.
+  int16_t row_images(const std::set<int64_t>& positions, std::string& out);
+  // Records the group commit `tid` in the open transaction.
+  int16_t record_commit(const std::string& tid);
+  // Whether the group commit `tid` went into this file (kOk: it did,
+  // kKeyNotFound: it did not, else the error).
+  int16_t find_commit(const std::string& tid);
+  // Puts the rows of `images` in place and records `tid`, in a transaction
+  // of its own; nothing when `tid` is in already.
+  int16_t apply_images(const std::string& tid, const std::string& images);
+  // A commit that is on the disk when it returns, not only in the log.
+  int16_t commit_durably();
+
   // Leaves the connection open without touching it (a forked child must
   // not use its parent's connection, nor close it).
   void abandon();
@@ -116,14 +147,60 @@ class Store {
 
   sqlite3* m_db = nullptr;
   FileDef m_def;
+  FileDef m_current_def;  // of an outdated file: its keys in the current layout
+  bool m_outdated = false;
   bool m_read_only = false;
   bool m_in_tx = false;
-  std::string m_owner;
+  // Calls `each` for every record as stored, in slices by position, so
+  // that `each` may write.
+  int16_t for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each);
+  int16_t rewrite_records(bool seal);
+  const uint8_t* stored_form(const uint8_t* data, size_t& size);
+
+  std::string m_owner;  // as stored: hashed, or the name in an older file
   int m_owner_mode = 0;
+  bool m_sealed = false;
+  bool m_key_known = false;
+  RecordKey m_key{};
+  RecordSealer m_sealer;  // set up with m_key
+  std::string m_plain;   // the last sealed record read, opened
+  std::string m_stored;  // the record being written, sealed
   std::vector<sqlite3_stmt*> m_statements;
   // The last single-row read, copied out of its reset statement.
   std::string m_row_data;
   std::string m_row_sort;
+
+  // Read-ahead of next and previous: the rows behind the last one handed
+  // out on one path (a key, or physical order), copied out of a statement
+  // that was reset at once. They are handed out while the file is
+  // unchanged: no other connection has committed (data_version) and this
+  // one has not written (m_writes). Commits of others show in the WAL
+  // index header (m_watch), or, where it cannot be mapped, in
+  // PRAGMA data_version.
+  struct AheadRow {
+    int64_t pos = 0;
+    int64_t ver = 0;
+    int64_t seq = 0;
+    size_t data = 0, data_size = 0, sort = 0, sort_size = 0;  // in m_ahead_bytes
+  };
+  bool serve_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row);
+  int16_t read_ahead(int key, Seek how, const std::string& sort, int64_t seq_or_pos, RowView& row);
+  void put_ahead(const AheadRow& r, int key, RowView& row) const;
+  int64_t data_version();
+  // A mark of the commits of others: the WAL index header, or the version.
+  CommitWatch::Mark commits_mark();
+  CommitWatch m_watch;
+  CommitWatch::Mark m_ahead_mark{};
+  bool m_ahead_valid = false;
+  int m_ahead_key = 0;  // -1: physical order
+  Seek m_ahead_how = Seek::kAfter;
+  bool m_ahead_to_end = false;  // the rows run to the end of the path
+  std::vector<AheadRow> m_ahead;
+  size_t m_ahead_next = 0;
+  size_t m_ahead_batch = 0;
+  std::string m_ahead_bytes;
+  uint64_t m_ahead_writes = 0;
+  uint64_t m_writes = 0;
   sqlite3_stmt* m_scan = nullptr;
   bool m_scan_keyed = false;
   std::string m_insert_sql;

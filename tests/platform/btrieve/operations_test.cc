@@ -156,15 +156,15 @@ TEST_F(TwoKeyFile, StatReportsTheLayoutAndCounts) {
   EXPECT_EQ(head.record_length, 16);
   EXPECT_EQ(head.page_size, 1024);
   EXPECT_EQ(head.key_count, 2);
-  EXPECT_EQ(head.record_count, 5u);
+  EXPECT_EQ(uint32_t{head.record_count}, 5u);  // a copy: the member is packed
   KeySegmentSpec k0, k1;
   std::memcpy(&k0, f.buf.data() + 16, 16);
   std::memcpy(&k1, f.buf.data() + 32, 16);
   EXPECT_EQ(k0.position, 1);
-  EXPECT_EQ(k0.unique_count, 5u);
+  EXPECT_EQ(uint32_t{k0.unique_count}, 5u);
   EXPECT_EQ(k1.position, 5);
   EXPECT_EQ(k1.flags, kKeyBinary | kKeyDuplicates | kKeyModifiable);
-  EXPECT_EQ(k1.unique_count, 3u);
+  EXPECT_EQ(uint32_t{k1.unique_count}, 3u);
   EXPECT_EQ(f.call(kStat, 0, 20), kDataBufferTooShort);
 }
 

@@ -1,4 +1,4 @@
-// Key order: byte order for string and binary keys, numeric order for the
+// Key order: byte order for string keys, numeric order for binary and the
 // typed keys, reversed for descending segments, null keys left out.
 #include <gtest/gtest.h>
 
@@ -46,11 +46,20 @@ TEST_P(KeyOrder, WalksInKeyOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Types, KeyOrder,
     ::testing::Values(
-        // A binary key sorts by its bytes from the first: 01 00 before 00 01 is false.
+        // A binary key is an unsigned number, low byte first: 1, 255, 256,
+        // 32,896, 65,280.
         OrderCase{"binary",
                   Seg{1, 2, kKeyBinary},
                   {bytes({1, 0}), bytes({0, 1}), bytes({0xFF, 0}), bytes({0, 0xFF}), bytes({0x80, 0x80})},
-                  {bytes({0, 1}), bytes({0, 0xFF}), bytes({1, 0}), bytes({0x80, 0x80}), bytes({0xFF, 0})}},
+                  {bytes({1, 0}), bytes({0xFF, 0}), bytes({0, 1}), bytes({0x80, 0x80}), bytes({0, 0xFF})}},
+        // Four bytes, as the serial numbers of the product's files: 1, 2,
+        // 256, 257, 65,536, 16,777,216.
+        OrderCase{"binary of four bytes",
+                  Seg{1, 4, kKeyBinary},
+                  {bytes({0, 1, 0, 0}), bytes({1, 0, 0, 0}), bytes({0, 0, 0, 1}), bytes({0, 0, 1, 0}),
+                   bytes({2, 0, 0, 0}), bytes({1, 1, 0, 0})},
+                  {bytes({1, 0, 0, 0}), bytes({2, 0, 0, 0}), bytes({0, 1, 0, 0}), bytes({1, 1, 0, 0}),
+                   bytes({0, 0, 1, 0}), bytes({0, 0, 0, 1})}},
         OrderCase{"string with Shift-JIS",
                   Seg{1, 2, 0},
                   {"\x83\x5C", "AB", "\x82\xA0", "\xB1\x20"},

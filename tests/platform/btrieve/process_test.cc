@@ -1,85 +1,21 @@
 // Two real processes on one data file: record locks (84), exclusive opens
 // and transactions (85), locks that die with their process, and a process
 // killed inside a transaction.
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "tests/platform/btrieve/btr_test_util.h"
+#include "tests/platform/btrieve/child_process.h"
 
 namespace {
 
 using namespace btrieve;
 using btrtest::BtrFile;
+using btrtest::Child;
 using btrtest::Seg;
-
-// A forked child running `body` with a pipe each way; its exit code is the
-// body's result.
-class Child {
- public:
-  explicit Child(std::function<int(Child&)> body) {
-    int down[2], up[2];
-    EXPECT_EQ(pipe(down), 0);
-    EXPECT_EQ(pipe(up), 0);
-    m_pid = fork();
-    if (m_pid == 0) {
-      ::close(down[1]);
-      ::close(up[0]);
-      m_in = down[0];
-      m_out = up[1];
-      _exit(body(*this));
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    m_out = down[1];
-    m_in = up[0];
-  }
-  ~Child() {
-    if (m_pid > 0 && !m_reaped) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    ::close(m_in);
-    ::close(m_out);
-  }
-  void send(char c) { ASSERT_EQ(write(m_out, &c, 1), 1); }
-  char receive() {
-    char c = 0;
-    return read(m_in, &c, 1) == 1 ? c : '\0';
-  }
-  // Whether the child has told `c` by now, without waiting for it.
-  bool said_already(char c) {
-    pollfd p{m_in, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1 && receive() == c;
-  }
-  int wait() {
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_reaped = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  }
-  void kill9() {
-    kill(m_pid, SIGKILL);
-    wait();
-  }
-  // In the child.
-  void tell(char c) { (void)!write(m_out, &c, 1); }
-  char hear() { return receive(); }
-
- private:
-  pid_t m_pid = -1;
-  int m_in = -1;
-  int m_out = -1;
-  bool m_reaped = false;
-};
 
 class TwoProcesses : public ::testing::Test {
  protected:
@@ -329,6 +265,80 @@ TEST_F(TwoProcesses, EveryUpdateOfFourProcessesLands) {
   char want[16];
   snprintf(want, sizeof want, "aa%06d", kProcesses * kRounds);
   EXPECT_EQ(f.record(), want);
+}
+
+}  // namespace
+
+namespace {
+
+// A walk that has read ahead still hands out what is in the file now: rows
+// another process or another handle of this one changed, removed or added
+// between two steps, on a key path and in physical order.
+TEST_F(TwoProcesses, WalksSeeWhatOthersWroteBetweenSteps) {
+  std::string walk_path = dir.file("WALK.DBX");
+  {
+    BtrFile f;
+    ASSERT_EQ(f.create(walk_path, btrtest::create_buffer(8, 512, 0, {{Seg{1, 3, 0}}})), 0);
+    ASSERT_EQ(f.open(walk_path), 0);
+    for (int i = 10; i < 40; ++i) ASSERT_EQ(f.insert("k" + std::to_string(i) + "-old."), 0);
+  }
+  auto change = [&](const std::vector<std::string>& steps) {
+    Child child([&](Child&) {
+      BtrFile g;
+      if (g.open(walk_path) != 0) return 1;
+      for (const std::string& s : steps) {
+        if (s[0] == 'u' && (g.get(kGetEqual, 0, s.substr(1, 3)) != 0 || g.update(s.substr(1)) != 0)) return 2;
+        if (s[0] == 'd' && (g.get(kGetEqual, 0, s.substr(1, 3)) != 0 || g.remove() != 0)) return 3;
+        if (s[0] == 'i' && g.insert(s.substr(1)) != 0) return 4;
+      }
+      return 0;
+    });
+    return child.wait();
+  };
+  BtrFile f;
+  ASSERT_EQ(f.open(walk_path), 0);
+  ASSERT_EQ(f.get(kGetFirst, 0), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k11-old.");
+  ASSERT_EQ(change({"uk12-new.", "dk13", "ik13a-in."}), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k12-new.");
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k13a-in.");
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k14-old.");
+  // Another handle of this process.
+  BtrFile g;
+  ASSERT_EQ(g.open(walk_path), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "k15"), 0);
+  ASSERT_EQ(g.update("k15-mine"), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k15-mine");
+  // Inside a transaction: what it wrote, not yet committed.
+  ASSERT_EQ(f.call(kBeginTransaction, 0, 0), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k16-old.");
+  ASSERT_EQ(g.get(kGetEqual, 0, "k17"), 0);
+  ASSERT_EQ(g.update("k17-tx.."), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k17-tx..");
+  ASSERT_EQ(f.call(kEndTransaction, 0, 0), 0);
+  // Past the end, and a row added behind the last one.
+  ASSERT_EQ(f.get(kGetLast, 0), 0);
+  ASSERT_EQ(f.get(kGetPrevious, 0), 0);
+  ASSERT_EQ(change({"ik99-end."}), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  ASSERT_EQ(f.get(kGetNext, 0), 0);
+  EXPECT_EQ(f.record(), "k99-end.");
+  // Physical order.
+  ASSERT_EQ(f.step(kStepFirst), 0);
+  ASSERT_EQ(f.step(kStepNext), 0);
+  EXPECT_EQ(f.record(), "k11-old.");
+  ASSERT_EQ(change({"uk14-phys"}), 0);
+  ASSERT_EQ(f.step(kStepNext), 0);
+  EXPECT_EQ(f.record(), "k12-new.");
+  ASSERT_EQ(f.step(kStepNext), 0);  // k13 is gone; k14 came next in place
+  EXPECT_EQ(f.record(), "k14-phys");
 }
 
 }  // namespace

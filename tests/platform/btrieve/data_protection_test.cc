@@ -1,0 +1,165 @@
+// What a data file gives away to someone who reads it past the manager:
+// nothing to other accounts, never the owner name, and no record of a file
+// whose owner mode asks for encryption; files written before that stay
+// readable. And the manager takes a caller's data length wherever it lies.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/btrieve/btr_test_util.h"
+
+namespace {
+
+using namespace btrieve;
+using btrtest::BtrFile;
+using btrtest::Seg;
+
+// Every byte of the file and of its log, as a reader of the disk sees them.
+std::string raw_bytes(const std::string& path) {
+  std::string out;
+  for (const std::string& p : {path, path + "-wal"}) {
+    if (!std::filesystem::exists(p)) continue;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+void sql(const std::string& path, const std::string& text) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+int64_t sql_count(const std::string& path, const std::string& query) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr), SQLITE_OK);
+  int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+int16_t set_owner(BtrFile& f, const std::string& name, int8_t mode) {
+  std::memcpy(f.key, name.c_str(), name.size() + 1);
+  return f.call_with(kSetOwner, mode, name + '\0');
+}
+
+class DataProtection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.file("F050.DBX");
+    ASSERT_EQ(f.create(path, btrtest::create_buffer(31, 1024, 0, {{Seg{1, 4, 0}}})), 0);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(f.insert("K001" + std::string("secret brake pad 0001......")), 0);
+  }
+  btrtest::TempDir dir;
+  std::string path;
+  BtrFile f;
+};
+
+TEST_F(DataProtection, FileAndLogAreTheOwnersAlone) {
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  ASSERT_EQ(::stat((path + "-wal").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(DataProtection, SealedRecordsAndTheOwnerNameNeverReachTheDisk) {
+  ASSERT_EQ(set_owner(f, "4711", kOwnerAllEncrypted), 0);
+  ASSERT_EQ(f.insert("K002" + std::string("secret brake pad 0002......")), 0);
+  ASSERT_EQ(f.get(kGetEqual, 0, "K001"), 0);
+  ASSERT_EQ(f.update("K001" + std::string("secret brake pad 0001 new..")), 0);
+  ASSERT_EQ(f.close(), 0);
+  std::string raw = raw_bytes(path);
+  EXPECT_EQ(raw.find("secret brake"), std::string::npos);
+  EXPECT_EQ(raw.find("4711"), std::string::npos);
+  // Every sealing has a nonce of its own (GCM must never reuse one).
+  EXPECT_EQ(sql_count(path, "SELECT count(DISTINCT substr(data, 1, 12)) FROM rec"), 2);
+
+  // A copy taken away opens for nobody without the name ...
+  std::string copy = dir.file("COPY.DBX");
+  std::filesystem::copy_file(path, copy);
+  BtrFile g;
+  EXPECT_EQ(g.open(copy, 0, "4712"), kInvalidOwner);
+  EXPECT_EQ(g.open(copy, 0), kInvalidOwner);
+  // ... and reads whole with it.
+  ASSERT_EQ(g.open(copy, 0, "4711"), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "K001"), 0);
+  EXPECT_EQ(g.record(), "K001secret brake pad 0001 new..");
+  ASSERT_EQ(g.get(kGetNext, 0), 0);
+  EXPECT_EQ(g.record(), "K002secret brake pad 0002......");
+  // Clearing the owner puts the records back in the clear.
+  ASSERT_EQ(g.call(kClearOwner, 0, 0), 0);
+  ASSERT_EQ(g.close(), 0);
+  EXPECT_NE(raw_bytes(copy).find("secret brake pad 0002"), std::string::npos);
+}
+
+TEST_F(DataProtection, ReadOnlyWithoutTheNameStaysOutOfSealedRecords) {
+  ASSERT_EQ(set_owner(f, "4711", kOwnerReadOnlyEncrypted), 0);
+  ASSERT_EQ(f.close(), 0);
+  BtrFile g;
+  EXPECT_EQ(g.open(path, 0), kInvalidOwner);
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  ASSERT_EQ(g.get(kGetFirst, 0), 0);
+  EXPECT_EQ(g.record().substr(0, 4), "K001");
+}
+
+// A file written before owners were hashed: the name in the clear and the
+// records too, whatever the mode.
+TEST_F(DataProtection, OlderClearFilesStayReadable) {
+  ASSERT_EQ(f.close(), 0);
+  sql(path, "UPDATE meta SET owner = CAST('4711' AS BLOB), owner_mode = 2");
+  BtrFile g;
+  EXPECT_EQ(g.open(path, 0, "4712"), kInvalidOwner);
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "K001"), 0);
+  EXPECT_EQ(g.record(), "K001secret brake pad 0001......");
+  ASSERT_EQ(g.insert("K003" + std::string("secret brake pad 0003......")), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "K003"), 0);
+  EXPECT_EQ(g.record(), "K003secret brake pad 0003......");
+}
+
+// Opened alone by its owner, such a file takes the hashed owner and sealed
+// records; its records read as before.
+TEST_F(DataProtection, OlderClearFileOpenedAloneByItsOwnerIsSealed) {
+  ASSERT_EQ(f.close(), 0);
+  sql(path, "UPDATE meta SET owner = CAST('4711' AS BLOB), owner_mode = 2");
+  {
+    BtrFile g;
+    ASSERT_EQ(g.open(path, 0, "4711"), 0);
+    ASSERT_EQ(g.get(kGetEqual, 0, "K001"), 0);
+    EXPECT_EQ(g.record(), "K001secret brake pad 0001......");
+  }
+  std::string raw = raw_bytes(path);
+  EXPECT_EQ(raw.find("secret brake"), std::string::npos);
+  EXPECT_EQ(raw.find("4711"), std::string::npos);
+  BtrFile g;
+  EXPECT_EQ(g.open(path, 0), kInvalidOwner);
+}
+
+// The data length inside a packed block, on an odd address.
+TEST_F(DataProtection, DataLengthAnywhereInAPackedBlock) {
+  alignas(8) uint8_t block[16] = {};
+  uint32_t* length = reinterpret_cast<uint32_t*>(block + 1);
+  uint32_t in = 4096;
+  std::memcpy(block + 1, &in, 4);
+  std::memcpy(f.key, "K001", 4);
+  ASSERT_EQ(BTRCALL(kGetEqual, f.pos, f.buf.data(), length, f.key, 255, 0), 0);
+  uint32_t out = 0;
+  std::memcpy(&out, block + 1, 4);
+  EXPECT_EQ(out, 31u);
+}
+
+}  // namespace
