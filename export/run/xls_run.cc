@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/fs/paths.h"
@@ -104,6 +105,14 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!delete_file(m_names.temp, msg::kDeleteFault1) || !save_book(*book, m_names.temp)) return false;
   book.reset();
+  // From here on a run that ends early leaves no intermediate workbook.
+  struct TempRemover {
+    std::optional<std::filesystem::path> path;
+    ~TempRemover() {
+      std::error_code ec;
+      if (path) std::filesystem::remove(*path, ec);
+    }
+  } temp_remover{platform::fs::to_native(m_names.temp)};
 
   book = open_book(m_names.temp);
   if (!book) return false;
@@ -124,6 +133,7 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   // The result replaces an old one only once it is written whole.
   if (!save_book(*book, m_names.result)) return false;
   book.reset();
+  temp_remover.path.reset();
   return delete_file(m_names.temp, msg::kDeleteFault3) && delete_file(m_names.job, msg::kDeleteFault4);
 }
 

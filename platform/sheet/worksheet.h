@@ -44,6 +44,8 @@ struct Cell {
   bool has_formula = false;
   std::string formula;        // UTF-8, without "="
   std::string formula_attrs;  // further <f> attributes as written (array formulas)
+  // An array formula's area, from this cell: it moves with the cell.
+  int array_rows = 0, array_columns = 0;
   std::string inline_xml;     // an <is> element as written
   std::string extra_attrs;    // further <c> attributes as written
 };
@@ -133,7 +135,7 @@ class Worksheet {
   void restyle(const RangeRef& range, Change change);
   void apply_border(const RangeRef& range, int index, std::optional<int> line_style, std::optional<int> weight);
   void rewrite_all_refs(const RefRewriter& rewrite);
-  std::string serialize_rows() const;
+  std::string serialize_rows(const std::string& ns_prefix) const;
   std::string serialize_merges() const;
 
   Workbook& m_book;

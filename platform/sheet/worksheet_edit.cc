@@ -34,9 +34,18 @@ void set_moved_formula(Cell& cell, std::string formula) {
 }  // namespace
 
 void Worksheet::rewrite_all_refs(const RefRewriter& rewrite) {
-  for (auto& [r, row] : m_rows)
-    for (auto& [c, cell] : row.cells)
-      if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, rewrite));
+  // Only references to this sheet follow its cells: those without a sheet
+  // name in its own formulas, and those naming it anywhere.
+  for (int n = 1; n <= m_book.sheet_count(); ++n) {
+    Worksheet& home = m_book.sheet(n);
+    auto here = [&](const FormulaRef& r) -> std::optional<CellRef> {
+      bool ours = r.sheet.empty() ? &home == this : same_sheet(r.sheet, m_name);
+      return ours ? rewrite(r) : CellRef{r.row, r.column};
+    };
+    for (auto& [r, row] : home.m_rows)
+      for (auto& [c, cell] : row.cells)
+        if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, here));
+  }
   m_book.rewrite_names(*this, rewrite);
 }
 
@@ -55,7 +64,7 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
     cells.erase(cells.lower_bound(target.first.column), cells.upper_bound(target.last.column));
   }
   for (auto& [at, cell] : copied) {
-    if (cell.has_formula && cell.formula_attrs.empty())
+    if (cell.has_formula)
       set_moved_formula(cell, refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/codepage/utf8.h"
+#include "platform/sheet/number_format_local.h"
 #include "platform/sheet/palette.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
@@ -75,14 +76,6 @@ const char* horizontal_of(int alignment) {
     case xl::kDistributed: return "distributed";
     default: return nullptr;
   }
-}
-
-// The Japanese application's local codes for the ones the file keeps.
-std::string format_code_of_local(const std::string& local_utf8) {
-  static const std::string kLocalGeneral = platform::codepage::to_utf8("G/標準");
-  std::string code = local_utf8;
-  for (size_t at; (at = code.find(kLocalGeneral)) != std::string::npos;) code.replace(at, kLocalGeneral.size(), "General");
-  return code;
 }
 
 }  // namespace
@@ -158,7 +151,8 @@ void Worksheet::set_font_color_index(const RangeRef& range, int color_index) {
 
 void Worksheet::set_interior_color_index(const RangeRef& range, int color_index) {
   std::string argb;
-  if (color_index != kColorIndexNone && color_index != kColorIndexAutomatic) {
+  // 0 clears the fill like "none": the application takes it so.
+  if (color_index != kColorIndexNone && color_index != kColorIndexAutomatic && color_index != 0) {
     auto c = color_index_argb(color_index, m_book.styles().own_palette());
     if (!c) refuse("色番号", color_index);
     argb = *c;

@@ -27,6 +27,12 @@ XmlDocPtr parse_xml(const std::string& bytes, std::string_view part_name) {
     if (doc) xmlFreeDoc(doc);
     throw SheetError("ブックの部品[" + std::string(part_name) + "]が壊れています。");
   }
+  // The format has no DTD; entities declared in one are no part of it and
+  // other readers refuse the file.
+  if (doc->intSubset || doc->extSubset) {
+    xmlFreeDoc(doc);
+    throw SheetError("ブックの部品[" + std::string(part_name) + "]にDTDがあります。");
+  }
   return XmlDocPtr(doc);
 }
 

@@ -1,5 +1,6 @@
 // Whole runs of Tabulo32XlsCreate on layouts made by openpyxl, each result
 // read back by openpyxl.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/util/runtime/interrupt_dlg_box.h"
@@ -49,6 +50,24 @@ TEST_F(XlsRunTest, PageModeOneMakesAPagePerRowBeyondThePages) {
   EXPECT_FALSE(exists(".txt"));
   EXPECT_FALSE(exists(".tmp"));
   EXPECT_TRUE(exists(".lay"));
+}
+
+// Each page keeps what its formulas meant: another sheet's cells stay put,
+// the array formula's area and the shared formula's cells move with it.
+TEST_F(XlsRunTest, PageCopiesKeepOtherSheetArrayAndSharedReferences) {
+  layout(5, 6, "", "refs");
+  job_file({"DAT,3,3,10\t", "DAT,8,3,20\t", "DAT,13,3,30\t"});
+  XlsJob j = job(1, 5, 6);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  for (int page : {0, 1, 2}) {
+    auto row = [&](int r) { return std::to_string(page * 5 + r); };
+    EXPECT_TRUE(has(d, "明細!D" + row(3) + " f ='設定 表'!$B$1*C" + row(3))) << page;
+    EXPECT_TRUE(has(d, "明細!E" + row(3) + " array E" + row(3) + " =SUM(B" + row(2) + ":B" + row(3) + "*2)")) << page;
+    for (int r : {3, 4, 5}) EXPECT_TRUE(has(d, "明細!F" + row(r) + " f =B" + row(r) + "+1")) << page << "," << r;
+  }
+  for (const auto& line : d) EXPECT_EQ(line.find("#REF!"), std::string::npos) << line;
 }
 
 TEST_F(XlsRunTest, PageModeOneLeavesOutAPageThatRowsSkip) {
@@ -212,7 +231,7 @@ TEST_F(XlsRunTest, FormatAndValueRecordsReachTheCells) {
   EXPECT_TRUE(has(d, "明細!C2 s 123"));
   EXPECT_TRUE(has(d, "明細!C5 n -4.5"));
   EXPECT_TRUE(has(d, "明細!D5 s =1+2"));
-  EXPECT_TRUE(has(d, "明細!A6 s 1e5"));
+  EXPECT_TRUE(has(d, "明細!A6 n 100000"));  // read as typed: an exponent
   EXPECT_TRUE(has(d, "明細!C1 s head"));
   EXPECT_FALSE(has(d, "明細!B1 s lower case"));
   // C2 is 48 x 14 points: the 40-point width is centred, the height fitted
@@ -223,11 +242,13 @@ TEST_F(XlsRunTest, FormatAndValueRecordsReachTheCells) {
 }
 
 TEST_F(XlsRunTest, ColourIndexesGoThroughTheLayoutsOwnPalette) {
-  layout(3, 2, "", true);
-  job_file({"DAT,1,1,x\t", "CFO,2,1,3\t", "CIN,2,2,3\t", "CIN,3,2,-4142\t"});
+  layout(3, 2, "", "palette");
+  job_file({"DAT,1,1,x\t", "DAT,4,1,y\t", "CFO,2,1,3\t", "CIN,2,2,3\t", "CIN,3,2,-4142\t", "CIN,6,2,0\t"});
   XlsJob j = job(1, 3, 2);
   run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
   auto d = dump();
+  EXPECT_FALSE(has(d, "明細!B6 fill FFFFFF00"));  // 0 clears it like none
   EXPECT_TRUE(has(d, "明細!A2 font FF123456"));
   EXPECT_TRUE(has(d, "明細!B2 fill FF123456"));
   EXPECT_FALSE(has(d, "明細!B3 fill FFFFFF00"));  // none instead of the template's yellow
@@ -307,6 +328,14 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
       {{"DAT,1,1,x\t", "CBW,1,1,1,1,2\t"}, true, "2行目: CBOより前にCBWがあります。"},
       {{"DAT,1,1,x\t", "DAT,2,1,y\t"}, false, "2行目: 行末(CR LF)がありません。"},
       {{"DAT,1,1," + std::string(70000, 'x') + "\t"}, true, "1行目: 行が長すぎます。"},
+      // What the application refuses to put into a cell or a name.
+      {{"DAT,1,1,x\t", "CFM,2,1,=SUM(A1\t"}, true, "2行目: 数式[=SUM(A1]が正しくありません。"},
+      {{"CFM,2,1,=\"a\t"}, true, "1行目: 数式[=\"a]が正しくありません。"},
+      {{"CFM,2,1,=1+\t"}, true, "1行目: 数式[=1+]が正しくありません。"},
+      {{"CNA,1,1,Print_Area\t"}, true, "1行目: 名前[Print_Area]は使えません。"},
+      {{"CNR,1,1,2,2,_xlnm.Criteria\t"}, true, "1行目: 名前[_xlnm.Criteria]は使えません。"},
+      {{"CNA,1,1,TRUE\t"}, true, "1行目: 名前[TRUE]は使えません。"},
+      {{"DAT,1,1," + std::string(32768, 'x') + "\t"}, true, "1行目: 文字列が32,767文字を超えます。"},
   };
   layout(5, 2);
   for (const auto& c : cases) {
@@ -319,6 +348,75 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
     EXPECT_FALSE(exists(".xlsx"));
     EXPECT_FALSE(exists(".tmp"));
   }
+}
+
+// The longest text a cell holds goes in whole.
+TEST_F(XlsRunTest, ATextOfTheCellLimitIsWritten) {
+  layout(3, 2);
+  job_file({"DAT,2,2," + std::string(32767, 'x') + "\t"});
+  XlsJob j = job(1, 3, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  EXPECT_TRUE(has(dump(), "明細!B2 s " + std::string(32767, 'x')));
+}
+
+// Layouts no office program writes, and files that are no files: refused
+// with a message, in bounded time and memory, and nothing left behind.
+TEST_F(XlsRunTest, HostileLayoutsAreRefused) {
+  struct Case {
+    const char* options;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"dtd", "ブックの部品[xl/worksheets/sheet1.xml]にDTDがあります。"},
+      {"claim4g", "ブックの部品[xl/worksheets/sheet1.xml]が大きすぎます。"},
+  };
+  for (const auto& c : cases) {
+    layout(5, 2, "", c.options);
+    job_file({"DAT,1,1,x\t"});
+    XlsJob j = job(1, 5, 2);
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1) << c.options;
+    EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".lay]を、\nオープン出来ません。\n" + c.reason);
+    EXPECT_FALSE(exists(".xlsx"));
+    EXPECT_FALSE(exists(".tmp"));
+  }
+  // A FIFO without a writer as the layout.
+  stdfs::remove(file(".lay"));
+  ASSERT_EQ(mkfifo(file(".lay").c_str(), 0600), 0);
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_FALSE(texts().empty());
+  EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".lay]を、\nオープン出来ません。\nファイル[" + file(".lay") +
+                                "]は通常のファイルではありません。");
+}
+
+TEST_F(XlsRunTest, AFifoAsPictureIsRefusedAndNoIntermediateIsLeft) {
+  layout(5, 2);
+  ASSERT_EQ(mkfifo(native("C:\\JOB\\pic.png").c_str(), 0600), 0);
+  job_file({"DAT,1,1,x\t", "IMG,2,1,10,10,C:\\JOB\\pic.png\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], "ファイル[" + m_base + ".txt]の処理中にエラーが発生しました。\n2行目: 図[" +
+                            native("C:\\JOB\\pic.png").string() + "]を挿入出来ません。");
+  EXPECT_FALSE(exists(".xlsx"));
+  EXPECT_FALSE(exists(".tmp"));
+  EXPECT_TRUE(exists(".txt"));
+}
+
+// A worksheet whose elements carry a namespace prefix is the same sheet.
+TEST_F(XlsRunTest, PrefixedWorksheetsAreReadAndWritten) {
+  layout(5, 2, "", "prefixed");
+  job_file({"DAT,2,2,1,234\t", "DAT,7,1,y\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!B2 n 1234"));
+  EXPECT_TRUE(has(d, "明細!A6 s 見出し"));
+  EXPECT_TRUE(has(d, "明細!A7 s y"));
 }
 
 TEST_F(XlsRunTest, MissingJobFileAndLayoutAreReported) {
@@ -360,6 +458,25 @@ TEST_F(XlsRunTest, AnOldResultIsReplacedWholeAndAFailedSaveKeepsIt) {
   stdfs::remove_all(file(".tmp"));
   run(j);
   EXPECT_TRUE(has(dump(), "明細!A1 s new"));
+}
+
+// The result's save itself fails: the temporary names the writer makes
+// beside it (".NAME.xlsx.XXXXXX.XXXXXX") are one character too long for
+// the file system, those of the intermediate (".tmp") are not. The old
+// result is still there, unchanged, and no intermediate is left.
+TEST_F(XlsRunTest, AFailedSaveOfTheResultKeepsTheOldOne) {
+  m_base = "C:\\JOB\\" + std::string(255 - 19, 'n');
+  layout(5, 2);
+  std::ofstream(file(".xlsx")) << "old";
+  job_file({"DAT,1,1,new\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0].rfind("ファイル[" + m_base + ".xlsx]を、\n保存出来ません。", 0), 0u) << texts()[0];
+  std::ifstream in(file(".xlsx"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_FALSE(exists(".tmp"));
+  EXPECT_TRUE(exists(".txt"));
 }
 
 // Clicks Cancel of the progress box once the bar has moved `lines` times.

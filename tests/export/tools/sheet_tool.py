@@ -4,7 +4,7 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py dump FILE
   sheet_tool.py bench OUT ROWS COLUMNS
@@ -24,7 +24,7 @@ import openpyxl
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
-def make_layout(out, page_rows, columns, palette=False):
+def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -48,8 +48,88 @@ def make_layout(out, page_rows, columns, palette=False):
         own = list(COLOR_INDEX[:64])
         own[10] = "00123456"  # colour index 3
         wb._colors = own
+    if refs:
+        # References the page copies must keep right: to another sheet
+        # (Japanese name with a blank), an array formula and, patched in
+        # below, a shared formula.
+        setting = wb.create_sheet("設定 表")
+        setting["B1"] = 1.5
+        ws["D3"] = "='設定 表'!$B$1*C3"
+        ws["E3"] = "=SUM(B2:B3*2)"
+        ws.formula_attributes["E3"] = {"t": "array", "ref": "E3"}
     wb.active = 0
     wb.save(out)
+    if refs:
+        _share_formula(out, "F3:F5", "B3+1")
+    if prefixed:
+        _rewrite_sheet(out, _prefixed)
+    if dtd:
+        doctype = '<!DOCTYPE worksheet [<!ENTITY e "entity">]>'
+        _rewrite_sheet(out, lambda x: x.replace("?>", "?>" + doctype, 1) if "?>" in x else doctype + x)
+    if claim4g:
+        _claim_size(out, "xl/worksheets/sheet1.xml", 0xFFFFFFF0)
+
+
+def _rewrite_sheet(path, change):
+    z = zipfile.ZipFile(path)
+    parts = {n: z.read(n) for n in z.namelist()}
+    z.close()
+    parts["xl/worksheets/sheet1.xml"] = change(parts["xl/worksheets/sheet1.xml"].decode()).encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for n, data in parts.items():
+            out.writestr(n, data)
+
+
+def _prefixed(xml):
+    """The same sheet with the main namespace bound to the prefix x:."""
+    import re
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    xml = xml.replace('xmlns="%s"' % main, 'xmlns:x="%s"' % main)
+    return re.sub(r"<(/?)([A-Za-z]+)([ />])", r"<\1x:\2\3", xml)
+
+
+def _claim_size(path, name, size):
+    """Makes the zip's headers claim `size` bytes for the entry `name`."""
+    data = bytearray(open(path, "rb").read())
+    raw = name.encode()
+    for sig, size_at, name_len_at, name_at in ((b"PK\x03\x04", 22, 26, 30), (b"PK\x01\x02", 24, 28, 46)):
+        at = 0
+        while True:
+            at = data.find(sig, at)
+            if at < 0:
+                break
+            n = struct.unpack_from("<H", data, at + name_len_at)[0]
+            if bytes(data[at + name_at:at + name_at + n]) == raw:
+                struct.pack_into("<I", data, at + size_at, size)
+            at += 4
+    open(path, "wb").write(bytes(data))
+
+
+def _share_formula(path, area, formula):
+    """Rewrites the first sheet so that the cells of `area` (one column)
+    hold one shared formula, as office programs write filled-down cells."""
+    import re
+    z = zipfile.ZipFile(path)
+    parts = {n: z.read(n) for n in z.namelist()}
+    z.close()
+    name = "xl/worksheets/sheet1.xml"
+    xml = parts[name].decode()
+    first, last = area.split(":")
+    col = re.match(r"[A-Z]+", first).group(0)
+    r0, r1 = int(first[len(col):]), int(last[len(col):])
+    for r in range(r0, r1 + 1):
+        f = ('<f t="shared" ref="%s" si="0">%s</f>' % (area, formula)) if r == r0 else '<f t="shared" si="0"/>'
+        cell = '<c r="%s%d">%s</c>' % (col, r, f)
+        m = re.search(r'<row r="%d"[^>]*?(/>|>)' % r, xml)
+        if m.group(1) == "/>":
+            xml = xml[:m.start()] + m.group(0)[:-2] + ">" + cell + "</row>" + xml[m.end():]
+        else:
+            close = xml.index("</row>", m.end())
+            xml = xml[:close] + cell + xml[close:]
+    parts[name] = xml.encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for n, data in parts.items():
+            out.writestr(n, data)
 
 
 # --- agile encryption in a compound file -------------------------------
@@ -202,7 +282,10 @@ def dump(path):
                 if c.value is None and not c.has_style:
                     continue
                 ref = c.coordinate
-                if c.value is not None:
+                array = ws.formula_attributes.get(ref, {})
+                if array.get("t") == "array":
+                    out.append("%s!%s array %s %s" % (p, ref, array.get("ref"), c.value))
+                elif c.value is not None:
                     kind = {"n": "n", "s": "s", "f": "f", "b": "b", "e": "e"}.get(c.data_type, c.data_type)
                     out.append("%s!%s %s %s" % (p, ref, kind, c.value))
                 b = c.border
@@ -275,7 +358,9 @@ def bench(out, rows, columns):
 def main(argv):
     cmd = argv[1]
     if cmd == "layout":
-        make_layout(argv[2], int(argv[3]), int(argv[4]), len(argv) > 5 and argv[5] == "palette")
+        opts = argv[5:]
+        make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
+                    "dtd" in opts, "claim4g" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "dump":
