@@ -2,6 +2,8 @@
 // workbook, passes 2 and 3 and the result.
 #include "export/run/xls_run.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "export/job/job_file.h"
 #include "export/run/messages.h"
+#include "export/run/office_render.h"
 #include "platform/settings/settings.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/win/window.h"
@@ -77,6 +80,24 @@ bool XlsRun::delete_file(const std::string& path, const char* fault) {
   return true;
 }
 
+void XlsRun::compute_results(sheet::Workbook& book) {
+  if (!book.has_formulas()) return;
+  std::string folder = (std::filesystem::temp_directory_path() / "tabulo32-calc-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return;
+  try {
+    std::string copy = folder + "/book.xlsx";
+    book.save_as(copy);
+    std::filesystem::create_directory(folder + "/out");
+    if (auto done = office_convert(copy, "xlsx", folder + "/out", [&] { MessageQueue(m_owner); }))
+      book.take_results(*sheet::Workbook::open(*done, ""));
+  } catch (const sheet::SheetError&) {
+    // The reader computes them on load as before.
+  } catch (const std::filesystem::filesystem_error&) {
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
 bool XlsRun::build(CInterruptDlgBox& progress) {
   auto book = open_book(m_names.layout);
   if (!book) return false;
@@ -121,6 +142,7 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
   if (!apply_values(*book, file, progress)) return false;
+  compute_results(*book);
   if (!progress.m_interrupted) {
     progress.destroy();
     if (m_owner) {

@@ -177,6 +177,34 @@ void Workbook::rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite)
   }
 }
 
+void Workbook::show_only(const Worksheet& keep) {
+  select_sheet(index_of(keep));
+  for (xmlNode* s : children(first_child(xmlDocGetRootElement(m_doc.get()), "sheets"), "sheet")) {
+    if (attr(s, "name") == keep.name_utf8()) remove_attr(s, "state");
+    else set_attr(s, "state", "hidden");
+  }
+}
+
+int Workbook::index_of(const Worksheet& sheet) const {
+  for (size_t i = 0; i < m_sheets.size(); ++i)
+    if (m_sheets[i].get() == &sheet) return static_cast<int>(i) + 1;
+  return 1;
+}
+
+bool Workbook::has_formulas() const {
+  for (const auto& s : m_sheets)
+    for (const auto& [r, row] : s->rows())
+      for (const auto& [c, cell] : row.cells)
+        if (cell.has_formula) return true;
+  return false;
+}
+
+void Workbook::take_results(const Workbook& computed) {
+  for (auto& s : m_sheets)
+    for (const auto& other : computed.m_sheets)
+      if (other->name_utf8() == s->name_utf8()) s->take_results(*other);
+}
+
 void Workbook::save_as(const std::string& native_path) {
   for (auto& s : m_sheets) s->save();
   m_styles->save();

@@ -376,6 +376,22 @@ std::string Worksheet::display_text(int row, int column) const {
   return c->value;
 }
 
+void Worksheet::take_results(const Worksheet& computed) {
+  for (auto& [r, row] : m_rows)
+    for (auto& [col, c] : row.cells) {
+      const Cell* result = c.has_formula ? computed.cell(r, col) : nullptr;
+      if (!result || (result->value.empty() && result->inline_xml.empty())) continue;
+      if (result->type == "s" || result->type == "inlineStr") {
+        c.type = "str";  // a formula's text result is kept in the cell
+        c.value = computed.display_text(r, col);
+      } else if (result->type.empty() || result->type == "n" || result->type == "str" || result->type == "b" ||
+                 result->type == "e") {
+        c.type = result->type == "n" ? "" : result->type;
+        c.value = result->value;
+      }
+    }
+}
+
 PageLayout Worksheet::page_layout() const {
   PageLayout page;
   xmlNode* root = xmlDocGetRootElement(m_doc.get());

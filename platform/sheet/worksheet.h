@@ -122,6 +122,9 @@ class Worksheet {
   std::string display_text(int row, int column) const;
   const std::map<int, Row>& rows() const { return m_rows; }
 
+  // The formula results `computed` (this sheet recalculated) holds.
+  void take_results(const Worksheet& computed);
+
   // Workbook side.
   void load();
   void save();

@@ -6,7 +6,9 @@ a large sheet for the benchmark.
 
   sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g]
   sheet_tool.py encrypt IN OUT PASSWORD
+  sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
+  sheet_tool.py values FILE
   sheet_tool.py bench OUT ROWS COLUMNS
 """
 import base64
@@ -130,6 +132,46 @@ def _share_formula(path, area, formula):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
         for n, data in parts.items():
             out.writestr(n, data)
+
+
+def make_invoice(out, scale=None):
+    """An invoice template of 12 rows: amounts, total, tax from another
+    sheet and the sum, as formulas; amounts formatted #,##0."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "請求書"
+    ws["A1"] = "請求書"
+    for col, head in zip("ABCD", ("品名", "数量", "単価", "金額")):
+        ws[col + "3"] = head
+    for r in range(4, 9):
+        ws["D%d" % r] = '=IF(B%d="","",B%d*C%d)' % (r, r, r)
+        for col in "BCD":
+            ws["%s%d" % (col, r)].number_format = "#,##0"
+    ws["C9"], ws["D9"] = "小計", "=SUM(D4:D8)"
+    ws["C10"], ws["D10"] = "消費税", "=ROUND(D9*設定!$B$1,0)"
+    ws["C11"], ws["D11"] = "合計", "=D9+D10"
+    for r in (9, 10, 11):
+        ws["D%d" % r].number_format = "#,##0"
+    for col in "ABCD":
+        ws.column_dimensions[col].width = 14
+    if scale:
+        ws.page_setup.scale = scale
+    setting = wb.create_sheet("設定")
+    setting["A1"], setting["B1"] = "税率", 0.1
+    wb.active = 0
+    wb.save(out)
+
+
+def values(path):
+    """The cells' values as a reader that does not calculate sees them."""
+    wb = openpyxl.load_workbook(path, data_only=True)
+    out = []
+    for ws in wb.worksheets:
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    out.append("%s!%s %s %s" % (ws.title, c.coordinate, c.data_type, c.value))
+    sys.stdout.write("\n".join(out) + "\n")
 
 
 # --- agile encryption in a compound file -------------------------------
@@ -363,8 +405,12 @@ def main(argv):
                     "dtd" in opts, "claim4g" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
+    elif cmd == "invoice":
+        make_invoice(argv[2], int(argv[3]) if len(argv) > 3 else None)
     elif cmd == "dump":
         dump(argv[2])
+    elif cmd == "values":
+        values(argv[2])
     elif cmd == "bench":
         bench(argv[2], int(argv[3]), int(argv[4]))
     else:
