@@ -16,6 +16,7 @@
 #include "export/job/job_file.h"
 #include "export/run/messages.h"
 #include "export/run/office_render.h"
+#include "platform/codepage/utf8.h"
 #include "platform/settings/settings.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/win/window.h"
@@ -48,7 +49,10 @@ std::unique_ptr<sheet::Workbook> XlsRun::open_book(const std::string& path) {
     return nullptr;
   }
   try {
-    return sheet::Workbook::open(native->string(), platform::settings::get_or_empty(kLayoutPasswordSetting));
+    // The settings file is UTF-8 text; the password is used as this
+    // system's text (Shift-JIS).
+    std::string password = platform::codepage::from_utf8(platform::settings::get_or_empty(kLayoutPasswordSetting));
+    return sheet::Workbook::open(native->string(), password);
   } catch (const sheet::SheetError& e) {
     if (e.kind() == sheet::SheetError::Kind::WrongPassword) show_about(msg::kWrongPassword, path);
     else if (e.kind() == sheet::SheetError::Kind::NotFound) show_about(msg::kCannotOpen, path);

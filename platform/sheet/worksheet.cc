@@ -80,7 +80,7 @@ void Worksheet::load() {
   }
   for (xmlNode* col : children(first_child(root, "cols"), "col")) {
     ColumnSpan span{std::atoi(attr(col, "min").c_str()), std::atoi(attr(col, "max").c_str()), m_default_column_width,
-                    static_cast<unsigned>(std::atoi(attr(col, "style").c_str()))};
+                    static_cast<unsigned>(std::atoi(attr(col, "style").c_str())), other_attrs(col, {"min", "max", "style"})};
     if (has_attr(col, "width")) span.width = std::strtod(attr(col, "width").c_str(), nullptr);
     if (attr(col, "hidden") == "1" || attr(col, "hidden") == "true") span.width = 0;
     m_columns.push_back(span);
@@ -146,6 +146,7 @@ void Worksheet::load() {
     for (xmlNode* m : children(mc, "mergeCell"))
       if (auto range = parse_range(attr(m, "ref"))) m_merges.push_back(*range);
     remove_node(mc);
+    sort_merges();
   }
 }
 
@@ -234,6 +235,7 @@ void Worksheet::save() {
     set_attr(mc, "count", std::to_string(m_merges.size()));
     for (const auto& m : m_merges) set_attr(add_element(mc, "mergeCell"), "ref", range_name(m));
   }
+  if (m_columns_changed) save_columns(root);
   std::string xml = dump_xml(m_doc.get());
   if (mc) remove_node(mc);
   std::string mark = std::string("<!--") + kRowsMark + "-->";
@@ -244,6 +246,35 @@ void Worksheet::save() {
   std::string rows = serialize_rows(ns);
   xml.replace(at, mark.size(), rows);
   m_book.package().write(m_part, std::move(xml));
+}
+
+void Worksheet::save_columns(xmlNode* root) {
+  xmlNode* cols = first_child(root, "cols");
+  if (cols) {
+    xmlNode* kids = cols->children;
+    cols->children = cols->last = nullptr;
+    xmlFreeNodeList(kids);
+  } else {
+    cols = add_element(root, "cols", {"sheetData"});
+  }
+  // The element is parsed from text, so the attributes keep their prefixes.
+  std::string xml = "<cols xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (const auto& s : m_columns) {
+    xml += "<col min=\"" + std::to_string(s.min) + "\" max=\"" + std::to_string(s.max) + "\"";
+    if (s.style) xml += " style=\"" + std::to_string(s.style) + "\"";
+    xml += s.attrs.empty() ? " width=\"" + number_text(m_default_column_width) + "\"" : s.attrs;
+    xml += "/>";
+  }
+  xml += "</cols>";
+  XmlDocPtr parsed = parse_xml(xml, m_part);
+  for (xmlNode* col : children(xmlDocGetRootElement(parsed.get()), "col")) {
+    xmlNode* copy = add_element(cols, "col");
+    for (xmlAttr* a = col->properties; a; a = a->next) {
+      std::string value = text_of(reinterpret_cast<xmlNode*>(a));
+      set_attr(copy, reinterpret_cast<const char*>(a->name), value);
+    }
+  }
+  m_columns_changed = false;
 }
 
 double Worksheet::row_height(int row) const {

@@ -145,15 +145,28 @@ class Worksheet {
   std::string m_name, m_part;
   XmlDocPtr m_doc;
   std::map<int, Row> m_rows;
+  // Sorted by first row, so that the areas near some rows are found
+  // without a pass over all of them (page copies add thousands).
   std::vector<RangeRef> m_merges;
+  int m_tallest_merge = 1;  // rows of the tallest area ever held
+  void sort_merges();
+  // [begin, end) of the areas that may meet rows first..last.
+  std::pair<size_t, size_t> merges_near(int first_row, int last_row) const;
+  void add_merge(const RangeRef& area);
   double m_default_row_height = 15;
   double m_default_column_width = 9.140625;  // characters, as stored
   struct ColumnSpan {
     int min, max;
     double width;
     unsigned style;
+    std::string attrs;  // the <col> attributes but min, max and style, as written
   };
   std::vector<ColumnSpan> m_columns;
+  bool m_columns_changed = false;  // <cols> is written again from m_columns
+  // Whole columns take a format: the columns' own and their cells'.
+  template <class Change>
+  void restyle_columns(int first, int last, Change change);
+  void save_columns(xmlNode* root);
 };
 
 }  // namespace platform::sheet

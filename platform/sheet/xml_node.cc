@@ -105,6 +105,7 @@ std::string text_of(xmlNode* node) {
 xmlNode* add_element(xmlNode* parent, std::string_view local, const std::vector<std::string_view>& before) {
   std::string name(local);
   xmlNode* node = xmlNewDocNode(parent->doc, parent->ns, X(name.c_str()), nullptr);
+  if (before.empty()) return xmlAddChild(parent, node);  // no pass over the children
   for (xmlNode* n = parent->children; n; n = n->next) {
     if (n->type != XML_ELEMENT_NODE) continue;
     for (auto b : before)

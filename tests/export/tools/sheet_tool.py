@@ -4,7 +4,7 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g] [second] [noformula]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
@@ -26,7 +26,8 @@ import openpyxl
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
-def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False):
+def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
+                second=False, noformula=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -41,7 +42,8 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         ws["C3"] = "blk"
     for r in range(1, page_rows + 1):
         ws.row_dimensions[r].height = 12 + r
-    ws.cell(row=page_rows, column=1, value="=SUM(B2:B%d)" % (page_rows - 1))
+    if not noformula:
+        ws.cell(row=page_rows, column=1, value="=SUM(B2:B%d)" % (page_rows - 1))
     ws.page_setup.orientation = "landscape"
     other = wb.create_sheet("Other")
     other["A1"] = "keep"
@@ -50,6 +52,10 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         own = list(COLOR_INDEX[:64])
         own[10] = "00123456"  # colour index 3
         wb._colors = own
+    if second:
+        # The template is the second sheet and the one that is active.
+        front = wb.create_sheet("Front", 0)
+        front["A1"] = "front"
     if refs:
         # References the page copies must keep right: to another sheet
         # (Japanese name with a blank), an array formula and, patched in
@@ -59,7 +65,7 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         ws["D3"] = "='設定 表'!$B$1*C3"
         ws["E3"] = "=SUM(B2:B3*2)"
         ws.formula_attributes["E3"] = {"t": "array", "ref": "E3"}
-    wb.active = 0
+    wb.active = 1 if second else 0
     wb.save(out)
     if refs:
         _share_formula(out, "F3:F5", "B3+1")
@@ -402,7 +408,7 @@ def main(argv):
     if cmd == "layout":
         opts = argv[5:]
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
-                    "dtd" in opts, "claim4g" in opts)
+                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
