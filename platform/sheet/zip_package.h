@@ -25,8 +25,8 @@ class ZipPackage {
   // more than kMaxInflatedBytes: a file that does is a zip bomb, no
   // workbook.
   std::string read(const std::string& name) const;
-  static constexpr size_t kMaxPartBytes = size_t{512} << 20;
-  static constexpr size_t kMaxInflatedBytes = size_t{2} << 30;
+  static constexpr size_t kMaxPartBytes = size_t{256} << 20;
+  static constexpr size_t kMaxInflatedBytes = size_t{1} << 30;
   // Replaces or adds an entry.
   void write(const std::string& name, std::string data);
   // Drops an entry (no error when it is missing).
