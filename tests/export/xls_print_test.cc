@@ -3,6 +3,9 @@
 // (poppler-utils); the saved result's values read by openpyxl.
 #include <array>
 #include <cstdio>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include "tests/export/sheet_job_fixture.h"
 
@@ -46,8 +49,12 @@ class XlsPrintTest : public SheetJobTest {
   // Amounts 12,000, 62.5 and 3,000; subtotal 15,062.5; tax ROUND(1,506.25)
   // = 1,506; total 16,568.5. Shown as #,##0.
   static void expect_invoice(const std::string& text) {
-    for (const char* shown : {"請求書", "ボルト", "12,000", "1,200", "63", "13", "3,000", "15,063", "1,506", "16,569"})
-      EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    // Whole words of the laid-out text: "13" must stand alone.
+    std::istringstream words(text);
+    std::set<std::string> shown{std::istream_iterator<std::string>(words), {}};
+    for (const char* word : {"請求書", "ボルト", "12,000", "1,200", "63", "13", "3,000", "15,063", "1,506", "16,569"})
+      EXPECT_TRUE(shown.count(word)) << word << "\n" << text;
+    EXPECT_FALSE(shown.count("12.5")) << text;
     EXPECT_EQ(text.find("税率"), std::string::npos) << "the other sheet is not printed\n" << text;
   }
   std::vector<stdfs::path> printed(const stdfs::path& port) { return {stdfs::directory_iterator(port), {}}; }
