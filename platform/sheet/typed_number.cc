@@ -22,6 +22,8 @@ char half_width(unsigned code) {
     case 0x8190: return '$';
     case 0x8169: return '(';
     case 0x816A: return ')';
+    case 0x815E: return '/';
+    case 0x8146: return ':';
     case 0x8264: return 'E';
     case 0x8285: return 'e';
     default: return 0;
@@ -29,6 +31,74 @@ char half_width(unsigned code) {
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits at s[i...] as a number of at most `most` digits; -1 when none.
+int digits_at(std::string_view s, size_t& i, size_t most) {
+  size_t from = i;
+  int n = 0;
+  while (i < s.size() && digit(s[i]) && i - from < most) n = n * 10 + (s[i++] - '0');
+  return i == from || (i < s.size() && digit(s[i])) ? -1 : n;
+}
+
+// Days from 1899-12-30 (the workbook's day 0) to the date.
+long serial_day(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is day 25569
+}
+
+bool valid_date(int y, int m, int d) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  // Before March 1900 the application's day numbers count a 29 February
+  // 1900 that never was; such dates stay text.
+  if (y < 1900 || (y == 1900 && m < 3) || y > 9999 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
+  return m != 2 || d < 29 || (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0));
+}
+
+// "2026/12/17", "2026-12-17", "10:30", "10:30:15" and a date and a time
+// with a blank between: a date serial with its fraction of a day.
+std::optional<TypedNumber> date_or_time(std::string_view s) {
+  TypedNumber n;
+  size_t i = 0;
+  bool date = false, time = false;
+  size_t probe = 0;
+  int first = digits_at(s, probe, 4);
+  if (first >= 0 && probe == 4 && probe < s.size() && (s[probe] == '/' || s[probe] == '-')) {
+    char sep = s[probe];
+    i = probe + 1;
+    int m = digits_at(s, i, 2);
+    if (m < 0 || i >= s.size() || s[i] != sep) return std::nullopt;
+    ++i;
+    int d = digits_at(s, i, 2);
+    if (d < 0 || !valid_date(first, m, d)) return std::nullopt;
+    n.value = static_cast<double>(serial_day(first, m, d));
+    date = true;
+    if (i < s.size() && s[i] == ' ') ++i;
+  }
+  if (i < s.size()) {
+    int h = digits_at(s, i, 2);
+    if (h < 0 || h > 23 || i >= s.size() || s[i] != ':') return std::nullopt;
+    ++i;
+    int mi = digits_at(s, i, 2), sec = 0;
+    if (mi < 0 || mi > 59) return std::nullopt;
+    bool seconds = i < s.size() && s[i] == ':';
+    if (seconds) {
+      ++i;
+      sec = digits_at(s, i, 2);
+      if (sec < 0 || sec > 59) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    n.value += (h * 3600 + mi * 60 + sec) / 86400.0;
+    time = true;
+    n.format = seconds ? "h:mm:ss" : "h:mm";
+  }
+  if (!date && !time) return std::nullopt;
+  if (date) n.format = time ? "yyyy/m/d h:mm" : "yyyy/m/d";
+  return n;
+}
 
 }  // namespace
 
@@ -48,6 +118,7 @@ std::optional<TypedNumber> read_typed_number(std::string_view sjis) {
   size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
   if (b == std::string::npos) return std::nullopt;
   std::string_view s = std::string_view(t).substr(b, e - b + 1);
+  if (auto d = date_or_time(s)) return d;
 
   bool negative = false, parens = false, percent = false, grouped = false, exponent = false, decimals = false;
   char currency = 0;

@@ -1,7 +1,9 @@
 // Text put into a cell as the spreadsheet application reads it when typed
 // (Japanese settings): a number with grouping commas, a yen or dollar
 // sign, a percent sign, an exponent, parentheses for a negative amount,
-// full-width characters and blanks around it. Anything else stays text.
+// full-width characters and blanks around it; a date (2026/12/17,
+// 2026-12-17) or a time (10:30, 10:30:15), or both, as the workbook's day
+// number. Anything else stays text.
 #pragma once
 #include <optional>
 #include <string>

@@ -53,7 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"=1+2", false, 0, ""}, NumberCase{"12-34", false, 0, ""},
                       NumberCase{"(-500)", false, 0, ""}, NumberCase{"\\12%", false, 0, ""},
                       NumberCase{"1E", false, 0, ""}, NumberCase{"部品1", false, 0, ""},
-                      NumberCase{"1 234", false, 0, ""}, NumberCase{".", false, 0, ""}));
+                      NumberCase{"1 234", false, 0, ""}, NumberCase{".", false, 0, ""},
+                      // Dates and times as day numbers from 1899-12-30 (the application's from March
+                      // 1900 on; computed by Python's datetime).
+                      NumberCase{"2026/12/17", true, 46373, "yyyy/m/d"},
+                      NumberCase{"２０２６／１２／１７", true, 46373, "yyyy/m/d"},
+                      NumberCase{"2024-02-29", true, 45351, "yyyy/m/d"},
+                      NumberCase{"10:30", true, 0.4375, "h:mm"}, NumberCase{"18:00:36", true, 0.75041666666666663, "h:mm:ss"},
+                      NumberCase{"2026/12/17 12:00", true, 46373.5, "yyyy/m/d h:mm"},
+                      NumberCase{"2026/2/29", false, 0, ""}, NumberCase{"2026/13/1", false, 0, ""},
+                      NumberCase{"24:00", false, 0, ""}, NumberCase{"10:60", false, 0, ""},
+                      NumberCase{"2026/12", false, 0, ""}, NumberCase{"12/17", false, 0, ""},
+                      NumberCase{"1900/2/28", false, 0, ""}));
 
 struct FormatCase {
   const char* local;  // NumberFormatLocal, Shift-JIS
