@@ -11,7 +11,7 @@ packages=(
   libcairo2-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho libtiff-dev
   libcurl4-openssl-dev libssl-dev openssl
   cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
-  libzip-dev libxml2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography
+  libzip-dev libxml2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography libreoffice-calc-nogui
   liblhasa-dev lhasa jlha-utils python3-aiosmtpd
   python3 locales tzdata
   python3-pyftpdlib openssl curl

@@ -1,17 +1,17 @@
-// Parsing job records. Fields are found by stepping whole Shift-JIS
-// characters, so a trail byte never counts as a comma or TAB.
+// Parsing job records. No Shift-JIS trail byte is a comma or a TAB, so the
+// delimiters are found byte by byte: a lone lead byte in front of the TAB
+// is a byte of TEXT and does not swallow the TAB.
 #include "export/job/job_record.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/codepage/sjis.h"
 #include "platform/sheet/cell_ref.h"
 
 namespace yorb::tabulo {
 namespace {
 
-using platform::codepage::find_char;
+size_t find_char(std::string_view s, char c, size_t from = 0) { return s.find(c, from); }
 
 struct TagName {
   const char* name;

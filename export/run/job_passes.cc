@@ -66,7 +66,9 @@ void blocks_add(sheet::Worksheet& ws, const XlsJob& job, uint32_t count) {
   for (uint32_t j = 0; j < count; ++j) {
     const int later = static_cast<int>(count - 1 - j) * block;  // rows inserted after copy j
     ws.copy_paste_all(source, {at + later, 1}, [&](const sheet::FormulaRef& r) -> std::optional<sheet::CellRef> {
-      const bool moving_column = r.column >= 1 && r.column <= all_columns;
+      // References to other sheets only move along as a copy moves them.
+      const bool here = r.sheet.empty() || sheet::same_sheet(r.sheet, ws.name_utf8());
+      const bool moving_column = here && r.column >= 1 && r.column <= all_columns;
       int row = r.row;
       // The template's formula as copy j found it: moved by the j + 1
       // insertions made so far, not by all of them.

@@ -2,8 +2,11 @@
 // workbook, passes 2 and 3 and the result.
 #include "export/run/xls_run.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/fs/paths.h"
@@ -12,6 +15,8 @@
 #include "common/util/runtime/message_pump.h"
 #include "export/job/job_file.h"
 #include "export/run/messages.h"
+#include "export/run/office_render.h"
+#include "platform/codepage/utf8.h"
 #include "platform/settings/settings.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/win/window.h"
@@ -44,7 +49,10 @@ std::unique_ptr<sheet::Workbook> XlsRun::open_book(const std::string& path) {
     return nullptr;
   }
   try {
-    return sheet::Workbook::open(native->string(), platform::settings::get_or_empty(kLayoutPasswordSetting));
+    // The settings file is UTF-8 text; the password is used as this
+    // system's text (Shift-JIS).
+    std::string password = platform::codepage::from_utf8(platform::settings::get_or_empty(kLayoutPasswordSetting));
+    return sheet::Workbook::open(native->string(), password);
   } catch (const sheet::SheetError& e) {
     if (e.kind() == sheet::SheetError::Kind::WrongPassword) show_about(msg::kWrongPassword, path);
     else if (e.kind() == sheet::SheetError::Kind::NotFound) show_about(msg::kCannotOpen, path);
@@ -76,6 +84,24 @@ bool XlsRun::delete_file(const std::string& path, const char* fault) {
   return true;
 }
 
+void XlsRun::compute_results(sheet::Workbook& book) {
+  if (!book.has_formulas()) return;
+  std::string folder = (std::filesystem::temp_directory_path() / "tabulo32-calc-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return;
+  try {
+    std::string copy = folder + "/book.xlsx";
+    book.save_as(copy);
+    std::filesystem::create_directory(folder + "/out");
+    if (auto done = office_convert(copy, "xlsx", folder + "/out", [&] { MessageQueue(m_owner); }))
+      book.take_results(*sheet::Workbook::open(*done, ""));
+  } catch (const sheet::SheetError&) {
+    // The reader computes them on load as before.
+  } catch (const std::filesystem::filesystem_error&) {
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
 bool XlsRun::build(CInterruptDlgBox& progress) {
   auto book = open_book(m_names.layout);
   if (!book) return false;
@@ -104,6 +130,14 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!delete_file(m_names.temp, msg::kDeleteFault1) || !save_book(*book, m_names.temp)) return false;
   book.reset();
+  // From here on a run that ends early leaves no intermediate workbook.
+  struct TempRemover {
+    std::optional<std::filesystem::path> path;
+    ~TempRemover() {
+      std::error_code ec;
+      if (path) std::filesystem::remove(*path, ec);
+    }
+  } temp_remover{platform::fs::to_native(m_names.temp)};
 
   book = open_book(m_names.temp);
   if (!book) return false;
@@ -112,6 +146,7 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
   if (!apply_values(*book, file, progress)) return false;
+  compute_results(*book);
   if (!progress.m_interrupted) {
     progress.destroy();
     if (m_owner) {
@@ -124,6 +159,7 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   // The result replaces an old one only once it is written whole.
   if (!save_book(*book, m_names.result)) return false;
   book.reset();
+  temp_remover.path.reset();
   return delete_file(m_names.temp, msg::kDeleteFault3) && delete_file(m_names.job, msg::kDeleteFault4);
 }
 

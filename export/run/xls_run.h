@@ -6,6 +6,7 @@
 // not overlap (the progress dialog and ColumnCharN are shared).
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "export/job/job_names.h"
@@ -35,6 +36,12 @@ class XlsRun {
   bool start_by_command();
   bool preview();
   void print();
+  // The active sheet's pages as a PDF in `folder`, laid out by the office
+  // program, with a progress box; nullopt after the message.
+  std::optional<std::string> render_pages(platform::sheet::Workbook& book, const std::string& folder);
+  // The formulas' results, computed by the office program, kept in the
+  // workbook for every reader; left to the reader when it cannot run.
+  void compute_results(platform::sheet::Workbook& book);
 
   std::unique_ptr<platform::sheet::Workbook> open_book(const std::string& path);
   bool save_book(platform::sheet::Workbook& book, const std::string& path);

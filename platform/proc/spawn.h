@@ -33,6 +33,7 @@ std::vector<std::string> split_command_line(std::string_view line);
 struct SpawnOptions {
   std::string folder;  // native working folder; empty: the caller's
   int input_fd = -1;   // the program's standard input; -1: the caller's
+  bool quiet = false;  // standard output and error go to /dev/null
 };
 
 class Process {

@@ -92,9 +92,44 @@ std::optional<RangeRef> parse_range(std::string_view text) {
                   {std::max(first->row, last->row), std::max(first->column, last->column)}};
 }
 
+namespace {
+
+// A sheet name that no sheet has: 3-D ("Sheet1:Sheet3!") and external
+// ("[1]Sheet1!") references never move with one sheet's cells.
+constexpr char kNoSheet = '\x01';
+
+// The text of a quoted name without its quotes and doubled quotes.
+std::string unquoted(std::string_view quoted) {
+  std::string s;
+  for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+    s += quoted[i];
+    if (quoted[i] == '\'' && quoted[i + 1] == '\'') ++i;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool same_sheet(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
   std::string out;
   out.reserve(f.size() + 8);
+  std::string sheet;        // named by the last "name!" met
+  bool sheet_named = false;  // ... right in front of this token
+  std::string range_sheet;  // the sheet of "Sheet2!A1:" carried to its end
+  bool in_range = false;
+  // "Sheet1:Sheet3!" and "[1]Sheet1!" name no one sheet.
+  auto name_sheet = [&](size_t at, std::string name) {
+    bool three_d = name.find(':') != std::string::npos || (at > 0 && (f[at - 1] == ':' || f[at - 1] == ']'));
+    sheet = three_d ? std::string(1, kNoSheet) : std::move(name);
+    sheet_named = true;
+  };
   size_t i = 0;
   while (i < f.size()) {
     char c = f[i];
@@ -111,7 +146,14 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
         }
         ++j;
       }
-      out.append(f.substr(i, j - i));
+      std::string_view quoted = f.substr(i, j - i);
+      out.append(quoted);
+      in_range = false;
+      if (c == '\'' && j < f.size() && f[j] == '!') {
+        name_sheet(i, unquoted(quoted));
+        out += '!';
+        j += 1;
+      }
       i = j;
       continue;
     }
@@ -122,6 +164,7 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
           (std::isdigit(static_cast<unsigned char>(f[j + 1])) || f[j + 1] == '+' || f[j + 1] == '-'))
         for (j += 2; j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]));) ++j;
       out.append(f.substr(i, j - i));
+      in_range = false;
       i = j;
       continue;
     }
@@ -129,18 +172,37 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
       size_t j = i;
       while (j < f.size() && is_name_char(f[j])) ++j;
       std::string_view token = f.substr(i, j - i);
-      bool is_call_or_sheet = j < f.size() && (f[j] == '(' || f[j] == '!');
+      if (j < f.size() && f[j] == '!') {
+        out.append(token);
+        out += '!';
+        name_sheet(i, std::string(token));
+        in_range = false;
+        i = j + 1;
+        continue;
+      }
       FormulaRef ref{};
-      if (!is_call_or_sheet && split_ref(token, ref)) {
+      if (!(j < f.size() && f[j] == '(') && split_ref(token, ref)) {
+        // The end of a range names the sheet of its start.
+        ref.sheet = sheet_named ? sheet : in_range ? range_sheet : std::string();
         auto moved = rewrite(ref);
         out += moved ? ref_text(ref, *moved) : std::string("#REF!");
+        in_range = j < f.size() && f[j] == ':' && !in_range;
+        if (in_range) {
+          range_sheet = ref.sheet;
+          out += ':';
+          ++j;
+        }
       } else {
         out.append(token);
+        in_range = false;
       }
+      sheet_named = false;
       i = j;
       continue;
     }
     out += c;
+    sheet_named = false;
+    in_range = false;
     ++i;
   }
   return out;

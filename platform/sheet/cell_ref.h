@@ -50,6 +50,10 @@ std::optional<RangeRef> parse_range(std::string_view text);
 struct FormulaRef {
   int row, column;
   bool row_absolute, column_absolute;
+  // The sheet named in front of it ("Sheet2!A1", "'My Sheet'!A1"),
+  // unquoted; empty when it names none and so means the formula's own
+  // sheet. A 3-D or external reference has a name no sheet can have.
+  std::string sheet;
 };
 using RefRewriter = std::function<std::optional<CellRef>(const FormulaRef&)>;
 
@@ -58,8 +62,12 @@ using RefRewriter = std::function<std::optional<CellRef>(const FormulaRef&)>;
 // defined names alone.
 std::string rewrite_refs(std::string_view formula, const RefRewriter& rewrite);
 
+// Whether a sheet name of a reference names `sheet` (the application
+// compares them without regard to case).
+bool same_sheet(std::string_view a, std::string_view b);
+
 // The formula of a cell copied `rows` down and `columns` right: relative
-// references move along, absolute ones stay.
+// references move along, absolute ones stay, whichever sheet they name.
 std::string shift_relative(std::string_view formula, int rows, int columns);
 
 }  // namespace platform::sheet

@@ -2,16 +2,19 @@
 #include "platform/sheet/workbook.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "platform/codepage/utf8.h"
 #include "platform/sheet/encrypted_package.h"
+#include "platform/sheet/formula_check.h"
 #include "platform/sheet/package_parts.h"
+#include "platform/sheet/regular_file.h"
 #include "platform/sheet/sheet_error.h"
 
 namespace platform::sheet {
 namespace {
+
+// Far above any layout a dealer uses.
+constexpr size_t kMaxWorkbookBytes = size_t{256} << 20;
 
 constexpr const char* kSharedStringsType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
@@ -26,40 +29,12 @@ std::string sheet_prefix(const std::string& name) {
   return q + "'!";
 }
 
-// A name the application accepts for Range.Name.
-bool valid_name(const std::string& utf8) {
-  if (utf8.empty() || utf8.size() > 255) return false;
-  auto first = static_cast<unsigned char>(utf8[0]);
-  if (!(std::isalpha(first) || first == '_' || first == '\\' || first >= 0x80)) return false;
-  for (unsigned char c : utf8)
-    if (!(std::isalnum(c) || c == '_' || c == '.' || c == '\\' || c >= 0x80)) return false;
-  if (parse_cell(utf8)) return false;  // "A1" is a cell
-  std::string upper;
-  for (unsigned char c : utf8) upper += static_cast<char>(std::toupper(c));
-  if (upper == "R" || upper == "C") return false;
-  // R1C1-style addresses are cells too.
-  if (upper[0] == 'R' || upper[0] == 'C') {
-    bool rc = true;
-    for (size_t i = 1; i < upper.size(); ++i) rc = rc && (std::isdigit(static_cast<unsigned char>(upper[i])) || upper[i] == 'C' || upper[i] == 'R');
-    if (rc) return false;
-  }
-  return true;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SheetError("ファイル[" + path + "]がありません。", SheetError::Kind::NotFound);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 Workbook::~Workbook() = default;
 
 std::unique_ptr<Workbook> Workbook::open(const std::string& native_path, const std::string& password) {
-  std::string bytes = read_file(native_path);
+  std::string bytes = read_regular_file(native_path, kMaxWorkbookBytes);
   if (is_encrypted_package(bytes)) bytes = decrypt_package(bytes, password);
   std::unique_ptr<Workbook> book(new Workbook);
   book->m_package = std::make_unique<ZipPackage>(std::move(bytes));
@@ -129,7 +104,7 @@ xmlNode* Workbook::defined_names(bool create) {
 
 void Workbook::set_name(const std::string& name, const Worksheet& sheet, const RangeRef& range) {
   std::string utf8 = codepage::to_utf8(name);
-  if (!valid_name(utf8)) throw SheetError("名前[" + name + "]は使えません。");
+  if (!valid_defined_name(utf8)) throw SheetError("名前[" + name + "]は使えません。");
   xmlNode* names = defined_names(true);
   xmlNode* node = nullptr;
   for (xmlNode* d : children(names, "definedName"))
@@ -189,26 +164,45 @@ std::optional<RangeRef> Workbook::print_area(const Worksheet& sheet) const {
 void Workbook::rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite) {
   xmlNode* names = first_child(xmlDocGetRootElement(m_doc.get()), "definedNames");
   if (!names) return;
-  std::string prefix = sheet_prefix(sheet.name_utf8());
+  // References that name this sheet move; others stay.
+  auto here = [&](const FormulaRef& r) -> std::optional<CellRef> {
+    return same_sheet(r.sheet, sheet.name_utf8()) ? rewrite(r) : CellRef{r.row, r.column};
+  };
   for (xmlNode* d : children(names, "definedName")) {
-    std::string def = text_of(d), out;
-    // Each area that names this sheet is rewritten; others stay.
-    size_t pos = 0;
-    while (pos <= def.size()) {
-      size_t comma = def.find(',', pos);
-      std::string area = def.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-      if (area.compare(0, prefix.size(), prefix) == 0)
-        area = prefix + rewrite_refs(std::string_view(area).substr(prefix.size()), rewrite);
-      out += area;
-      if (comma == std::string::npos) break;
-      out += ',';
-      pos = comma + 1;
-    }
+    std::string def = text_of(d), out = rewrite_refs(def, here);
     if (out != def) {
       xmlNodeSetContent(d, nullptr);
       xmlNodeAddContent(d, BAD_CAST out.c_str());
     }
   }
+}
+
+void Workbook::show_only(const Worksheet& keep) {
+  select_sheet(index_of(keep));
+  for (xmlNode* s : children(first_child(xmlDocGetRootElement(m_doc.get()), "sheets"), "sheet")) {
+    if (attr(s, "name") == keep.name_utf8()) remove_attr(s, "state");
+    else set_attr(s, "state", "hidden");
+  }
+}
+
+int Workbook::index_of(const Worksheet& sheet) const {
+  for (size_t i = 0; i < m_sheets.size(); ++i)
+    if (m_sheets[i].get() == &sheet) return static_cast<int>(i) + 1;
+  return 1;
+}
+
+bool Workbook::has_formulas() const {
+  for (const auto& s : m_sheets)
+    for (const auto& [r, row] : s->rows())
+      for (const auto& [c, cell] : row.cells)
+        if (cell.has_formula) return true;
+  return false;
+}
+
+void Workbook::take_results(const Workbook& computed) {
+  for (auto& s : m_sheets)
+    for (const auto& other : computed.m_sheets)
+      if (other->name_utf8() == s->name_utf8()) s->take_results(*other);
 }
 
 void Workbook::save_as(const std::string& native_path) {

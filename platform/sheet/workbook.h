@@ -49,6 +49,14 @@ class Workbook {
   SharedStrings& strings() { return *m_strings; }
   ZipPackage& package() { return *m_package; }
 
+  // Only `keep` is shown (and so printed); the others are hidden.
+  void show_only(const Worksheet& keep);
+  // Whether any cell holds a formula.
+  bool has_formulas() const;
+  // The results of the formulas as `computed` (the same workbook,
+  // recalculated by an office program) holds them, kept with the cells.
+  void take_results(const Workbook& computed);
+
   // References to `sheet` in defined names move as its cells move.
   void rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite);
 
@@ -57,6 +65,7 @@ class Workbook {
   void load();
   xmlNode* defined_names(bool create);
   int sheet_position(const Worksheet& sheet) const;
+  int index_of(const Worksheet& sheet) const;  // Sheets.Item number
 
   std::unique_ptr<ZipPackage> m_package;
   std::string m_part;  // the workbook part, "xl/workbook.xml"

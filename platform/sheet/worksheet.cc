@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "platform/codepage/utf8.h"
+#include "platform/sheet/formula_check.h"
 #include "platform/sheet/sheet_error.h"
+#include "platform/sheet/typed_number.h"
 #include "platform/sheet/workbook.h"
 
 namespace platform::sheet {
@@ -24,8 +26,10 @@ const std::vector<std::string_view> kAfterMergeCells = {
     "webPublishItems", "tableParts", "extLst"};
 
 std::string number_text(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  char buf[400];
+  // Whole numbers as digits ("100000", not "1e+05"), as other writers do.
+  bool whole = v == std::trunc(v) && std::fabs(v) < 1e15;
+  auto r = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed) : std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
@@ -58,20 +62,6 @@ std::string dump_node(xmlDoc* doc, xmlNode* node) {
   return s;
 }
 
-// A whole number or a decimal, as the application takes typed text for a
-// number: optional sign, digits with at most one point.
-bool is_plain_number(std::string_view t) {
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  size_t digits = 0, points = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] >= '0' && t[i] <= '9') ++digits;
-    else if (t[i] == '.' && ++points == 1) continue;
-    else return false;
-  }
-  return digits > 0;
-}
-
 }  // namespace
 
 Worksheet::Worksheet(Workbook& book, std::string name_utf8, std::string part)
@@ -90,7 +80,7 @@ void Worksheet::load() {
   }
   for (xmlNode* col : children(first_child(root, "cols"), "col")) {
     ColumnSpan span{std::atoi(attr(col, "min").c_str()), std::atoi(attr(col, "max").c_str()), m_default_column_width,
-                    static_cast<unsigned>(std::atoi(attr(col, "style").c_str()))};
+                    static_cast<unsigned>(std::atoi(attr(col, "style").c_str())), other_attrs(col, {"min", "max", "style"})};
     if (has_attr(col, "width")) span.width = std::strtod(attr(col, "width").c_str(), nullptr);
     if (attr(col, "hidden") == "1" || attr(col, "hidden") == "true") span.width = 0;
     m_columns.push_back(span);
@@ -135,6 +125,12 @@ void Worksheet::load() {
           if (!cell.formula.empty()) shared[si] = {{row_no, col_no}, cell.formula};
           else if (auto it = shared.find(si); it != shared.end())
             cell.formula = shift_relative(it->second.formula, row_no - it->second.at.row, col_no - it->second.at.column);
+        } else if (attr(f, "t") == "array") {
+          auto area = parse_range(has_attr(f, "ref") ? attr(f, "ref") : cell_name({row_no, col_no}));
+          if (!area) throw SheetError("シート[" + m_part + "]の配列数式の範囲が壊れています。");
+          cell.array_rows = area->rows();
+          cell.array_columns = area->columns();
+          cell.formula_attrs = other_attrs(f, {"ref"});
         } else {
           cell.formula_attrs = other_attrs(f, {});
         }
@@ -150,15 +146,20 @@ void Worksheet::load() {
     for (xmlNode* m : children(mc, "mergeCell"))
       if (auto range = parse_range(attr(m, "ref"))) m_merges.push_back(*range);
     remove_node(mc);
+    sort_merges();
   }
 }
 
-std::string Worksheet::serialize_rows() const {
+std::string Worksheet::serialize_rows(const std::string& ns) const {
+  // Elements carry the prefix the part gives the main namespace, if any.
+  const std::string row_tag = "<" + ns + "row r=\"", row_end = "</" + ns + "row>", cell_tag = "<" + ns + "c r=\"",
+                    cell_end = "</" + ns + "c>", f_tag = "<" + ns + "f", f_end = "</" + ns + "f>",
+                    v_tag = "<" + ns + "v>", v_end = "</" + ns + "v>";
   std::string out;
   out.reserve(m_rows.size() * 64);
   for (const auto& [row_no, row] : m_rows) {
     if (row.cells.empty() && row.height < 0 && row.attrs.empty()) continue;
-    out += "<row r=\"";
+    out += row_tag;
     out += std::to_string(row_no);
     out += '"';
     if (row.height >= 0) {
@@ -169,7 +170,7 @@ std::string Worksheet::serialize_rows() const {
     out += row.attrs;
     out += '>';
     for (const auto& [col_no, c] : row.cells) {
-      out += "<c r=\"";
+      out += cell_tag;
       out += column_letters(col_no);
       out += std::to_string(row_no);
       out += '"';
@@ -190,21 +191,26 @@ std::string Worksheet::serialize_rows() const {
       }
       out += '>';
       if (c.has_formula) {
-        out += "<f";
+        out += f_tag;
         out += c.formula_attrs;
+        if (c.array_rows > 0) {
+          out += " ref=\"";
+          out += range_name({{row_no, col_no}, {row_no + c.array_rows - 1, col_no + c.array_columns - 1}});
+          out += '"';
+        }
         out += '>';
         append_xml_escaped(out, c.formula);
-        out += "</f>";
+        out += f_end;
       }
       if (!c.value.empty()) {
-        out += "<v>";
+        out += v_tag;
         append_xml_escaped(out, c.value);
-        out += "</v>";
+        out += v_end;
       }
       out += c.inline_xml;
-      out += "</c>";
+      out += cell_end;
     }
-    out += "</row>";
+    out += row_end;
   }
   return out;
 }
@@ -229,14 +235,46 @@ void Worksheet::save() {
     set_attr(mc, "count", std::to_string(m_merges.size()));
     for (const auto& m : m_merges) set_attr(add_element(mc, "mergeCell"), "ref", range_name(m));
   }
+  if (m_columns_changed) save_columns(root);
   std::string xml = dump_xml(m_doc.get());
   if (mc) remove_node(mc);
   std::string mark = std::string("<!--") + kRowsMark + "-->";
   size_t at = xml.find(mark);
   if (at == std::string::npos) throw SheetError("シート[" + m_part + "]を書けません。");
-  std::string rows = serialize_rows();
+  xmlNode* data = first_child(root, "sheetData");
+  std::string ns = data && data->ns && data->ns->prefix ? reinterpret_cast<const char*>(data->ns->prefix) + std::string(":") : "";
+  std::string rows = serialize_rows(ns);
   xml.replace(at, mark.size(), rows);
   m_book.package().write(m_part, std::move(xml));
+}
+
+void Worksheet::save_columns(xmlNode* root) {
+  xmlNode* cols = first_child(root, "cols");
+  if (cols) {
+    xmlNode* kids = cols->children;
+    cols->children = cols->last = nullptr;
+    xmlFreeNodeList(kids);
+  } else {
+    cols = add_element(root, "cols", {"sheetData"});
+  }
+  // The element is parsed from text, so the attributes keep their prefixes.
+  std::string xml = "<cols xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (const auto& s : m_columns) {
+    xml += "<col min=\"" + std::to_string(s.min) + "\" max=\"" + std::to_string(s.max) + "\"";
+    if (s.style) xml += " style=\"" + std::to_string(s.style) + "\"";
+    xml += s.attrs.empty() ? " width=\"" + number_text(m_default_column_width) + "\"" : s.attrs;
+    xml += "/>";
+  }
+  xml += "</cols>";
+  XmlDocPtr parsed = parse_xml(xml, m_part);
+  for (xmlNode* col : children(xmlDocGetRootElement(parsed.get()), "col")) {
+    xmlNode* copy = add_element(cols, "col");
+    for (xmlAttr* a = col->properties; a; a = a->next) {
+      std::string value = text_of(reinterpret_cast<xmlNode*>(a));
+      set_attr(copy, reinterpret_cast<const char*>(a->name), value);
+    }
+  }
+  m_columns_changed = false;
 }
 
 double Worksheet::row_height(int row) const {
@@ -315,16 +353,22 @@ void Worksheet::set_value(CellRef at, const std::string& text) {
   c.has_formula = false;
   c.formula.clear();
   c.formula_attrs.clear();
+  c.array_rows = c.array_columns = 0;
   c.inline_xml.clear();
   if (text.empty()) {
     c.type.clear();
     c.value.clear();
     return;
   }
-  if (is_plain_number(text) && m_book.styles().number_format(c.style) != "@") {
-    c.type.clear();
-    c.value = number_text(std::strtod(text.c_str(), nullptr));
-    return;
+  const std::string format = m_book.styles().number_format(c.style);
+  if (format != "@") {
+    if (auto n = read_typed_number(text)) {
+      c.type.clear();
+      c.value = number_text(n->value);
+      // As typed into a General cell: the form typed becomes its format.
+      if (!n->format.empty() && format == "General") c.style = m_book.styles().with_number_format(c.style, n->format);
+      return;
+    }
   }
   c.type = "s";
   c.value = std::to_string(m_book.strings().add(codepage::to_utf8(text)));
@@ -332,13 +376,16 @@ void Worksheet::set_value(CellRef at, const std::string& text) {
 
 void Worksheet::set_formula(CellRef at, const std::string& text) {
   if (text.empty() || text[0] != '=') return set_value(at, text);
+  std::string formula = codepage::to_utf8(std::string_view(text).substr(1));
+  if (!well_formed_formula(formula)) throw SheetError("数式[" + text + "]が正しくありません。");
   Cell& c = touch(at.row, at.column);
   c.type.clear();
   c.value.clear();
   c.inline_xml.clear();
   c.formula_attrs.clear();
+  c.array_rows = c.array_columns = 0;
   c.has_formula = true;
-  c.formula = codepage::to_utf8(std::string_view(text).substr(1));
+  c.formula = std::move(formula);
 }
 
 std::string Worksheet::display_text(int row, int column) const {
@@ -358,6 +405,22 @@ std::string Worksheet::display_text(int row, int column) const {
   }
   if (c->type == "b") return c->value == "1" ? "TRUE" : "FALSE";
   return c->value;
+}
+
+void Worksheet::take_results(const Worksheet& computed) {
+  for (auto& [r, row] : m_rows)
+    for (auto& [col, c] : row.cells) {
+      const Cell* result = c.has_formula ? computed.cell(r, col) : nullptr;
+      if (!result || (result->value.empty() && result->inline_xml.empty())) continue;
+      if (result->type == "s" || result->type == "inlineStr") {
+        c.type = "str";  // a formula's text result is kept in the cell
+        c.value = computed.display_text(r, col);
+      } else if (result->type.empty() || result->type == "n" || result->type == "str" || result->type == "b" ||
+                 result->type == "e") {
+        c.type = result->type == "n" ? "" : result->type;
+        c.value = result->value;
+      }
+    }
 }
 
 PageLayout Worksheet::page_layout() const {

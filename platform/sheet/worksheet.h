@@ -44,6 +44,8 @@ struct Cell {
   bool has_formula = false;
   std::string formula;        // UTF-8, without "="
   std::string formula_attrs;  // further <f> attributes as written (array formulas)
+  // An array formula's area, from this cell: it moves with the cell.
+  int array_rows = 0, array_columns = 0;
   std::string inline_xml;     // an <is> element as written
   std::string extra_attrs;    // further <c> attributes as written
 };
@@ -120,6 +122,9 @@ class Worksheet {
   std::string display_text(int row, int column) const;
   const std::map<int, Row>& rows() const { return m_rows; }
 
+  // The formula results `computed` (this sheet recalculated) holds.
+  void take_results(const Worksheet& computed);
+
   // Workbook side.
   void load();
   void save();
@@ -133,22 +138,35 @@ class Worksheet {
   void restyle(const RangeRef& range, Change change);
   void apply_border(const RangeRef& range, int index, std::optional<int> line_style, std::optional<int> weight);
   void rewrite_all_refs(const RefRewriter& rewrite);
-  std::string serialize_rows() const;
+  std::string serialize_rows(const std::string& ns_prefix) const;
   std::string serialize_merges() const;
 
   Workbook& m_book;
   std::string m_name, m_part;
   XmlDocPtr m_doc;
   std::map<int, Row> m_rows;
+  // Sorted by first row, so that the areas near some rows are found
+  // without a pass over all of them (page copies add thousands).
   std::vector<RangeRef> m_merges;
+  int m_tallest_merge = 1;  // rows of the tallest area ever held
+  void sort_merges();
+  // [begin, end) of the areas that may meet rows first..last.
+  std::pair<size_t, size_t> merges_near(int first_row, int last_row) const;
+  void add_merge(const RangeRef& area);
   double m_default_row_height = 15;
   double m_default_column_width = 9.140625;  // characters, as stored
   struct ColumnSpan {
     int min, max;
     double width;
     unsigned style;
+    std::string attrs;  // the <col> attributes but min, max and style, as written
   };
   std::vector<ColumnSpan> m_columns;
+  bool m_columns_changed = false;  // <cols> is written again from m_columns
+  // Whole columns take a format: the columns' own and their cells'.
+  template <class Change>
+  void restyle_columns(int first, int last, Change change);
+  void save_columns(xmlNode* root);
 };
 
 }  // namespace platform::sheet

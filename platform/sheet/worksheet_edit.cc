@@ -1,6 +1,8 @@
 // Worksheet: copying, inserting, deleting and merging ranges. Cells that
 // move take their formulas' references with them, and every reference to
 // a moved cell (in this sheet's formulas and the workbook's names) follows.
+#include <algorithm>
+
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/worksheet.h"
@@ -34,9 +36,18 @@ void set_moved_formula(Cell& cell, std::string formula) {
 }  // namespace
 
 void Worksheet::rewrite_all_refs(const RefRewriter& rewrite) {
-  for (auto& [r, row] : m_rows)
-    for (auto& [c, cell] : row.cells)
-      if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, rewrite));
+  // Only references to this sheet follow its cells: those without a sheet
+  // name in its own formulas, and those naming it anywhere.
+  for (int n = 1; n <= m_book.sheet_count(); ++n) {
+    Worksheet& home = m_book.sheet(n);
+    auto here = [&](const FormulaRef& r) -> std::optional<CellRef> {
+      bool ours = r.sheet.empty() ? &home == this : same_sheet(r.sheet, m_name);
+      return ours ? rewrite(r) : CellRef{r.row, r.column};
+    };
+    for (auto& [r, row] : home.m_rows)
+      for (auto& [c, cell] : row.cells)
+        if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, here));
+  }
   m_book.rewrite_names(*this, rewrite);
 }
 
@@ -55,20 +66,44 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
     cells.erase(cells.lower_bound(target.first.column), cells.upper_bound(target.last.column));
   }
   for (auto& [at, cell] : copied) {
-    if (cell.has_formula && cell.formula_attrs.empty())
+    if (cell.has_formula)
       set_moved_formula(cell, refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
   // Merged areas inside the source are pasted too; the target's go.
-  std::vector<RangeRef> kept, added;
-  for (const auto& m : m_merges) {
+  std::vector<RangeRef> added;
+  auto [from, to] = merges_near(src.first.row, src.last.row);
+  for (size_t i = from; i < to; ++i) {
+    const RangeRef& m = m_merges[i];
     if (m.first.row >= src.first.row && m.last.row <= src.last.row && m.first.column >= src.first.column &&
         m.last.column <= src.last.column)
       added.push_back({{m.first.row + dr, m.first.column + dc}, {m.last.row + dr, m.last.column + dc}});
-    if (!m.overlaps(target)) kept.push_back(m);
   }
-  kept.insert(kept.end(), added.begin(), added.end());
-  m_merges = std::move(kept);
+  auto [t_from, t_to] = merges_near(target.first.row, target.last.row);
+  auto gone = std::remove_if(m_merges.begin() + static_cast<long>(t_from), m_merges.begin() + static_cast<long>(t_to),
+                             [&](const RangeRef& m) { return m.overlaps(target); });
+  m_merges.erase(gone, m_merges.begin() + static_cast<long>(t_to));
+  for (const auto& m : added) add_merge(m);
+}
+
+void Worksheet::sort_merges() {
+  std::stable_sort(m_merges.begin(), m_merges.end(),
+                   [](const RangeRef& a, const RangeRef& b) { return a.first.row < b.first.row; });
+  for (const auto& m : m_merges) m_tallest_merge = std::max(m_tallest_merge, m.rows());
+}
+
+std::pair<size_t, size_t> Worksheet::merges_near(int first_row, int last_row) const {
+  auto by_row = [](const RangeRef& m, int row) { return m.first.row < row; };
+  auto begin = std::lower_bound(m_merges.begin(), m_merges.end(), first_row - m_tallest_merge + 1, by_row);
+  auto end = std::lower_bound(begin, m_merges.end(), last_row + 1, by_row);
+  return {static_cast<size_t>(begin - m_merges.begin()), static_cast<size_t>(end - m_merges.begin())};
+}
+
+void Worksheet::add_merge(const RangeRef& area) {
+  auto at = std::upper_bound(m_merges.begin(), m_merges.end(), area,
+                             [](const RangeRef& a, const RangeRef& m) { return a.first.row < m.first.row; });
+  m_merges.insert(at, area);
+  m_tallest_merge = std::max(m_tallest_merge, area.rows());
 }
 
 void Worksheet::insert_shift_down(const RangeRef& range) {
@@ -93,6 +128,7 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
     if (m.first.row >= range.first.row) m.first.row += n;
     if (m.last.row >= range.first.row) m.last.row += n;
   }
+  sort_merges();
   rewrite_all_refs([&](const FormulaRef& r) -> std::optional<CellRef> {
     bool moves = r.column >= range.first.column && r.column <= range.last.column && r.row >= range.first.row;
     return CellRef{moves ? r.row + n : r.row, r.column};
@@ -128,6 +164,7 @@ void Worksheet::delete_shift_up(const RangeRef& range) {
     kept.push_back(m);
   }
   m_merges = std::move(kept);
+  sort_merges();
   rewrite_all_refs([&](const FormulaRef& r) -> std::optional<CellRef> {
     if (r.column < range.first.column || r.column > range.last.column || r.row < range.first.row)
       return CellRef{r.row, r.column};
@@ -140,17 +177,16 @@ void Worksheet::merge(const RangeRef& range) {
   if (range.first == range.last) return;
   // Areas the new one touches become part of it.
   RangeRef area = range;
-  std::vector<RangeRef> kept;
-  for (const auto& m : m_merges) {
-    if (!m.overlaps(range)) {
-      kept.push_back(m);
-      continue;
-    }
-    area.first = {std::min(area.first.row, m.first.row), std::min(area.first.column, m.first.column)};
-    area.last = {std::max(area.last.row, m.last.row), std::max(area.last.column, m.last.column)};
-  }
-  kept.push_back(area);
-  m_merges = std::move(kept);
+  auto [from, to] = merges_near(range.first.row, range.last.row);
+  auto gone = std::remove_if(m_merges.begin() + static_cast<long>(from), m_merges.begin() + static_cast<long>(to),
+                             [&](const RangeRef& m) {
+                               if (!m.overlaps(range)) return false;
+                               area.first = {std::min(area.first.row, m.first.row), std::min(area.first.column, m.first.column)};
+                               area.last = {std::max(area.last.row, m.last.row), std::max(area.last.column, m.last.column)};
+                               return true;
+                             });
+  m_merges.erase(gone, m_merges.begin() + static_cast<long>(to));
+  add_merge(area);
 }
 
 }  // namespace platform::sheet

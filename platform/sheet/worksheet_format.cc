@@ -1,8 +1,11 @@
 // Worksheet: the formats of ranges (borders, colours, alignment, number
 // formats), given as the spreadsheet application's constants.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/codepage/utf8.h"
+#include "platform/sheet/number_format_local.h"
 #include "platform/sheet/palette.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
@@ -10,6 +13,10 @@
 
 namespace platform::sheet {
 namespace {
+
+// Cells a range format may make, far beyond any layout's blocks; a
+// larger range that is not whole columns is refused, not materialised.
+constexpr int64_t kMaxRestyledCells = 1000000;
 
 [[noreturn]] void refuse(const char* what, int value) {
   char buf[96];
@@ -77,18 +84,43 @@ const char* horizontal_of(int alignment) {
   }
 }
 
-// The Japanese application's local codes for the ones the file keeps.
-std::string format_code_of_local(const std::string& local_utf8) {
-  static const std::string kLocalGeneral = platform::codepage::to_utf8("G/標準");
-  std::string code = local_utf8;
-  for (size_t at; (at = code.find(kLocalGeneral)) != std::string::npos;) code.replace(at, kLocalGeneral.size(), "General");
-  return code;
-}
-
 }  // namespace
 
 template <class Change>
+void Worksheet::restyle_columns(int first, int last, Change change) {
+  // The spans split so that each column of the range has one of its own.
+  std::vector<ColumnSpan> spans;
+  for (const auto& s : m_columns) {
+    if (s.max < first || s.min > last) {
+      spans.push_back(s);
+      continue;
+    }
+    if (s.min < first) spans.push_back({s.min, first - 1, s.width, s.style, s.attrs});
+    if (s.max > last) spans.push_back({last + 1, s.max, s.width, s.style, s.attrs});
+  }
+  for (int c = first; c <= last; ++c) {
+    ColumnSpan own{c, c, m_default_column_width, 0, ""};
+    for (const auto& s : m_columns)
+      if (c >= s.min && c <= s.max) own = {c, c, s.width, s.style, s.attrs};
+    own.style = change(own.style, 0, c);
+    spans.push_back(own);
+  }
+  std::sort(spans.begin(), spans.end(), [](const ColumnSpan& a, const ColumnSpan& b) { return a.min < b.min; });
+  m_columns = std::move(spans);
+  m_columns_changed = true;
+  for (auto& [r, row] : m_rows)
+    for (auto it = row.cells.lower_bound(first); it != row.cells.end() && it->first <= last; ++it)
+      it->second.style = change(it->second.style, r, it->first);
+}
+
+template <class Change>
 void Worksheet::restyle(const RangeRef& range, Change change) {
+  // Whole columns (all rows, or all but the sheet's first or last one, as
+  // inside borders of whole columns are) become column formats: every
+  // cell of them is never made.
+  if (range.rows() >= kMaxRow - 1) return restyle_columns(range.first.column, range.last.column, change);
+  if (int64_t{range.rows()} * range.columns() > kMaxRestyledCells)
+    throw SheetError("範囲[" + range_name(range) + "]が大きすぎます。");
   for (int r = range.first.row; r <= range.last.row; ++r)
     for (int c = range.first.column; c <= range.last.column; ++c) {
       Cell& cell = touch(r, c);
@@ -158,7 +190,8 @@ void Worksheet::set_font_color_index(const RangeRef& range, int color_index) {
 
 void Worksheet::set_interior_color_index(const RangeRef& range, int color_index) {
   std::string argb;
-  if (color_index != kColorIndexNone && color_index != kColorIndexAutomatic) {
+  // 0 clears the fill like "none": the application takes it so.
+  if (color_index != kColorIndexNone && color_index != kColorIndexAutomatic && color_index != 0) {
     auto c = color_index_argb(color_index, m_book.styles().own_palette());
     if (!c) refuse("色番号", color_index);
     argb = *c;

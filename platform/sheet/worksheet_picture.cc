@@ -6,12 +6,16 @@
 #include <sstream>
 
 #include "platform/sheet/package_parts.h"
+#include "platform/sheet/regular_file.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/worksheet.h"
 
 namespace platform::sheet {
 namespace {
+
+// Far above any picture a layout places.
+constexpr size_t kMaxPictureBytes = size_t{64} << 20;
 
 constexpr const char* kDrawingType = "application/vnd.openxmlformats-officedocument.drawing+xml";
 constexpr double kEmuPerPoint = 12700;
@@ -37,11 +41,12 @@ long long emu(double points) { return std::llround(points * kEmuPerPoint); }
 
 void Worksheet::add_picture(const std::string& native_file, double left_pt, double top_pt, double width,
                             double height) {
-  std::ifstream in(native_file, std::ios::binary);
-  std::ostringstream s;
-  if (in) s << in.rdbuf();
-  std::string bytes = s.str();
-  auto kind = in ? image_kind(bytes) : std::nullopt;
+  std::string bytes;
+  try {
+    bytes = read_regular_file(native_file, kMaxPictureBytes);
+  } catch (const SheetError&) {
+  }
+  auto kind = image_kind(bytes);
   if (!kind) throw SheetError("図[" + native_file + "]を挿入出来ません。");
   if (width <= 0 || height <= 0 || left_pt < 0 || top_pt < 0) throw SheetError("図の位置または大きさが正しくありません。");
 

@@ -27,6 +27,12 @@ XmlDocPtr parse_xml(const std::string& bytes, std::string_view part_name) {
     if (doc) xmlFreeDoc(doc);
     throw SheetError("ブックの部品[" + std::string(part_name) + "]が壊れています。");
   }
+  // The format has no DTD; entities declared in one are no part of it and
+  // other readers refuse the file.
+  if (doc->intSubset || doc->extSubset) {
+    xmlFreeDoc(doc);
+    throw SheetError("ブックの部品[" + std::string(part_name) + "]にDTDがあります。");
+  }
   return XmlDocPtr(doc);
 }
 
@@ -99,6 +105,7 @@ std::string text_of(xmlNode* node) {
 xmlNode* add_element(xmlNode* parent, std::string_view local, const std::vector<std::string_view>& before) {
   std::string name(local);
   xmlNode* node = xmlNewDocNode(parent->doc, parent->ns, X(name.c_str()), nullptr);
+  if (before.empty()) return xmlAddChild(parent, node);  // no pass over the children
   for (xmlNode* n = parent->children; n; n = n->next) {
     if (n->type != XML_ELEMENT_NODE) continue;
     for (auto b : before)

@@ -46,12 +46,23 @@ std::string ZipPackage::read(const std::string& name) const {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(m_archive, name.c_str(), 0, &st) != 0) fail("ブックに部品[" + name + "]がありません。");
+  const std::string too_large = "ブックの部品[" + name + "]が大きすぎます。";
+  // The declared size is checked before anything is allocated, the bytes
+  // that really come out while they come.
+  if (st.size > kMaxPartBytes || m_inflated + st.size > kMaxInflatedBytes) fail(too_large);
   zip_file_t* f = zip_fopen(m_archive, name.c_str(), 0);
   if (!f) fail("ブックの部品[" + name + "]を読めません。");
-  std::string data(static_cast<size_t>(st.size), '\0');
-  zip_int64_t got = zip_fread(f, data.data(), st.size);
+  std::string data;
+  data.reserve(static_cast<size_t>(st.size));
+  char chunk[65536];
+  zip_int64_t got = 0;
+  while ((got = zip_fread(f, chunk, sizeof chunk)) > 0) {
+    data.append(chunk, static_cast<size_t>(got));
+    if (data.size() > st.size) break;
+  }
   zip_fclose(f);
-  if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) fail("ブックの部品[" + name + "]を読めません。");
+  if (got < 0 || data.size() != st.size) fail("ブックの部品[" + name + "]を読めません。");
+  m_inflated += data.size();
   return data;
 }
 

@@ -20,8 +20,13 @@ class ZipPackage {
   ZipPackage& operator=(const ZipPackage&) = delete;
 
   bool has(const std::string& name) const;
-  // The entry's bytes; throws SheetError when it is missing.
+  // The entry's bytes; throws SheetError when it is missing, or when it
+  // holds (or claims) more than kMaxPartBytes, or the entries read so far
+  // more than kMaxInflatedBytes: a file that does is a zip bomb, no
+  // workbook.
   std::string read(const std::string& name) const;
+  static constexpr size_t kMaxPartBytes = size_t{256} << 20;
+  static constexpr size_t kMaxInflatedBytes = size_t{1} << 30;
   // Replaces or adds an entry.
   void write(const std::string& name, std::string data);
   // Drops an entry (no error when it is missing).
@@ -38,6 +43,7 @@ class ZipPackage {
   zip* m_archive = nullptr;
   std::vector<std::string> m_order;  // original entries, then new ones
   std::map<std::string, std::string> m_changed;
+  mutable size_t m_inflated = 0;  // bytes read out of the original entries
 };
 
 }  // namespace platform::sheet

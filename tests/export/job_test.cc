@@ -47,6 +47,16 @@ TEST(JobRecord, TrailBytesAreNeverDelimiters) {
   EXPECT_EQ(r->text, "ソ表,x");
 }
 
+TEST(JobRecord, ALoneLeadByteBeforeTheTabIsOneByteOfText) {
+  std::string error;
+  auto r = parse_job_line("DAT,1,1,ab\x82\tx", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->text, "ab\x82");
+  auto c = parse_job_line("DAT,1,\x82,x\t", error);  // a lead byte before a comma
+  ASSERT_TRUE(!c);
+  EXPECT_EQ(error, "列番号は1～702です。");
+}
+
 TEST(JobRecord, PictureTextKeepsCommasOfTheFileName) {
   auto p = parse_picture_text("40,30.5,C:\\a,b.png");
   ASSERT_TRUE(p);

@@ -62,9 +62,10 @@ class SheetJobTest : public ::testing::Test {
 
   // The layout: template rows 1..rows, columns, made by openpyxl and, with
   // a password, encrypted and checked by msoffcrypto-tool.
-  void layout(int rows, int columns, const std::string& password = "", bool palette = false) {
+  // `options`: the tool's "palette", "refs".
+  void layout(int rows, int columns, const std::string& password = "", const std::string& options = "") {
     std::string plain = file(".plain.xlsx");
-    run_tool("layout '" + plain + "' " + std::to_string(rows) + " " + std::to_string(columns) + (palette ? " palette" : ""));
+    run_tool("layout '" + plain + "' " + std::to_string(rows) + " " + std::to_string(columns) + " " + options);
     if (password.empty()) {
       stdfs::rename(plain, file(".lay"));
     } else {

@@ -1,6 +1,10 @@
 // Whole runs of Tabulo32XlsCreate on layouts made by openpyxl, each result
 // read back by openpyxl.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+#include <map>
 
 #include "common/util/runtime/interrupt_dlg_box.h"
 #include "platform/gdi/blit.h"
@@ -17,6 +21,37 @@ namespace {
 namespace pw = platform::win;
 
 using XlsRunTest = SheetJobTest;
+
+// Sees the messages of the progress box's bar from the first pump of pass
+// 1 on; `on` gets message 0 once when the watch begins.
+class BarWatch {
+ public:
+  using OnMessage = std::function<void(HWND box, HWND bar, UINT message, WPARAM wp)>;
+  explicit BarWatch(OnMessage on) : m_on(std::move(on)) {
+    m_helper = pw::create_window({.class_name = "Helper", .proc = [this](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == pw::WM_APP) hook_bar();
+      return pw::def_window_proc(h, m, wp, lp);
+    }});
+    // Taken by the first pump of pass 1, when the box is up.
+    pw::post_message(m_helper, pw::WM_APP, 0, 0);
+  }
+  ~BarWatch() { pw::destroy_window(m_helper); }
+
+ private:
+  void hook_bar() {
+    HWND box = pw::find_window(nullptr, "Excelへ転送");
+    HWND bar = pw::get_dlg_item(box, yorb::runtime::kInterruptProgressId);
+    ASSERT_NE(bar, 0u);
+    m_on(box, bar, 0, 0);
+    auto old = pw::get_window_proc(bar);
+    pw::set_window_proc(bar, [this, box, old](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      m_on(box, h, m, wp);
+      return old(h, m, wp, lp);
+    });
+  }
+  OnMessage m_on;
+  HWND m_helper;
+};
 
 TEST_F(XlsRunTest, PageModeOneMakesAPagePerRowBeyondThePages) {
   layout(50, 3);
@@ -49,6 +84,24 @@ TEST_F(XlsRunTest, PageModeOneMakesAPagePerRowBeyondThePages) {
   EXPECT_FALSE(exists(".txt"));
   EXPECT_FALSE(exists(".tmp"));
   EXPECT_TRUE(exists(".lay"));
+}
+
+// Each page keeps what its formulas meant: another sheet's cells stay put,
+// the array formula's area and the shared formula's cells move with it.
+TEST_F(XlsRunTest, PageCopiesKeepOtherSheetArrayAndSharedReferences) {
+  layout(5, 6, "", "refs");
+  job_file({"DAT,3,3,10\t", "DAT,8,3,20\t", "DAT,13,3,30\t"});
+  XlsJob j = job(1, 5, 6);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  for (int page : {0, 1, 2}) {
+    auto row = [&](int r) { return std::to_string(page * 5 + r); };
+    EXPECT_TRUE(has(d, "明細!D" + row(3) + " f ='設定 表'!$B$1*C" + row(3))) << page;
+    EXPECT_TRUE(has(d, "明細!E" + row(3) + " array E" + row(3) + " =SUM(B" + row(2) + ":B" + row(3) + "*2)")) << page;
+    for (int r : {3, 4, 5}) EXPECT_TRUE(has(d, "明細!F" + row(r) + " f =B" + row(r) + "+1")) << page << "," << r;
+  }
+  for (const auto& line : d) EXPECT_EQ(line.find("#REF!"), std::string::npos) << line;
 }
 
 TEST_F(XlsRunTest, PageModeOneLeavesOutAPageThatRowsSkip) {
@@ -95,6 +148,12 @@ TEST_F(XlsRunTest, PageModeZeroGrowsByDetailBlocks) {
   EXPECT_TRUE(has(d, "明細!B15 n 4"));
 }
 
+// Three detail blocks, worked out by hand as the application does it:
+// the page copy (+10 rows), each block's two rows inserted at row 19 of
+// columns A to C (references there and below move down, column D's do
+// not) with the first detail block pasted into them (+16 rows), then the
+// template's rows deleted (references into them become #REF!, those
+// below move up 10).
 TEST_F(XlsRunTest, DetailBlocksEndAsIfInsertedOneByOne) {
   namespace sheet = platform::sheet;
   layout(10, 3);
@@ -107,34 +166,23 @@ TEST_F(XlsRunTest, DetailBlocksEndAsIfInsertedOneByOne) {
     ws.set_formula({4, 3}, "=C3+B4+$C$20");
     book->save_as(file(".lay"));
   }
-  // The same steps done one by one, as the layout's own sheet would.
-  auto reference = sheet::Workbook::open(file(".lay"), "");
-  {
-    auto& ws = reference->active_sheet();
-    ws.copy_paste_all({{1, 1}, {10, 3}}, {11, 1});
-    for (int block = 0; block < 3; ++block) {
-      for (int i = 0; i < 2; ++i) ws.insert_shift_down({{19, 1}, {19, 3}});
-      ws.copy_paste_all({{3, 1}, {4, 3}}, {19, 1});
-    }
-    ws.delete_shift_up({{1, 1}, {10, 3}});
-  }
   job_file({"DAT,1,4,a\t", "DAT,11,4,b\t", "DAT,13,4,c\t", "DAT,15,4,d\t"});
   XlsJob j = growing_job(10, 3, 2, 2);
   run(j);
   ASSERT_TRUE(texts().empty());
+  const std::map<std::string, std::string> expected = {
+      {"C3", "B3*2+#REF!+B2+A15+$A$15+D40"},  {"C4", "C3+B4+$C$16"},
+      {"C9", "B9*2+#REF!+B8+A15+$A$15+D46"},  {"C10", "C9+B10+$C$16"},
+      {"C11", "B11*2+#REF!+B8+A17+$A$15+D46"}, {"C12", "C11+B12+$C$16"},
+      {"C13", "B13*2+#REF!+B8+A19+$A$15+D46"}, {"C14", "C13+B14+$C$16"},
+      {"A16", "SUM(B2:B15)"},
+  };
   auto result = sheet::Workbook::open(file(".xlsx"), "");
-  int formulas = 0;
-  for (int r = 1; r <= 40; ++r)
-    for (int c = 1; c <= 4; ++c) {
-      const sheet::Cell* want = reference->active_sheet().cell(r, c);
-      const sheet::Cell* got = result->active_sheet().cell(r, c);
-      bool want_formula = want && want->has_formula;
-      ASSERT_EQ(want_formula, got && got->has_formula) << r << "," << c;
-      if (!want_formula) continue;
-      EXPECT_EQ(got->formula, want->formula) << r << "," << c;
-      ++formulas;
-    }
-  EXPECT_EQ(formulas, 2 + 6 + 1);  // the page's block, three copies, the footer
+  std::map<std::string, std::string> got;
+  for (const auto& [r, row] : result->active_sheet().rows())
+    for (const auto& [c, cell] : row.cells)
+      if (cell.has_formula) got[sheet::cell_name({r, c})] = cell.formula;
+  EXPECT_EQ(got, expected);
 }
 
 TEST_F(XlsRunTest, RowsWithinOnePageGiveOnePageInBothModes) {
@@ -177,6 +225,13 @@ TEST_F(XlsRunTest, FormatAndValueRecordsReachTheCells) {
       "CIN,2,4,6\t",
       "CFM,6,4,=SUM(B2:B5)\t",
       "CHA,2,2,-4108\t",
+      "CHA,3,3,-4131\t",         // left
+      "CHA,4,3,-4152\t",         // right
+      "CBO,5,3,5,4,8\t",         // top edge of C5:D5
+      "CBS,0,0,0,0,1\t",
+      "CBO,3,4,4,4,10\t",        // right edge of D3:D4
+      "CBW,0,0,0,0,-4138\t",
+      "IMG,3,4,200,100,C:\\JOB\\a,b.png\t",  // larger than D3 both ways
       "FMT,3,4,G/標準\t",
       "FMT,4,4,#,##0.00\t",
       "IMG,2,3,40,30,C:\\JOB\\a,b.png\t",
@@ -205,6 +260,14 @@ TEST_F(XlsRunTest, FormatAndValueRecordsReachTheCells) {
   EXPECT_TRUE(has(d, "明細!D2 fill FFFFFF00"));
   EXPECT_TRUE(has(d, "明細!D6 f =SUM(B2:B5)"));
   EXPECT_TRUE(has(d, "明細!B2 align center"));
+  EXPECT_TRUE(has(d, "明細!C3 align left"));
+  EXPECT_TRUE(has(d, "明細!C4 align right"));
+  EXPECT_TRUE(has(d, "明細!C5 border top thin"));
+  EXPECT_TRUE(has(d, "明細!D5 border top thin"));
+  EXPECT_FALSE(has(d, "明細!C5 border bottom thin"));
+  EXPECT_TRUE(has(d, "明細!D3 border right medium"));
+  EXPECT_TRUE(has(d, "明細!D4 border right medium"));
+  EXPECT_FALSE(has(d, "明細!D3 border left medium"));
   EXPECT_FALSE(has(d, "明細!D3 numfmt G/標準"));
   EXPECT_TRUE(has(d, "明細!D4 numfmt #,##0.00"));
   EXPECT_TRUE(has(d, "明細!B3 s A,B"));
@@ -212,22 +275,66 @@ TEST_F(XlsRunTest, FormatAndValueRecordsReachTheCells) {
   EXPECT_TRUE(has(d, "明細!C2 s 123"));
   EXPECT_TRUE(has(d, "明細!C5 n -4.5"));
   EXPECT_TRUE(has(d, "明細!D5 s =1+2"));
-  EXPECT_TRUE(has(d, "明細!A6 s 1e5"));
+  EXPECT_TRUE(has(d, "明細!A6 n 100000"));  // read as typed: an exponent
   EXPECT_TRUE(has(d, "明細!C1 s head"));
   EXPECT_FALSE(has(d, "明細!B1 s lower case"));
   // C2 is 48 x 14 points: the 40-point width is centred, the height fitted
   // one point inside. A1 is 105 x 13: both centred.
   EXPECT_TRUE(has(d, "picture col=2 row=1 colOff=50800 rowOff=12700 cx=508000 cy=177800"));
   EXPECT_TRUE(has(d, "picture col=0 row=0 colOff=603250 rowOff=50800 cx=127000 cy=63500"));
-  EXPECT_EQ(count_prefix(d, "media xl/media/image"), 2u);
+  // D3 is 48 x 15 points: the larger picture takes the cell's size, its
+  // corner one point inside the cell's.
+  EXPECT_TRUE(has(d, "picture col=3 row=2 colOff=12700 rowOff=12700 cx=609600 cy=190500"));
+  EXPECT_EQ(count_prefix(d, "media xl/media/image"), 3u);
+}
+
+// The layout opens on its second sheet: the pages and the values go there
+// (the active sheet), the formats to the first worksheet (Worksheets.Item 1).
+TEST_F(XlsRunTest, ValuesGoToTheActiveSheetAndFormatsToTheFirst) {
+  layout(5, 2, "", "second");
+  job_file({"DAT,2,1,val\t", "DAT,7,1,p2\t", "CFO,2,2,3\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!A2 s val"));
+  EXPECT_TRUE(has(d, "明細!A7 s p2"));
+  EXPECT_TRUE(has(d, "明細!A6 s 見出し"));
+  EXPECT_FALSE(has(d, "Front!A2 s val"));
+  EXPECT_TRUE(has(d, "Front!B2 font FFFF0000"));
+  EXPECT_FALSE(has(d, "明細!B2 font FFFF0000"));
+  EXPECT_TRUE(has(d, "明細 printarea $A$1:$B$10"));
+}
+
+// Three passes, each moving the bar by every line and its CR LF: the bar
+// ends at its maximum, three times the file's size.
+TEST_F(XlsRunTest, ProgressMovesByEachLineInEveryPass) {
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t", "DAT,2,1,部品\t", "CFO,1,1,3\t", "XYZ,1,1,other tag\t"});
+  const auto size = static_cast<uint64_t>(stdfs::file_size(file(".txt")));
+  XlsJob j = job(1, 5, 2);
+  LRESULT maximum = -1;
+  uint64_t moved = 0;
+  {
+    BarWatch watch([&](HWND, HWND bar, UINT m, WPARAM wp) {
+      if (m == 0) maximum = pw::send_message(bar, pw::PBM_GETRANGE, 0, 0);
+      if (m == pw::PBM_DELTAPOS) moved += wp;
+    });
+    run(j);
+  }
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  EXPECT_EQ(maximum, static_cast<LRESULT>(3 * size));
+  EXPECT_EQ(moved, 3 * size);
 }
 
 TEST_F(XlsRunTest, ColourIndexesGoThroughTheLayoutsOwnPalette) {
-  layout(3, 2, "", true);
-  job_file({"DAT,1,1,x\t", "CFO,2,1,3\t", "CIN,2,2,3\t", "CIN,3,2,-4142\t"});
+  layout(3, 2, "", "palette");
+  job_file({"DAT,1,1,x\t", "DAT,4,1,y\t", "CFO,2,1,3\t", "CIN,2,2,3\t", "CIN,3,2,-4142\t", "CIN,6,2,0\t"});
   XlsJob j = job(1, 3, 2);
   run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
   auto d = dump();
+  EXPECT_FALSE(has(d, "明細!B6 fill FFFFFF00"));  // 0 clears it like none
   EXPECT_TRUE(has(d, "明細!A2 font FF123456"));
   EXPECT_TRUE(has(d, "明細!B2 fill FF123456"));
   EXPECT_FALSE(has(d, "明細!B3 fill FFFFFF00"));  // none instead of the template's yellow
@@ -240,6 +347,18 @@ TEST_F(XlsRunTest, EncryptedLayoutOpensWithThePasswordSetting) {
   XlsJob j = job(1, 5, 2);
   run(j);
   EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(has(dump(), "明細!A2 s 暗号"));
+}
+
+// The settings file is UTF-8, and so is a Japanese password in it.
+TEST_F(XlsRunTest, AJapanesePasswordIsReadFromTheSettingsAsUtf8) {
+  const std::string password = platform::codepage::to_utf8("帳票パス");
+  layout(5, 2, password);
+  job_file({"DAT,2,1,暗号\t"});
+  platform::settings::set_override("XlsLayoutPassword", password);
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  EXPECT_TRUE(texts().empty()) << texts()[0];
   EXPECT_TRUE(has(dump(), "明細!A2 s 暗号"));
 }
 
@@ -307,6 +426,14 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
       {{"DAT,1,1,x\t", "CBW,1,1,1,1,2\t"}, true, "2行目: CBOより前にCBWがあります。"},
       {{"DAT,1,1,x\t", "DAT,2,1,y\t"}, false, "2行目: 行末(CR LF)がありません。"},
       {{"DAT,1,1," + std::string(70000, 'x') + "\t"}, true, "1行目: 行が長すぎます。"},
+      // What the application refuses to put into a cell or a name.
+      {{"DAT,1,1,x\t", "CFM,2,1,=SUM(A1\t"}, true, "2行目: 数式[=SUM(A1]が正しくありません。"},
+      {{"CFM,2,1,=\"a\t"}, true, "1行目: 数式[=\"a]が正しくありません。"},
+      {{"CFM,2,1,=1+\t"}, true, "1行目: 数式[=1+]が正しくありません。"},
+      {{"CNA,1,1,Print_Area\t"}, true, "1行目: 名前[Print_Area]は使えません。"},
+      {{"CNR,1,1,2,2,_xlnm.Criteria\t"}, true, "1行目: 名前[_xlnm.Criteria]は使えません。"},
+      {{"CNA,1,1,TRUE\t"}, true, "1行目: 名前[TRUE]は使えません。"},
+      {{"DAT,1,1," + std::string(32768, 'x') + "\t"}, true, "1行目: 文字列が32,767文字を超えます。"},
   };
   layout(5, 2);
   for (const auto& c : cases) {
@@ -319,6 +446,96 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
     EXPECT_FALSE(exists(".xlsx"));
     EXPECT_FALSE(exists(".tmp"));
   }
+}
+
+// A border for whole columns becomes the columns' format, so the cells a
+// value later makes there show it; a range that large otherwise is refused.
+TEST_F(XlsRunTest, WholeColumnFormatsMakeNoCells) {
+  layout(5, 3);
+  job_file({"CBO,1,1,1048576,702,12\t", "CBS,1,1,1,1,1\t", "DAT,1,1,x\t", "DAT,4,5,y\t"});
+  XlsJob j = job(1, 5, 3);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!E4 s y"));
+  EXPECT_TRUE(has(d, "明細!E4 border top thin"));
+  EXPECT_TRUE(has(d, "明細!E4 border bottom thin"));
+  EXPECT_TRUE(has(d, "明細!C3 border top thin"));  // a cell that was there
+
+  job_file({"DAT,1,1,x\t", "CBO,1,1,2000,702,12\t", "CBS,1,1,1,1,1\t"});
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], "ファイル[" + m_base + ".txt]の処理中にエラーが発生しました。\n3行目: 範囲[A1:ZZ1999]が大きすぎます。");
+  EXPECT_FALSE(exists(".tmp"));
+}
+
+// The longest text a cell holds goes in whole.
+TEST_F(XlsRunTest, ATextOfTheCellLimitIsWritten) {
+  layout(3, 2);
+  job_file({"DAT,2,2," + std::string(32767, 'x') + "\t"});
+  XlsJob j = job(1, 3, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  EXPECT_TRUE(has(dump(), "明細!B2 s " + std::string(32767, 'x')));
+}
+
+// Layouts no office program writes, and files that are no files: refused
+// with a message, in bounded time and memory, and nothing left behind.
+TEST_F(XlsRunTest, HostileLayoutsAreRefused) {
+  struct Case {
+    const char* options;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"dtd", "ブックの部品[xl/worksheets/sheet1.xml]にDTDがあります。"},
+      {"claim4g", "ブックの部品[xl/worksheets/sheet1.xml]が大きすぎます。"},
+  };
+  for (const auto& c : cases) {
+    layout(5, 2, "", c.options);
+    job_file({"DAT,1,1,x\t"});
+    XlsJob j = job(1, 5, 2);
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1) << c.options;
+    EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".lay]を、\nオープン出来ません。\n" + c.reason);
+    EXPECT_FALSE(exists(".xlsx"));
+    EXPECT_FALSE(exists(".tmp"));
+  }
+  // A FIFO without a writer as the layout.
+  stdfs::remove(file(".lay"));
+  ASSERT_EQ(mkfifo(file(".lay").c_str(), 0600), 0);
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_FALSE(texts().empty());
+  EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".lay]を、\nオープン出来ません。\nファイル[" + file(".lay") +
+                                "]は通常のファイルではありません。");
+}
+
+TEST_F(XlsRunTest, AFifoAsPictureIsRefusedAndNoIntermediateIsLeft) {
+  layout(5, 2);
+  ASSERT_EQ(mkfifo(native("C:\\JOB\\pic.png").c_str(), 0600), 0);
+  job_file({"DAT,1,1,x\t", "IMG,2,1,10,10,C:\\JOB\\pic.png\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], "ファイル[" + m_base + ".txt]の処理中にエラーが発生しました。\n2行目: 図[" +
+                            native("C:\\JOB\\pic.png").string() + "]を挿入出来ません。");
+  EXPECT_FALSE(exists(".xlsx"));
+  EXPECT_FALSE(exists(".tmp"));
+  EXPECT_TRUE(exists(".txt"));
+}
+
+// A worksheet whose elements carry a namespace prefix is the same sheet.
+TEST_F(XlsRunTest, PrefixedWorksheetsAreReadAndWritten) {
+  layout(5, 2, "", "prefixed");
+  job_file({"DAT,2,2,1,234\t", "DAT,7,1,y\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!B2 n 1234"));
+  EXPECT_TRUE(has(d, "明細!A6 s 見出し"));
+  EXPECT_TRUE(has(d, "明細!A7 s y"));
 }
 
 TEST_F(XlsRunTest, MissingJobFileAndLayoutAreReported) {
@@ -362,41 +579,35 @@ TEST_F(XlsRunTest, AnOldResultIsReplacedWholeAndAFailedSaveKeepsIt) {
   EXPECT_TRUE(has(dump(), "明細!A1 s new"));
 }
 
-// Clicks Cancel of the progress box once the bar has moved `lines` times.
-class CancelAfter {
- public:
-  explicit CancelAfter(int lines) : m_lines(lines) {
-    m_helper = pw::create_window({.class_name = "Helper", .proc = [this](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-      if (m == pw::WM_APP) hook_bar();
-      return pw::def_window_proc(h, m, wp, lp);
-    }});
-    // Taken by the first pump of pass 1, when the box is up.
-    pw::post_message(m_helper, pw::WM_APP, 0, 0);
-  }
-  ~CancelAfter() { pw::destroy_window(m_helper); }
-
- private:
-  void hook_bar() {
-    HWND box = pw::find_window(nullptr, "Excelへ転送");
-    HWND bar = pw::get_dlg_item(box, yorb::runtime::kInterruptProgressId);
-    ASSERT_NE(bar, 0u);
-    auto old = pw::get_window_proc(bar);
-    pw::set_window_proc(bar, [this, box, old](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-      if (m == pw::PBM_DELTAPOS && --m_lines == 0)
-        pw::post_message(box, pw::WM_COMMAND, yorb::runtime::kInterruptCancelId, 0);
-      return old(h, m, wp, lp);
-    });
-  }
-  int m_lines;
-  HWND m_helper;
-};
+// The result's save itself fails: the temporary names the writer makes
+// beside it (".NAME.xlsx.XXXXXX.XXXXXX") are one character too long for
+// the file system, those of the intermediate (".tmp") are not. The old
+// result is still there, unchanged, and no intermediate is left.
+TEST_F(XlsRunTest, AFailedSaveOfTheResultKeepsTheOldOne) {
+  m_base = "C:\\JOB\\" + std::string(255 - 19, 'n');
+  layout(5, 2);
+  std::ofstream(file(".xlsx")) << "old";
+  job_file({"DAT,1,1,new\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0].rfind("ファイル[" + m_base + ".xlsx]を、\n保存出来ません。", 0), 0u) << texts()[0];
+  std::ifstream in(file(".xlsx"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_FALSE(exists(".tmp"));
+  EXPECT_TRUE(exists(".txt"));
+}
 
 TEST_F(XlsRunTest, CancelInPassOneKeepsThePagesMadeAndAllValues) {
   layout(5, 2);
   job_file({"DAT,1,1,p1\t", "DAT,6,1,p2\t", "DAT,11,1,p3\t", "DAT,16,1,p4\t"});
   XlsJob j = job(1, 5, 2);
   {
-    CancelAfter cancel(2);
+    // Cancel is clicked once the bar has moved twice.
+    int lines = 2;
+    BarWatch watch([&](HWND box, HWND, UINT m, WPARAM) {
+      if (m == pw::PBM_DELTAPOS && --lines == 0) pw::post_message(box, pw::WM_COMMAND, yorb::runtime::kInterruptCancelId, 0);
+    });
     run(j);
   }
   EXPECT_TRUE(texts().empty());

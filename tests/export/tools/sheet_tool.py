@@ -4,9 +4,11 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g] [second] [noformula]
   sheet_tool.py encrypt IN OUT PASSWORD
+  sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
+  sheet_tool.py values FILE
   sheet_tool.py bench OUT ROWS COLUMNS
 """
 import base64
@@ -24,7 +26,8 @@ import openpyxl
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
-def make_layout(out, page_rows, columns, palette=False):
+def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
+                second=False, noformula=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -39,7 +42,8 @@ def make_layout(out, page_rows, columns, palette=False):
         ws["C3"] = "blk"
     for r in range(1, page_rows + 1):
         ws.row_dimensions[r].height = 12 + r
-    ws.cell(row=page_rows, column=1, value="=SUM(B2:B%d)" % (page_rows - 1))
+    if not noformula:
+        ws.cell(row=page_rows, column=1, value="=SUM(B2:B%d)" % (page_rows - 1))
     ws.page_setup.orientation = "landscape"
     other = wb.create_sheet("Other")
     other["A1"] = "keep"
@@ -48,8 +52,132 @@ def make_layout(out, page_rows, columns, palette=False):
         own = list(COLOR_INDEX[:64])
         own[10] = "00123456"  # colour index 3
         wb._colors = own
+    if second:
+        # The template is the second sheet and the one that is active.
+        front = wb.create_sheet("Front", 0)
+        front["A1"] = "front"
+    if refs:
+        # References the page copies must keep right: to another sheet
+        # (Japanese name with a blank), an array formula and, patched in
+        # below, a shared formula.
+        setting = wb.create_sheet("設定 表")
+        setting["B1"] = 1.5
+        ws["D3"] = "='設定 表'!$B$1*C3"
+        ws["E3"] = "=SUM(B2:B3*2)"
+        ws.formula_attributes["E3"] = {"t": "array", "ref": "E3"}
+    wb.active = 1 if second else 0
+    wb.save(out)
+    if refs:
+        _share_formula(out, "F3:F5", "B3+1")
+    if prefixed:
+        _rewrite_sheet(out, _prefixed)
+    if dtd:
+        doctype = '<!DOCTYPE worksheet [<!ENTITY e "entity">]>'
+        _rewrite_sheet(out, lambda x: x.replace("?>", "?>" + doctype, 1) if "?>" in x else doctype + x)
+    if claim4g:
+        _claim_size(out, "xl/worksheets/sheet1.xml", 0xFFFFFFF0)
+
+
+def _rewrite_sheet(path, change):
+    z = zipfile.ZipFile(path)
+    parts = {n: z.read(n) for n in z.namelist()}
+    z.close()
+    parts["xl/worksheets/sheet1.xml"] = change(parts["xl/worksheets/sheet1.xml"].decode()).encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for n, data in parts.items():
+            out.writestr(n, data)
+
+
+def _prefixed(xml):
+    """The same sheet with the main namespace bound to the prefix x:."""
+    import re
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    xml = xml.replace('xmlns="%s"' % main, 'xmlns:x="%s"' % main)
+    return re.sub(r"<(/?)([A-Za-z]+)([ />])", r"<\1x:\2\3", xml)
+
+
+def _claim_size(path, name, size):
+    """Makes the zip's headers claim `size` bytes for the entry `name`."""
+    data = bytearray(open(path, "rb").read())
+    raw = name.encode()
+    for sig, size_at, name_len_at, name_at in ((b"PK\x03\x04", 22, 26, 30), (b"PK\x01\x02", 24, 28, 46)):
+        at = 0
+        while True:
+            at = data.find(sig, at)
+            if at < 0:
+                break
+            n = struct.unpack_from("<H", data, at + name_len_at)[0]
+            if bytes(data[at + name_at:at + name_at + n]) == raw:
+                struct.pack_into("<I", data, at + size_at, size)
+            at += 4
+    open(path, "wb").write(bytes(data))
+
+
+def _share_formula(path, area, formula):
+    """Rewrites the first sheet so that the cells of `area` (one column)
+    hold one shared formula, as office programs write filled-down cells."""
+    import re
+    z = zipfile.ZipFile(path)
+    parts = {n: z.read(n) for n in z.namelist()}
+    z.close()
+    name = "xl/worksheets/sheet1.xml"
+    xml = parts[name].decode()
+    first, last = area.split(":")
+    col = re.match(r"[A-Z]+", first).group(0)
+    r0, r1 = int(first[len(col):]), int(last[len(col):])
+    for r in range(r0, r1 + 1):
+        f = ('<f t="shared" ref="%s" si="0">%s</f>' % (area, formula)) if r == r0 else '<f t="shared" si="0"/>'
+        cell = '<c r="%s%d">%s</c>' % (col, r, f)
+        m = re.search(r'<row r="%d"[^>]*?(/>|>)' % r, xml)
+        if m.group(1) == "/>":
+            xml = xml[:m.start()] + m.group(0)[:-2] + ">" + cell + "</row>" + xml[m.end():]
+        else:
+            close = xml.index("</row>", m.end())
+            xml = xml[:close] + cell + xml[close:]
+    parts[name] = xml.encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for n, data in parts.items():
+            out.writestr(n, data)
+
+
+def make_invoice(out, scale=None):
+    """An invoice template of 12 rows: amounts, total, tax from another
+    sheet and the sum, as formulas; amounts formatted #,##0."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "請求書"
+    ws["A1"] = "請求書"
+    for col, head in zip("ABCD", ("品名", "数量", "単価", "金額")):
+        ws[col + "3"] = head
+    for r in range(4, 9):
+        ws["D%d" % r] = '=IF(B%d="","",B%d*C%d)' % (r, r, r)
+        for col in "BCD":
+            ws["%s%d" % (col, r)].number_format = "#,##0"
+    ws["C9"], ws["D9"] = "小計", "=SUM(D4:D8)"
+    ws["C10"], ws["D10"] = "消費税", "=ROUND(D9*設定!$B$1,0)"
+    ws["C11"], ws["D11"] = "合計", "=D9+D10"
+    for r in (9, 10, 11):
+        ws["D%d" % r].number_format = "#,##0"
+    for col in "ABCD":
+        ws.column_dimensions[col].width = 14
+    if scale:
+        ws.page_setup.scale = scale
+    setting = wb.create_sheet("設定")
+    setting["A1"], setting["B1"] = "税率", 0.1
     wb.active = 0
     wb.save(out)
+
+
+def values(path):
+    """The cells' values as a reader that does not calculate sees them."""
+    wb = openpyxl.load_workbook(path, data_only=True)
+    out = []
+    for ws in wb.worksheets:
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    out.append("%s!%s %s %s" % (ws.title, c.coordinate, c.data_type, c.value))
+    sys.stdout.write("\n".join(out) + "\n")
 
 
 # --- agile encryption in a compound file -------------------------------
@@ -202,7 +330,10 @@ def dump(path):
                 if c.value is None and not c.has_style:
                     continue
                 ref = c.coordinate
-                if c.value is not None:
+                array = ws.formula_attributes.get(ref, {})
+                if array.get("t") == "array":
+                    out.append("%s!%s array %s %s" % (p, ref, array.get("ref"), c.value))
+                elif c.value is not None:
                     kind = {"n": "n", "s": "s", "f": "f", "b": "b", "e": "e"}.get(c.data_type, c.data_type)
                     out.append("%s!%s %s %s" % (p, ref, kind, c.value))
                 b = c.border
@@ -275,11 +406,17 @@ def bench(out, rows, columns):
 def main(argv):
     cmd = argv[1]
     if cmd == "layout":
-        make_layout(argv[2], int(argv[3]), int(argv[4]), len(argv) > 5 and argv[5] == "palette")
+        opts = argv[5:]
+        make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
+                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
+    elif cmd == "invoice":
+        make_invoice(argv[2], int(argv[3]) if len(argv) > 3 else None)
     elif cmd == "dump":
         dump(argv[2])
+    elif cmd == "values":
+        values(argv[2])
     elif cmd == "bench":
         bench(argv[2], int(argv[3]), int(argv[4]))
     else:

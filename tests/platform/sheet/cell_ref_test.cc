@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage/utf8.h"
+
 namespace {
 
 using namespace platform::sheet;
@@ -51,7 +53,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"SheetNamesStay", "'My A1'!B2+Sheet2!C3", 1, 0, "'My A1'!B3+Sheet2!C4"},
                       ShiftCase{"FunctionNamesAndNumbersStay", "LOG10(A1)+1.5E+3", 1, 0, "LOG10(A2)+1.5E+3"},
                       ShiftCase{"AboveTheFirstRow", "A1", -1, 0, "#REF!"},
-                      ShiftCase{"DefinedNamesStay", "MyName*2", 5, 5, "MyName*2"}),
+                      ShiftCase{"DefinedNamesStay", "MyName*2", 5, 5, "MyName*2"},
+                      ShiftCase{"OtherSheetsMoveAlongInACopy", "設定!B1*C3+設定!$B$1", 5, 0, "設定!B6*C8+設定!$B$1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two rows inserted at row 3 of the sheet 明細, as the application moves
+// the references of a formula on that sheet: only references to it move,
+// absolute or not; other sheets' cells, names and texts stay.
+struct InsertCase {
+  const char* name;
+  const char* formula;  // Shift-JIS, like the literals here
+  const char* expected;
+};
+
+class InsertOnSheet : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(InsertOnSheet, MovesReferencesToThatSheetOnly) {
+  using platform::codepage::to_utf8;
+  const std::string own = to_utf8("明細");
+  auto rewrite = [&](const FormulaRef& r) -> std::optional<CellRef> {
+    bool here = r.sheet.empty() || same_sheet(r.sheet, own);
+    return CellRef{here && r.row >= 3 ? r.row + 2 : r.row, r.column};
+  };
+  EXPECT_EQ(rewrite_refs(to_utf8(GetParam().formula), rewrite), to_utf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsertOnSheet,
+    ::testing::Values(InsertCase{"OwnCell", "C3*2", "C5*2"},
+                      InsertCase{"OtherSheetAbsolute", "設定!$B$1*C3", "設定!$B$1*C5"},
+                      InsertCase{"OtherSheetBelow", "設定!B5+明細!B5", "設定!B5+明細!B7"},
+                      InsertCase{"AbsoluteAndMixed", "$A$1+A$3+$A4+A2", "$A$1+A$5+$A6+A2"},
+                      InsertCase{"Range", "SUM(B2:B9)", "SUM(B2:B11)"},
+                      InsertCase{"OtherSheetRange", "SUM(設定!B2:B9)+SUM(B2:B9)", "SUM(設定!B2:B9)+SUM(B2:B11)"},
+                      InsertCase{"OtherSheetAbsoluteRange", "SUM(設定!$B$1:$B$9)*C3", "SUM(設定!$B$1:$B$9)*C5"},
+                      InsertCase{"QuotedJapaneseWithBlank", "'売上 明細'!C3+'明細'!C3", "'売上 明細'!C3+'明細'!C5"},
+                      InsertCase{"QuotedWithQuote", "'It''s'!A9+A9", "'It''s'!A9+A11"},
+                      InsertCase{"CaseOfSheetName", "data!A3+DATA!A3", "data!A3+DATA!A3"},
+                      InsertCase{"Names", "税率*C3+_rate", "税率*C5+_rate"},
+                      InsertCase{"ThreeDAndExternal", "SUM(Sheet1:Sheet3!A5)+[1]明細!A5", "SUM(Sheet1:Sheet3!A5)+[1]明細!A5"},
+                      InsertCase{"Text", "\"C3\"&C3", "\"C3\"&C5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // range operations do, malformed and encrypted files.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -84,6 +86,30 @@ TEST_F(WorkbookTest, ManyCellsWithOneChangeShareOneFormat) {
   const Cell* b = ws.cell(2009, 3);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->style, b->style);
+}
+
+// Page copies of a template with a merged area: each copy finds the areas
+// near its rows, not all areas made so far, and saving them writes each
+// once: twice the pages take about twice the time (1.3 measured), where
+// a pass over all areas per copy or per saved area took 2.3 to 3 times.
+TEST_F(WorkbookTest, PageCopiesWithMergedAreasTakeLinearTime) {
+  auto cpu_ms = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  auto pages = [&](int count) {
+    auto book = Workbook::open(m_layout, "");
+    Worksheet& ws = book->active_sheet();
+    double start = cpu_ms();
+    for (int n = 1; n <= count; ++n) ws.copy_paste_all({{1, 1}, {6, 3}}, {n * 6 + 1, 1});  // A1:B1 is merged
+    book->save_as(path("pages.xlsx"));
+    EXPECT_EQ(ws.merges().size(), static_cast<size_t>(count) + 1);
+    return cpu_ms() - start;
+  };
+  pages(2000);  // warm
+  double half = pages(15000), full = pages(30000);
+  EXPECT_LT(full, 2 * half) << half << " ms for 15,000 pages, " << full << " ms for 30,000";
 }
 
 TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {

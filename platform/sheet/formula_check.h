@@ -1,0 +1,23 @@
+// What the spreadsheet application refuses when a formula, a name or a
+// cell text is put, checked before anything is written: a file holding
+// such a thing is one that office programs repair or refuse.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform::sheet {
+
+// The application's limits.
+inline constexpr size_t kMaxCellChars = 32767;
+inline constexpr size_t kMaxFormulaChars = 8192;
+
+// A formula (UTF-8, without its "="): quotes closed, parentheses and
+// braces paired, something to compute and no operator left dangling.
+bool well_formed_formula(std::string_view formula);
+
+// A workbook-level name (UTF-8) the application takes: letters, digits,
+// "_", "." and "\", not starting with a digit, no cell address, and none
+// of the names the application keeps for itself.
+bool valid_defined_name(std::string_view name);
+
+}  // namespace platform::sheet

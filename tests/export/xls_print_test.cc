@@ -1,0 +1,123 @@
+// Printing and preview of results: the pages as an office program lays
+// them out, with computed formulas, read back with pdftotext and pdfinfo
+// (poppler-utils); the saved result's values read by openpyxl.
+#include <array>
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "tests/export/sheet_job_fixture.h"
+
+namespace exporttest {
+namespace {
+
+// A command's standard output.
+std::string output_of(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  pclose(p);
+  return out;
+}
+
+// The PDF's text (Shift-JIS, like the literals here), as laid out.
+std::string pdf_text(const stdfs::path& pdf) {
+  return platform::codepage::from_utf8(output_of("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -"));
+}
+
+int pdf_pages(const stdfs::path& pdf) {
+  std::string info = output_of("pdfinfo '" + pdf.string() + "'");
+  size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+class XlsPrintTest : public SheetJobTest {
+ protected:
+  // The invoice template (tests/export/tools/sheet_tool.py invoice) and
+  // three detail lines as the calling programs write them: padded,
+  // grouped, full-width, with a yen sign.
+  XlsJob invoice_job(int scale = 0) {
+    run_tool("invoice '" + file(".lay") + "'" + (scale ? " " + std::to_string(scale) : ""));
+    job_file({"DAT,4,1,ボルト\t", "DAT,4,2,   10\t", "DAT,4,3,  1,200\t", "DAT,5,1,ナット\t", "DAT,5,2,5\t",
+              "DAT,5,3,12.5\t", "DAT,6,1,ワッシャ\t", "DAT,6,2,１００\t", "DAT,6,3,\\30\t"});
+    return job(1, 12, 4);
+  }
+  // Amounts 12,000, 62.5 and 3,000; subtotal 15,062.5; tax ROUND(1,506.25)
+  // = 1,506; total 16,568.5. Shown as #,##0.
+  static void expect_invoice(const std::string& text) {
+    // Whole words of the laid-out text: "13" must stand alone.
+    std::istringstream words(text);
+    std::set<std::string> shown{std::istream_iterator<std::string>(words), {}};
+    for (const char* word : {"請求書", "ボルト", "12,000", "1,200", "63", "13", "3,000", "15,063", "1,506", "16,569"})
+      EXPECT_TRUE(shown.count(word)) << word << "\n" << text;
+    EXPECT_FALSE(shown.count("12.5")) << text;
+    EXPECT_EQ(text.find("税率"), std::string::npos) << "the other sheet is not printed\n" << text;
+  }
+  std::vector<stdfs::path> printed(const stdfs::path& port) { return {stdfs::directory_iterator(port), {}}; }
+};
+
+TEST_F(XlsPrintTest, APrintedInvoiceShowsItsComputedAmounts) {
+  XlsJob j = invoice_job();
+  j.PrintAfter = 1;
+  j.SheetNo = 1;
+  auto port = default_printer();
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto jobs = printed(port);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(pdf_pages(jobs[0]), 1);
+  expect_invoice(pdf_text(jobs[0]));
+  // The saved result carries the values for readers that do not compute.
+  std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
+  for (const char* v : {"請求書!D4 n 12000\n", "請求書!D5 n 62.5\n", "請求書!D9 n 15062.5\n", "請求書!D10 n 1506\n",
+                        "請求書!D11 n 16568.5\n", "請求書!C6 n 30\n"})
+    EXPECT_NE(values.find(v), std::string::npos) << v << values;
+}
+
+// The layout's page setup holds: scaled to 50 %, six pages of the
+// template fit on one sheet of paper, where they need two at full size.
+TEST_F(XlsPrintTest, TheLayoutsScalingDecidesThePages) {
+  auto port = default_printer();
+  for (int scale : {0, 50}) {
+    XlsJob j = invoice_job(scale);
+    job_file({"DAT,4,1,a\t", "DAT,16,1,b\t", "DAT,28,1,c\t", "DAT,40,1,d\t", "DAT,52,1,e\t", "DAT,64,1,f\t"});
+    j.PrintAfter = 1;
+    j.SheetNo = 1;
+    run(j);
+    ASSERT_TRUE(texts().empty()) << texts()[0];
+    auto jobs = printed(port);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(pdf_pages(jobs[0]), scale ? 1 : 2) << scale;
+    stdfs::remove(jobs[0]);
+  }
+}
+
+// The viewer may hand the file to one already running and end at once:
+// the preview stays in the user's folder until the next one replaces it.
+TEST_F(XlsPrintTest, ThePreviewOutlivesItsViewer) {
+  auto root = fake_desktop();
+  set_env("XDG_CACHE_HOME", (m_drives.root() / "cache").string());
+  XlsJob j = invoice_job();
+  j.PreviewAfter = 1;
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  std::string rec = wait_record(root, 2);
+  ASSERT_EQ(rec.rfind("viewer ", 0), 0u) << rec;
+  stdfs::path pdf = rec.substr(7, rec.find('\n') - 7);
+  ASSERT_TRUE(stdfs::exists(pdf)) << pdf;
+  expect_invoice(pdf_text(pdf));
+  // The next preview replaces it.
+  j = invoice_job();
+  j.PreviewAfter = 1;
+  run(j);
+  size_t files = 0;
+  for (const auto& f : stdfs::directory_iterator(pdf.parent_path())) files += f.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+}  // namespace
+}  // namespace exporttest

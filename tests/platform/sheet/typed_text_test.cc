@@ -1,0 +1,98 @@
+// Texts put into cells: which become numbers as the application reads
+// them typed (Japanese settings), and local number format codes in the
+// file's own form.
+#include <gtest/gtest.h>
+
+#include "platform/codepage/utf8.h"
+#include "platform/sheet/number_format_local.h"
+#include "platform/sheet/typed_number.h"
+
+namespace {
+
+using namespace platform::sheet;
+
+struct NumberCase {
+  const char* text;  // Shift-JIS
+  bool number;
+  double value;
+  const char* format;  // for a General cell (UTF-8); "" keeps General
+};
+
+class TypedNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(TypedNumber, ReadsAsTheApplicationDoes) {
+  const auto& c = GetParam();
+  auto n = read_typed_number(c.text);
+  ASSERT_EQ(n.has_value(), c.number) << c.text;
+  if (!n) return;
+  EXPECT_DOUBLE_EQ(n->value, c.value) << c.text;
+  EXPECT_EQ(n->format, c.format) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedNumber,
+    ::testing::Values(NumberCase{"1234", true, 1234, ""}, NumberCase{"0012", true, 12, ""},
+                      NumberCase{"-4.50", true, -4.5, ""}, NumberCase{"+7", true, 7, ""},
+                      NumberCase{"     1234", true, 1234, ""},       // the job file's padded amounts
+                      NumberCase{"  1234  ", true, 1234, ""},
+                      NumberCase{"1,234", true, 1234, "#,##0"}, NumberCase{"-1,234,567", true, -1234567, "#,##0"},
+                      NumberCase{"1,234.5", true, 1234.5, "#,##0.00"},
+                      NumberCase{"１２３４", true, 1234, ""},          // full width
+                      NumberCase{"　１，２３４　", true, 1234, "#,##0"},
+                      NumberCase{"12%", true, 0.12, "0%"}, NumberCase{"12.5%", true, 0.125, "0.00%"},
+                      NumberCase{"\\1,000", true, 1000, "\"\xC2\xA5\"#,##0;\"\xC2\xA5\"\\-#,##0"},
+                      NumberCase{"-\\1,000", true, -1000, "\"\xC2\xA5\"#,##0;\"\xC2\xA5\"\\-#,##0"},
+                      NumberCase{"\\-1,000", true, -1000, "\"\xC2\xA5\"#,##0;\"\xC2\xA5\"\\-#,##0"},
+                      NumberCase{"￥500", true, 500, "\"\xC2\xA5\"#,##0;\"\xC2\xA5\"\\-#,##0"},
+                      NumberCase{"1.5E3", true, 1500, "0.00E+00"}, NumberCase{"1e5", true, 100000, "0.00E+00"},
+                      NumberCase{"2E-2", true, 0.02, "0.00E+00"},
+                      NumberCase{"(500)", true, -500, ""}, NumberCase{"(1,500)", true, -1500, "#,##0"},
+                      NumberCase{"", false, 0, ""}, NumberCase{"   ", false, 0, ""}, NumberCase{"A,B", false, 0, ""},
+                      NumberCase{"1,23", false, 0, ""}, NumberCase{"1234,567", false, 0, ""},
+                      NumberCase{",123", false, 0, ""}, NumberCase{"1.2.3", false, 0, ""},
+                      NumberCase{"=1+2", false, 0, ""}, NumberCase{"12-34", false, 0, ""},
+                      NumberCase{"(-500)", false, 0, ""}, NumberCase{"\\12%", false, 0, ""},
+                      NumberCase{"1E", false, 0, ""}, NumberCase{"部品1", false, 0, ""},
+                      NumberCase{"1 234", false, 0, ""}, NumberCase{".", false, 0, ""},
+                      // Dates and times as day numbers from 1899-12-30 (the application's from March
+                      // 1900 on; computed by Python's datetime).
+                      NumberCase{"2026/12/17", true, 46373, "yyyy/m/d"},
+                      NumberCase{"２０２６／１２／１７", true, 46373, "yyyy/m/d"},
+                      NumberCase{"2024-02-29", true, 45351, "yyyy/m/d"},
+                      NumberCase{"10:30", true, 0.4375, "h:mm"}, NumberCase{"18:00:36", true, 0.75041666666666663, "h:mm:ss"},
+                      NumberCase{"2026/12/17 12:00", true, 46373.5, "yyyy/m/d h:mm"},
+                      NumberCase{"2026/2/29", false, 0, ""}, NumberCase{"2026/13/1", false, 0, ""},
+                      NumberCase{"24:00", false, 0, ""}, NumberCase{"10:60", false, 0, ""},
+                      NumberCase{"2026/12", false, 0, ""}, NumberCase{"12/17", false, 0, ""},
+                      NumberCase{"1900/2/28", false, 0, ""}));
+
+struct FormatCase {
+  const char* local;  // NumberFormatLocal, Shift-JIS
+  const char* file;   // the file's code
+};
+
+class LocalFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(LocalFormat, BecomesTheFilesCode) {
+  using platform::codepage::from_utf8;
+  using platform::codepage::to_utf8;
+  EXPECT_EQ(from_utf8(format_code_of_local(to_utf8(GetParam().local))), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalFormat,
+    ::testing::Values(FormatCase{"G/標準", "General"}, FormatCase{"#,##0", "#,##0"},
+                      FormatCase{"#,##0;[赤]-#,##0", "#,##0;[Red]-#,##0"},
+                      FormatCase{"[青]0;[緑]-0;[黒]0;[白]@", "[Blue]0;[Green]-0;[Black]0;[White]@"},
+                      FormatCase{"[黄]0;[紫]0;[水]0", "[Yellow]0;[Magenta]0;[Cyan]0"},
+                      FormatCase{"[色10]0", "[Color10]0"},
+                      FormatCase{"ggge年m月d日", "[$-411]ggge\"年\"m\"月\"d\"日\""},
+                      FormatCase{"yyyy/m/d(aaa)", "[$-411]yyyy/m/d(aaa)"},
+                      FormatCase{"[$-411]ge.m.d", "[$-411]ge.m.d"},
+                      FormatCase{"yyyy\"年\"m\"月\"", "yyyy\"年\"m\"月\""},
+                      FormatCase{"0.00E+00", "0.00E+00"},
+                      FormatCase{"G/標準\"個\"", "General\"個\""},
+                      FormatCase{"#,##0円", "#,##0\"円\""},
+                      FormatCase{"[DBNum1]G/標準", "[DBNum1]General"}));
+
+}  // namespace
