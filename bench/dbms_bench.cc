@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "common/dbms/dbms_exports.h"
 #include "platform/settings/settings.h"
 
@@ -325,5 +326,6 @@ int main(int argc, char** argv) {
     std::printf("COPY        layer %.0f rows/s / psql \\copy %.0f rows/s = %.3f  (goal >= 0.80: %s)\n",
                 kRows / layer_copy, kRows / psql_copy, ratio, ratio >= 0.80 ? "met" : "missed");
   }
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   return 0;
 }

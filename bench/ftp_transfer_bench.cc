@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/machine_load.h"
 #include "bench/ratio_reporter.h"
 #include "common/comm/ftp.h"
 #include "platform/fs/temp_drives.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     if (ours > 0 && theirs > 0)
       std::printf("%-34s %9.0f ms %9.0f ms %8.2f\n", way, ours, theirs, theirs / ours);
   }
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/machine_load.h"
 #include "bench/ratio_reporter.h"
 #include "common/comm/lha.h"
 #include "platform/fs/temp_drives.h"
@@ -139,9 +140,7 @@ int main(int argc, char** argv) {
   if (a_ours > 0 && t_lhasa > 0)
     std::printf("%-44s %10.1f %10.1f %8.2f  (reported)\n", "create: UnlhaExecute a / lhasa t reading it", a_ours, t_lhasa,
                 a_ours / t_lhasa);
-  std::string load = "?";
-  if (std::ifstream f("/proc/loadavg"); f) std::getline(f, load);
-  std::printf("machine: %u cores, load average %s\n", std::thread::hardware_concurrency(), load.c_str());
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "bench/machine_load.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
                   guarded.cycles_per_second() / unguarded.cycles_per_second());
     bool sound = guarded.lost == 0 && guarded.doubled == 0 && guarded.both_held == 0 && guarded.failures == 0;
     std::printf("record locks: %s\n", sound ? "no update lost or doubled, no row held twice" : "FAULTY");
+    std::printf("machine: %s\n", bench::machine_load().c_str());
     code = sound ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lock_race_bench: %s\n", e.what());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "bench/ratio_reporter.h"
 #include "common/print/mode_aware_calls.h"
 #include "common/util/printer_settings/control_codes.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios("over 1 MB, against iconv", "IconvToJis", {"EscpKanjiMode", "ShiftJisPrinter"});
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   benchmark::Shutdown();
   return 0;
 }

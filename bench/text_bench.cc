@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "bench/ratio_reporter.h"
 #include "common/util/text/code_convert.h"
 #include "common/util/text/stored_text.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios("over 1 MB, against iconv", "IconvCp932ToEucJp", {"StoredTextPath", "SjisToEuc"});
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   benchmark::Shutdown();
   return 0;
 }

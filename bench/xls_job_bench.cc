@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/machine_load.h"
 #include "bench/ratio_reporter.h"
 #include "export/tabulo32.h"
 #include "platform/fs/paths.h"
@@ -170,20 +171,13 @@ void PrintPath(benchmark::State& state) {
 }
 BENCHMARK(PrintPath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nload %s on %u cores\n", load_average().c_str(), std::thread::hardware_concurrency());
+  std::printf("\n%s\n", bench::machine_load().c_str());
   if (double base = reporter.time_of("OpenpyxlWrite"); base > 0) {
     std::printf("\n%-48s %10s %10s %8s\n", "20,000 x 20 cells with styles", "ms", "openpyxl", "ratio");
     const std::pair<const char*, const char*> runs[] = {

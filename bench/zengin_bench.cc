@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "common/comm/zengin_exports.h"
 #include "platform/fs/temp_drives.h"
 #include "tests/common/comm/zengin/zengin_fixture.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("machine: %s\n", bench::machine_load().c_str());
   benchmark::Shutdown();
   return 0;
 }
