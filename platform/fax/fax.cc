@@ -265,6 +265,7 @@ std::optional<PrintJob> Server::start_print_job(const JobParams& params) {
   gdi::PrinterSetup setup;
   setup.device = "Fax";
   setup.dpi = 200;  // fine fax resolution
+  setup.deliver_empty = true;  // no pages still make a job: an empty document
   // The pages come back as bytes and go into the spool only when whole.
   setup.deliver = [pdf](const gdi::FinishedDocument& doc) {
     *pdf = doc.bytes;

@@ -138,7 +138,7 @@ int end_doc(HDC hdc) {
     doc.bytes = job->raw;
   } else if (!job->raw.empty()) {
     return SP_ERROR;
-  } else if (job->pages.empty()) {
+  } else if (job->pages.empty() && !job->setup.deliver_empty) {
     return 1;  // no page: no job either
   } else if (!render_pdf(*job, std::string(), &doc.bytes)) {
     return SP_ERROR;

@@ -39,6 +39,9 @@ struct PrinterSetup {
   // control-code document of no bytes, or a page document of no pages, is
   // no job at all.
   bool control_codes = false;
+  // A page document of no pages is still delivered (an empty document),
+  // for receivers that make a job of every document, such as the fax spool.
+  bool deliver_empty = false;
   // Receives the bytes of each pass-through block; answers > 0 when taken.
   // Null: the bytes are only kept in the job.
   std::function<int(const std::string& bytes)> raw_sink;

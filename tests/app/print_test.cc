@@ -154,6 +154,7 @@ TEST_F(PrintTest, ModeTwoReplaysTheChosenPagesSpoolFiles) {
 // While the print command runs, 印刷装置 and 終了 are greyed; afterwards
 // both are enabled again, also after a cancelled spool.
 TEST_F(PrintTest, TheMenuIsGreyedWhilePrinting) {
+  use_dot_printer();
   pcc->Print.PrintMode = 2;
   frame->form().PageCount = 1;
   spool_page(1, "<P1>");

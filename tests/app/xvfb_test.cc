@@ -134,9 +134,18 @@ class Program4070 {
     fs::create_directories(data);
     fs::create_directories(m_root / "drives" / "A");
     fs::copy_file(YORB_SAMPLE_PALETTE, data / "PALETTE");
+    // A folder printer declared as the run command declares it, so the
+    // print commands reach their dialogs.
+    fs::create_directories(m_root / "drives" / "C" / "PRINTED");
+    fs::path win_ini = m_root / "WIN.INI";
+    std::ofstream(win_ini, std::ios::binary) << "[windows]\r\ndevice=Folder Printer,YPDF,C:\\PRINTED\\\r\n"
+                                             << "[devices]\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\n";
+    std::ofstream(data / "R77140.INI", std::ios::binary)
+        << "[0000]\r\nprinter=Folder Printer,YPDF,C:\\PRINTED\\\r\npaper=2\r\n";
     fs::path settings = m_root / "settings.conf";
     std::ofstream(settings) << "DriveRoot=" << (m_root / "drives").string() << "\nDrives=A:removable;C:fixed\n"
-                            << "RegistryFile=" << (m_root / "REGISTRY.DAT").string() << "\nComputerName=T01\n";
+                            << "RegistryFile=" << (m_root / "REGISTRY.DAT").string() << "\nComputerName=T01\n"
+                            << "WinIniPath=" << win_ini.string() << "\n";
     std::vector<std::string> env = {"R77140_SETTINGS=" + settings.string(), "DISPLAY=" + display};
     pid_t reg = spawn({YORB_REGISTER_TOOL}, env);
     int status = -1;
