@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -410,6 +411,18 @@ void kill_part_way(const std::string& database, const std::string& prefix, void 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the conversion ended before the kill";
 }
 
+// The names in the data folder that begin with `stem` other than the stem
+// itself and the record manager's own companions of it.
+std::vector<std::string> folder_leftovers(const fs::path& folder, const std::string& stem) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(stem, 0) == 0 && name != stem) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TEST_F(TableConversion, AKilledDbxToSqlKeepsTheFormerTable) {
   fill_keyed(3, 50);
   ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
@@ -434,8 +447,13 @@ TEST_F(TableConversion, AKilledSqlToDbxKeepsTheFormerKeyedFile) {
     SQLToDbx(work.pcc(), 0, 3);
   });
   EXPECT_EQ(m_work->read_keyed_file(3).size(), 7u);
+  std::vector<std::string> left_after_kill = folder_leftovers(m_folder, "F030.DBX");
+  EXPECT_NE(std::find(left_after_kill.begin(), left_after_kill.end(), "F030.DBX~"), left_after_kill.end())
+      << "the killed run left its new file";
   ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, 3), TRUE);
   EXPECT_EQ(m_work->read_keyed_file(3).size(), 30000u);
+  // The next run leaves nothing of the killed one beside the data file.
+  EXPECT_EQ(folder_leftovers(m_folder, "F030.DBX"), std::vector<std::string>{}) << "after the kill: " << left_after_kill.size();
 }
 
 }  // namespace
