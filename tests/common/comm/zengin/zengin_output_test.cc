@@ -50,15 +50,20 @@ TEST_F(ZenginTest, WritesEveryKindByteExact) {
 
 TEST_F(ZenginTest, WritesOnlyMarkedRowsWithAnAmount) {
   auto table = sample_table();
-  table.resize(7);
+  table.resize(9);
   // Row 4: marked, amount 0; row 5: amount but another marker; row 6: no
-  // marker at all.
+  // marker at all; rows 7 and 8: "小計" with a fifth byte where its end
+  // should be, so not the marker.
   table[4] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 0, 1);
   table[5] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 2);
   std::memcpy(table[5].Marker, "合計", 5);
   table[6] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 3);
   table[6].Marker[0] = '\0';
-  ZenginFormatOutput(0, "T", "C:\\ZG\\", 1, 7, table.data(), 6);
+  table[7] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 4);
+  std::memcpy(table[7].Marker, "小計 ", 5);
+  table[8] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 5);
+  std::memcpy(table[8].Marker, "小計X", 5);
+  ZenginFormatOutput(0, "T", "C:\\ZG\\", 1, 7, table.data(), 8);
   std::string bytes = read("C:\\ZG\\KYFURI00000007");
   ASSERT_EQ(bytes.size(), 5u * 120);
   EXPECT_EQ(bytes.substr(3 * 120, 19), "8000002000000012445");
