@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/util/runtime/memory_block.h"
+#include "common/util/runtime/message_pump.h"
 #include "common/util/sysinfo/identity.h"
 #include "platform/proc/identity.h"
 #include "shared/iocs_block.h"
@@ -46,6 +47,17 @@ TEST(PackedPlaces, BufferHandlesInTheKeyedFileBlock) {
   std::memset(p, 0x5A, 64);
   GMemoryFree(0, "c", &block->hBDataBuf[0], "BDataBuf");
   EXPECT_EQ(block->hBDataBuf[0], 0u);
+}
+
+// A flag word at an odd address that is already clear: the waits return
+// at once, having read it.
+TEST(PackedPlaces, WaitedForWordAtAnOddAddress) {
+  alignas(4) unsigned char bytes[8] = {0xFF, 0, 0, 0xFF};
+  WORD* word = reinterpret_cast<WORD*>(bytes + 1);
+  ASSERT_TRUE(misaligned(word, alignof(WORD)));
+  Waiting3(word);
+  Waiting4(0, word);
+  EXPECT_EQ(bytes[0], 0xFF);
 }
 
 }  // namespace
