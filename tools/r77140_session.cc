@@ -9,7 +9,8 @@
 // EnvironmentSw, ManagerSw, CorporationSw, AlreadySw, T020Sw, T030Sw,
 // MemberCode (numbers), LoginID, LoginPW, VuskHostName (Shift-JIS texts).
 // Names not in the file keep their values. It may hold the database
-// password: keep it readable by its owner only.
+// password: keep it readable by its owner only. Exit codes: 0 done, 1 a bad
+// file, 2 bad arguments, 3 the shared section is refused.
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -21,7 +22,10 @@
 #include <map>
 #include <string>
 
+#include "platform/shm/shared_section.h"
 #include "product/setup/session_exports.h"
+#include "product/setup/session_state.h"
+#include "shared/shared_session.h"
 
 namespace {
 
@@ -132,11 +136,27 @@ int apply(const char* path) {
   return 0;
 }
 
+// The values must reach the section every process shares: when it is
+// refused (made by another account, or open to others) the library falls
+// back on a private copy that ends with this process.
+bool section_refused() {
+  if (platform::shm::map_section(setup::kSharedSessionSection, sizeof(SharedSession))) return false;
+  std::fprintf(stderr,
+               "r77140_session: the shared section %s is refused (made by another account or open to others); "
+               "nothing is set or shown\n",
+               platform::shm::section_path(setup::kSharedSessionSection).c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--show") == 0) return show();
-  if (argc == 2 && argv[1][0] != '-') return apply(argv[1]);
-  std::fprintf(stderr, "usage: r77140_session FILE | --show\n");
-  return 2;
+  const bool show_asked = argc == 2 && std::strcmp(argv[1], "--show") == 0;
+  const bool file_given = argc == 2 && argv[1][0] != '-';
+  if (!show_asked && !file_given) {
+    std::fprintf(stderr, "usage: r77140_session FILE | --show\n");
+    return 2;
+  }
+  if (section_refused()) return 3;
+  return show_asked ? show() : apply(argv[1]);
 }

@@ -12,6 +12,8 @@
 namespace yorb::comm {
 
 inline constexpr size_t kZenginRecordSize = 120;
+// The record type of a file's first record.
+inline constexpr char kZenginHeaderType = '1';
 
 struct ZenginKind {
   const char* stem;         // request file
@@ -32,6 +34,7 @@ inline constexpr const char* kZenginBadKind = "振込ファイルの種類[%u]�
 inline constexpr const char* kZenginCannotCloseHdr = "ファイル[HDR1]を、\nクローズ出来ません。";
 inline constexpr const char* kZenginCannotRead = "ファイル[%s]を、\n読み込み出来ません。";
 inline constexpr const char* kZenginResultMissing = "ファイル[%s]が、\n在りません。";
+inline constexpr const char* kZenginNoHeader = "ファイル[%s]の先頭が、\nヘッダー・レコードではありません。";
 // path, row number, field name
 inline constexpr const char* kZenginFieldOverflow = "ファイル[%s]\n%u行目の%sが桁数を超えています。";
 inline constexpr const char* kZenginSumOverflow = "ファイル[%s]\n合計金額が桁数を超えています。";

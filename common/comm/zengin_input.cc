@@ -106,7 +106,8 @@ void zengin_format_input(HWND owner, const char* caption, std::string_view folde
   if (!kind) zengin_fatal(owner, caption, kZenginBadKind, kind_no);
   std::string name = zengin_result_name(folder, *kind, file_no);
   if (!file::path_exists(name)) file::fatal_path(owner, caption, kZenginResultMissing, name);
-  HFILE in = file::open_for_read(name);
+  // Only a regular file: a FIFO in its place would block for ever.
+  HFILE in = file::open_regular_for_read(name);
   if (in == HFILE_ERROR) file::fatal_path(owner, caption, file::kCannotOpen, name);
 
   const unsigned room = *rows != 0 ? *rows : std::numeric_limits<uint16_t>::max();
@@ -119,6 +120,10 @@ void zengin_format_input(HWND owner, const char* caption, std::string_view folde
   };
   RecordReader::Next got = reader.next(&record);
   if (got == RecordReader::Next::Broken || got == RecordReader::Next::Failed) read_failed();
+  if (got == RecordReader::Next::Record && record[0] != kZenginHeaderType) {
+    file::close_file(in);
+    file::fatal_path(owner, caption, kZenginNoHeader, name);
+  }
   if (got == RecordReader::Next::Record) {
     const Header header = read_header(record, file_no);
     unsigned count = 0;

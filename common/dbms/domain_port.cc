@@ -20,9 +20,11 @@ uint16_t default_database_port() {
 }
 
 void set_port(char* text, uint16_t* number, unsigned value) {
-  // Text and number always say the same port.
+  // Text and number always say the same port. The record is packed: the
+  // number may sit at an odd address.
   std::snprintf(text, 7, "%u", value);
-  *number = static_cast<uint16_t>(value);
+  const uint16_t port = static_cast<uint16_t>(value);
+  std::memcpy(static_cast<void*>(number), &port, sizeof port);
 }
 
 void keep_itself(HostPortRecord* r) {

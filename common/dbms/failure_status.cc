@@ -48,4 +48,6 @@ int16_t failure_status(const pg_conn* conn, const pg_result* result) {
   return rec::B_IO_ERROR;
 }
 
+bool server_unreachable(int16_t status) { return status == rec::B_FILE_NOT_OPEN || status == kStatusSessionLost; }
+
 }  // namespace dbms

@@ -27,4 +27,8 @@ int16_t status_for_sqlstate(std::string_view sqlstate);
 // connection 95, anything else 2 (B_IO_ERROR).
 int16_t failure_status(const pg_conn* conn, const pg_result* result);
 
+// True for the statuses of a statement that never reached a server: no
+// connection (3) or a lost one (95).
+bool server_unreachable(int16_t status);
+
 }  // namespace dbms

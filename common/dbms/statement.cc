@@ -48,6 +48,9 @@ Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> 
   if (!o.ok) {
     o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
     o.status = failure_status(b->PgConn, o.result.get());
+    // A lost server marks the block unconnected, so callers open it again
+    // (or reset it) before their next statement.
+    if (o.status == kStatusSessionLost) b->ConnStatus = 1;
   }
   return o;
 }

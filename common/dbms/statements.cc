@@ -1,6 +1,7 @@
 // Statement functions that run the caller's SQL once and judge the result.
 #include <cstring>
 
+#include "common/dbms/failure_status.h"
 #include "common/dbms/layer.h"
 #include "common/dbms/number_text.h"
 #include "common/dbms/row_text.h"
@@ -52,8 +53,9 @@ int32_t get_equal(const Call& c) {
     form_d(c, sql, o.error);
     show_box(c);
     set_row_count(c, 0);
-    // Callers read a failed keyed read as "not found".
-    return finish_with(c, rec::B_KEY_NOT_FOUND);
+    // Callers read a failed keyed read as "not found", except when the
+    // server could not be reached: the row may well exist.
+    return finish_with(c, server_unreachable(o.status) ? o.status : int16_t{rec::B_KEY_NOT_FOUND});
   }
   int n = pq::rows(o.result.get());
   set_row_count(c, static_cast<uint32_t>(n));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/util/text/sjis_scan.h"
+#include "platform/codepage/sjis.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/find.h"
 #include "platform/win/system_metrics.h"
@@ -31,10 +32,9 @@ bool holds_folder(const std::string& path) {
   return false;
 }
 
-// Names compared as the file system does, ignoring case.
-bool same_name(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && pf::match_wildcard(b, a);
-}
+// Names compared as the file system does, ignoring case; a "?" or "*" in
+// the caller's folder text is a character like any other.
+bool same_name(const std::string& a, const std::string& b) { return platform::codepage::equal_ignore_case(a, b); }
 
 }  // namespace
 

@@ -74,7 +74,7 @@ const std::vector<Converter>& converters() {
   static const std::vector<Converter> c = {
       {1, 4, all(kEra), nullptr, "異常"},
       {2, 4, all(kSex), nullptr, "異常"},
-      {3, 8, all(kDevices), nullptr, "  異常  "},
+      {3, 8, devices({1, 2, 3}), nullptr, "  異常  "},
       {4, 8, all(kDevices), nullptr, "  異常  "},
       {5, 6, all(kLevels), nullptr, " 異常 "},
       {6, 10, {{1, "５５７７  "}, {2, "ＥＳＣＰ  "}, {3, "ＦＭ      "}, {4, "２０１ＰＬ"}}, nullptr, "   異常   "},

@@ -87,8 +87,7 @@ void fill_makers(const char* codes, CodeListFill* fill) {
 
 WORD pick(HWND owner, const char* caption, WORD mask, BYTE group, BYTE detail, BYTE* code, char* text) {
   WindowList windows;
-  DWORD window_in = 0;
-  if (group == 14 && code) std::memcpy(&window_in, code, sizeof window_in);
+  const HWND window_in = group == 14 ? *SysSelSetWindow() : 0;
   std::string makers = group == 15 && text ? text : "";
 
   yorb::dialogs::CodeListDialogSpec spec;
@@ -117,7 +116,7 @@ WORD pick(HWND owner, const char* caption, WORD mask, BYTE group, BYTE detail, B
   };
   spec.fill = [&](CodeListFill* fill) {
     if (group == 14) {
-      fill_windows(detail, static_cast<HWND>(window_in), caption, &windows, fill);
+      fill_windows(detail, window_in, caption, &windows, fill);
       return true;
     }
     if (group == 15) {
@@ -133,18 +132,22 @@ WORD pick(HWND owner, const char* caption, WORD mask, BYTE group, BYTE detail, B
   if (out.end < 0) return 65535;
   if (out.row >= 0) {
     if (group == 14) {
-      DWORD chosen = windows.windows[out.row];
-      if (code) std::memcpy(code, &chosen, sizeof chosen);
+      HWND chosen = windows.windows[out.row];
+      *SysSelSetWindow() = chosen;
       out.end = chosen == window_in ? 1 : 2;
-    } else if (code) {
-      *code = out.code;
     }
+    if (code) *code = out.code;
     if (text) std::memcpy(text, out.text.c_str(), out.text.size() + 1);
   }
   return static_cast<WORD>(out.end);
 }
 
 }  // namespace
+
+HWND* SysSelSetWindow(void) {
+  static thread_local HWND place = 0;
+  return &place;
+}
 
 WORD SysSelSet(HWND owner, const char* caption, BYTE mode, WORD mask, BYTE group, BYTE detail, BYTE* code,
                char* text) {

@@ -8,10 +8,14 @@
 // Esc), 64 キャンセル, 16 終了, 8 戻る, 65535 when the dialog cannot be made.
 // Mode 2 returns 1; any other mode returns `mask` and does nothing.
 //
-// `code` addresses one byte, except for kind 14 (windows): there it
-// addresses a 32-bit window reference of 4 bytes (the parent window in for
-// DetailCnt 2, the chosen window out), kept apart from the code bytes.
-// `text` receives the chosen row's text (at most 61 bytes with its NUL);
-// kind 15 reads its maker codes from it first.
+// `code` addresses one byte for every kind; kind 14 (windows) writes the
+// chosen row's number there. `text` receives the chosen row's text (at
+// most 61 bytes with its NUL); kind 15 reads its maker codes from it first.
 YORB_EXPORT WORD SysSelSet(HWND owner, const char* caption, BYTE mode, WORD mask, BYTE group, BYTE detail,
                            BYTE* code, char* text);
+
+// The window reference of kind 14, in a place of its own (one per thread):
+// the caller puts the parent window there before asking for its children
+// (DetailCnt 2) and finds the chosen window there after OK. The end code
+// is 1 when the chosen window is the one the place held, else 2.
+YORB_EXPORT HWND* SysSelSetWindow(void);

@@ -49,9 +49,19 @@ int16_t btr_call(Call& c, int32_t op) {
   if (e.check_interval_elapsed() && network_path(b)) {
     e.network_check(c.owner, c.caption, c.msg, b.NetCheckDrive, b.PathText);
   }
+  // The block is packed, so its DataLength may sit at any address: the
+  // record manager gets an aligned copy and the answer is copied back.
   auto once = [&] {
-    return e.btr_call(static_cast<uint16_t>(op), b.lpPosBlock, b.lpData, b.lpDataLength, b.lpKey, kKeyLengthSent,
-                      b.KeyNumber);
+    uint32_t length = 0;
+    uint32_t* sent = nullptr;
+    if (b.lpDataLength) {
+      std::memcpy(&length, b.lpDataLength, sizeof length);
+      sent = &length;
+    }
+    int16_t status = e.btr_call(static_cast<uint16_t>(op), b.lpPosBlock, b.lpData, sent, b.lpKey, kKeyLengthSent,
+                                b.KeyNumber);
+    if (sent) std::memcpy(b.lpDataLength, &length, sizeof length);
+    return status;
   };
   b.Status = once();
   if (b.Status == rec::B_IO_ERROR || b.Status == rec::B_INVALID_FILE_NAME) {

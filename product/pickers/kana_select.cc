@@ -270,8 +270,9 @@ class KanaDialog {
       return -1;
     }
     std::snprintf(b->SqlBuffer, sizeof b->SqlBuffer,
-                  "DECLARE %s CURSOR FOR SELECT %s FROM %s WHERE Tempry = '0' AND %s LIKE '%s%c'", m_master->cursor,
-                  m_master->columns, b->TableName[file], m_master->kana_column, pickers::like_literal(p).c_str(), '%');
+                  "DECLARE %s CURSOR FOR SELECT %s FROM %s WHERE Tempry = '0' AND %s", m_master->cursor,
+                  m_master->columns, b->TableName[file],
+                  pickers::kana_prefix_condition(m_master->kana_column, p).c_str());
     DBMS(m_pcc, m_dlg, b, rec::DB_DECLARE_CURSOR, file, 2, 1);
     MessageQueue(m_dlg);
     RecordArea& area = m_pcc->RecordArea1;

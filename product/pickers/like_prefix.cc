@@ -19,4 +19,8 @@ std::string like_literal(std::string_view prefix) {
   return out;
 }
 
+std::string kana_prefix_condition(std::string_view column, std::string_view stored_prefix) {
+  return std::string(column) + " LIKE '" + like_literal(stored_prefix) + "%'";
+}
+
 }  // namespace pickers

@@ -10,4 +10,8 @@ namespace pickers {
 
 std::string like_literal(std::string_view prefix);
 
+// The kana picker's condition on `column`: its stored prefix as LIKE text
+// followed by the wildcard ("col LIKE 'prefix%'").
+std::string kana_prefix_condition(std::string_view column, std::string_view stored_prefix);
+
 }  // namespace pickers

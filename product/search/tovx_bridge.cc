@@ -149,18 +149,49 @@ void take_row(const F080Record& r, std::size_t index, TovxRecord& answer) {
   copy_field(row.RowF08015, r.f08015);
 }
 
+// The layer takes a failed cursor statement as the end of the program;
+// the bridge's caller is owed a result instead. While one lives the layer
+// stays silent and answers with a status, and a failure it composed is
+// shown here once, as the layer shows the stored function's.
+class CursorFailuresReported {
+ public:
+  explicit CursorFailuresReported(PCC& pcc) : m_pcc(pcc), m_shown(pcc.Dbms1.ShowMessage) {
+    pcc.Dbms1.ShowMessage = 0;
+  }
+  ~CursorFailuresReported() { m_pcc.Dbms1.ShowMessage = m_shown; }
+  CursorFailuresReported(const CursorFailuresReported&) = delete;
+  CursorFailuresReported& operator=(const CursorFailuresReported&) = delete;
+
+  // The status of a cursor call; a failure is shown when messages are on.
+  int32_t judged(int32_t status) {
+    if (status != 0 && m_shown == 1 && !m_reported) {
+      m_reported = true;
+      platform::win::message_box(0, m_pcc.MsgBuf, m_pcc.MsgCaption, platform::win::MB_OK);
+    }
+    return status;
+  }
+
+ private:
+  PCC& m_pcc;
+  uint8_t m_shown;
+  bool m_reported = false;
+};
+
 // Every row of the request, in key order, into the answer. False on a
 // failed statement or a row that has no place in the file.
 bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
+  CursorFailuresReported failures(pcc);
   std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
                         " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
-  if (!tables::sql_assign(block, declare) || dbms1(pcc, rec::DB_DECLARE_CURSOR, kResultFile, 1, 1) != 0) return false;
+  if (!tables::sql_assign(block, declare) ||
+      failures.judged(dbms1(pcc, rec::DB_DECLARE_CURSOR, kResultFile, 1, 1)) != 0)
+    return false;
   pump_messages();
   bool ok = true;
   while (true) {
     tables::sql_assign(block, "FETCH  20 in mycursorF080 ");
-    if (dbms1(pcc, rec::DB_FETCH_CURSOR, kResultFile, 1, kFetchBatch) != 0) {
+    if (failures.judged(dbms1(pcc, rec::DB_FETCH_CURSOR, kResultFile, 1, kFetchBatch)) != 0) {
       ok = false;
       break;
     }

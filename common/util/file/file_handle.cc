@@ -53,6 +53,19 @@ bool seek_to(HFILE file, int64_t offset) { return offset >= 0 && ::lseek(file, o
 
 HFILE open_for_read(std::string_view win_path) { return open_native(win_path, O_RDONLY); }
 
+HFILE open_regular_for_read(std::string_view win_path) {
+  HFILE fd = open_native(win_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd == HFILE_ERROR) return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return HFILE_ERROR;
+  }
+  // Reads of the file itself wait as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 HFILE create_file(std::string_view win_path) { return open_native(win_path, O_RDWR | O_CREAT | O_TRUNC); }
 
 bool close_file(HFILE file) { return file >= 0 && ::close(file) == 0; }

@@ -24,6 +24,9 @@ bool path_exists(std::string_view win_path);
 bool is_link(std::string_view win_path);
 
 HFILE open_for_read(std::string_view win_path);
+// Opens only a regular file for reading: a link, FIFO, device or folder at
+// the path is refused (HFILE_ERROR) without blocking on it.
+HFILE open_regular_for_read(std::string_view win_path);
 // Creates the file, or empties an existing one, for reading and writing.
 HFILE create_file(std::string_view win_path);
 bool close_file(HFILE file);

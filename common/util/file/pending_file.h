@@ -17,8 +17,10 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // Creates the temporary file (hidden by a leading dot) beside the
-  // destination; false when the destination's folder cannot take it.
+  // Creates the temporary file (hidden by a leading dot and named after
+  // the destination: ".~yorb-<name>-XXXXXX") beside the destination, after
+  // removing such files of the same destination that no live writer holds;
+  // false when the destination's folder cannot take it.
   bool open();
   HFILE handle() const { return m_handle; }
   // Closes the temporary file; false when the close fails.
@@ -34,6 +36,11 @@ class PendingFile {
   std::filesystem::path m_native;
   std::filesystem::path m_temporary;
   HFILE m_handle = HFILE_ERROR;
+  // A second descriptor of the temporary file that keeps it locked from its
+  // creation until it is renamed or removed, so that the next writer of the
+  // same destination can tell it from one a dead writer left (those go).
+  int m_lock = -1;
+  void release_lock();
 };
 
 }  // namespace yorb::file

@@ -2,6 +2,7 @@
 #include "common/util/runtime/memory_block.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/util/message_box.h"
 #include "common/util/runtime/global_memory.h"
@@ -19,12 +20,22 @@ void fail(HWND owner, const char* caption, const char* step, const char* name) {
   AbnormalEndMessageBox(owner, caption, message);
 }
 
+// Callers keep the handle in packed records (the Btrieve block's buffer
+// handles), so it is read and written byte-wise.
+HGLOBAL handle_at(const HGLOBAL* handle) {
+  HGLOBAL h;
+  std::memcpy(&h, static_cast<const void*>(handle), sizeof h);
+  return h;
+}
+
+void set_handle(HGLOBAL* handle, HGLOBAL h) { std::memcpy(static_cast<void*>(handle), &h, sizeof h); }
+
 }  // namespace
 
 YORB_EXPORT void* GMemoryAlloc(HWND owner, const char* caption, WORD flags, DWORD size, const char* name,
                                HGLOBAL* handle) {
   HGLOBAL h = gm::alloc(flags, size);
-  if (handle) *handle = h;
+  if (handle) set_handle(handle, h);
   if (!h) {
     fail(owner, caption, "fail GlobalAlloc\n", name);
     return nullptr;
@@ -39,7 +50,8 @@ YORB_EXPORT void* GMemoryAlloc(HWND owner, const char* caption, WORD flags, DWOR
 
 YORB_EXPORT void GMemoryFree(HWND owner, const char* caption, HGLOBAL* handle, const char* name) {
   if (!handle) return;
-  gm::unlock(*handle);
-  if (gm::free(*handle) != 0) fail(owner, caption, "fail GlobalFree\n", name);
-  *handle = 0;
+  const HGLOBAL h = handle_at(handle);
+  gm::unlock(h);
+  if (gm::free(h) != 0) fail(owner, caption, "fail GlobalFree\n", name);
+  set_handle(handle, 0);
 }

@@ -14,19 +14,36 @@
 namespace pw = platform::win;
 namespace rt = yorb::runtime;
 
+namespace {
+
+// Callers keep the size in packed records (the work area's
+// ComputerNameSize), so it is read and written byte-wise.
+DWORD size_at(const DWORD* size) {
+  DWORD v;
+  std::memcpy(&v, static_cast<const void*>(size), sizeof v);
+  return v;
+}
+
+void set_size(DWORD* size, size_t value) {
+  const DWORD v = static_cast<DWORD>(value);
+  std::memcpy(static_cast<void*>(size), &v, sizeof v);
+}
+
+}  // namespace
+
 YORB_EXPORT BOOL GetCompName(HWND, const char*, char* buf, DWORD* size) {
   if (!buf || !size) {
     rt::set_last_error(rt::ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const std::string name = platform::proc::computer_name();
-  if (*size < name.size() + 1) {
-    *size = static_cast<DWORD>(name.size() + 1);
+  if (size_at(size) < name.size() + 1) {
+    set_size(size, name.size() + 1);
     rt::set_last_error(rt::ERROR_BUFFER_OVERFLOW);
     return FALSE;
   }
   std::memcpy(buf, name.c_str(), name.size() + 1);
-  *size = static_cast<DWORD>(name.size());
+  set_size(size, name.size());
   return TRUE;
 }
 
@@ -37,8 +54,8 @@ YORB_EXPORT BOOL GetLogOnName(HWND owner, const char* caption, char* buf, DWORD*
     code = rt::ERROR_INVALID_PARAMETER;
   } else if (name.empty()) {
     code = rt::ERROR_NO_SUCH_USER;
-  } else if (*size < name.size() + 1) {
-    *size = static_cast<DWORD>(name.size() + 1);
+  } else if (size_at(size) < name.size() + 1) {
+    set_size(size, name.size() + 1);
     code = rt::ERROR_INSUFFICIENT_BUFFER;
   }
   if (code != rt::ERROR_SUCCESS) {
@@ -47,7 +64,7 @@ YORB_EXPORT BOOL GetLogOnName(HWND owner, const char* caption, char* buf, DWORD*
     return FALSE;
   }
   std::memcpy(buf, name.c_str(), name.size() + 1);
-  *size = static_cast<DWORD>(name.size() + 1);
+  set_size(size, name.size() + 1);
   return TRUE;
 }
 

@@ -205,7 +205,13 @@ int16_t run_base(const Request& r) {
       tables::table_name_set(block);
       return set_status(r, 1);
     case rec::A_TERMINATE:
-      if (block.ConnStatus != 0) return block.Status;
+      if (block.ConnStatus != 0) {
+        // A connection the server lost is still finished (no "bye" row);
+        // the caller keeps the status it had.
+        const int16_t kept = block.Status;
+        if (block.PgConn) run_layer(r, DBMS_CLOSE);
+        return set_status(r, kept);
+      }
       return close_connection(r, DBMS_TERMINATE);
     case rec::DB_RUN_DELETE:
       return run_layer(r, DBMS_DELETE);

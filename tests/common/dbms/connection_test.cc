@@ -72,7 +72,7 @@ TEST_F(DbmsTest, OtherSessionsSeesASecondConnectionOfTheDatabase) {
 
 // The database name reaches the activity query as a literal, not as SQL.
 TEST_F(DbmsTest, DatabaseNameWithAQuoteIsQuotedInTheSessionQuery) {
-  const std::string db = "dbms o'quote";
+  const std::string db = dbmstest::tagged(" o'quote");
   testsupport::pg_exec("DROP DATABASE IF EXISTS \"" + db + "\"", "postgres");
   testsupport::pg_exec("CREATE DATABASE \"" + db + "\"", "postgres");
   auto b = dbmstest::make_block(testsupport::pg_env().host, "postgres", "", db);
@@ -115,9 +115,10 @@ TEST_F(DbmsTest, ConnectRoadComparesLocalhostAsAWholeName) {
 
 TEST_F(DbmsTest, PasswordWithBlankAndQuoteReachesTheServer) {
   const std::string password = "p w'd\\x";
-  testsupport::pg_exec("DROP ROLE IF EXISTS dbms_quoted_pw");
-  testsupport::pg_exec("CREATE ROLE dbms_quoted_pw LOGIN PASSWORD 'p w''d\\x'");
-  auto b = dbmstest::make_block("localhost", "dbms_quoted_pw", password);
+  const std::string role = dbmstest::tagged("_quoted_pw");
+  testsupport::pg_exec("DROP ROLE IF EXISTS " + role);
+  testsupport::pg_exec("CREATE ROLE " + role + " LOGIN PASSWORD 'p w''d\\x'");
+  auto b = dbmstest::make_block("localhost", role, password);
   ASSERT_EQ(open(b.get()), 0) << message();
   EXPECT_EQ(conn_option(b->PgConn, "keepalives"), "1");
   EXPECT_EQ(dbms::quote_conn_value("a'b\\c d"), "'a\\'b\\\\c d'");

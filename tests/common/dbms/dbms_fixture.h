@@ -28,6 +28,14 @@
 
 namespace dbmstest {
 
+// The head of every name these tests make on the shared cluster (tables,
+// a role, a database); a second build of the same tests running beside
+// this one names its own.
+#ifndef DBMS_TEST_NAME_TAG
+#define DBMS_TEST_NAME_TAG "dbms"
+#endif
+inline std::string tagged(const std::string& name) { return std::string(DBMS_TEST_NAME_TAG) + name; }
+
 // Each test process gets its own SharedServerInf, removed again at exit;
 // the clock of FakeEnv::at reads local times in the product's default zone,
 // whatever TZ the caller has.
@@ -125,7 +133,7 @@ class DbmsTest : public ::testing::Test {
     previous_env = dbms::set_env(env);
     block = make_block(testsupport::pg_env().host);
     msg.assign(kDbmsSqlBufferSize, '\0');
-    table = "dbms_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    table = tagged("_") + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (auto& ch : table) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   }
   void TearDown() override {

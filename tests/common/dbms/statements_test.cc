@@ -153,6 +153,26 @@ TEST_F(StatementTest, FailedKeyedReadGivesFourAndFormD) {
   EXPECT_EQ(message().rfind("error\nPQexec(\"SELECT * FROM dbms_missing;\")\nERROR:  relation", 0), 0u) << message();
 }
 
+TEST_F(StatementTest, KeyedReadOnALostConnectionReportsTheLostServerNotAMissingRow) {
+  ASSERT_EQ(insert(7, "row"), 0);
+  const std::string read = "SELECT * FROM " + table + " WHERE f01001 = '7';";
+  ASSERT_EQ(call(DBMS_GET_EQUAL, read), 0);
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  // The first read meets the ended backend, the later ones a dead
+  // connection: none of them may say the row is gone.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_EQ(call(DBMS_GET_EQUAL, read), 95) << "attempt " << attempt;  // B_SESSION_NO_LONGER_VALID
+    EXPECT_EQ(block->ConnStatus, 1) << "attempt " << attempt;
+  }
+  // The block is marked unconnected, so the caller's open brings it back.
+  ASSERT_EQ(open(), 0) << message();
+  EXPECT_EQ(call(DBMS_GET_EQUAL, read), 0);
+  EXPECT_EQ(block->ConnStatus, 0);
+  // With no connection at all the read says so too.
+  DBMS_CLOSE(0, "c", msg.data(), block.get(), 1, 0, 0);
+  EXPECT_EQ(call(DBMS_GET_EQUAL, read), rec::B_FILE_NOT_OPEN);
+}
+
 TEST_F(StatementTest, VacuumInsideATransactionGivesTwo) {
   ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   block->ShowMessage = 1;

@@ -156,6 +156,18 @@ TEST_F(FileDialogsTest, MissingComponentIsSoughtAmongTheDrives) {
   EXPECT_EQ(seen, (std::vector<std::string>{"A:", "C:", "  data", "    .git", "    sub", "  other", "D:"}));
 }
 
+TEST_F(FileDialogsTest, WildcardCharactersInTheFolderTextAreLiteral) {
+  std::vector<std::string> seen;
+  char path[kPathBytes] = "";
+  ScriptedInput input(InputScript().then("look", [&] { seen = rows(); }).key(pw::VK_ESCAPE));
+  // No folder is called "d?ta" or "*": the drive alone is opened.
+  EXPECT_EQ(FileSelect(m_owner, 0, 0, "C:", "*.log", "d?ta\\sub", path), 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:", "C:", "  data", "  other", "D:"}));
+  ScriptedInput again(InputScript().then("look", [&] { seen = rows(); }).key(pw::VK_ESCAPE));
+  EXPECT_EQ(FileSelect(m_owner, 0, 0, "C:", "*.log", "dat*", path), 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:", "C:", "  data", "  other", "D:"}));
+}
+
 TEST_F(FileDialogsTest, FolderSelectTakesFoldersOnly) {
   char path[kPathBytes] = "";
   std::string title;

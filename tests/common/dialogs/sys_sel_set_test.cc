@@ -201,7 +201,8 @@ TEST_F(SysSelSetTest, KindWithoutListShowsTheCountErrorAndStaysOpen) {
 }
 
 TEST_F(SysSelSetTest, WindowListKeepsTheReferenceApartFromTheCodeByte) {
-  HWND parent = pw::create_window({.class_name = "Frame", .style = pw::WS_VISIBLE, .cx = 300, .cy = 200});
+  HWND parent =
+      pw::create_window({.class_name = "Frame", .text = "親", .style = pw::WS_VISIBLE, .cx = 300, .cy = 200});
   std::vector<HWND> kids;
   for (int i = 0; i < 25; ++i)
     kids.push_back(pw::create_window({.class_name = "Static",
@@ -209,19 +210,38 @@ TEST_F(SysSelSetTest, WindowListKeepsTheReferenceApartFromTheCodeByte) {
                                       .style = pw::WS_CHILD | pw::WS_VISIBLE,
                                       .parent = parent,
                                       .id = 100 + i}));
+  // The caller's code is one byte; the bytes after it are not the picker's.
   struct {
-    DWORD window;
-    BYTE guard[4];
-  } place{parent, {0xAA, 0xAA, 0xAA, 0xAA}};
+    BYTE code;
+    BYTE guard[7];
+  } place{9, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}};
+  const auto guard_kept = [&] {
+    for (BYTE g : place.guard)
+      if (g != 0xAA) return false;
+    return true;
+  };
   char text[64] = "";
+  *SysSelSetWindow() = parent;
   InputScript s;
   look(s).key(pw::VK_NUMPAD0 + 3).key(pw::VK_RETURN);
-  EXPECT_EQ(pick(std::move(s), 14, 2, reinterpret_cast<BYTE*>(&place.window), text), 2);
+  EXPECT_EQ(pick(std::move(s), 14, 2, &place.code, text), 2);
   EXPECT_EQ(m_rows.size(), 20u);  // the table's room
   EXPECT_EQ(m_rows[3].size(), 60u);
-  EXPECT_EQ(place.window, kids[3]);
-  EXPECT_EQ(place.guard[0], 0xAA);
+  EXPECT_EQ(*SysSelSetWindow(), kids[3]);
+  EXPECT_EQ(place.code, 3);
+  EXPECT_TRUE(guard_kept());
   EXPECT_EQ(std::string(text), m_rows[3]);
+
+  // The top-level list needs nothing in: the code byte alone is touched.
+  place.code = 9;
+  InputScript top;
+  look(top).key(pw::VK_RETURN);
+  EXPECT_EQ(pick(std::move(top), 14, 1, &place.code, text), 2);
+  ASSERT_FALSE(m_rows.empty());
+  EXPECT_EQ(place.code, 0);
+  EXPECT_TRUE(guard_kept());
+  EXPECT_NE(*SysSelSetWindow(), kids[3]);
+  EXPECT_EQ(std::string(text), m_rows[0]);
 }
 
 TEST_F(SysSelSetTest, ConvertsCodesWithoutADialog) {
@@ -230,7 +250,7 @@ TEST_F(SysSelSetTest, ConvertsCodesWithoutADialog) {
     const char* text;
   } cases[] = {{1, 6, "令和"},       {1, 0, "    "},       {1, 7, "異常"},       {2, 3, "法人"},
                {2, 0, "    "},       {2, 4, "異常"},       {3, 1, "  画面  "},   {3, 3, "ファイル"},
-               {3, 0, "        "},   {3, 6, "  異常  "},   {4, 4, "ＳＹＬＫ"},   {4, 5, "Excel   "},
+               {3, 0, "        "},   {3, 6, "  異常  "},   {3, 4, "  異常  "},   {3, 5, "  異常  "},   {4, 4, "ＳＹＬＫ"},   {4, 5, "Excel   "},
                {4, 9, "  異常  "},   {5, 9, "Senior"},     {5, 0, "      "},     {5, 2, " 異常 "},
                {6, 3, "ＦＭ      "}, {6, 4, "２０１ＰＬ"}, {6, 0, "          "}, {6, 5, "   異常   "},
                {13, 2, "４捨５入"},  {13, 4, "  異常  "},  {16, 0, "異常"},       {16, 2, "和暦"},

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/settings/settings.h"
@@ -210,6 +213,84 @@ TEST_F(Rights, ReachesTheTablesInTheProductRolesSchema) {
   EXPECT_TRUE(tmp_is_empty());
   m_db.reset();
   testsupport::pg_exec("DROP ROLE \"" + role + "\"", "postgres");
+}
+
+// The run command lays its database out through scripts/product-role.sh
+// (tables in the schema of the product's role) and makes nothing else: the
+// rights group must come from that script.
+class RunCommandLayout : public Rights {
+ protected:
+  void SetUp() override {
+    Rights::SetUp();
+    m_role = m_name + "_product";
+    testsupport::pg_exec("DROP ROLE IF EXISTS \"" + group() + "\"", "postgres");
+    testsupport::pg_exec("DROP ROLE IF EXISTS \"" + m_role + "\"", "postgres");
+  }
+  void TearDown() override {
+    m_db.reset();
+    testsupport::pg_exec("DROP ROLE IF EXISTS \"" + m_role + "\"", "postgres");
+    Rights::TearDown();
+  }
+
+  // Runs the script as the run command does, with a psql in front of the
+  // real one that records its arguments and standard input in the private
+  // TMPDIR. Its exit status.
+  int product_role(const std::string& password) {
+    const std::string psql = "/usr/bin/psql";
+    const fs::path bin = m_tmp / "bin";
+    fs::create_directories(bin);
+    {
+      std::ofstream wrapper(bin / "psql");
+      wrapper << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (m_tmp / "psql.args").string() << "'\n"
+              << "tee '" << (m_tmp / "psql.stdin").string() << "' | exec " << psql << " \"$@\"\n";
+    }
+    fs::permissions(bin / "psql", fs::perms::owner_all);
+    const std::string command = "printf '%s' '" + password + "' | PATH='" + bin.string() + ":/usr/bin:/bin' PGHOST='" +
+                                testsupport::pg_env().host + "' PGPORT='" + testsupport::pg_env().port + "' bash " +
+                                YORB_PRODUCT_ROLE_SCRIPT + " '" + m_role + "' '" + m_name + "'";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string recorded(const char* name) const {
+    std::ifstream in(m_tmp / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string m_role;
+};
+
+TEST_F(RunCommandLayout, AuthorizeGrantsToTheGroupTheScriptMade) {
+  ASSERT_EQ(product_role("pw-product"), 0);
+  EXPECT_EQ(testsupport::pg_exec("SELECT rolcanlogin::text FROM pg_roles WHERE rolname = '" + group() + "'"), "false");
+  for (unsigned t = 1; t <= 14; ++t) {
+    char table[8];
+    std::snprintf(table, sizeof table, "f%02u0", t);
+    m_db->exec(std::string("ALTER TABLE ") + table + " SET SCHEMA \"" + m_role + "\"");
+  }
+  m_db->exec("GRANT \"" + group() + "\" TO \"" + m_member + "\"");
+  basetest::BaseWork work(m_name);
+  std::snprintf(work->Dbms1.PgHost, sizeof work->Dbms1.PgHost, "127.0.0.1");
+  std::snprintf(work->Dbms1.DbUser, sizeof work->Dbms1.DbUser, "%s", m_role.c_str());
+  work->HostPort1.DbPort = static_cast<uint16_t>(std::stoi(testsupport::pg_env().port));
+
+  EXPECT_TRUE(Authorize(work.pcc(), 0, 1, 0));
+  const std::string q = "\"" + m_role + "\".";
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT count(*) FROM " + q + "f030"), "");
+  EXPECT_EQ(m_db->run_as(m_member, "SELECT nextval('" + q + "f050_f05000_seq')"), "");
+  EXPECT_NE(m_db->run_as(m_outsider, "SELECT count(*) FROM " + q + "f030"), "");
+  // A second run finds the role and the group in place.
+  EXPECT_EQ(product_role("pw-product"), 0);
+}
+
+TEST_F(RunCommandLayout, TheVerifierReachesPsqlOnItsInputNotItsArguments) {
+  ASSERT_EQ(product_role("pw-product"), 0);
+  EXPECT_EQ(recorded("psql.args").find("SCRAM-SHA-256"), std::string::npos) << recorded("psql.args");
+  EXPECT_NE(recorded("psql.stdin").find("SCRAM-SHA-256$4096:"), std::string::npos);
+  EXPECT_EQ(recorded("psql.stdin").find("pw-product"), std::string::npos) << "only the verifier travels";
+  EXPECT_EQ(testsupport::pg_exec("SELECT left(rolpassword, 14) FROM pg_authid WHERE rolname = '" + m_role + "'",
+                                 "postgres"),
+            "SCRAM-SHA-256$");
 }
 
 TEST(RightsCommands, SchemaPathQuotesTheName) {

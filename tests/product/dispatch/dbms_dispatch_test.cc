@@ -15,6 +15,7 @@
 #include "platform/win/messages.h"
 #include "product/tables/dispatch/record_locks.h"
 #include "tests/product/dispatch/dispatch_fixture.h"
+#include "tests/support/scripted_boxes.h"
 
 namespace {
 
@@ -369,6 +370,22 @@ TEST_F(DbmsCalls, TerminateOfAClosedConnectionKeepsTheLastStatus) {
   EXPECT_EQ(work.block(1)->ConnStatus, 1);
   work.block(1)->Status = 9;
   EXPECT_EQ(work.call(rec::A_TERMINATE, 0, 0), 9);
+}
+
+// A connection the server ended: the next statement marks the block
+// unconnected, and terminating it still lets the connection go.
+TEST_F(DbmsCalls, TerminateFinishesAConnectionTheServerLost) {
+  WorkArea work;
+  ASSERT_EQ(work.connect(), 0);
+  value("SELECT pg_terminate_backend(" + std::to_string(work.block(1)->BackendPid) + ");");
+  work.area(1).File03.Key.f03001 = 1;
+  testsupport::ScriptedBoxes boxes({platform::win::IDOK});
+  EXPECT_EQ(work.call(rec::B_GET_EQUAL, 3), 95);  // B_SESSION_NO_LONGER_VALID
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_NE(boxes.shown()[0].text.find("SELECT * FROM f030"), std::string::npos);
+  EXPECT_EQ(work.block(1)->ConnStatus, 1);
+  EXPECT_EQ(work.call(rec::A_TERMINATE, 0, 0), 95);
+  EXPECT_EQ(work.block(1)->PgConn, nullptr);
 }
 
 TEST_F(DbmsCalls, ABlockOfAnotherWorkAreaIsRefused) {

@@ -22,4 +22,13 @@ TEST(LikePrefixTest, SpecialBytesAreData) {
   for (const Case& c : cases) EXPECT_EQ(pickers::like_literal(c.in), c.out) << c.in;
 }
 
+// The picker widens and scrambles every prefix before it reaches its
+// condition, so no single-byte quote, backslash or wildcard arrives there
+// from the dialog; the condition is driven here with them directly.
+TEST(LikePrefixTest, KanaConditionKeepsItsPrefixData) {
+  EXPECT_EQ(pickers::kana_prefix_condition("f03003", "ｱ'%_\\ｲ"), "f03003 LIKE 'ｱ''\\%\\_\\\\ｲ%'");
+  EXPECT_EQ(pickers::kana_prefix_condition("f02004", ""), "f02004 LIKE '%'");
+  EXPECT_EQ(pickers::kana_prefix_condition("f02004", "ソ表"), "f02004 LIKE 'ソ表%'");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -180,6 +181,72 @@ TEST_F(TableConversion, EveryTableBothWaysWithByteEqualImages) {
     ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, static_cast<uint8_t>(file)), TRUE) << file;
     EXPECT_EQ(m_work->read_keyed_file(file), keyed_part(rows, file)) << "keyed file after SQLToDbx, file " << file;
     EXPECT_FALSE(fs::exists(m_folder / ("F" + std::string(file < 10 ? "0" : "") + std::to_string(file) + "0.DBX~")));
+  }
+  EXPECT_TRUE(m_boxes->m_shown.empty());
+}
+
+// A text field as a record holds it after any read from the server: the
+// text, full-width blanks to the field's width, one ASCII blank where a
+// single byte is left over, and the NUL.
+template <size_t N>
+void put_text(char (&field)[N], const std::string& text) {
+  std::string out = text;
+  while (out.size() + 2 <= N - 1) out += "\x81\x40";
+  out.resize(N - 1, ' ');
+  std::memcpy(field, out.c_str(), N);
+}
+
+// Records made here, not read back from the server: Shift-JIS texts of
+// every kind (kanji, kana, half-width kana, trail bytes 0x5C and 0x7C) and
+// keys far above 255, through DbxToSQL and SQLToDbx, byte for byte.
+TEST_F(TableConversion, RecordsWithJapaneseTextsAndLargeKeysComeBackByteEqual) {
+  const char* const texts[] = {"トヨタ自動車", "日産ﾆｯｻﾝ", "表示ソ能力", "マツダ　株式会社", "ｽｽﾞｷ予定"};
+  constexpr uint32_t kRows = 300;
+  std::vector<std::string> makers;
+  for (uint32_t i = 1; i <= kRows; ++i) {
+    F030Record r{};
+    r.f03001 = static_cast<uint16_t>(i * 97);  // up to 29,100, within the column
+    put_text(r.f03002, texts[i % 5] + std::to_string(i));
+    put_text(r.f03003, "ﾒｰｶｰ" + std::to_string(i));
+    put_text(r.f03004, "ソ" + std::to_string(i));
+    makers.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  std::vector<std::string> compatibles;
+  for (uint32_t i = 1; i <= kRows; ++i) {
+    F050Record r{};
+    r.f05000 = static_cast<int32_t>(i);
+    r.f05001 = static_cast<uint16_t>(1000 + i);
+    put_text(r.f05002, "TV-" + std::to_string(70000 + i));
+    put_text(r.f05003, texts[(i + 1) % 5]);
+    r.f05004 = 3;
+    r.f05005 = static_cast<uint16_t>(300 + i % 7);
+    put_text(r.f05006, "ｶﾞｲｼｬ" + std::to_string(i));
+    r.f05007 = 2;
+    r.f05008 = 100000u + i;
+    put_text(r.f05009, "能書き");
+    put_text(r.f05010, "備考");
+    for (int t = 0; t < 4; ++t) put_text(r.f05011[t], std::string(texts[t]) + "｜" + std::to_string(i));
+    put_text(r.f05012, "片側ソ");
+    put_text(r.f05013, "反対側");
+    r.f05014 = 1;
+    compatibles.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  struct Case {
+    unsigned file;
+    const std::vector<std::string>& records;
+  };
+  for (const Case& c : {Case{3, makers}, Case{5, compatibles}}) {
+    SCOPED_TRACE(testing::Message() << "file " << c.file);
+    std::vector<std::string> keyed = keyed_part(c.records, c.file);
+    m_work->write_keyed_file(c.file, keyed);
+    ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, static_cast<uint8_t>(c.file)), TRUE)
+        << testing::PrintToString(m_boxes->m_shown);
+    EXPECT_EQ(count_rows(c.file), std::to_string(kRows));
+    fill_keyed(c.file, 1);
+    ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, static_cast<uint8_t>(c.file)), TRUE);
+    std::vector<std::string> back = m_work->read_keyed_file(c.file);
+    ASSERT_EQ(back.size(), keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) ASSERT_EQ(back[i], keyed[i]) << "record " << i;
   }
   EXPECT_TRUE(m_boxes->m_shown.empty());
 }
@@ -410,6 +477,18 @@ void kill_part_way(const std::string& database, const std::string& prefix, void 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the conversion ended before the kill";
 }
 
+// The names in the data folder that begin with `stem` other than the stem
+// itself and the record manager's own companions of it.
+std::vector<std::string> folder_leftovers(const fs::path& folder, const std::string& stem) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(stem, 0) == 0 && name != stem) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TEST_F(TableConversion, AKilledDbxToSqlKeepsTheFormerTable) {
   fill_keyed(3, 50);
   ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
@@ -434,8 +513,13 @@ TEST_F(TableConversion, AKilledSqlToDbxKeepsTheFormerKeyedFile) {
     SQLToDbx(work.pcc(), 0, 3);
   });
   EXPECT_EQ(m_work->read_keyed_file(3).size(), 7u);
+  std::vector<std::string> left_after_kill = folder_leftovers(m_folder, "F030.DBX");
+  EXPECT_NE(std::find(left_after_kill.begin(), left_after_kill.end(), "F030.DBX~"), left_after_kill.end())
+      << "the killed run left its new file";
   ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, 3), TRUE);
   EXPECT_EQ(m_work->read_keyed_file(3).size(), 30000u);
+  // The next run leaves nothing of the killed one beside the data file.
+  EXPECT_EQ(folder_leftovers(m_folder, "F030.DBX"), std::vector<std::string>{}) << "after the kill: " << left_after_kill.size();
 }
 
 }  // namespace

@@ -115,6 +115,19 @@ class TovxBridgeOnServer : public OnServer {
   fs::path native() const { return drives.folder('C') / "TOVX" / "TOVX.DAT"; }
   uint8_t answer() { return TovxCompatible1(path.c_str()); }
 
+  // A request that the server fails: result 3, the failure reported, and
+  // neither the request file nor f080 changed.
+  void expect_failure_changes_nothing(unsigned long id) {
+    load_rows(3);
+    const std::string image = request_image(id);
+    write_bytes(native(), image);
+    for (int i = 0; i < 4; ++i) boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(answer(), 3);
+    EXPECT_FALSE(boxes.shown().empty()) << "the failure is reported";
+    EXPECT_EQ(read_bytes(native()), image);
+    EXPECT_EQ(role->value("SELECT count(*) FROM f080"), "0");
+  }
+
   platform::fs::TempDrives drives{"C:fixed"};
   const std::string path = "C:\\TOVX\\TOVX.DAT";
 };
@@ -252,20 +265,39 @@ TEST_F(TovxBridgeOnServer, AFailingStoredFunctionIsResultThreeAndChangesNothing)
     SCOPED_TRACE(f.name);
     role->value("CREATE FUNCTION p771_pg_compatiblesearchtovx" + args +
                 " RETURNS integer LANGUAGE plpgsql AS $f$ BEGIN " + f.body + " END $f$;");
-    load_rows(3);
-    const std::string image = request_image(55);
-    write_bytes(native(), image);
-    for (int i = 0; i < 4; ++i) boxes.script().push(platform::win::IDOK);
-    EXPECT_EQ(answer(), 3);
-    EXPECT_FALSE(boxes.shown().empty()) << "the failure is reported";
-    EXPECT_EQ(read_bytes(native()), image);
-    EXPECT_EQ(role->value("SELECT count(*) FROM f080"), "0");
+    expect_failure_changes_nothing(55);
     role->value("DROP FUNCTION p771_pg_compatiblesearchtovx" + args + ";");
     role->value("TRUNCATE f050, f080;");
   }
   role->value("ALTER FUNCTION p771_kept_aside" + args + " RENAME TO p771_pg_compatiblesearchtovx;");
   load_rows(1);
   write_bytes(native(), request_image(56));
+  EXPECT_EQ(answer(), 0);
+}
+
+// The connection ends while the answer is read through the cursor: at its
+// declaration (the guard is folded while the DECLARE is planned) or at a
+// FETCH (the guard runs for each row read). The caller gets 3 and keeps
+// running; f080 and the request file stay as they were.
+TEST_F(TovxBridgeOnServer, ALostConnectionInTheCursorIsResultThreeAndChangesNothing) {
+  struct Moment {
+    const char* statement;
+    const char* volatility;
+  };
+  for (const Moment& m : {Moment{"DECLARE", "IMMUTABLE"}, Moment{"FETCH", "VOLATILE"}}) {
+    SCOPED_TRACE(m.statement);
+    role->value(std::string("CREATE FUNCTION f080_guard() RETURNS boolean LANGUAGE plpgsql ") + m.volatility +
+                " AS $f$ BEGIN IF current_query() LIKE '" + m.statement +
+                "%' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN true; END $f$;"
+                "ALTER TABLE f080 ENABLE ROW LEVEL SECURITY; ALTER TABLE f080 FORCE ROW LEVEL SECURITY;"
+                "CREATE POLICY f080_guard ON f080 USING (f080_guard()) WITH CHECK (true);");
+    expect_failure_changes_nothing(57);
+    role->value("DROP POLICY f080_guard ON f080; ALTER TABLE f080 NO FORCE ROW LEVEL SECURITY;"
+                "ALTER TABLE f080 DISABLE ROW LEVEL SECURITY; DROP FUNCTION f080_guard();");
+    role->value("TRUNCATE f050, f080;");
+  }
+  load_rows(1);
+  write_bytes(native(), request_image(58));
   EXPECT_EQ(answer(), 0);
 }
 

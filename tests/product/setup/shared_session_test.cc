@@ -135,6 +135,23 @@ TEST_F(SessionTool, SetsTheValuesAnotherProcessThenReads) {
   EXPECT_EQ(shown.find("secret-pw"), std::string::npos) << shown;
 }
 
+// A section open to others is refused: the tool says so and fails rather
+// than setting a private copy that ends with it.
+TEST_F(SessionTool, ARefusedSectionIsAFailureNotAPrivateCopy) {
+  SetLoginID("kept");
+  const std::string path = "/dev/shm" + platform::shm::section_path(setup::kSharedSessionSection);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0) << path;
+  std::string output;
+  const int set = run("LoginID=other\n", &output);
+  const std::string set_output = output;
+  const int shown = run_args("--show", &output);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(set, 3) << set_output;
+  EXPECT_NE(set_output.find("refused"), std::string::npos) << set_output;
+  EXPECT_EQ(shown, 3) << output;
+  EXPECT_STREQ(GetLoginID(), "kept");
+}
+
 TEST_F(SessionTool, AFileWithAnErrorChangesNothing) {
   SetEnvironmentSw(0);
   SetLoginID("kept");

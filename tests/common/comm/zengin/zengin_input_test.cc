@@ -2,9 +2,12 @@
 // date, header-only files, the table's room, broken files; and an
 // independent reader script over the files the writer makes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,50 @@ TEST_F(ZenginInputTest, BrokenMissingAndWrongKindFilesAreFatal) {
         ::testing::ExitedWithCode(1), "box-matched")
         << c.file_no;
   }
+}
+
+// Not a result file: a FIFO in its place (which would block a reader for
+// ever), a link, and bytes whose first record is no header record.
+TEST_F(ZenginInputTest, OnlyARegularFileWithAHeaderIsRead) {
+  auto sent = sample_table();
+  std::string request = request_of(sent, 3);
+  ASSERT_EQ(::mkfifo(native("C:\\ZG\\JIFURI-R00000005.txt").c_str(), 0600), 0);
+  write("C:\\ZG\\JIFURI-R00000007.txt", request);
+  std::filesystem::create_symlink(native("C:\\ZG\\JIFURI-R00000007.txt"), native("C:\\ZG\\JIFURI-R00000006.txt"));
+  std::string noise;
+  uint32_t x = 2463534242u;
+  for (int i = 0; i < 89 * 120; ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    noise += static_cast<char>(x & 0xFF);
+  }
+  noise[0] = '2';  // even a first byte of a data record is no header
+  write("C:\\ZG\\JIFURI-R00000008.txt", noise);
+  write("C:\\ZG\\JIFURI-R00000009.txt", request.substr(120));
+  struct Case {
+    uint32_t file_no;
+    const char* text;
+  } cases[] = {{5, "オープン出来ません"},
+               {6, "オープン出来ません"},
+               {8, "ヘッダー・レコードではありません"},
+               {9, "ヘッダー・レコードではありません"}};
+  for (const Case& c : cases) {
+    std::vector<ZenginTransferRow> got(100);
+    EXPECT_EXIT(
+        {
+          // A reader blocked on the FIFO is ended by the alarm instead.
+          ::alarm(60);
+          expect_fatal_containing(c.text);
+          uint16_t rows = 99;
+          ZenginFormatInput(0, "T", "C:\\ZG\\", 4, c.file_no, got.data(), &rows);
+        },
+        ::testing::ExitedWithCode(1), "box-matched")
+        << c.file_no;
+  }
+  // The file the link named is read as it stands.
+  std::vector<ZenginTransferRow> got(4);
+  uint16_t rows = 3;
+  ZenginFormatInput(0, "T", "C:\\ZG\\", 4, 7, got.data(), &rows);
+  EXPECT_EQ(rows, 2);
 }
 
 TEST_F(ZenginInputTest, OddNumberFieldsReadAsZeroNotWrapped) {

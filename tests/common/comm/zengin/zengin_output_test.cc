@@ -1,7 +1,13 @@
 // ZenginFormatOutput: byte-exact request files of every kind, the row
 // filter, field widths, refused values and failed writes that keep the
 // former file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -44,15 +50,20 @@ TEST_F(ZenginTest, WritesEveryKindByteExact) {
 
 TEST_F(ZenginTest, WritesOnlyMarkedRowsWithAnAmount) {
   auto table = sample_table();
-  table.resize(7);
+  table.resize(9);
   // Row 4: marked, amount 0; row 5: amount but another marker; row 6: no
-  // marker at all.
+  // marker at all; rows 7 and 8: "小計" with a fifth byte where its end
+  // should be, so not the marker.
   table[4] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 0, 1);
   table[5] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 2);
   std::memcpy(table[5].Marker, "合計", 5);
   table[6] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 3);
   table[6].Marker[0] = '\0';
-  ZenginFormatOutput(0, "T", "C:\\ZG\\", 1, 7, table.data(), 6);
+  table[7] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 4);
+  std::memcpy(table[7].Marker, "小計 ", 5);
+  table[8] = payee(1, "ｱ", 1, "ｲ", 1, 1, "ｳ", 500, 5);
+  std::memcpy(table[8].Marker, "小計X", 5);
+  ZenginFormatOutput(0, "T", "C:\\ZG\\", 1, 7, table.data(), 8);
   std::string bytes = read("C:\\ZG\\KYFURI00000007");
   ASSERT_EQ(bytes.size(), 5u * 120);
   EXPECT_EQ(bytes.substr(3 * 120, 19), "8000002000000012445");
@@ -180,6 +191,54 @@ TEST_F(ZenginTest, AFailedWriteAtAnyPointKeepsTheFormerFileWhole) {
   }
   ZenginFormatOutput(0, "T", "C:\\ZG\\", 3, 1, table.data(), 3000);
   EXPECT_EQ(read("C:\\ZG\\SOFURI00000001").size(), (2999u + 3) * 120);
+}
+
+// A writer killed part-way (here by the file-size signal, as SIGKILL would)
+// leaves its temporary file; the next writer of the same file removes it,
+// unless a live writer still holds it, and leaves other files' alone.
+TEST_F(ZenginTest, AKilledWritersTemporaryFileGoesWithTheNextRunOfTheSameFile) {
+  auto table = large_table(3000);
+  auto killed_writing = [&](uint32_t file_no) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit limit{65536, 65536};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_DFL);
+      ZenginFormatOutput(0, "T", "C:\\ZG\\", 3, file_no, table.data(), 3000);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  };
+  const auto hidden = [&] {
+    std::vector<std::string> out;
+    for (const std::string& n : names_in("C:\\ZG"))
+      if (n[0] == '.') out.push_back(n);
+    return out;
+  };
+  killed_writing(1);
+  const std::vector<std::string> first = hidden();
+  ASSERT_EQ(first.size(), 1u);
+  killed_writing(2);
+  std::vector<std::string> both = hidden();
+  ASSERT_EQ(both.size(), 2u);
+  const std::string second = both[0] == first[0] ? both[1] : both[0];
+
+  // A writer that still holds its file: the next run leaves it be.
+  int held = ::open(native("C:\\ZG\\" + first[0]).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ZenginFormatOutput(0, "T", "C:\\ZG\\", 3, 1, table.data(), 3000);
+  EXPECT_EQ(hidden(), both);
+  ::close(held);
+
+  ZenginFormatOutput(0, "T", "C:\\ZG\\", 3, 1, table.data(), 3000);
+  EXPECT_EQ(hidden(), std::vector<std::string>{second}) << "another file's stays";
+  EXPECT_EQ(read("C:\\ZG\\SOFURI00000001").size(), (2999u + 3) * 120);
+  ZenginFormatOutput(0, "T", "C:\\ZG\\", 3, 2, table.data(), 3000);
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
 }
 
 TEST_F(ZenginTest, AFolderThatCannotTakeTheFileIsFatal) {
