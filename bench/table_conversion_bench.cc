@@ -173,6 +173,40 @@ void BM_LibpqInserts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The same statements through libpq's pipeline mode, a sync every 1,000.
+void BM_LibpqPipelined(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    for (const std::string& sql : g.schema) benchserver::value_or_die(g.direct, sql);
+    PQenterPipelineMode(g.direct);
+    size_t pending = 0;
+    auto drain = [&] {
+      PQpipelineSync(g.direct);
+      for (;;) {
+        PGresult* r = PQgetResult(g.direct);
+        if (!r) continue;
+        ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) break;
+        if (st != PGRES_COMMAND_OK) state.SkipWithError("pipelined insert failed");
+      }
+      pending = 0;
+    };
+    for (const std::string& sql : g.inserts) {
+      PQsendQueryParams(g.direct, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+      if (++pending == 1000) drain();
+    }
+    drain();
+    PQexitPipelineMode(g.direct);
+    benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 void BM_PsqlCopy(benchmark::State& state) {
   auto& env = benchserver::server().env;
   std::string psql = "PGCLIENTENCODING=SJIS PGHOST='" + env["PGHOST"] + "' PGPORT=" + env["PGPORT"] + " PGUSER=" +
@@ -258,6 +292,7 @@ void BM_SqliteInserts(benchmark::State& state) {
 
 BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqPipelined)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
