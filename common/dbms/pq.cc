@@ -54,15 +54,31 @@ bool has_pending(const pg_conn* c) {
 }
 
 // Pipeline mode takes one statement per text and no COPY: anything else
-// runs the ordinary way.
+// runs the ordinary way. A semicolon inside a quoted literal or name ends
+// nothing; texts whose quoting this cannot follow (E'', dollar quotes,
+// comments) are taken as more than one statement.
 bool pipelinable(const char* sql) {
   const char* p = sql;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   if (strncasecmp(p, "COPY", 4) == 0) return false;
-  if (const char* semi = std::strchr(p, ';'))
-    for (const char* q = semi; *q; ++q)
-      if (*q != ';' && !std::isspace(static_cast<unsigned char>(*q))) return false;
-  return *p != '\0';
+  char quote = 0;  // the quote of the literal or name being read
+  for (const char* q = p; *q; ++q) {
+    if (quote) {
+      if (*q == quote) quote = 0;  // a doubled quote closes and opens again
+      continue;
+    }
+    if (*q == '\'' || *q == '"') {
+      if (*q == '\'' && q > p && (q[-1] == 'E' || q[-1] == 'e')) return false;
+      quote = *q;
+    } else if (*q == '$' || (*q == '-' && q[1] == '-') || (*q == '/' && q[1] == '*')) {
+      return false;
+    } else if (*q == ';') {
+      for (const char* r = q; *r; ++r)
+        if (*r != ';' && !std::isspace(static_cast<unsigned char>(*r))) return false;
+      break;
+    }
+  }
+  return !quote && *p != '\0';
 }
 
 bool send_extended(pg_conn* c, const char* sql) {
@@ -174,6 +190,12 @@ std::vector<Answer> take_answers(pg_conn* c) {
 
 void settle(pg_conn* c) {
   if (c && has_pending(c)) collect(c, nullptr);
+}
+
+std::size_t unawaited_count(const pg_conn* c) {
+  std::lock_guard lock(g_pipeline_mutex);
+  auto it = pipelines().find(c);
+  return it == pipelines().end() ? 0 : it->second.sent.size();
 }
 
 void inject_fault(Call call, int nth, bool sticky) {

@@ -101,6 +101,8 @@ struct Answer {
 std::vector<Answer> take_answers(pg_conn* c);
 // Collects every answer still outstanding and leaves pipeline mode.
 void settle(pg_conn* c);
+// How many statements sent unawaited still wait for their answers.
+std::size_t unawaited_count(const pg_conn* c);
 
 // --- COPY ... FROM STDIN
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length);
