@@ -1,8 +1,8 @@
 // Whole-table conversion of a 200,000-row f050, side by side in one run:
 //   DbxToSQL (keyed file -> table: drop, create and one INSERT per record
-//   in one transaction, then VACUUM ANALYZE) versus plain libpq sending the
-//   same statements (goal: at most 1.2 times its time), with psql's \copy
-//   of the same rows for scale;
+//   in one transaction, then VACUUM ANALYZE) versus psql's \copy of the
+//   same rows (goal: at most 2 times its time), with plain libpq sending
+//   the same statements one by one and pipelined for scale;
 //   SQLToDbx (table -> new keyed file) versus SQLite inserting the same
 //   record images in one transaction (goal: at most 2 times its time).
 // The server: see bench_server.h.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/machine_load.h"
 #include "bench/time_reporter.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
@@ -326,10 +327,12 @@ int main(int argc, char** argv) {
   platform::shm::unlink_all_sections();
 
   auto& t = reporter.seconds;
-  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, libpq INSERTs %.2f s, ratio %.2f (goal <= 1.2: %s);"
-              " psql \\copy %.2f s\n",
-              kRows, t["BM_DbxToSQL"], t["BM_LibpqInserts"], t["BM_DbxToSQL"] / t["BM_LibpqInserts"],
-              t["BM_DbxToSQL"] <= 1.2 * t["BM_LibpqInserts"] ? "met" : "missed", t["BM_PsqlCopy"]);
+  const std::string load = benchload::machine_load();
+  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, psql \\copy %.2f s, ratio %.2f (goal <= 2: %s);"
+              " libpq INSERTs %.2f s, pipelined %.2f s; %s\n",
+              kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
+              t["BM_DbxToSQL"] <= 2 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
+              t["BM_LibpqPipelined"], load.c_str());
   std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, SQLite inserts %.2f s, ratio %.2f (goal <= 2: %s);"
               " libpq FETCH of the same rows alone %.2f s\n",
               kRows, t["BM_SQLToDbx"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / t["BM_SqliteInserts"],
