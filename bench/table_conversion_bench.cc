@@ -77,6 +77,7 @@ struct Bench {
   PGconn* direct = nullptr;
   std::vector<std::string> inserts;  // the statements DbxToSQL sends, rendered once
   std::vector<std::string> schema;   // DROP and CREATE texts
+  std::vector<std::vector<std::string>> values;  // each record's column values, as the INSERTs carry them
   std::string copy_file;
   std::filesystem::path folder;
 };
@@ -132,6 +133,10 @@ void prepare() {
     ok = iocs(rec::B_INSERT) == 0;
     tables::render_record(*connection, rec::B_INSERT, kFile, tables::kRenderInsert);
     g.inserts.emplace_back(b.SqlBuffer);
+    std::vector<std::string> row;
+    for (auto& item : tables::row_items(*tables::table_schema(kFile), reinterpret_cast<const uint8_t*>(&r), 0, true))
+      row.push_back(std::move(item.value));
+    g.values.push_back(std::move(row));
   }
   ok = ok && iocs(rec::B_END_TRANSACTION) == 0 && iocs(rec::B_CLOSE) == 0;
   if (!ok) {
@@ -201,6 +206,50 @@ void BM_LibpqPipelined(benchmark::State& state) {
     drain();
     PQexitPipelineMode(g.direct);
     benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows through one prepared INSERT, its values sent as text
+// parameters, pipelined with a sync every 1,000: the floor of a conversion
+// that spares the server parsing each statement.
+void BM_LibpqPrepared(benchmark::State& state) {
+  const size_t n = g.values.front().size();
+  std::string sql = std::string("INSERT INTO f050(") + tables::table_schema(kFile)->insert_columns + ") VALUES(";
+  for (size_t i = 1; i <= n; ++i) sql += (i > 1 ? ",$" : "$") + std::to_string(i);
+  sql += ")";
+  std::vector<const char*> params(n);
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    for (const std::string& text : g.schema) benchserver::value_or_die(g.direct, text);
+    PQenterPipelineMode(g.direct);
+    PQsendPrepare(g.direct, "convbench_insert", sql.c_str(), 0, nullptr);
+    size_t pending = 1;
+    auto drain = [&] {
+      PQpipelineSync(g.direct);
+      for (;;) {
+        PGresult* r = PQgetResult(g.direct);
+        if (!r) continue;
+        ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) break;
+        if (st != PGRES_COMMAND_OK) state.SkipWithError("prepared insert failed");
+      }
+      pending = 0;
+    };
+    for (const auto& row : g.values) {
+      for (size_t i = 0; i < n; ++i) params[i] = row[i].c_str();
+      PQsendQueryPrepared(g.direct, "convbench_insert", static_cast<int>(n), params.data(), nullptr, nullptr, 0);
+      if (++pending == 1000) drain();
+    }
+    drain();
+    PQexitPipelineMode(g.direct);
+    benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "DEALLOCATE convbench_insert");
     benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
     state.SetIterationTime(now_seconds() - start);
     if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
@@ -294,6 +343,7 @@ void BM_SqliteInserts(benchmark::State& state) {
 BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqPipelined)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqPrepared)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -329,10 +379,10 @@ int main(int argc, char** argv) {
   auto& t = reporter.seconds;
   const std::string load = benchload::machine_load();
   std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, psql \\copy %.2f s, ratio %.2f (goal <= 2: %s);"
-              " libpq INSERTs %.2f s, pipelined %.2f s; %s\n",
+              " libpq INSERTs %.2f s, pipelined %.2f s, prepared and pipelined %.2f s; %s\n",
               kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
               t["BM_DbxToSQL"] <= 2 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
-              t["BM_LibpqPipelined"], load.c_str());
+              t["BM_LibpqPipelined"], t["BM_LibpqPrepared"], load.c_str());
   std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, SQLite inserts %.2f s, ratio %.2f (goal <= 2: %s);"
               " libpq FETCH of the same rows alone %.2f s\n",
               kRows, t["BM_SQLToDbx"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / t["BM_SqliteInserts"],
