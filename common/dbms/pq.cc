@@ -39,6 +39,7 @@ bool should_fail(Call call) {
 struct Pipeline {
   std::vector<std::string> sent;
   std::vector<Answer> arrived;
+  std::string prepared;  // the text of the unnamed statement prepared in this pipeline
 };
 
 std::mutex g_pipeline_mutex;
@@ -114,6 +115,8 @@ Result collect(pg_conn* c, const char* sql) {
   {
     std::lock_guard lock(g_pipeline_mutex);
     sent.swap(pipelines()[c].sent);
+    // Whatever runs after the pipeline may replace the unnamed statement.
+    pipelines()[c].prepared.clear();
   }
   bool mine = sql && send_extended(c, sql);
   bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
@@ -175,6 +178,41 @@ bool send_unawaited(pg_conn* c, const char* sql) {
   }
   std::lock_guard lock(g_pipeline_mutex);
   pipelines()[c].sent.emplace_back(sql);
+  return true;
+}
+
+bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
+                             const char* report_text) {
+  if (!c || PQstatus(c) != CONNECTION_OK) return false;
+  // The literals it stands for keep their backslashes only so.
+  const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
+  if (!conforming || std::strcmp(conforming, "on") != 0) return false;
+  if (should_fail(Call::Exec)) {
+    std::lock_guard lock(g_pipeline_mutex);
+    pipelines()[c].arrived.push_back({report_text, Result()});
+    return true;
+  }
+  if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return false;
+  std::string prepared;
+  {
+    std::lock_guard lock(g_pipeline_mutex);
+    prepared = pipelines()[c].prepared;
+  }
+  if (prepared != sql) {
+    if (PQsendPrepare(c, "", sql.c_str(), 0, nullptr) != 1) {
+      if (!has_pending(c)) PQexitPipelineMode(c);
+      return false;
+    }
+    std::lock_guard lock(g_pipeline_mutex);
+    pipelines()[c].sent.emplace_back(sql);
+    pipelines()[c].prepared = sql;
+  }
+  if (PQsendQueryPrepared(c, "", static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) != 1) {
+    settle(c);
+    return false;
+  }
+  std::lock_guard lock(g_pipeline_mutex);
+  pipelines()[c].sent.emplace_back(report_text);
   return true;
 }
 

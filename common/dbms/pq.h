@@ -92,6 +92,11 @@ void clear(pg_result* r);
 // call on the connection collects the answers first. False when nothing
 // could be sent (run it with exec then).
 bool send_unawaited(pg_conn* c, const char* sql);
+// As send_unawaited, for `sql` with $1.. parameters given as texts: the
+// statement is prepared (unnamed) once per pipeline and run with `values`;
+// its answer carries `report_text`. False when nothing could be sent.
+bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
+                             const char* report_text);
 // The answers of the statements sent unawaited that have arrived since
 // the last call, in the order sent, with their text.
 struct Answer {

@@ -219,28 +219,31 @@ TEST_F(DataTest, TableLockOfAnotherConnectionIsBusy) {
 }
 
 // A semicolon inside a literal keeps a statement one statement; two
-// statements, or quoting the check cannot follow, run at once.
+// statements, or quoting the check cannot follow, run at once. Values all
+// quoted go as parameters of a prepared statement, byte for byte.
 TEST_F(DataTest, UnawaitedOneStatementGoesUnawaitedOthersRunAtOnce) {
   struct Case {
     std::string values;
-    bool unawaited;
+    std::size_t outstanding;  // 0: run at once; 2: prepared and run
   } cases[] = {
-      {"(1, 'a;b');", true},
-      {"(2, 'it''s; so')  ;  ", true},
-      {"(3, 'x'); INSERT INTO " + table + " VALUES (4, 'y')", false},
-      {"(5, $$c;d$$)", false},
-      {"(6, 'e') -- ;", false},
+      {" (1, 'a;b');", 1},
+      {" (2, 'it''s; so')  ;  ", 1},
+      {" (3, 'x'); INSERT INTO " + table + " VALUES (4, 'y')", 0},
+      {" (5, $$c;d$$)", 0},
+      {" (6, 'e') -- ;", 0},
+      {"( '7', 'q''t\\;');", 2},
+      {"( '8', '')", 2},
   };
   ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0);  // BEGIN's answer
   for (const Case& c : cases) {
-    ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES " + c.values), 0) << c.values;
-    EXPECT_EQ(dbms::pq::unawaited_count(block->PgConn), c.unawaited ? 1u : 0u) << c.values;
+    ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES" + c.values), 0) << c.values;
+    EXPECT_EQ(dbms::pq::unawaited_count(block->PgConn), c.outstanding) << c.values;
     ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0) << c.values;
   }
   ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
   EXPECT_EQ(testsupport::pg_exec("SELECT string_agg(k || '=' || t, '|' ORDER BY k) FROM " + table),
-            "1=a;b|2=it's; so|3=x|4=y|5=c;d|6=e");
+            "1=a;b|2=it's; so|3=x|4=y|5=c;d|6=e|7=q't\\;|8=");
 }
 
 TEST_F(DataTest, UnawaitedAnswersAreReadEveryThousandAndTheFirstFailureIsReported) {
