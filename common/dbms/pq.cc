@@ -178,6 +178,7 @@ bool send_unawaited(pg_conn* c, const char* sql) {
   }
   std::lock_guard lock(g_pipeline_mutex);
   pipelines()[c].sent.emplace_back(sql);
+  pipelines()[c].prepared.clear();  // the text took the place of the unnamed statement
   return true;
 }
 

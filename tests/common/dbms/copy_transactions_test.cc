@@ -241,9 +241,15 @@ TEST_F(DataTest, UnawaitedOneStatementGoesUnawaitedOthersRunAtOnce) {
     EXPECT_EQ(dbms::pq::unawaited_count(block->PgConn), c.outstanding) << c.values;
     ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0) << c.values;
   }
+  // Mixed in one batch: a plain text between two prepared runs replaces
+  // the unnamed statement, which the next run prepares again.
+  ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES( '9', 'p')"), 0);
+  ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES (10, 'r')"), 0);
+  ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES( '11', 's')"), 0);
+  ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0) << message();
   ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
   EXPECT_EQ(testsupport::pg_exec("SELECT string_agg(k || '=' || t, '|' ORDER BY k) FROM " + table),
-            "1=a;b|2=it's; so|3=x|4=y|5=c;d|6=e|7=q't\\;|8=");
+            "1=a;b|2=it's; so|3=x|4=y|5=c;d|6=e|7=q't\\;|8=|9=p|10=r|11=s");
 }
 
 TEST_F(DataTest, UnawaitedAnswersAreReadEveryThousandAndTheFirstFailureIsReported) {
