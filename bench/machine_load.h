@@ -1,6 +1,7 @@
 // The machine's state beside a benchmark's ratios: a figure measured on a
 // busy machine is to be read as such.
 #pragma once
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
