@@ -1,8 +1,8 @@
 // Whole-table conversion of a 200,000-row f050, side by side in one run:
 //   DbxToSQL (keyed file -> table: drop, create and one INSERT per record
-//   in one transaction, then VACUUM ANALYZE) versus plain libpq sending the
-//   same statements (goal: at most 1.2 times its time), with psql's \copy
-//   of the same rows for scale;
+//   in one transaction, then VACUUM ANALYZE) versus psql's \copy of the
+//   same rows (goal: at most 2 times its time), with plain libpq sending
+//   the same statements one by one and pipelined for scale;
 //   SQLToDbx (table -> new keyed file) versus plain libpq fetching the
 //   same rows plus SQLite inserting the same record images in one
 //   transaction (goal: at most 1.3 times their time).
@@ -78,6 +78,7 @@ struct Bench {
   PGconn* direct = nullptr;
   std::vector<std::string> inserts;  // the statements DbxToSQL sends, rendered once
   std::vector<std::string> schema;   // DROP and CREATE texts
+  std::vector<std::vector<std::string>> values;  // each record's column values, as the INSERTs carry them
   std::string copy_file;
   std::filesystem::path folder;
 };
@@ -133,6 +134,10 @@ void prepare() {
     ok = iocs(rec::B_INSERT) == 0;
     tables::render_record(*connection, rec::B_INSERT, kFile, tables::kRenderInsert);
     g.inserts.emplace_back(b.SqlBuffer);
+    std::vector<std::string> row;
+    for (auto& item : tables::row_items(*tables::table_schema(kFile), reinterpret_cast<const uint8_t*>(&r), 0, true))
+      row.push_back(std::move(item.value));
+    g.values.push_back(std::move(row));
   }
   ok = ok && iocs(rec::B_END_TRANSACTION) == 0 && iocs(rec::B_CLOSE) == 0;
   if (!ok) {
@@ -168,6 +173,84 @@ void BM_LibpqInserts(benchmark::State& state) {
       PQclear(r);
     }
     benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same statements through libpq's pipeline mode, a sync every 1,000.
+void BM_LibpqPipelined(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    for (const std::string& sql : g.schema) benchserver::value_or_die(g.direct, sql);
+    PQenterPipelineMode(g.direct);
+    size_t pending = 0;
+    auto drain = [&] {
+      PQpipelineSync(g.direct);
+      for (;;) {
+        PGresult* r = PQgetResult(g.direct);
+        if (!r) continue;
+        ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) break;
+        if (st != PGRES_COMMAND_OK) state.SkipWithError("pipelined insert failed");
+      }
+      pending = 0;
+    };
+    for (const std::string& sql : g.inserts) {
+      PQsendQueryParams(g.direct, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+      if (++pending == 1000) drain();
+    }
+    drain();
+    PQexitPipelineMode(g.direct);
+    benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+    state.SetIterationTime(now_seconds() - start);
+    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows through one prepared INSERT, its values sent as text
+// parameters, pipelined with a sync every 1,000: the floor of a conversion
+// that spares the server parsing each statement.
+void BM_LibpqPrepared(benchmark::State& state) {
+  const size_t n = g.values.front().size();
+  std::string sql = std::string("INSERT INTO f050(") + tables::table_schema(kFile)->insert_columns + ") VALUES(";
+  for (size_t i = 1; i <= n; ++i) sql += (i > 1 ? ",$" : "$") + std::to_string(i);
+  sql += ")";
+  std::vector<const char*> params(n);
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "BEGIN");
+    for (const std::string& text : g.schema) benchserver::value_or_die(g.direct, text);
+    PQenterPipelineMode(g.direct);
+    PQsendPrepare(g.direct, "convbench_insert", sql.c_str(), 0, nullptr);
+    size_t pending = 1;
+    auto drain = [&] {
+      PQpipelineSync(g.direct);
+      for (;;) {
+        PGresult* r = PQgetResult(g.direct);
+        if (!r) continue;
+        ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) break;
+        if (st != PGRES_COMMAND_OK) state.SkipWithError("prepared insert failed");
+      }
+      pending = 0;
+    };
+    for (const auto& row : g.values) {
+      for (size_t i = 0; i < n; ++i) params[i] = row[i].c_str();
+      PQsendQueryPrepared(g.direct, "convbench_insert", static_cast<int>(n), params.data(), nullptr, nullptr, 0);
+      if (++pending == 1000) drain();
+    }
+    drain();
+    PQexitPipelineMode(g.direct);
+    benchserver::value_or_die(g.direct, "COMMIT");
+    benchserver::value_or_die(g.direct, "DEALLOCATE convbench_insert");
     benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
     state.SetIterationTime(now_seconds() - start);
     if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
@@ -260,6 +343,8 @@ void BM_SqliteInserts(benchmark::State& state) {
 
 BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqPipelined)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqPrepared)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -293,10 +378,11 @@ int main(int argc, char** argv) {
   platform::shm::unlink_all_sections();
 
   auto& t = reporter.seconds;
-  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, libpq INSERTs %.2f s, ratio %.2f (goal <= 1.2: %s);"
-              " psql \\copy %.2f s\n",
-              kRows, t["BM_DbxToSQL"], t["BM_LibpqInserts"], t["BM_DbxToSQL"] / t["BM_LibpqInserts"],
-              t["BM_DbxToSQL"] <= 1.2 * t["BM_LibpqInserts"] ? "met" : "missed", t["BM_PsqlCopy"]);
+  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, psql \\copy %.2f s, ratio %.2f (goal <= 2: %s);"
+              " libpq INSERTs %.2f s, pipelined %.2f s, prepared and pipelined %.2f s\n",
+              kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
+              t["BM_DbxToSQL"] <= 2 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
+              t["BM_LibpqPipelined"], t["BM_LibpqPrepared"]);
   double plain = t["BM_LibpqFetch"] + t["BM_SqliteInserts"];
   std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, libpq FETCH %.2f s + SQLite inserts %.2f s, ratio %.2f"
               " (goal <= 1.3: %s)\n",

@@ -3,6 +3,7 @@
 #include "common/dbms/dbms_exports.h"
 
 #include "common/dbms/layer.h"
+#include "common/dbms/unawaited_insert.h"
 #include "shared/record_codes.h"
 
 namespace {
@@ -57,6 +58,8 @@ YORB_DBMS_EXPORT(DBMS_GET_EQUAL, get_equal)
 YORB_DBMS_EXPORT(DBMS_INSERT, insert)
 YORB_DBMS_EXPORT(DBMS_QUERY_LOCK_TABLE, insert)
 YORB_DBMS_EXPORT(DBMS_INSERT_DUP_IGNORE, insert_dup_ignore)
+YORB_DBMS_EXPORT(DBMS_INSERT_UNAWAITED, insert_unawaited)
+YORB_DBMS_EXPORT(DBMS_READ_UNAWAITED, read_unawaited)
 YORB_DBMS_EXPORT(DBMS_UPDATE, update)
 YORB_DBMS_EXPORT(DBMS_DELETE, remove)
 YORB_DBMS_EXPORT(DBMS_CREATE, create)

@@ -91,6 +91,11 @@ YORB_EXPORT int32_t DBMS_QUERY_LOCK_TABLE(YORB_DBMS_ARGS);
 // transaction the duplicate is undone through a savepoint, so the
 // transaction goes on.
 YORB_EXPORT int32_t DBMS_INSERT_DUP_IGNORE(YORB_DBMS_ARGS);
+// Insert whose answer is not waited for: 0 once sent; the answers are read
+// every 1,000 such inserts and by DBMS_READ_UNAWAITED, and the first failed
+// one is reported (form A, with its statement) and gives its status.
+YORB_EXPORT int32_t DBMS_INSERT_UNAWAITED(YORB_DBMS_ARGS);
+YORB_EXPORT int32_t DBMS_READ_UNAWAITED(YORB_DBMS_ARGS);
 // RowCount[F] = affected rows. A failure finishes the connection; with an
 // owner window and ShowMessage 1 it ends the program.
 YORB_EXPORT int32_t DBMS_UPDATE(YORB_DBMS_ARGS);

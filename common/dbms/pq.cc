@@ -39,6 +39,7 @@ bool should_fail(Call call) {
 struct Pipeline {
   std::vector<std::string> sent;
   std::vector<Answer> arrived;
+  std::string prepared;  // the text of the unnamed statement prepared in this pipeline
 };
 
 std::mutex g_pipeline_mutex;
@@ -54,15 +55,31 @@ bool has_pending(const pg_conn* c) {
 }
 
 // Pipeline mode takes one statement per text and no COPY: anything else
-// runs the ordinary way.
+// runs the ordinary way. A semicolon inside a quoted literal or name ends
+// nothing; texts whose quoting this cannot follow (E'', dollar quotes,
+// comments) are taken as more than one statement.
 bool pipelinable(const char* sql) {
   const char* p = sql;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   if (strncasecmp(p, "COPY", 4) == 0) return false;
-  if (const char* semi = std::strchr(p, ';'))
-    for (const char* q = semi; *q; ++q)
-      if (*q != ';' && !std::isspace(static_cast<unsigned char>(*q))) return false;
-  return *p != '\0';
+  char quote = 0;  // the quote of the literal or name being read
+  for (const char* q = p; *q; ++q) {
+    if (quote) {
+      if (*q == quote) quote = 0;  // a doubled quote closes and opens again
+      continue;
+    }
+    if (*q == '\'' || *q == '"') {
+      if (*q == '\'' && q > p && (q[-1] == 'E' || q[-1] == 'e')) return false;
+      quote = *q;
+    } else if (*q == '$' || (*q == '-' && q[1] == '-') || (*q == '/' && q[1] == '*')) {
+      return false;
+    } else if (*q == ';') {
+      for (const char* r = q; *r; ++r)
+        if (*r != ';' && !std::isspace(static_cast<unsigned char>(*r))) return false;
+      break;
+    }
+  }
+  return !quote && *p != '\0';
 }
 
 bool send_extended(pg_conn* c, const char* sql) {
@@ -98,6 +115,8 @@ Result collect(pg_conn* c, const char* sql) {
   {
     std::lock_guard lock(g_pipeline_mutex);
     sent.swap(pipelines()[c].sent);
+    // Whatever runs after the pipeline may replace the unnamed statement.
+    pipelines()[c].prepared.clear();
   }
   bool mine = sql && send_extended(c, sql);
   bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
@@ -159,6 +178,42 @@ bool send_unawaited(pg_conn* c, const char* sql) {
   }
   std::lock_guard lock(g_pipeline_mutex);
   pipelines()[c].sent.emplace_back(sql);
+  pipelines()[c].prepared.clear();  // the text took the place of the unnamed statement
+  return true;
+}
+
+bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
+                             const char* report_text) {
+  if (!c || PQstatus(c) != CONNECTION_OK) return false;
+  // The literals it stands for keep their backslashes only so.
+  const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
+  if (!conforming || std::strcmp(conforming, "on") != 0) return false;
+  if (should_fail(Call::Exec)) {
+    std::lock_guard lock(g_pipeline_mutex);
+    pipelines()[c].arrived.push_back({report_text, Result()});
+    return true;
+  }
+  if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return false;
+  std::string prepared;
+  {
+    std::lock_guard lock(g_pipeline_mutex);
+    prepared = pipelines()[c].prepared;
+  }
+  if (prepared != sql) {
+    if (PQsendPrepare(c, "", sql.c_str(), 0, nullptr) != 1) {
+      if (!has_pending(c)) PQexitPipelineMode(c);
+      return false;
+    }
+    std::lock_guard lock(g_pipeline_mutex);
+    pipelines()[c].sent.emplace_back(sql);
+    pipelines()[c].prepared = sql;
+  }
+  if (PQsendQueryPrepared(c, "", static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) != 1) {
+    settle(c);
+    return false;
+  }
+  std::lock_guard lock(g_pipeline_mutex);
+  pipelines()[c].sent.emplace_back(report_text);
   return true;
 }
 
@@ -174,6 +229,12 @@ std::vector<Answer> take_answers(pg_conn* c) {
 
 void settle(pg_conn* c) {
   if (c && has_pending(c)) collect(c, nullptr);
+}
+
+std::size_t unawaited_count(const pg_conn* c) {
+  std::lock_guard lock(g_pipeline_mutex);
+  auto it = pipelines().find(c);
+  return it == pipelines().end() ? 0 : it->second.sent.size();
 }
 
 void inject_fault(Call call, int nth, bool sticky) {

@@ -92,6 +92,11 @@ void clear(pg_result* r);
 // call on the connection collects the answers first. False when nothing
 // could be sent (run it with exec then).
 bool send_unawaited(pg_conn* c, const char* sql);
+// As send_unawaited, for `sql` with $1.. parameters given as texts: the
+// statement is prepared (unnamed) once per pipeline and run with `values`;
+// its answer carries `report_text`. False when nothing could be sent.
+bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
+                             const char* report_text);
 // The answers of the statements sent unawaited that have arrived since
 // the last call, in the order sent, with their text.
 struct Answer {
@@ -101,6 +106,8 @@ struct Answer {
 std::vector<Answer> take_answers(pg_conn* c);
 // Collects every answer still outstanding and leaves pipeline mode.
 void settle(pg_conn* c);
+// How many statements sent unawaited still wait for their answers.
+std::size_t unawaited_count(const pg_conn* c);
 
 // --- COPY ... FROM STDIN
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length);

@@ -6,6 +6,7 @@
 #include "product/search/conversion_screen.h"
 #include "product/search/conversion_steps.h"
 #include "product/search/search_schema.h"
+#include "product/tables/dispatch/unawaited_insert.h"
 #include "shared/record_codes.h"
 
 namespace search {
@@ -72,12 +73,18 @@ BOOL dbx_to_sql(PCC& pcc, HWND owner, unsigned file) {
     if (screen.interrupted()) break;
     screen.pump();
     screen.step();
-    if (*tempry == 0 && conversion_dbms(pcc, owner, rec::B_INSERT, file, 0) != 0) {
+    // The inserts are not waited for one by one: a failure shows at the
+    // end of its batch, and the transaction then commits nothing.
+    if (*tempry == 0 && dispatch::insert_unawaited(&pcc, owner, &pcc.Dbms1, file) != 0) {
       conversion_box(owner, "end error");
       return FALSE;
     }
     if (block.CachedCount[slot] == 0) write_extended_descriptor(block, file);
     status = conversion_iocs(pcc, owner, rec::B_GET_NEXT_EXTENDED, file, 1);
+  }
+  if (dispatch::read_unawaited(&pcc, owner, &pcc.Dbms1) != 0) {
+    conversion_box(owner, "end error");
+    return FALSE;
   }
   if (!tx.finish()) return FALSE;
   if (conversion_dbms(pcc, owner, rec::DB_VACUUM_ANALYZE, file, 0) != 0) {

@@ -1,4 +1,8 @@
-// COPY ... FROM STDIN, transactions and two connections on the same data.
+// COPY ... FROM STDIN, transactions, inserts sent without waiting for their
+// answers, and two connections on the same data.
+#include <algorithm>
+
+#include "common/dbms/pq.h"
 #include "platform/win/messages.h"
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
@@ -212,6 +216,71 @@ TEST_F(DataTest, TableLockOfAnotherConnectionIsBusy) {
   ASSERT_EQ(DBMS_BEGIN_TRANSACTION(0, "c", msg.data(), other.get(), 19, 0, 0), 0);
   sql("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE NOWAIT;", other.get());
   EXPECT_EQ(DBMS_QUERY_LOCK_TABLE(0, "c", msg.data(), other.get(), rec::DB_LOCK_TABLE, 5, 1), rec::B_FILE_IN_USE);
+}
+
+// A semicolon inside a literal keeps a statement one statement; two
+// statements, or quoting the check cannot follow, run at once. Values all
+// quoted go as parameters of a prepared statement, byte for byte.
+TEST_F(DataTest, UnawaitedOneStatementGoesUnawaitedOthersRunAtOnce) {
+  struct Case {
+    std::string values;
+    std::size_t outstanding;  // 0: run at once; 2: prepared and run
+  } cases[] = {
+      {" (1, 'a;b');", 1},
+      {" (2, 'it''s; so')  ;  ", 1},
+      {" (3, 'x'); INSERT INTO " + table + " VALUES (4, 'y')", 0},
+      {" (5, $$c;d$$)", 0},
+      {" (6, 'e') -- ;", 0},
+      {"( '7', 'q''t\\;');", 2},
+      {"( '8', '')", 2},
+  };
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0);  // BEGIN's answer
+  for (const Case& c : cases) {
+    ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES" + c.values), 0) << c.values;
+    EXPECT_EQ(dbms::pq::unawaited_count(block->PgConn), c.outstanding) << c.values;
+    ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0) << c.values;
+  }
+  // Mixed in one batch: a plain text between two prepared runs replaces
+  // the unnamed statement, which the next run prepares again.
+  ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES( '9', 'p')"), 0);
+  ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES (10, 'r')"), 0);
+  ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES( '11', 's')"), 0);
+  ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0) << message();
+  ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
+  EXPECT_EQ(testsupport::pg_exec("SELECT string_agg(k || '=' || t, '|' ORDER BY k) FROM " + table),
+            "1=a;b|2=it's; so|3=x|4=y|5=c;d|6=e|7=q't\\;|8=|9=p|10=r|11=s");
+}
+
+TEST_F(DataTest, UnawaitedAnswersAreReadEveryThousandAndTheFirstFailureIsReported) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  std::size_t most = 0;
+  for (int k = 1; k <= 2500; ++k) {
+    // Key 1200 again at 1700: the failure shows at the next batch end.
+    int key = k == 1700 ? 1200 : k;
+    block->ShowMessage = 1;
+    ScriptedBoxes boxes({pw::IDOK});
+    int32_t s = call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES (" + std::to_string(key) + ", 'v')");
+    most = std::max(most, dbms::pq::unawaited_count(block->PgConn));
+    if (k < 1700) {
+      ASSERT_EQ(s, 0) << k;
+      continue;
+    }
+    if (s == 0) continue;
+    EXPECT_EQ(s, rec::B_DUPLICATES_ERROR);
+    EXPECT_LE(k, 2000);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(message().rfind("ErrorMSG=ERROR:  duplicate key value", 0), 0u) << message();
+    EXPECT_NE(message().find("\nPQexec(\"INSERT INTO " + table + " VALUES (1200, 'v')\")"), std::string::npos)
+        << message();
+    break;
+  }
+  EXPECT_LE(most, 1000u);
+  EXPECT_GE(most, 999u);
+  block->ShowMessage = 0;
+  block->TranError = 1;
+  call(DBMS_END_TRANSACTION, "");
+  EXPECT_EQ(count(), "0");
 }
 
 }  // namespace

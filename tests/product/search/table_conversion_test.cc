@@ -260,6 +260,49 @@ TEST_F(TableConversion, RecordsNotInUseGiveAnEmptyTableAndAnEmptyTableAnEmptyFil
   EXPECT_TRUE(m_work->read_keyed_file(3).empty());
 }
 
+TEST_F(TableConversion, ManyRecordsArriveByteEqual) {
+  // More records than the inserts sent before their answers are read.
+  auto rows = canonical_rows(5, 2500);
+  ASSERT_EQ(rows.size(), 2500u);
+  m_work->write_keyed_file(5, keyed_part(rows, 5));
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 5), TRUE);
+  EXPECT_EQ(m_work->read_table(5), rows);
+  EXPECT_TRUE(m_boxes->m_shown.empty());
+}
+
+// A record the table refuses (a number beyond its int4 column) among
+// 2,900, early, in the middle and among the last ones (fewer than a batch
+// of unawaited inserts): nothing is committed, the former table stays, and
+// the report names the refused record's statement before "end error".
+TEST_F(TableConversion, ARefusedRecordCommitsNothingAndIsNamed) {
+  const uint32_t kRefused = 0xFFFFFFFF;
+  // Positions in the order the records are read.
+  for (size_t bad : {7u, 1500u, 2899u}) {
+    SCOPED_TRACE("refused record " + std::to_string(bad));
+    fill_keyed(5, 40);
+    ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 5), TRUE);
+    m_boxes->m_shown.clear();
+    fill_keyed(5, 2900);
+    auto records = m_work->read_keyed_file(5);
+    ASSERT_EQ(records.size(), 2900u);
+    std::memcpy(records[bad - 1].data() + offsetof(F050Record, f05008), &kRefused, 4);
+    m_work->write_keyed_file(5, records);
+
+    EXPECT_EQ(DbxToSQL(m_work->pcc(), 0, 5), FALSE);
+    EXPECT_EQ(count_rows(5), "40");
+    ASSERT_EQ(m_boxes->m_shown.size(), 2u);
+    const std::string& report = m_boxes->m_shown[0];
+    EXPECT_NE(report.find("INSERT INTO f050"), std::string::npos) << report;
+    EXPECT_NE(report.find("'4294967295'"), std::string::npos) << report;
+    EXPECT_NE(report.find("out of range"), std::string::npos) << report;
+    EXPECT_EQ(m_boxes->m_shown[1], "end error");
+    // The connection is fit for the next conversion.
+    fill_keyed(5, 30);
+    ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 5), TRUE);
+    EXPECT_EQ(count_rows(5), "30");
+  }
+}
+
 TEST_F(TableConversion, AMissingTableIsCreatedWithoutAnyReport) {
   m_db->exec("DROP TABLE f030");
   fill_keyed(3, 12);
