@@ -38,7 +38,7 @@ int run(uint32_t /*window*/, const char* line, char* output, size_t size) {
     text = "Error: " + error + "\r\n";
     result = kErrorCommand;
   } else {
-    result = run_command(*cmd, text);
+    result = run_command(*cmd, text, output ? size : 0);
   }
   if (output && size) {
     size_t n = std::min(text.size(), size - 1);

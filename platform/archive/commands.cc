@@ -1,5 +1,6 @@
 #include "platform/archive/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -172,7 +173,7 @@ int extract(const Command& cmd, const fsys::path& archive, std::string& out) {
 
 // p: the data of the selected files into the output text, each under a
 // line with its name when more than one is printed.
-int print(const Command& cmd, const fsys::path& archive, std::string& out) {
+int print(const Command& cmd, const fsys::path& archive, std::string& out, size_t keep) {
   int files = 0;
   int r = each_entry(cmd, archive, out, [&](LhaReader&, const EntryHeader& h, const Components&) {
     if (!h.is_folder && !h.is_link) ++files;
@@ -182,15 +183,19 @@ int print(const Command& cmd, const fsys::path& archive, std::string& out) {
   r = each_entry(cmd, archive, out, [&](LhaReader& reader, const EntryHeader& h, const Components& comps) {
     if (h.is_folder || h.is_link) return;
     if (files > 1) out_line(out, "::::::::  " + name_of(h, comps));
-    std::string data;
-    bool ok = reader.method_known() &&
-              copy_entry(reader, h, [&](const char* d, size_t n) { return data.append(d, n), true; });
+    // Nothing beyond what the caller's output can show is held; a bad
+    // entry's data is taken back.
+    size_t mark = out.size();
+    bool ok = reader.method_known() && copy_entry(reader, h, [&](const char* d, size_t n) {
+                if (out.size() < keep) out.append(d, std::min(n, keep - out.size()));
+                return true;
+              });
     if (!ok) {
+      out.resize(mark);
       out_line(out, "Error: CRC or data error: " + name_of(h, comps));
       result = kErrorBadData;
       return;
     }
-    out += data;
   });
   if (r != kOk) return r;
   if (files == 0) return fail(out, kErrorNoFiles, "no entry matched");
@@ -199,7 +204,7 @@ int print(const Command& cmd, const fsys::path& archive, std::string& out) {
 
 }  // namespace
 
-int run_command(const Command& cmd, std::string& out) {
+int run_command(const Command& cmd, std::string& out, size_t keep) {
   for (char s : ignored_switches(cmd))
     out_line(out, std::string("Note: switch -") + s + " is not supported here and changes nothing");
   auto archive = archive_path(cmd.archive);
@@ -214,7 +219,7 @@ int run_command(const Command& cmd, std::string& out) {
     case 'e':
       return extract(cmd, *archive, out);
     case 'p':
-      return print(cmd, *archive, out);
+      return print(cmd, *archive, out, keep);
     case 'a':
     case 'u':
     case 'd':

@@ -13,6 +13,7 @@
 #include "platform/net/transfer_limits.h"
 #include "platform/win/message_queue.h"
 #include "tests/common/comm/comm_fixture.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/script_peers.h"
 
 namespace {
@@ -29,14 +30,6 @@ testsupport::ScriptPeers& peers() {
 }
 
 long long ms_since(int64_t t) { return net::monotonic_ms() - t; }
-
-// The resident memory peak of this process in kB, after it was reset.
-long peak_kb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
 
 class SlowTransferTest : public commtest::CommTest {
  protected:
@@ -118,14 +111,14 @@ TEST_F(SlowTransferTest, AnFtpReplyThatNeverEndsIsCutAtTheReplyLimit) {
 TEST_F(SlowTransferTest, AHugeListingIsReadWithoutHoldingIt) {
   int waits = 0;
   auto s = ftp("ftp_big", &waits);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long base = peak_kb();
+  testsupport::reset_peak_memory();
+  const long base = testsupport::peak_memory_kb();
   ASSERT_GT(base, 0);
   int entries = 0;
   EXPECT_EQ(s->list("/", [&](const net::FtpEntry&) { return ++entries, true; }), net::FtpResult::ok);
   EXPECT_EQ(entries, 0);
   // The listing is 64 MB; what it may add to the peak is a small part of it.
-  EXPECT_LT(peak_kb() - base, 16 * 1024);
+  EXPECT_LT(testsupport::peak_memory_kb() - base, 16 * 1024);
 }
 
 TEST_F(SlowTransferTest, AFolderCopyStopsAtTheDepthOfTheSetting) {

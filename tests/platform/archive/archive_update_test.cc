@@ -6,6 +6,7 @@
 
 #include "archive_fixture.h"
 #include "platform/archive/archiver.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -121,6 +122,23 @@ TEST_F(ArchiveUpdate, PrintPutsFilesIntoTheOutputText) {
   EXPECT_NE(out.find("a.txt\r\nold a"), std::string::npos) << out;
   EXPECT_NE(out.find("b.txt\r\nbee"), std::string::npos) << out;
   EXPECT_EQ(run("p C:\\U.LZH none.txt", &out), pa::kErrorNoFiles) << out;
+}
+
+// A small archive may expand to far more than the output can show: p keeps
+// what fits and still checks the whole entry.
+TEST_F(ArchiveUpdate, PrintHoldsNoMoreThanTheOutputCanShow) {
+  const size_t big = 64u << 20;
+  write_file(c() / "BIG" / "big.txt", std::string(big, 'A'));
+  ASSERT_EQ(jlha(c() / "BIG", "c2q " + quote(c() / "BIG.LZH") + " big.txt"), 0);
+  fsys::remove_all(c() / "BIG");
+  ASSERT_LT(fsys::file_size(c() / "BIG.LZH"), big / 64);
+  testsupport::reset_peak_memory();
+  const long base = testsupport::peak_memory_kb();
+  ASSERT_GT(base, 0);
+  std::string out;
+  ASSERT_EQ(run("p C:\\BIG.LZH big.txt", &out), 0) << out.substr(0, 200);
+  EXPECT_EQ(out, std::string(8191, 'A'));
+  EXPECT_LT(testsupport::peak_memory_kb() - base, 16 * 1024);
 }
 
 TEST_F(ArchiveUpdate, SwitchesThatChangeNothingAreNamedInTheOutput) {
