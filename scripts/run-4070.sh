@@ -9,6 +9,54 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$here/build}
+# Printers (README "Printers"): the profile WIN.INI in the folder VAR
+# declares a folder printer C:\PRINTED\ (VAR/drives/C/PRINTED/) that
+# receives drawn pages as .pdf, a control-code printer on the same folder
+# (.prn) and, where a CUPS scheduler runs (libcups' choice: $CUPS_SERVER,
+# client.conf or the system's), its default queue, else its first; the
+# settings file SETTINGS gets the profile and that scheduler. The product's
+# INI gets the folder printer and drawing output in its fallback section
+# "0000" when no section names them yet.
+declare_printers() {  # VAR SETTINGS
+  local var=$1 settings=$2
+  local printed=$var/drives/C/PRINTED win_ini=$var/WIN.INI
+  local product_ini=$var/drives/C/R77140/DATA/R77140.INI
+  mkdir -p "$printed" "${product_ini%/*}"
+  local queue='' server=''
+  # lpstat's words follow the locale: asked in C, so that a Japanese
+  # desktop finds its scheduler too.
+  if command -v lpstat > /dev/null && LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; then
+    server=$(LC_ALL=C lpstat -H 2>/dev/null || true)
+    queue=$(LC_ALL=C lpstat -d 2>/dev/null | sed -n 's/^system default destination: *//p' || true)
+    [ -n "$queue" ] || queue=$(LC_ALL=C lpstat -e 2>/dev/null | head -n 1 || true)
+    # A name that would break the profile's "driver,port" line is left out.
+    case $queue in *[,\;=[:space:][:cntrl:]]*) queue= ;; esac
+  fi
+  {
+    printf '[windows]\r\ndevice=Folder Printer,YPDF,C:\\PRINTED\\\r\n'
+    printf '[devices]\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\nDot Printer=ESCP,C:\\PRINTED\\\r\n'
+    if [ -n "$queue" ]; then printf 'CUPS Printer=YPDF,CUPS:%s\r\n' "$queue"; fi
+  } > "$win_ini"
+  echo "WinIniPath=$win_ini" >> "$settings"
+  if [ -n "$queue" ] && [ -n "$server" ]; then echo "CupsServer=$server" >> "$settings"; fi
+  add_default() {  # key, value: into [0000] unless some section holds a value
+    grep -qi "^$1=[^[:space:]]" "$product_ini" 2>/dev/null && return
+    if grep -q '^\[0000\]' "$product_ini" 2>/dev/null; then
+      sed -i "/^\[0000\]/a $1=${2//\\/\\\\}\r" "$product_ini"
+    else
+      printf '[0000]\r\n%s=%s\r\n' "$1" "$2" >> "$product_ini"
+    fi
+  }
+  add_default printer 'Folder Printer,YPDF,C:\PRINTED\'
+  add_default paper 2
+  echo "run-4070: printers declared in $win_ini; printed files land in $printed${queue:+ and CUPS queue $queue}"
+}
+# `run-4070.sh --declare-printers VAR SETTINGS` does only that (tests).
+if [ "${1:-}" = --declare-printers ]; then
+  declare_printers "$2" "$3"
+  exit 0
+fi
+
 # The main job builds 4070 and the programs below along with its own tool.
 RUN_EXTRA_TARGETS="r77140_4070 YORBOLEC yorbolec_register r77140_session" bash "$here/scripts/run.sh"
 
@@ -21,37 +69,7 @@ mkdir -p "$data"
   umask 077
   { grep -v '^RegistryFile=' "$conf"; echo "RegistryFile=$here/var/REGISTRY.DAT"; } > "$app_conf"
 )
-# Printers (README "Printers"): the profile WIN.INI under var/ declares a
-# folder printer C:\PRINTED\ (var/drives/C/PRINTED/) that receives drawn
-# pages as .pdf, a control-code printer on the same folder (.prn) and,
-# where a CUPS scheduler runs, its default queue. The product's INI gets
-# the folder printer and drawing output in its fallback section "0000"
-# when no section names them yet.
-printed=$here/var/drives/C/PRINTED
-win_ini=$here/var/WIN.INI
-mkdir -p "$printed"
-queue=
-if command -v lpstat > /dev/null && lpstat -r 2>/dev/null | grep -q 'is running'; then
-  queue=$(lpstat -d 2>/dev/null | sed -n 's/^.*destination: *//p')
-fi
-{
-  printf '[windows]\r\ndevice=Folder Printer,YPDF,C:\\PRINTED\\\r\n'
-  printf '[devices]\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\nDot Printer=ESCP,C:\\PRINTED\\\r\n'
-  if [ -n "$queue" ]; then printf 'CUPS Printer=YPDF,CUPS:%s\r\n' "$queue"; fi
-} > "$win_ini"
-echo "WinIniPath=$win_ini" >> "$app_conf"
-product_ini=$data/R77140.INI
-add_default() {  # key, value: into [0000] unless some section holds a value
-  grep -qi "^$1=[^[:space:]]" "$product_ini" 2>/dev/null && return
-  if grep -q '^\[0000\]' "$product_ini" 2>/dev/null; then
-    sed -i "/^\[0000\]/a $1=${2//\\/\\\\}\r" "$product_ini"
-  else
-    printf '[0000]\r\n%s=%s\r\n' "$1" "$2" >> "$product_ini"
-  fi
-}
-add_default printer 'Folder Printer,YPDF,C:\PRINTED\'
-add_default paper 2
-echo "run-4070: printers declared in $win_ini; printed files land in $printed${queue:+ and CUPS queue $queue}"
+declare_printers "$here/var" "$app_conf"
 export R77140_SETTINGS=$app_conf
 echo "run-4070: registering the form controls in $here/var/REGISTRY.DAT"
 "$BUILD_DIR/tools/yorbolec_register"

@@ -1,10 +1,6 @@
 // Replay of pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <optional>
 #include <vector>
 
@@ -12,6 +8,7 @@
 #include "common/util/file/file_handle.h"
 #include "common/util/file/file_messages.h"
 #include "common/util/text/pending_messages.h"
+#include "platform/fs/regular_file.h"
 #include "platform/gdi/printer.h"
 #include "platform/win/focus.h"
 #include "platform/win/message_box.h"
@@ -35,16 +32,8 @@ int64_t read_full(HFILE file, char* buf, size_t count) {
 // replay for ever, so it is refused like a file that cannot be opened.
 HFILE open_spool(const char* path) {
   auto native = path ? yorb::file::native_path(path) : std::nullopt;
-  if (!native) return HFILE_ERROR;
-  int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return HFILE_ERROR;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return HFILE_ERROR;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  int fd = native ? platform::fs::open_regular_for_read(native->c_str(), platform::fs::Links::kFollow) : -1;
+  return fd < 0 ? HFILE_ERROR : fd;
 }
 
 BOOL damaged(HFILE file) {

@@ -12,6 +12,7 @@
 #include "platform/btrieve/engine.h"
 #include "platform/btrieve/group_commit.h"
 #include "platform/btrieve/layouts.h"
+#include "platform/btrieve/leftovers.h"
 #include "platform/btrieve/paths.h"
 
 namespace btrieve {
@@ -139,6 +140,7 @@ int16_t Engine::open(Call& call) {
     // A commit over several files that a dead process left half done is
     // finished (or undone) before anyone reads the file.
     if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
+    remove_dead_writers_leftovers(path, &f->locks_fd);
     if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
     m_c.files[f->id] = f;
   }
@@ -258,10 +260,12 @@ int16_t Engine::create(Call& call) {
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }
+  remove_dead_writers_leftovers(path, old.fd() >= 0 ? &old : nullptr);
 
   static std::atomic<unsigned> counter{0};
-  std::string tmp = path + ".new-" + std::to_string(m_c.pid) + "-" + std::to_string(counter++);
-  int16_t s = Store::create(tmp, def);
+  std::string tmp = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  LockFile writing;
+  int16_t s = Store::create(tmp, def, writing);
   if (s != kOk) {
     ::unlink(tmp.c_str());
     ::unlink((tmp + "-wal").c_str());
@@ -277,6 +281,7 @@ int16_t Engine::create(Call& call) {
   ::unlink((path + "-wal").c_str());
   ::unlink((path + "-shm").c_str());
   ::unlink((path + "-tx").c_str());
+  if (g_create_probe) g_create_probe(2);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());

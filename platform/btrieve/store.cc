@@ -2,6 +2,7 @@
 #include "platform/btrieve/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/btrieve/layouts.h"
+#include "platform/btrieve/leftovers.h"
 
 namespace btrieve {
 namespace {
@@ -105,12 +107,19 @@ void Store::abandon() {
   m_db = nullptr;
 }
 
-int16_t Store::create(const std::string& path, const FileDef& def) {
+int16_t Store::create(const std::string& path, const FileDef& def, LockFile& writing) {
   // No permission for other accounts, on the file and (SQLite gives them
   // the file's mode) on its log and index beside it.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ENOSPC ? kDiskFull : kCreateIoError;
   ::close(fd);
+  // A sweep that saw the file before it was locked may have removed it.
+  struct stat st;
+  if (writing.open(path) != 0 || !writing.try_lock(kWritingLockByte, true) || fstat(writing.fd(), &st) != 0 ||
+      st.st_nlink == 0) {
+    return kCreateIoError;
+  }
+  if (g_create_probe) g_create_probe(0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -132,6 +141,7 @@ int16_t Store::create(const std::string& path, const FileDef& def) {
     }
     sqlite3_finalize(st);
   }
+  if (rc == SQLITE_OK && g_create_probe) g_create_probe(1);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   int16_t status = rc == SQLITE_OK ? kOk : (rc == SQLITE_FULL ? kDiskFull : kCreateIoError);
   // Closing checkpoints the log into the file and removes it.

@@ -14,6 +14,7 @@
 
 #include "platform/btrieve/commit_watch.h"
 #include "platform/btrieve/file_def.h"
+#include "platform/btrieve/lock_file.h"
 #include "platform/btrieve/owner_secret.h"
 
 struct sqlite3;
@@ -63,7 +64,9 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   // Writes a new, empty storage file at `path` (which must not exist).
-  static int16_t create(const std::string& path, const FileDef& def);
+  // `writing` holds the file's writing lock from the moment it exists; the
+  // caller keeps it until the file has its final name.
+  static int16_t create(const std::string& path, const FileDef& def, LockFile& writing);
 
   int16_t open(const std::string& path, bool read_only);
   const FileDef& def() const { return m_def; }

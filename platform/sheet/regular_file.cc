@@ -1,19 +1,19 @@
 // Regular files read without blocking on anything else.
 #include "platform/sheet/regular_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/fs/regular_file.h"
 #include "platform/sheet/sheet_error.h"
 
 namespace platform::sheet {
 
 std::string read_regular_file(const std::string& native_path, size_t limit) {
-  // Non-blocking, so that opening a FIFO without a writer returns at once.
-  int fd = ::open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = platform::fs::open_regular_for_read(native_path.c_str(), platform::fs::Links::kFollow);
+  if (fd == platform::fs::kNotRegularFile) throw SheetError("ファイル[" + native_path + "]は通常のファイルではありません。");
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       throw SheetError("ファイル[" + native_path + "]がありません。", SheetError::Kind::NotFound);
@@ -22,7 +22,7 @@ std::string read_regular_file(const std::string& native_path, size_t limit) {
   struct stat st {};
   std::string bytes;
   const char* fault = nullptr;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) fault = "]は通常のファイルではありません。";
+  if (::fstat(fd, &st) != 0) fault = "]を読めません。";
   else if (static_cast<unsigned long long>(st.st_size) > limit) fault = "]が大きすぎます。";
   if (!fault) {
     bytes.resize(static_cast<size_t>(st.st_size));

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/fs/paths.h"
+#include "platform/fs/regular_file.h"
 
 namespace yorb::file {
 
@@ -54,16 +55,9 @@ bool seek_to(HFILE file, int64_t offset) { return offset >= 0 && ::lseek(file, o
 HFILE open_for_read(std::string_view win_path) { return open_native(win_path, O_RDONLY); }
 
 HFILE open_regular_for_read(std::string_view win_path) {
-  HFILE fd = open_native(win_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd == HFILE_ERROR) return fd;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return HFILE_ERROR;
-  }
-  // Reads of the file itself wait as usual.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  auto native = native_path(win_path);
+  int fd = native ? platform::fs::open_regular_for_read(native->c_str(), platform::fs::Links::kRefuse) : -1;
+  return fd < 0 ? HFILE_ERROR : fd;
 }
 
 HFILE create_file(std::string_view win_path) { return open_native(win_path, O_RDWR | O_CREAT | O_TRUNC); }

@@ -51,6 +51,7 @@ class Child {
     pollfd p{m_in, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && receive() == c;
   }
+  pid_t pid() const { return m_pid; }
   int wait() {
     int status = 0;
     waitpid(m_pid, &status, 0);

@@ -1,0 +1,90 @@
+// The printers scripts/run-4070.sh declares where a CUPS scheduler runs
+// that has no default queue, on a Japanese desktop: its queue is declared
+// with the scheduler in the settings, and a page printed through the
+// printer call on that declaration arrives in the queue.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/print/multi_calls.h"
+#include "common/print/printer_dc_calls.h"
+#include "common/print/spool_replay.h"
+#include "platform/profile/profile.h"
+#include "platform/settings/settings.h"
+#include "tests/common/print/print_fixture.h"
+#include "tests/support/cups_env.h"
+
+namespace printtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The value of `key=` in a settings file, or empty.
+std::string setting_in(const std::string& text, const std::string& key) {
+  size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) at = text.rfind(key + "=", 0) == 0 ? 0 : std::string::npos;
+  else ++at;
+  if (at == std::string::npos) return {};
+  at += key.size() + 1;
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+class Run4070PrintersTest : public PrintTest {
+ protected:
+  void TearDown() override {
+    if (pc.cDC1.hDC) gdi::delete_dc(pc.cDC1.hDC);
+    platform::settings::clear_overrides();
+    PrintTest::TearDown();
+  }
+};
+
+TEST_F(Run4070PrintersTest, TheSchedulersQueueIsDeclaredAndAPrintReachesIt) {
+  const testsupport::CupsEnv& cups = testsupport::cups_env();
+  fs::path var = m_drives.root() / "var";
+  fs::create_directories(var);
+  fs::path settings = var / "r77140-4070.conf";
+  std::ofstream(settings).close();
+  fs::path script = fs::path(PRINT_REFERENCE_DIR) / ".." / ".." / ".." / ".." / "scripts" / "run-4070.sh";
+  std::string command = "LC_ALL=ja_JP.UTF-8 CUPS_SERVER='" + cups.socket + "' bash '" + script.string() +
+                        "' --declare-printers '" + var.string() + "' '" + settings.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  std::string win_ini = read_text(var / "WIN.INI");
+  ASSERT_NE(win_ini.find("\r\nCUPS Printer=YPDF,CUPS:" + cups.queue + "\r\n"), std::string::npos) << win_ini;
+  std::string conf = read_text(settings);
+  ASSERT_EQ(setting_in(conf, "CupsServer"), cups.socket) << conf;
+  ASSERT_EQ(setting_in(conf, "WinIniPath"), (var / "WIN.INI").string()) << conf;
+
+  // 4070 reads these settings; its printer is the one the menu chose.
+  platform::settings::set_override("WinIniPath", setting_in(conf, "WinIniPath"));
+  platform::settings::set_override("CupsServer", setting_in(conf, "CupsServer"));
+  fs::create_directories(m_drives.folder('C') / "R77140" / "DATA");
+  const char* ini = "C:\\R77140\\DATA\\R77140.INI";
+  platform::profile::write_private_profile_string("4070", "printer", ("CUPS Printer,YPDF,CUPS:" + cups.queue).c_str(),
+                                                  ini);
+  pc.PrinterType = 1;
+  pc.Orientation = 1;
+  pc.PaperSize = 9;
+  ASSERT_TRUE(GetPrinterCDC(0, "c", ini, "4070", &pc));
+  std::string title = "run-4070-" + std::to_string(::getpid());
+  gdi::start_doc(pc.cDC1.hDC, title.c_str());
+  pc.PrintMode = 3;
+  YorbStartPage(&pc);
+  MultiRectangle(&pc, 100, 100, 400, 400);
+  YorbEndPage(&pc);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  testsupport::CupsJob job = testsupport::wait_for_cups_job(title);
+  EXPECT_EQ(job.content_type, "application/pdf");
+  EXPECT_EQ(job.data.substr(0, 5), "%PDF-");
+}
+
+}  // namespace
+}  // namespace printtest
