@@ -32,7 +32,7 @@ struct Columns {
   bool describe(const pg_result* r) const {
     if (static_cast<std::size_t>(pq::columns(r)) != names.size()) return false;
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] != pq::column_name(r, static_cast<int>(i))) return false;
+      if (std::strcmp(names[i].c_str(), pq::column_name(r, static_cast<int>(i))) != 0) return false;
     return true;
   }
 
