@@ -137,7 +137,8 @@ void prepare_rows(PCC& pcc) {
   // Rows an earlier run left complete need no second analysis.
   const bool analysed = value_or_die(own,
                                      "SELECT last_analyze IS NOT NULL OR last_autoanalyze IS NOT NULL "
-                                     "FROM pg_stat_user_tables WHERE relname = 'f050' AND schemaname = current_schema()") == "t";
+                                     "FROM pg_stat_user_tables "
+                                     "WHERE relname = 'f050' AND schemaname = current_schema()") == "t";
   if (load || !analysed) value_or_die(own, "VACUUM ANALYZE f050;");
   PQfinish(own);
 }
