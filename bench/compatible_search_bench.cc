@@ -114,7 +114,8 @@ void prepare_rows(PCC& pcc) {
     std::exit(1);
   }
   PGconn* own = connect_as(kRole);
-  if (value_or_die(own, "SELECT count(*) FROM f050") != std::to_string(kRows)) {
+  const bool load = value_or_die(own, "SELECT count(*) FROM f050") != std::to_string(kRows);
+  if (load) {
     std::printf("loading %d rows into f050 through the COPY path ...\n", kRows);
     std::fflush(stdout);
     // The number indexes are built once over the loaded rows.
@@ -133,7 +134,12 @@ void prepare_rows(PCC& pcc) {
   }
   value_or_die(own, "CREATE INDEX IF NOT EXISTS F050_key2 ON f050 (f05002);");
   value_or_die(own, "CREATE INDEX IF NOT EXISTS F050_key3 ON f050 (f05006);");
-  value_or_die(own, "VACUUM ANALYZE f050;");
+  // Rows an earlier run left complete need no second analysis.
+  const bool analysed = value_or_die(own,
+                                     "SELECT last_analyze IS NOT NULL OR last_autoanalyze IS NOT NULL "
+                                     "FROM pg_stat_user_tables "
+                                     "WHERE relname = 'f050' AND schemaname = current_schema()") == "t";
+  if (load || !analysed) value_or_die(own, "VACUUM ANALYZE f050;");
   PQfinish(own);
 }
 
@@ -194,8 +200,10 @@ void BM_OpenConnection(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CompatibleSearch)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HandWrittenQuery)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+// Both mostly wait for the server: two seconds of the clock on the wall,
+// not of this process's processor time.
+BENCHMARK(BM_CompatibleSearch)->MinTime(2.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandWrittenQuery)->MinTime(2.0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExchangeFileAnswer)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenConnection)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 

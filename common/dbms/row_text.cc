@@ -17,7 +17,7 @@ namespace {
 // Column names and whether each shows its value alone.
 struct Columns {
   std::vector<std::string> names;  // copies: they outlive the result
-  std::vector<bool> value_only;
+  std::vector<char> value_only;
 
   explicit Columns(const pg_result* r) {
     int n = pq::columns(r);
@@ -32,26 +32,31 @@ struct Columns {
   bool describe(const pg_result* r) const {
     if (static_cast<std::size_t>(pq::columns(r)) != names.size()) return false;
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] != pq::column_name(r, static_cast<int>(i))) return false;
+      if (std::strcmp(names[i].c_str(), pq::column_name(r, static_cast<int>(i))) != 0) return false;
     return true;
   }
 
-  std::size_t row_size(const pg_result* r, int row) const {
+  // The row's size as RowText; `lengths` gets its values' lengths.
+  std::size_t row_size(const pg_result* r, int row, std::vector<std::size_t>& lengths) const {
     std::size_t total = 0;
-    for (std::size_t i = 0; i < names.size(); ++i)
-      total += (value_only[i] ? 0 : names[i].size() + 1) + pq::value_length(r, row, static_cast<int>(i)) + 1;
+    lengths.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      lengths[i] = pq::value_length(r, row, static_cast<int>(i));
+      total += (value_only[i] ? 0 : names[i].size() + 1) + lengths[i] + 1;
+    }
     return total;
   }
 
-  // Writes the row's strings at `out`; returns the end.
-  char* write(const pg_result* r, int row, char* out) const {
+  // Writes the row's strings at `out` (`lengths` as row_size gave them);
+  // returns the end.
+  char* write(const pg_result* r, int row, const std::vector<std::size_t>& lengths, char* out) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!value_only[i]) {
         std::memcpy(out, names[i].data(), names[i].size());
         out += names[i].size();
         *out++ = '=';
       }
-      std::size_t n = pq::value_length(r, row, static_cast<int>(i));
+      std::size_t n = lengths[i];
       std::memcpy(out, pq::value(r, row, static_cast<int>(i)), n);
       out += n;
       *out++ = '\0';
@@ -116,12 +121,13 @@ bool render_row(DbmsBlock* b, const pg_result* result, int row) {
     return true;
   }
   const Columns& cols = columns_of(result);
+  thread_local std::vector<std::size_t> lengths;
   // The strings and the final empty string must fit.
-  if (cols.row_size(result, row) + 1 > sizeof b->SqlBuffer) {
+  if (cols.row_size(result, row, lengths) + 1 > sizeof b->SqlBuffer) {
     clear_after(b, 0, was);
     return false;
   }
-  char* end = cols.write(result, row, b->SqlBuffer);
+  char* end = cols.write(result, row, lengths, b->SqlBuffer);
   *end++ = '\0';
   clear_after(b, static_cast<std::size_t>(end - b->SqlBuffer), was);
   return true;
@@ -136,15 +142,19 @@ bool render_rows(DbmsBlock* b, const pg_result* result) {
   Columns cols(result);
   int n = pq::rows(result);
   std::size_t total = 1;
+  std::vector<std::size_t> lengths;
   for (int row = 0; row < n; ++row) {
-    total += cols.row_size(result, row);
+    total += cols.row_size(result, row, lengths);
     if (total > sizeof b->SqlBuffer) {
       clear_after(b, 0, was);
       return false;
     }
   }
   char* out = b->SqlBuffer;
-  for (int row = 0; row < n; ++row) out = cols.write(result, row, out);
+  for (int row = 0; row < n; ++row) {
+    cols.row_size(result, row, lengths);
+    out = cols.write(result, row, lengths, out);
+  }
   *out++ = '\0';
   clear_after(b, static_cast<std::size_t>(out - b->SqlBuffer), was);
   return true;

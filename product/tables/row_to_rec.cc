@@ -27,10 +27,12 @@
 namespace tables {
 namespace {
 
-// One "name=value" entry of the RowText.
+// One "name=value" entry of the RowText; `head` holds its first seven
+// bytes (a six-character name and its "=") when it has more than six.
 struct Entry {
   const char* text;
   size_t len;
+  uint64_t head;
 };
 using Entries = std::vector<Entry>;
 
@@ -46,11 +48,20 @@ void for_each_entry(const DbmsBlock& block, Fn&& fn) {
   }
 }
 
+// The first seven bytes of a text of at least seven, as Entry::head holds
+// them; none of the values it gives has its top byte set.
+uint64_t head_of(const char* text) {
+  uint64_t head = 0;
+  std::memcpy(&head, text, 7);
+  return head & 0x00FFFFFFFFFFFFFFull;
+}
+constexpr uint64_t kNoHead = ~uint64_t{0};
+
 // The entries of the RowText, in order, into `entries` (emptied first).
 void index_entries(const DbmsBlock& block, Entries& entries) {
   entries.clear();
   for_each_entry(block, [&](const char* entry, size_t len) {
-    entries.push_back({entry, len});
+    entries.push_back({entry, len, len > 6 ? head_of(entry) : kNoHead});
     return true;
   });
 }
@@ -173,10 +184,10 @@ char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.co
 // The elements of an array value as the element lookups split it: braces
 // and quotes go, a closing brace ends an element like a comma; the bytes of
 // double-byte characters are left alone.
-std::string array_list(const char* value) {
+void array_list(const char* value, std::string& list) {
   // Written in place into a string of the value's length: the list is
   // never longer than the value.
-  std::string list(value);
+  list.assign(value);
   size_t out = 0;
   for (size_t in = 0; in < list.size(); ++in) {
     const char c = list[in];
@@ -190,6 +201,11 @@ std::string array_list(const char* value) {
     }
   }
   list.resize(out);
+}
+
+std::string array_list(const char* value) {
+  std::string list;
+  array_list(value, list);
   return list;
 }
 
@@ -203,26 +219,33 @@ bool list_element(const std::string& list, unsigned index, std::string& out) {
     start = comma + 1;
   }
   size_t comma = list.find(',', start);
-  out = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  out.assign(list, start, comma == std::string::npos ? std::string::npos : comma - start);
   return true;
 }
 
 const char* entry_value(const Entries& entries, const char* name, std::string& work);
 
 void convert_text_array(const Entries& entries, const Column& c, uint8_t* record, const char* value) {
-  std::vector<char> list(value, value + std::strlen(value) + 1);
+  // Buffers kept from row to row: every row of a cursor has its arrays.
+  thread_local std::vector<char> list;
+  thread_local std::string work, partner_list, map, element;
+  list.assign(value, value + std::strlen(value) + 1);
   RowArrange(list.data());
   char partner[7];
   partner_name(c.name, partner);
   // The partner's elements are split once for all the elements here.
-  std::string work;
   const char* partner_value = entry_value(entries, partner, work);
-  const std::string partner_list = partner_value ? array_list(partner_value) : std::string();
-  std::string map;
+  if (partner_value)
+    array_list(partner_value, partner_list);
+  else
+    partner_list.clear();
   const char* p = list.data();
   for (uint16_t i = 0; i < c.count && *p; ++i) {
     const char* comma = std::strchr(p, ',');
-    std::string element = comma ? std::string(p, comma) : std::string(p);
+    if (comma)
+      element.assign(p, comma);
+    else
+      element.assign(p);
     bool has_map = partner_value && list_element(partner_list, i, map);
     restore_text(element.c_str(), has_map ? map.c_str() : nullptr,
                  reinterpret_cast<char*>(record + c.offset + i * c.stride()), c.length);
@@ -280,11 +303,21 @@ const char* entry_value(const Entries& entries, const char* name, std::string& w
   std::memcpy(key, name, name_len);
   key[name_len] = '=';
   const char* value = nullptr;
-  for (const Entry& e : entries)
-    if (e.len > name_len && std::memcmp(e.text, key, name_len + 1) == 0) {
-      value = e.text + name_len + 1;
-      break;
-    }
+  if (name_len == 6) {
+    // A six-character name: the entries' first seven bytes are compared whole.
+    const uint64_t head = head_of(key);
+    for (const Entry& e : entries)
+      if (e.head == head) {
+        value = e.text + 7;
+        break;
+      }
+  } else {
+    for (const Entry& e : entries)
+      if (e.len > name_len && std::memcmp(e.text, key, name_len + 1) == 0) {
+        value = e.text + name_len + 1;
+        break;
+      }
+  }
   if (!value || name_len < 6 || name[6] != '[') return value;
 
   char digits[4] = {};
@@ -353,12 +386,26 @@ void row_to_record(const Connection& connection, unsigned file_no) {
   index_entries(block, entries);
   thread_local std::vector<size_t> pending;
   pending.assign(p.texts.begin(), p.texts.end());
-  for (const Entry& e : entries) {
-    const char* entry = e.text;
-    const size_t len = e.len;
+  // The rows of one result carry the same names in the same order: the
+  // target each place matched last time is taken again while its name is
+  // the same.
+  thread_local std::vector<std::pair<uint64_t, size_t>> matched_at;
+  thread_local std::pair<unsigned, const RecordArea*> matched_for;
+  if (matched_for != std::make_pair(file_no, static_cast<const RecordArea*>(connection.area))) {
+    matched_at.clear();
+    matched_for = {file_no, connection.area};
+  }
+  for (size_t at = 0; at < entries.size(); ++at) {
+    const char* entry = entries[at].text;
+    const size_t len = entries[at].len;
     const char* value = len > 7 ? entry + 7 : entry + len;
-    auto found = p.first.find(name_key(entry));
-    const size_t m = found == p.first.end() ? targets.size() : found->second;
+    const uint64_t key = name_key(entry);
+    if (at >= matched_at.size()) matched_at.resize(at + 1, {~uint64_t{0}, 0});
+    if (matched_at[at].first != key) {
+      auto found = p.first.find(key);
+      matched_at[at] = {key, found == p.first.end() ? targets.size() : found->second};
+    }
+    const size_t m = matched_at[at].second;
     const bool matched = m < targets.size();
     const bool empty_text = matched && targets[m].kind == TargetKind::Column && is_text(*targets[m].column) && !*value;
     const size_t passed = empty_text ? m + 1 : m;

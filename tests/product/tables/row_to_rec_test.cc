@@ -40,6 +40,19 @@ TEST(RowToRec, NumbersWithSeparatorsAnyCaseAndDecimals) {
   EXPECT_EQ(w.area->File01.Record.f01002, 0u);
 }
 
+// Rows of one file in other orders, one after another: each entry goes to
+// the column it names.
+TEST(RowToRec, EachRowIsReadByItsOwnNamesWhateverCameBefore) {
+  Work w;
+  convert(w, 2, {{"f02001", "5"}, {"f02016", "7"}});
+  convert(w, 2, {{"f02016", "9"}, {"f02001", "3"}});
+  EXPECT_EQ(w.area->File02.Record.f02001, 3);
+  EXPECT_EQ(w.area->File02.Record.f02016, 9u);
+  convert(w, 2, {{"x02001", "8"}, {"F02001", "4"}, {"f02016", "6"}});
+  EXPECT_EQ(w.area->File02.Record.f02001, 4);
+  EXPECT_EQ(w.area->File02.Record.f02016, 6u);
+}
+
 // A database value wider than its field (an int4 counter of 300 in an
 // 8-bit field) is kept at the field's limit instead of wrapping to 44.
 TEST(RowToRec, ValueTooWideForItsFieldSaturatesInsteadOfWrapping) {

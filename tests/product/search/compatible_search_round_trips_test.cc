@@ -1,0 +1,88 @@
+// How often one CompatibleSearch waits for the server, read from libpq's
+// own trace of the messages the connection sends: every simple Query and
+// every Sync that ends a batch of statements is one wait for the answer.
+// Each pass sends BEGIN and DECLARE, FETCH 20 until a batch comes back
+// short, CLOSE and END; BEGIN travels with DECLARE and CLOSE with END.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "product/search/search_exports.h"
+#include "tests/product/search/search_support.h"
+
+namespace {
+
+using namespace searchtest;
+
+class SearchRoundTrips : public OnServer {
+ protected:
+  // Rows for the search of kind 1, code 10, number "RT": `side_a` found by
+  // the first pass, `side_b` by the second.
+  void load_rows(int side_a, int side_b) {
+    std::vector<Compatible> rows;
+    char other[16];
+    for (int i = 0; i < side_a; ++i) {
+      std::snprintf(other, sizeof other, "A%03d", i);
+      rows.push_back({1, 10, "RT", 2, 20, other});
+    }
+    for (int i = 0; i < side_b; ++i) {
+      std::snprintf(other, sizeof other, "B%03d", i);
+      rows.push_back({3, 30, other, 1, 10, "RT"});
+    }
+    rows.push_back({9, 9, "UNRELATED", 9, 9, "OTHER"});
+    load(*pcc, rows);
+  }
+
+  // The waits of one search; `hits` gets the list's row count.
+  int waits_of_search(int& hits) {
+    CompatibleList& list = pcc->RecordArea1.Compatible;
+    list.HitCount = 0;
+    list.SearchKind = 1;
+    list.SearchCode = 10;
+    set_text(list.SearchNumber, "RT");
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* trace = open_memstream(&text, &size);
+    PGconn* conn = pcc->Dbms1.PgConn;
+    PQtrace(conn, trace);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    EXPECT_EQ(CompatibleSearch(pcc.get()), 0) << pcc->MsgBuf;
+    PQuntrace(conn);
+    std::fclose(trace);
+    hits = list.HitCount;
+    int waits = 0;
+    std::istringstream lines(std::string(text, size));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("F\t", 0) == 0 && (line.find("\tQuery\t") != std::string::npos ||
+                                        line.find("\tSync") != std::string::npos))
+        ++waits;
+    std::free(text);
+    return waits;
+  }
+};
+
+TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
+  struct Case {
+    int side_a, side_b, waits;
+  } cases[] = {
+      {0, 0, 6},    // each pass: BEGIN+DECLARE, one empty batch, CLOSE+END
+      {5, 0, 6},    // a short batch is the last one
+      {20, 0, 7},   // a full batch asks once more and finds nothing
+      {30, 20, 8},  // 20 + 10 on side A, 20 + nothing on side B
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side_a) + " + " + std::to_string(c.side_b) + " rows");
+    ASSERT_TRUE(role->value("DELETE FROM f050").empty());
+    load_rows(c.side_a, c.side_b);
+    int hits = 0;
+    EXPECT_EQ(waits_of_search(hits), c.waits);
+    EXPECT_EQ(hits, c.side_a + c.side_b);
+  }
+}
+
+}  // namespace
