@@ -77,7 +77,37 @@ bool send(pg_conn* conn, const char* sql) {
   return pq::send_unawaited_prepared(conn, p.sql, p.values, sql) || pq::send_unawaited(conn, sql);
 }
 
+UnawaitedBatch g_batch = kUnawaitedBatch;
+
+// The bytes of the INSERTs outstanding on a connection. Each insert adds
+// to the count of outstanding statements; when the count has not grown,
+// their answers were read in between and the batch starts again. (Other
+// statements sent unawaited, a BEGIN, are short and not counted.)
+struct OutstandingBytes {
+  const pg_conn* conn = nullptr;
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+};
+
+// True when the batch that `sql` has joined is full.
+bool batch_full(pg_conn* conn, const char* sql) {
+  thread_local OutstandingBytes sent;
+  const std::size_t count = pq::unawaited_count(conn);
+  if (sent.conn != conn || count <= sent.count) sent = {conn, 0, 0};
+  sent.count = count;
+  sent.bytes += std::strlen(sql);
+  return count >= g_batch.statements || sent.bytes >= g_batch.bytes;
+}
+
 }  // namespace
+
+UnawaitedBatch unawaited_batch() { return g_batch; }
+
+UnawaitedBatch set_unawaited_batch(UnawaitedBatch batch) {
+  UnawaitedBatch former = g_batch;
+  g_batch = batch;
+  return former;
+}
 
 int32_t insert_unawaited(const Call& c) {
   check_host(c);
@@ -89,7 +119,7 @@ int32_t insert_unawaited(const Call& c) {
     int32_t earlier = read_unawaited(c);
     return earlier != 0 ? earlier : insert(c);
   }
-  if (pq::unawaited_count(conn) >= kUnawaitedBatch) return read_unawaited(c);
+  if (batch_full(conn, sql)) return read_unawaited(c);
   return finish_with(c, 0);
 }
 
