@@ -25,6 +25,7 @@
 #include "bench/bench_server.h"
 #include "bench/machine_load.h"
 #include "bench/time_reporter.h"
+#include "common/dbms/unawaited_insert.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/settings/settings.h"
 #include "platform/shm/shared_section.h"
@@ -85,7 +86,7 @@ struct Bench {
 Bench g;
 
 int32_t iocs(int32_t function_no, int32_t key_no = 0) { return IOCS(g.pcc, 0, function_no, kFile, key_no); }
-int32_t dbms(int32_t function_no, int32_t file_no, int32_t key_no = 0) {
+int32_t dbms_call(int32_t function_no, int32_t file_no, int32_t key_no = 0) {
   return DBMS(g.pcc, 0, g.pcc->lpDbms1, function_no, file_no, key_no, 0);
 }
 
@@ -112,8 +113,8 @@ void prepare() {
   b.ConnParam[kParamUser] = b.DbUser;
   b.ConnParam[kParamPassword] = b.DbPassword;
   put(g.pcc->MsgCaption, "R7714070");
-  dbms(rec::A_INITIATE, 0);
-  if (dbms(rec::B_OPEN, 0) != 0) {
+  dbms_call(rec::A_INITIATE, 0);
+  if (dbms_call(rec::B_OPEN, 0) != 0) {
     std::fprintf(stderr, "table_conversion_bench: %s\n", g.pcc->MsgBuf);
     std::exit(1);
   }
@@ -215,9 +216,11 @@ void BM_LibpqPipelined(benchmark::State& state) {
 }
 
 // The same rows through one prepared INSERT, its values sent as text
-// parameters, pipelined with a sync every 1,000: the floor of a conversion
-// that spares the server parsing each statement.
+// parameters, pipelined with a sync at the batch ends DbxToSQL has (so many
+// statements or so many bytes of their INSERT texts): the floor of a
+// conversion that spares the server parsing each statement.
 void BM_LibpqPrepared(benchmark::State& state) {
+  const dbms::UnawaitedBatch batch = dbms::kUnawaitedBatch;
   const size_t n = g.values.front().size();
   std::string sql = std::string("INSERT INTO f050(") + tables::table_schema(kFile)->insert_columns + ") VALUES(";
   for (size_t i = 1; i <= n; ++i) sql += (i > 1 ? ",$" : "$") + std::to_string(i);
@@ -229,7 +232,7 @@ void BM_LibpqPrepared(benchmark::State& state) {
     for (const std::string& text : g.schema) benchserver::value_or_die(g.direct, text);
     PQenterPipelineMode(g.direct);
     PQsendPrepare(g.direct, "convbench_insert", sql.c_str(), 0, nullptr);
-    size_t pending = 1;
+    size_t pending = 1, bytes = 0;
     auto drain = [&] {
       PQpipelineSync(g.direct);
       for (;;) {
@@ -240,12 +243,13 @@ void BM_LibpqPrepared(benchmark::State& state) {
         if (st == PGRES_PIPELINE_SYNC) break;
         if (st != PGRES_COMMAND_OK) state.SkipWithError("prepared insert failed");
       }
-      pending = 0;
+      pending = bytes = 0;
     };
-    for (const auto& row : g.values) {
-      for (size_t i = 0; i < n; ++i) params[i] = row[i].c_str();
+    for (size_t r = 0; r < g.values.size(); ++r) {
+      for (size_t i = 0; i < n; ++i) params[i] = g.values[r][i].c_str();
       PQsendQueryPrepared(g.direct, "convbench_insert", static_cast<int>(n), params.data(), nullptr, nullptr, 0);
-      if (++pending == 1000) drain();
+      bytes += g.inserts[r].size();
+      if (++pending >= batch.statements || bytes >= batch.bytes) drain();
     }
     drain();
     PQexitPipelineMode(g.direct);
@@ -256,6 +260,17 @@ void BM_LibpqPrepared(benchmark::State& state) {
     if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The VACUUM ANALYZE every DbxToSQL ends with (and the libpq loops too),
+// alone, on the table as the last one left it: what of the conversion no
+// way of sending the rows can change.
+void BM_VacuumAnalyze(benchmark::State& state) {
+  for (auto _ : state) {
+    double start = now_seconds();
+    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+    state.SetIterationTime(now_seconds() - start);
+  }
 }
 
 void BM_PsqlCopy(benchmark::State& state) {
@@ -345,6 +360,7 @@ BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillise
 BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqPipelined)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqPrepared)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VacuumAnalyze)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -366,7 +382,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   PQfinish(g.direct);
-  dbms(rec::A_TERMINATE, 0);
+  dbms_call(rec::A_TERMINATE, 0);
   IOCS(g.pcc, 0, rec::A_TERMINATE, 99, 0);
   free_work_area(g.pcc);
   g.drives.reset();
@@ -379,10 +395,10 @@ int main(int argc, char** argv) {
 
   auto& t = reporter.seconds;
   std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, psql \\copy %.2f s, ratio %.2f (goal <= 2: %s);"
-              " libpq INSERTs %.2f s, pipelined %.2f s, prepared and pipelined %.2f s\n",
+              " libpq INSERTs %.2f s, pipelined %.2f s, prepared and pipelined %.2f s; each with VACUUM ANALYZE, alone %.2f s\n",
               kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
               t["BM_DbxToSQL"] <= 2 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
-              t["BM_LibpqPipelined"], t["BM_LibpqPrepared"]);
+              t["BM_LibpqPipelined"], t["BM_LibpqPrepared"], t["BM_VacuumAnalyze"]);
   double plain = t["BM_LibpqFetch"] + t["BM_SqliteInserts"];
   std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, libpq FETCH %.2f s + SQLite inserts %.2f s, ratio %.2f"
               " (goal <= 1.3: %s)\n",

@@ -194,12 +194,12 @@ bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vect
     return true;
   }
   if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return false;
-  std::string prepared;
+  bool prepared;
   {
     std::lock_guard lock(g_pipeline_mutex);
-    prepared = pipelines()[c].prepared;
+    prepared = pipelines()[c].prepared == sql;
   }
-  if (prepared != sql) {
+  if (!prepared) {
     if (PQsendPrepare(c, "", sql.c_str(), 0, nullptr) != 1) {
       if (!has_pending(c)) PQexitPipelineMode(c);
       return false;

@@ -2,8 +2,8 @@
 #include "common/dbms/unawaited_insert.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/dbms/failure_status.h"
@@ -16,57 +16,98 @@ namespace {
 // An INSERT whose values are all quoted literals, as records are rendered:
 // the same statement with $1.. in their place, and the values as texts.
 // The server then parses it once per batch rather than once per record.
+// Kept from insert to insert on the thread, so that a whole table's
+// records reuse its room.
 struct Parameterised {
-  std::string sql;
-  std::vector<std::string> values;
+  std::string head;                  // "INSERT INTO t(...) VALUES("
+  std::size_t count = 0;             // the values of `sql`
+  std::string sql;                   // head and $1.. $count
+  std::string bytes;                 // the values, each NUL-terminated
+  std::vector<std::size_t> starts;   // where each value begins in `bytes`
+  std::vector<const char*> values;   // into `bytes`, once it is whole
 };
 
-std::optional<Parameterised> parameterise(const char* sql) {
+bool parameterise(const char* sql, Parameterised& out) {
   const char* v = std::strstr(sql, " VALUES(");
-  if (!v || std::strncmp(sql, "INSERT INTO ", 12) != 0) return std::nullopt;
-  Parameterised out;
-  out.sql.assign(sql, static_cast<std::size_t>(v + 8 - sql));
+  if (!v || std::strncmp(sql, "INSERT INTO ", 12) != 0) return false;
+  const std::string_view head(sql, static_cast<std::size_t>(v + 8 - sql));
+  out.bytes.clear();
+  out.starts.clear();
   const char* p = v + 8;
   for (;;) {
     while (*p == ' ') ++p;
-    if (*p != '\'') return std::nullopt;
-    std::string value;
+    if (*p != '\'') return false;
+    out.starts.push_back(out.bytes.size());
     for (++p;; ++p) {
-      if (*p == '\0') return std::nullopt;
-      if (*p == '\'' && p[1] == '\'') {
-        value += *p++;
-      } else if (*p == '\'') {
-        break;
-      } else {
-        value += *p;
-      }
+      // The value's bytes up to its next quote go at once.
+      const char* run = p;
+      while (*p && *p != '\'') ++p;
+      out.bytes.append(run, static_cast<std::size_t>(p - run));
+      if (*p == '\0') return false;
+      if (p[1] != '\'') break;
+      out.bytes += '\'';  // a doubled quote stands for one
+      ++p;
     }
-    out.values.push_back(std::move(value));
-    out.sql += (out.values.size() > 1 ? ",$" : "$") + std::to_string(out.values.size());
+    out.bytes += '\0';
     for (++p; *p == ' ';) ++p;
     if (*p == ',') {
       ++p;
       continue;
     }
-    if (*p != ')') return std::nullopt;
+    if (*p != ')') return false;
     break;
   }
   for (++p; *p == ';' || *p == ' ';) ++p;
-  if (*p) return std::nullopt;
-  out.sql += ')';
-  return out;
+  if (*p) return false;
+  if (out.head != head || out.count != out.starts.size()) {
+    out.head.assign(head);
+    out.count = out.starts.size();
+    out.sql = out.head;
+    for (std::size_t i = 1; i <= out.count; ++i) out.sql += (i > 1 ? ",$" : "$") + std::to_string(i);
+    out.sql += ')';
+  }
+  out.values.clear();
+  for (std::size_t at : out.starts) out.values.push_back(out.bytes.data() + at);
+  return true;
 }
 
 bool send(pg_conn* conn, const char* sql) {
-  std::optional<Parameterised> p = parameterise(sql);
-  if (!p) return pq::send_unawaited(conn, sql);
-  std::vector<const char*> values;
-  values.reserve(p->values.size());
-  for (const std::string& v : p->values) values.push_back(v.c_str());
-  return pq::send_unawaited_prepared(conn, p->sql, values, sql) || pq::send_unawaited(conn, sql);
+  thread_local Parameterised p;
+  if (!parameterise(sql, p)) return pq::send_unawaited(conn, sql);
+  return pq::send_unawaited_prepared(conn, p.sql, p.values, sql) || pq::send_unawaited(conn, sql);
+}
+
+UnawaitedBatch g_batch = kUnawaitedBatch;
+
+// The bytes of the INSERTs outstanding on a connection. Each insert adds
+// to the count of outstanding statements; when the count has not grown,
+// their answers were read in between and the batch starts again. (Other
+// statements sent unawaited, a BEGIN, are short and not counted.)
+struct OutstandingBytes {
+  const pg_conn* conn = nullptr;
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+};
+
+// True when the batch that `sql` has joined is full.
+bool batch_full(pg_conn* conn, const char* sql) {
+  thread_local OutstandingBytes sent;
+  const std::size_t count = pq::unawaited_count(conn);
+  if (sent.conn != conn || count <= sent.count) sent = {conn, 0, 0};
+  sent.count = count;
+  sent.bytes += std::strlen(sql);
+  return count >= g_batch.statements || sent.bytes >= g_batch.bytes;
 }
 
 }  // namespace
+
+UnawaitedBatch unawaited_batch() { return g_batch; }
+
+UnawaitedBatch set_unawaited_batch(UnawaitedBatch batch) {
+  UnawaitedBatch former = g_batch;
+  g_batch = batch;
+  return former;
+}
 
 int32_t insert_unawaited(const Call& c) {
   check_host(c);
@@ -78,7 +119,7 @@ int32_t insert_unawaited(const Call& c) {
     int32_t earlier = read_unawaited(c);
     return earlier != 0 ? earlier : insert(c);
   }
-  if (pq::unawaited_count(conn) >= kUnawaitedBatch) return read_unawaited(c);
+  if (batch_full(conn, sql)) return read_unawaited(c);
   return finish_with(c, 0);
 }
 

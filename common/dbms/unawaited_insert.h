@@ -11,12 +11,24 @@
 
 namespace dbms {
 
-// Statements sent before their answers are read (and the server's answers
-// can no longer fill the socket while the client still sends).
-inline constexpr std::size_t kUnawaitedBatch = 1000;
+// How much is sent before the answers are read: so many statements, or
+// statements of so many bytes of text (kept for a report until their
+// answers come). Each read waits for the server to finish what it has
+// (and on a busy machine for a wake-up), so fewer reads are faster; the
+// bytes bound the memory for tables whose records are large.
+struct UnawaitedBatch {
+  std::size_t statements;
+  std::size_t bytes;
+};
+inline constexpr UnawaitedBatch kUnawaitedBatch{16000, std::size_t{8} << 20};
 
-// Sends the caller's INSERT without waiting; every kUnawaitedBatch
-// statements the answers are read as read_unawaited does. A statement that
+// The batch in force (kUnawaitedBatch unless a test set a smaller one);
+// setting returns the former.
+UnawaitedBatch unawaited_batch();
+UnawaitedBatch set_unawaited_batch(UnawaitedBatch batch);
+
+// Sends the caller's INSERT without waiting; at the end of each batch
+// the answers are read as read_unawaited does. A statement that
 // cannot be sent so runs at once, as an ordinary insert.
 int32_t insert_unawaited(const Call& c);
 

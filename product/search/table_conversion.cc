@@ -14,6 +14,12 @@ namespace {
 
 constexpr int32_t kOpenReadOnly = -2;
 
+// The message loop runs for the first record and every 64th after it: a
+// record takes some microseconds, so the box still answers within a
+// millisecond or so, and the two polls of each pass no longer cost more
+// than the record's own work.
+constexpr unsigned kPumpEvery = 64;
+
 // The in-use byte of the file's record image (file 1 has none).
 const uint8_t* tempry_byte(PCC& pcc, unsigned file) {
   static const uint8_t kInUse = 0;
@@ -67,11 +73,11 @@ BOOL dbx_to_sql(PCC& pcc, HWND owner, unsigned file) {
   FileSlot image = file_slot(pcc.RecordArea1, file);
   std::memset(image.record, 0, image.record_size);
   int32_t status = conversion_iocs(pcc, owner, rec::B_GET_FIRST, file, 1);
-  while (status != rec::B_END_OF_FILE) {
+  for (unsigned read = 0; status != rec::B_END_OF_FILE; ++read) {
     // A read that fails is no end of the file: nothing is committed.
     if (status != 0) return FALSE;
     if (screen.interrupted()) break;
-    screen.pump();
+    if (read % kPumpEvery == 0) screen.pump();
     screen.step();
     // The inserts are not waited for one by one: a failure shows at the
     // end of its batch, and the transaction then commits nothing.

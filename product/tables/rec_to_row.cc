@@ -12,16 +12,27 @@
 namespace tables {
 namespace {
 
-// Floating-point columns are written with two decimals, whatever the
-// process's locale says about the decimal point.
-std::string two_decimals(double value) {
-  char buf[400];  // room for the largest double in full
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0.00");
+template <class T>
+void append_number(std::string& out, T value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, ec == std::errc() ? end : buf);
 }
 
-std::string number_text(const Column& c, const uint8_t* p) {
-  if (c.field == Field::F64) return two_decimals(load<double>(p));
+// Floating-point columns are written with two decimals, whatever the
+// process's locale says about the decimal point.
+void append_two_decimals(std::string& out, double value) {
+  char buf[400];  // room for the largest double in full
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+  if (ec == std::errc()) {
+    out.append(buf, end);
+  } else {
+    out += "0.00";
+  }
+}
+
+void append_number_text(std::string& out, const Column& c, const uint8_t* p) {
+  if (c.field == Field::F64) return append_two_decimals(out, load<double>(p));
   uint64_t value = 0;
   switch (c.field) {
     case Field::U8:
@@ -34,51 +45,61 @@ std::string number_text(const Column& c, const uint8_t* p) {
       value = load<uint32_t>(p);
       break;
     case Field::I32:
-      return std::to_string(load<int32_t>(p));
+      return append_number(out, load<int32_t>(p));
     default:
       break;
   }
-  if (c.type == SqlType::Float8) return two_decimals(static_cast<double>(value));
-  return std::to_string(value);
+  if (c.type == SqlType::Float8) return append_two_decimals(out, static_cast<double>(value));
+  append_number(out, value);
 }
 
-void add_text_pair(std::vector<RowItem>& items, const Column& c, const uint8_t* record) {
+void add_text_pair(RowValues& items, const Column& c, const uint8_t* record) {
   char partner[7];
   partner_name(c.name, partner);
   if (!c.is_array()) {
     const char* field = c.field == Field::Text ? reinterpret_cast<const char*>(record + c.offset) : "";
-    items.push_back({c.name, stored_value(field, c.length, c.length)});
-    items.push_back({partner, stored_map(field, c.length)});
+    append_stored_value(items.begin(c.name), field, c.length, c.length);
+    items.end();
+    append_stored_map(items.begin(partner), field, c.length);
+    items.end();
     return;
   }
-  std::string values = "{", maps = "{";
+  auto element = [&](uint16_t i) { return reinterpret_cast<const char*>(record + c.offset + i * c.stride()); };
+  std::string& values = items.begin(c.name);
+  values += '{';
   for (uint16_t i = 0; i < c.count; ++i) {
-    const char* element = reinterpret_cast<const char*>(record + c.offset + i * c.stride());
-    if (i) {
-      values += ',';
-      maps += ',';
-    }
-    values += stored_value(element, c.length, c.length);
-    std::string map = stored_map(element, c.length);
-    // An empty element must still be an element: {,} is no array.
-    maps += map.empty() ? std::string("\"\"") : map;
+    if (i) values += ',';
+    append_stored_value(values, element(i), c.length, c.length);
   }
-  items.push_back({c.name, values + '}'});
-  items.push_back({partner, maps + '}'});
+  values += '}';
+  items.end();
+  std::string& maps = items.begin(partner);
+  maps += '{';
+  for (uint16_t i = 0; i < c.count; ++i) {
+    if (i) maps += ',';
+    const size_t at = maps.size();
+    append_stored_map(maps, element(i), c.length);
+    // An empty element must still be an element: {,} is no array.
+    if (maps.size() == at) maps += "\"\"";
+  }
+  maps += '}';
+  items.end();
 }
 
-std::string number_array(const Column& c, const uint8_t* record) {
-  std::string text = "{";
+void add_number_array(RowValues& items, const Column& c, const uint8_t* record) {
+  std::string& text = items.begin(c.name);
+  text += '{';
   for (uint16_t i = 0; i < c.elements(); ++i) {
     if (i) text += ',';
-    text += number_text(c, record + c.offset + i * c.stride());
+    append_number_text(text, c, record + c.offset + i * c.stride());
   }
-  return text + '}';
+  text += '}';
+  items.end();
 }
 
 // Doubles a single-byte quote inside a literal, should a value ever hold
 // one; bytes of double-byte characters are never taken for quotes.
-void append_quoted(std::string& out, const std::string& value) {
+void append_quoted(std::string& out, std::string_view value) {
   out += '\'';
   size_t run = 0;  // start of the bytes not yet appended
   for (size_t i = 0; i < value.size(); ++i) {
@@ -97,34 +118,65 @@ void append_quoted(std::string& out, const std::string& value) {
 
 }  // namespace
 
-std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row) {
-  std::vector<RowItem> items;
-  items.reserve(2 * table.columns.size());
+void RowValues::clear() {
+  m_bytes.clear();
+  m_starts.clear();
+  m_names.clear();
+}
+
+std::string_view RowValues::value(std::size_t i) const {
+  std::size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_bytes.size();
+  return std::string_view(m_bytes).substr(m_starts[i], end - 1 - m_starts[i]);
+}
+
+std::string& RowValues::begin(const char* name) {
+  m_starts.push_back(m_bytes.size());
+  std::array<char, 8>& n = m_names.emplace_back();
+  std::strncpy(n.data(), name, n.size() - 1);
+  n.back() = '\0';
+  return m_bytes;
+}
+
+void render_values(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row,
+                   RowValues& out) {
+  out.clear();
   for (const Column& c : table.columns) {
     switch (c.role) {
       case Role::Serial:
         break;  // numbered by the server
       case Role::Dummy:
-        items.push_back({c.name, " "});
+        out.begin(c.name) += ' ';
+        out.end();
         break;
       case Role::Tempry:
-        items.push_back({c.name, std::to_string(record[c.offset])});
+        append_number(out.begin(c.name), record[c.offset]);
+        out.end();
         break;
       case Role::Exflag:
-        items.push_back({c.name, std::to_string(lock_value)});
+        append_number(out.begin(c.name), lock_value);
+        out.end();
         break;
       case Role::Data:
         if (c.field == Field::None && !full_row) break;
         if (c.type == SqlType::Char) {
-          add_text_pair(items, c, record);
+          add_text_pair(out, c, record);
         } else if (c.is_array()) {
-          items.push_back({c.name, number_array(c, record)});
+          add_number_array(out, c, record);
         } else {
-          items.push_back({c.name, number_text(c, record + c.offset)});
+          append_number_text(out.begin(c.name), c, record + c.offset);
+          out.end();
         }
         break;
     }
   }
+}
+
+std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row) {
+  RowValues values;
+  render_values(table, record, lock_value, full_row, values);
+  std::vector<RowItem> items;
+  items.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) items.push_back({values.name(i), std::string(values.value(i))});
   return items;
 }
 
@@ -143,35 +195,48 @@ bool render_record(const Connection& connection, int32_t function_no, unsigned f
     return false;
   }
   const char* name = block.TableName[file_no];
-  std::vector<RowItem> items;
+  // Kept from record to record on the thread: a whole table is rendered
+  // one record after another.
+  thread_local RowValues items;
+  thread_local std::string sql;
+  items.clear();
   if (table) {
     FileSlot slot = file_slot(*connection.area, file_no);
-    items = row_items(*table, slot.record, lock_value_for(block, function_no, mode),
-                      mode != kRenderUpdate && mode != kRenderSetList);
+    render_values(*table, slot.record, lock_value_for(block, function_no, mode),
+                  mode != kRenderUpdate && mode != kRenderSetList, items);
   }
 
-  std::string sql;
-  sql.reserve(4096);
+  sql.clear();
   if (mode == kRenderCopy) {
     for (size_t i = 0; i < items.size(); ++i) {
       if (i) sql += '\t';
-      sql += items[i].value;
+      sql += items.value(i);
     }
     sql += '\n';
     return sql_assign(block, sql);
   }
   if (mode == kRenderUpdate) {
-    sql = std::string("UPDATE ") + name + " SET";
+    sql += "UPDATE ";
+    sql += name;
+    sql += " SET";
   } else if (mode == kRenderInsert) {
-    sql = std::string("INSERT INTO ") + name;
-    if (table && table->insert_columns) sql += std::string("(") + table->insert_columns + ")";
+    sql += "INSERT INTO ";
+    sql += name;
+    if (table && table->insert_columns) {
+      sql += '(';
+      sql += table->insert_columns;
+      sql += ')';
+    }
     sql += " VALUES(";
   }
   bool named = mode == kRenderUpdate || mode == kRenderSetList;
   for (size_t i = 0; i < items.size(); ++i) {
     sql += ' ';
-    if (named) sql += items[i].name + " = ";
-    append_quoted(sql, items[i].value);
+    if (named) {
+      sql += items.name(i);
+      sql += " = ";
+    }
+    append_quoted(sql, items.value(i));
     if (i + 1 < items.size()) sql += ',';
   }
   if (mode == kRenderInsert) sql += ");";

@@ -2,8 +2,11 @@
 // a bare SET list, or one line of COPY ... FROM STDIN. Every value is a
 // quoted literal; texts travel in their stored form only.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "product/tables/connection.h"
@@ -24,10 +27,33 @@ struct RowItem {
   std::string value;
 };
 
+// The rendered columns of one record: each value NUL-terminated, one after
+// another in one buffer that keeps its room from record to record.
+class RowValues {
+ public:
+  void clear();
+  std::size_t size() const { return m_starts.size(); }
+  const char* name(std::size_t i) const { return m_names[i].data(); }
+  const char* c_str(std::size_t i) const { return m_bytes.data() + m_starts[i]; }
+  std::string_view value(std::size_t i) const;
+  // Starts the next value; its bytes are appended to the text returned,
+  // and end() closes it.
+  std::string& begin(const char* name);
+  void end() { m_bytes += '\0'; }
+
+ private:
+  std::string m_bytes;
+  std::vector<std::size_t> m_starts;
+  std::vector<std::array<char, 8>> m_names;
+};
+
 // The values of a record image of `table` in column order, the serial
 // column left out and the lock value last. `full_row` also renders the
 // columns the image has no room for (as empty texts), which an INSERT or a
 // COPY line needs and an UPDATE must leave alone.
+void render_values(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row,
+                   RowValues& out);
+// The same values as separate items.
 std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row);
 
 // The lock value a write stores in exflag: the block's SessionId when

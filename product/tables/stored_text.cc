@@ -25,19 +25,17 @@ void replace_broken_leads(char* text, size_t len, char with) {
   }
 }
 
-// The text as the field holds it, read up to its NUL or `limit` bytes, with
-// every malformed double-byte character replaced by "?".
-std::string well_formed(const char* text, size_t limit) {
-  std::string raw(text, strnlen(text, limit));
-  replace_broken_leads(raw.data(), raw.size(), '?');
-  return raw;
-}
-
-// Scrambles `plain` into a new string of the same length.
-std::string scrambled(const std::string& plain) {
-  std::vector<char> out(plain.size() + 1);
-  Codeing(plain.c_str(), out.data());
-  return std::string(out.data(), plain.size());
+// Appends the text as the field holds it, read up to its NUL or `limit`
+// bytes, with every malformed double-byte character replaced by "?", and
+// `room` more bytes (NUL-filled) for the caller to work in; returns where
+// the text starts.
+size_t append_well_formed(std::string& out, const char* text, size_t limit, size_t room) {
+  const size_t at = out.size();
+  const size_t len = strnlen(text, limit);
+  out.resize(at + len + room, '\0');
+  std::memcpy(out.data() + at, text, len);
+  replace_broken_leads(out.data() + at, len, '?');
+  return at;
 }
 
 // Unscrambles `text` into `out` (reused from call to call: rows are read
@@ -52,20 +50,40 @@ const char* unscrambled(const char* text, std::vector<char>& out) {
 
 }  // namespace
 
+void append_stored_value(std::string& out, const char* text, size_t limit, unsigned n) {
+  const size_t len = strnlen(text, limit);
+  // Widening at most doubles the text; its NUL needs one byte more.
+  const size_t at = append_well_formed(out, text, limit, len + 1);
+  SbcsDbcsMix(out.data() + at);
+  size_t end = at + std::strlen(out.data() + at);
+  out.resize(end);
+  while (end - at < 2u * n) {
+    out += "\x81\x40";  // full-width blank
+    end += 2;
+  }
+  out += '\0';  // Codeing reads up to the NUL
+  Codeing(out.data() + at, out.data() + at);
+  out.resize(end);
+}
+
+void append_stored_map(std::string& out, const char* text, size_t limit) {
+  const size_t at = append_well_formed(out, text, limit, 1);
+  const size_t end = out.size() - 1;
+  KanaCoding(out.data() + at);
+  Codeing(out.data() + at, out.data() + at);
+  out.resize(end);
+}
+
 std::string stored_value(const char* text, size_t limit, unsigned n) {
-  std::string raw = well_formed(text, limit);
-  std::vector<char> wide(2 * raw.size() + 1, '\0');
-  std::memcpy(wide.data(), raw.data(), raw.size());
-  SbcsDbcsMix(wide.data());
-  std::string full(wide.data());
-  while (full.size() < 2u * n) full += "\x81\x40";  // full-width blank
-  return scrambled(full);
+  std::string out;
+  append_stored_value(out, text, limit, n);
+  return out;
 }
 
 std::string stored_map(const char* text, size_t limit) {
-  std::string map = well_formed(text, limit);
-  KanaCoding(map.data());
-  return scrambled(map);
+  std::string out;
+  append_stored_map(out, text, limit);
+  return out;
 }
 
 bool restore_text(const char* value, const char* partner, char* field, unsigned n) {

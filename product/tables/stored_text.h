@@ -17,6 +17,11 @@ std::string stored_value(const char* text, size_t limit, unsigned n);
 // The a-column form of the same text: its width map, scrambled, unpadded.
 std::string stored_map(const char* text, size_t limit);
 
+// The same two forms appended to `out` (a row's values are rendered one
+// after another into one buffer).
+void append_stored_value(std::string& out, const char* text, size_t limit, unsigned n);
+void append_stored_map(std::string& out, const char* text, size_t limit);
+
 // Rebuilds a text field of n characters (room n + 1) from a fetched value
 // column and its partner, both as fetched (scrambled). With no partner the
 // field keeps its content and the result is false.

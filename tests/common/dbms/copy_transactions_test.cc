@@ -8,6 +8,7 @@
 #include "tests/common/dbms/dbms_fixture.h"
 #include "tests/support/scripted_boxes.h"
 #include "tests/support/unanswered.h"
+#include "tests/support/unawaited_batch.h"
 
 namespace pw = platform::win;
 using testsupport::ScriptedBoxes;
@@ -252,7 +253,8 @@ TEST_F(DataTest, UnawaitedOneStatementGoesUnawaitedOthersRunAtOnce) {
             "1=a;b|2=it's; so|3=x|4=y|5=c;d|6=e|7=q't\\;|8=|9=p|10=r|11=s");
 }
 
-TEST_F(DataTest, UnawaitedAnswersAreReadEveryThousandAndTheFirstFailureIsReported) {
+TEST_F(DataTest, UnawaitedAnswersAreReadAtEachBatchEndAndTheFirstFailureIsReported) {
+  testsupport::UnawaitedBatchOf batch(1000);
   ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
   std::size_t most = 0;
   for (int k = 1; k <= 2500; ++k) {
@@ -281,6 +283,36 @@ TEST_F(DataTest, UnawaitedAnswersAreReadEveryThousandAndTheFirstFailureIsReporte
   block->TranError = 1;
   call(DBMS_END_TRANSACTION, "");
   EXPECT_EQ(count(), "0");
+}
+
+// Unless a test sets smaller ones, a batch ends at 16,000 statements or
+// once its statements hold 8 MiB of text, whichever comes first.
+TEST_F(DataTest, UnawaitedBatchesEndAtSixteenThousandStatementsOrEightMebibytes) {
+  struct Case {
+    std::size_t text_bytes;
+    int inserts;
+    std::size_t most;  // outstanding statements seen at most
+  } cases[] = {
+      {1, 16500, 15999},
+      {100000, 200, 83},  // 84 statements of 100,0xx bytes pass 8,388,608
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+    ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0);  // BEGIN's answer
+    const std::string text(c.text_bytes, 'x');
+    std::size_t most = 0;
+    for (int k = 1; k <= c.inserts; ++k) {
+      ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES (" + std::to_string(k) + ", '" + text + "')"),
+                0)
+          << k;
+      most = std::max(most, dbms::pq::unawaited_count(block->PgConn));
+    }
+    ASSERT_EQ(call(DBMS_READ_UNAWAITED, ""), 0) << message();
+    ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
+    EXPECT_EQ(most, c.most) << c.text_bytes;
+    EXPECT_EQ(count(), std::to_string(c.inserts));
+    testsupport::pg_exec("DELETE FROM " + table);
+  }
 }
 
 }  // namespace

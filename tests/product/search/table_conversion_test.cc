@@ -25,6 +25,7 @@
 #include "tests/product/search/conversion_fixture.h"
 #include "tests/support/pg_env.h"
 #include "tests/support/scripted_boxes.h"
+#include "tests/support/unawaited_batch.h"
 
 namespace {
 
@@ -262,6 +263,7 @@ TEST_F(TableConversion, RecordsNotInUseGiveAnEmptyTableAndAnEmptyTableAnEmptyFil
 
 TEST_F(TableConversion, ManyRecordsArriveByteEqual) {
   // More records than the inserts sent before their answers are read.
+  testsupport::UnawaitedBatchOf batch(1000);
   auto rows = canonical_rows(5, 2500);
   ASSERT_EQ(rows.size(), 2500u);
   m_work->write_keyed_file(5, keyed_part(rows, 5));
@@ -272,9 +274,11 @@ TEST_F(TableConversion, ManyRecordsArriveByteEqual) {
 
 // A record the table refuses (a number beyond its int4 column) among
 // 2,900, early, in the middle and among the last ones (fewer than a batch
-// of unawaited inserts): nothing is committed, the former table stays, and
-// the report names the refused record's statement before "end error".
+// of unawaited inserts, here 1,000): nothing is committed, the former table
+// stays, and the report names the refused record's statement before "end
+// error".
 TEST_F(TableConversion, ARefusedRecordCommitsNothingAndIsNamed) {
+  testsupport::UnawaitedBatchOf batch(1000);
   const uint32_t kRefused = 0xFFFFFFFF;
   // Positions in the order the records are read.
   for (size_t bad : {7u, 1500u, 2899u}) {
