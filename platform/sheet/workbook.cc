@@ -145,22 +145,6 @@ void Workbook::set_print_area(const Worksheet& sheet, const std::string& area) {
   xmlNodeAddContent(node, BAD_CAST def.c_str());
 }
 
-std::optional<RangeRef> Workbook::print_area(const Worksheet& sheet) const {
-  xmlNode* names = first_child(xmlDocGetRootElement(m_doc.get()), "definedNames");
-  std::string local = std::to_string(sheet_position(sheet));
-  for (xmlNode* d : children(names, "definedName")) {
-    if (attr(d, "name") != "_xlnm.Print_Area" || attr(d, "localSheetId") != local) continue;
-    std::string def = text_of(d);
-    size_t bang = def.rfind('!');
-    std::string ref = def.substr(bang == std::string::npos ? 0 : bang + 1);
-    std::string plain;
-    for (char c : ref)
-      if (c != '$') plain += c;
-    return parse_range(plain.substr(0, plain.find(',')));
-  }
-  return std::nullopt;
-}
-
 void Workbook::rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite) {
   xmlNode* names = first_child(xmlDocGetRootElement(m_doc.get()), "definedNames");
   if (!names) return;

@@ -39,7 +39,6 @@ class Workbook {
   std::optional<std::string> name_definition(const std::string& name) const;
   // PageSetup.PrintArea put, text such as "$A$1:$J$150".
   void set_print_area(const Worksheet& sheet, const std::string& area);
-  std::optional<RangeRef> print_area(const Worksheet& sheet) const;
 
   // SaveAs: the whole workbook as a plain .xlsx, written beside the target
   // and renamed over it.

@@ -423,34 +423,6 @@ void Worksheet::take_results(const Worksheet& computed) {
     }
 }
 
-PageLayout Worksheet::page_layout() const {
-  PageLayout page;
-  xmlNode* root = xmlDocGetRootElement(m_doc.get());
-  if (xmlNode* setup = first_child(root, "pageSetup")) {
-    // The paper sizes a layout commonly names (portrait, points).
-    switch (std::atoi(attr(setup, "paperSize").c_str())) {
-      case 1: page.width = 612, page.height = 792; break;      // Letter
-      case 8: page.width = 841.9, page.height = 1190.6; break;  // A3
-      case 11: page.width = 419.5, page.height = 595.3; break;  // A5
-      case 12: page.width = 728.5, page.height = 1031.8; break; // B4
-      case 13: page.width = 515.9, page.height = 728.5; break;  // B5
-      default: break;                                           // A4
-    }
-    page.landscape = attr(setup, "orientation") == "landscape";
-    if (page.landscape) std::swap(page.width, page.height);
-  }
-  if (xmlNode* m = first_child(root, "pageMargins")) {
-    auto inches = [&](const char* name, double& out) {
-      if (has_attr(m, name)) out = std::strtod(attr(m, name).c_str(), nullptr) * 72;
-    };
-    inches("left", page.left);
-    inches("right", page.right);
-    inches("top", page.top);
-    inches("bottom", page.bottom);
-  }
-  return page;
-}
-
 void Worksheet::scroll_to_top_left() {
   xmlNode* views = first_child(xmlDocGetRootElement(m_doc.get()), "sheetViews");
   if (xmlNode* view = first_child(views, "sheetView")) set_attr(view, "topLeftCell", "A1");

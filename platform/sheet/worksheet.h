@@ -18,13 +18,6 @@ namespace platform::sheet {
 
 class Workbook;
 
-// The sheet's page setup as printing needs it (points).
-struct PageLayout {
-  double width = 595.3, height = 841.9;  // the paper as printed (A4 portrait)
-  double left = 50.4, right = 50.4, top = 54, bottom = 54;
-  bool landscape = false;
-};
-
 // Border indexes, line styles, weights and alignments: the spreadsheet
 // application's constants.
 namespace xl {
@@ -102,9 +95,6 @@ class Worksheet {
 
   // Shapes.AddPicture of a file (embedded), at left/top with width/height.
   void add_picture(const std::string& native_file, double left, double top, double width, double height);
-
-  // Paper, orientation and margins of the sheet's page setup.
-  PageLayout page_layout() const;
 
   // The sheet's pictures: where they lie (points) and their media part.
   struct Picture {

@@ -17,7 +17,6 @@
 #include "platform/gdi/printer.h"
 #include "platform/sheet/compound_file.h"
 #include "platform/sheet/encrypted_package.h"
-#include "platform/sheet/print_render.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
 #include "tests/support/sheet_tool.h"
@@ -151,7 +150,7 @@ TEST_F(WorkbookTest, NotAWorkbookAndDamagedContainersAreRefused) {
   }
 }
 
-TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
+TEST_F(WorkbookTest, PrintAreaPictureAndFormatsAreSavedWithTheSheet) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
   ws.set_value({2, 2}, "12345");
@@ -180,14 +179,15 @@ TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
     EXPECT_NEAR(pics[0].width, 40, 0.01);
   }
   book->set_print_area(ws, "$A$1:$C$6");
-  std::string pdf = std::string(YORB_TEST_OUTPUT) + "/print_area.pdf";
-  fs::remove(pdf);  // the one an earlier run left proves nothing
-  EXPECT_EQ(render_print_pdf(*book, ws, pdf), 1);
-  std::ifstream in(pdf, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(bytes.substr(0, 4), "%PDF");
-  // The layout's page setup is landscape A4.
-  EXPECT_NE(bytes.find("/MediaBox [ 0 0 841.8"), std::string::npos);
+  book->save_as(path("out.xlsx"));
+  const std::string out = path("out.xlsx");
+  EXPECT_TRUE(dump_has(out, "明細 printarea $A$1:$C$6"));
+  EXPECT_TRUE(dump_has(out, "明細 orientation landscape"));  // the layout's page setup is kept
+  EXPECT_TRUE(dump_has(out, "明細!B2 n 12345"));
+  EXPECT_TRUE(dump_has(out, "明細!C5 border bottom thin"));
+  EXPECT_TRUE(dump_has(out, "明細!A4 fill FFFFFF99"));  // colour index 36 of the standard palette
+  // 4 and 2 points right of and below C4's corner, 40 x 12 points (12,700 EMU a point).
+  EXPECT_TRUE(dump_has(out, "picture col=2 row=3 colOff=50800 rowOff=25400 cx=508000 cy=152400"));
 }
 
 }  // namespace
