@@ -67,32 +67,44 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1900/2/28", false, 0, ""}));
 
 struct FormatCase {
-  const char* local;  // NumberFormatLocal, Shift-JIS
-  const char* file;   // the file's code
+  const char* local;    // NumberFormatLocal, Shift-JIS
+  const char8_t* file;  // the file's code, UTF-8
 };
 
 class LocalFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(LocalFormat, BecomesTheFilesCode) {
-  using platform::codepage::from_utf8;
-  using platform::codepage::to_utf8;
-  EXPECT_EQ(from_utf8(format_code_of_local(to_utf8(GetParam().local))), GetParam().file);
+  EXPECT_EQ(format_code_of_local(platform::codepage::to_utf8(GetParam().local)),
+            reinterpret_cast<const char*>(GetParam().file));
 }
 
+// The yen formats as the Japanese application writes them in its files
+// (its own currency and accounting formats: "¥" quoted, then an escaped
+// minus), where its local form shows the yen sign as 0x5C.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalFormat,
-    ::testing::Values(FormatCase{"G/標準", "General"}, FormatCase{"#,##0", "#,##0"},
-                      FormatCase{"#,##0;[赤]-#,##0", "#,##0;[Red]-#,##0"},
-                      FormatCase{"[青]0;[緑]-0;[黒]0;[白]@", "[Blue]0;[Green]-0;[Black]0;[White]@"},
-                      FormatCase{"[黄]0;[紫]0;[水]0", "[Yellow]0;[Magenta]0;[Cyan]0"},
-                      FormatCase{"[色10]0", "[Color10]0"},
-                      FormatCase{"ggge年m月d日", "[$-411]ggge\"年\"m\"月\"d\"日\""},
-                      FormatCase{"yyyy/m/d(aaa)", "[$-411]yyyy/m/d(aaa)"},
-                      FormatCase{"[$-411]ge.m.d", "[$-411]ge.m.d"},
-                      FormatCase{"yyyy\"年\"m\"月\"", "yyyy\"年\"m\"月\""},
-                      FormatCase{"0.00E+00", "0.00E+00"},
-                      FormatCase{"G/標準\"個\"", "General\"個\""},
-                      FormatCase{"#,##0円", "#,##0\"円\""},
-                      FormatCase{"[DBNum1]G/標準", "[DBNum1]General"}));
+    ::testing::Values(FormatCase{"G/標準", u8"General"}, FormatCase{"#,##0", u8"#,##0"},
+                      FormatCase{"#,##0;[赤]-#,##0", u8"#,##0;[Red]-#,##0"},
+                      FormatCase{"[青]0;[緑]-0;[黒]0;[白]@", u8"[Blue]0;[Green]-0;[Black]0;[White]@"},
+                      FormatCase{"[黄]0;[紫]0;[水]0", u8"[Yellow]0;[Magenta]0;[Cyan]0"},
+                      FormatCase{"[色10]0", u8"[Color10]0"},
+                      FormatCase{"ggge年m月d日", u8"[$-411]ggge\"年\"m\"月\"d\"日\""},
+                      FormatCase{"yyyy/m/d(aaa)", u8"[$-411]yyyy/m/d(aaa)"},
+                      FormatCase{"[$-411]ge.m.d", u8"[$-411]ge.m.d"},
+                      FormatCase{"yyyy\"年\"m\"月\"", u8"yyyy\"年\"m\"月\""},
+                      FormatCase{"0.00E+00", u8"0.00E+00"},
+                      FormatCase{"G/標準\"個\"", u8"General\"個\""},
+                      FormatCase{"#,##0円", u8"#,##0\"円\""},
+                      FormatCase{"[DBNum1]G/標準", u8"[DBNum1]General"},
+                      FormatCase{"\\#,##0", u8"\"¥\"#,##0"},
+                      FormatCase{"\\#,##0.00", u8"\"¥\"#,##0.00"},
+                      FormatCase{"\\#,##0;\\-#,##0", u8"\"¥\"#,##0;\"¥\"\\-#,##0"},
+                      FormatCase{"\\#,##0;[赤]\\-#,##0", u8"\"¥\"#,##0;[Red]\"¥\"\\-#,##0"},
+                      FormatCase{"\\#,##0;[赤]-\\#,##0", u8"\"¥\"#,##0;[Red]-\"¥\"#,##0"},
+                      FormatCase{"_ \\* #,##0_ ;_ \\* \\-#,##0_ ;_ \\* \"-\"_ ;_ @_ ",
+                                 u8"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "},
+                      // Without a yen amount 0x5C escapes the next character.
+                      FormatCase{"#,##0;[赤]\\-#,##0", u8"#,##0;[Red]\\-#,##0"},
+                      FormatCase{"0\\個", u8"0\\個"}, FormatCase{"\"\\\"0", u8"\"\\\"0"}));
 
 }  // namespace
