@@ -3,13 +3,19 @@
 // file's own form.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/codepage/utf8.h"
+#include "platform/proc/clock.h"
 #include "platform/sheet/number_format_local.h"
 #include "platform/sheet/typed_number.h"
 
 namespace {
 
 using namespace platform::sheet;
+
+// m"月"d"日", the format a month and day typed alone get.
+const char* const kMonthDay = reinterpret_cast<const char*>(u8"m\"月\"d\"日\"");
 
 struct NumberCase {
   const char* text;  // Shift-JIS
@@ -18,7 +24,13 @@ struct NumberCase {
   const char* format;  // for a General cell (UTF-8); "" keeps General
 };
 
-class TypedNumber : public ::testing::TestWithParam<NumberCase> {};
+// A clock at 2027-01-01 00:30 in Japan (2026-12-31 15:30 UTC): a date
+// without a year takes the local year.
+class TypedNumber : public ::testing::TestWithParam<NumberCase> {
+ protected:
+  void SetUp() override { platform::proc::set_clock(std::make_shared<platform::proc::FixedClock>(1798731000000)); }
+  void TearDown() override { platform::proc::set_clock(nullptr); }
+};
 
 TEST_P(TypedNumber, ReadsAsTheApplicationDoes) {
   const auto& c = GetParam();
@@ -63,8 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2026/12/17 12:00", true, 46373.5, "yyyy/m/d h:mm"},
                       NumberCase{"2026/2/29", false, 0, ""}, NumberCase{"2026/13/1", false, 0, ""},
                       NumberCase{"24:00", false, 0, ""}, NumberCase{"10:60", false, 0, ""},
-                      NumberCase{"2026/12", false, 0, ""}, NumberCase{"12/17", false, 0, ""},
-                      NumberCase{"1900/2/28", false, 0, ""}));
+                      NumberCase{"2026/12", false, 0, ""}, NumberCase{"1900/2/28", false, 0, ""},
+                      // A month and day: this year's (2027 by the clock above).
+                      NumberCase{"12/17", true, 46738, kMonthDay}, NumberCase{"1/1", true, 46388, kMonthDay},
+                      NumberCase{"１２／１７", true, 46738, kMonthDay},
+                      NumberCase{"12/17 10:30", true, 46738.4375, "yyyy/m/d h:mm"},
+                      NumberCase{"2/29", false, 0, ""}, NumberCase{"13/1", false, 0, ""},
+                      NumberCase{"12/32", false, 0, ""}, NumberCase{"0/5", false, 0, ""},
+                      NumberCase{"123/4", false, 0, ""}, NumberCase{"12/17/2026", false, 0, ""}));
+
+// One minute before the local new year the year is still 2026.
+TEST(TypedDate, AMonthAndDayTakeTheLocalYearOfTheClock) {
+  platform::proc::set_clock(std::make_shared<platform::proc::FixedClock>(1798729140000));  // 2026-12-31 23:59 JST
+  auto n = read_typed_number("12/17");
+  platform::proc::set_clock(nullptr);
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(n->value, 46373);
+}
 
 struct FormatCase {
   const char* local;    // NumberFormatLocal, Shift-JIS
