@@ -6,6 +6,7 @@
 #include "platform/codepage/utf8.h"
 #include "platform/sheet/encrypted_package.h"
 #include "platform/sheet/formula_check.h"
+#include "platform/sheet/formula_results.h"
 #include "platform/sheet/package_parts.h"
 #include "platform/sheet/regular_file.h"
 #include "platform/sheet/sheet_error.h"
@@ -183,10 +184,11 @@ bool Workbook::has_formulas() const {
   return false;
 }
 
-void Workbook::take_results(const Workbook& computed) {
+void Workbook::take_results(const std::string& native_computed_path) {
+  ZipPackage computed(read_regular_file(native_computed_path, kMaxWorkbookBytes));
+  const auto results = read_formula_results(computed);
   for (auto& s : m_sheets)
-    for (const auto& other : computed.m_sheets)
-      if (other->name_utf8() == s->name_utf8()) s->take_results(*other);
+    if (auto it = results.find(s->name_utf8()); it != results.end()) s->take_results(it->second);
 }
 
 void Workbook::save_as(const std::string& native_path) {

@@ -52,9 +52,10 @@ class Workbook {
   void show_only(const Worksheet& keep);
   // Whether any cell holds a formula.
   bool has_formulas() const;
-  // The results of the formulas as `computed` (the same workbook,
-  // recalculated by an office program) holds them, kept with the cells.
-  void take_results(const Workbook& computed);
+  // The results of the formulas as the workbook `native_computed_path`
+  // (this one, recalculated and saved by an office program) holds them,
+  // kept with the cells. Throws SheetError for a file that is no workbook.
+  void take_results(const std::string& native_computed_path);
 
   // References to `sheet` in defined names move as its cells move.
   void rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sheet/cell_ref.h"
+#include "platform/sheet/formula_results.h"
 #include "platform/sheet/xml_node.h"
 
 namespace platform::sheet {
@@ -108,12 +109,10 @@ class Worksheet {
 
   // Reading.
   const Cell* cell(int row, int column) const;
-  // The cell's shown text as a reader would format it simply (UTF-8).
-  std::string display_text(int row, int column) const;
   const std::map<int, Row>& rows() const { return m_rows; }
 
-  // The formula results `computed` (this sheet recalculated) holds.
-  void take_results(const Worksheet& computed);
+  // The formula results an office program computed for this sheet.
+  void take_results(const SheetResults& computed);
 
   // Workbook side.
   void load();

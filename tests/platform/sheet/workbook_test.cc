@@ -19,6 +19,7 @@
 #include "platform/sheet/encrypted_package.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/zip_package.h"
 #include "tests/support/sheet_tool.h"
 
 namespace {
@@ -109,6 +110,48 @@ TEST_F(WorkbookTest, PageCopiesWithMergedAreasTakeLinearTime) {
   pages(2000);  // warm
   double half = pages(15000), full = pages(30000);
   EXPECT_LT(full, 2 * half) << half << " ms for 15,000 pages, " << full << " ms for 30,000";
+}
+
+// A copy computed by an office program: its formula cells' saved results
+// of every kind reach the formula cells of the workbook; plain cells and
+// formulas without a result are left alone.
+TEST_F(WorkbookTest, FormulaResultsOfAComputedCopyAreKept) {
+  std::string computed = path("computed.xlsx");
+  {
+    std::ifstream in(m_layout, std::ios::binary);
+    ZipPackage package(std::string((std::istreambuf_iterator<char>(in)), {}));
+    // A shared string table beside the layout's inline strings.
+    std::string rels = package.read("xl/_rels/workbook.xml.rels");
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rIdS\" Target=\"sharedStrings.xml\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/sharedStrings\"/>");
+    package.write("xl/_rels/workbook.xml.rels", rels);
+    package.write("xl/sharedStrings.xml",
+                  platform::codepage::to_utf8("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                              "<si><t>見出し</t></si></sst>"));
+    package.write("xl/worksheets/sheet1.xml",
+                  platform::codepage::to_utf8(
+                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                      "<row r=\"9\"><c r=\"A9\"><f>1+1</f><v>2</v></c>"
+                      "<c r=\"B9\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>a&amp;b</v></c>"
+                      "<c r=\"C9\" t=\"b\"><f>TRUE()</f><v>1</v></c>"
+                      "<c r=\"D9\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                      "<c r=\"E9\" t=\"s\"><f>T(A1)</f><v>0</v></c>"
+                      "<c r=\"F9\" t=\"inlineStr\"><f>\"部品\"</f><is><t>部品</t></is></c>"
+                      "<c r=\"G9\"><v>5</v></c><c r=\"H9\"><f>A9</f></c></row></sheetData></worksheet>"));
+    package.save(computed);
+  }
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  for (const char* at : {"A9", "B9", "C9", "D9", "E9", "F9", "G9", "H9"}) ws.set_formula(*parse_cell(at), "=1");
+  ws.set_value({9, 9}, "plain");  // I9: no formula, keeps its value
+  book->take_results(computed);
+  book->save_as(path("out.xlsx"));
+  std::string values = platform::codepage::from_utf8(tool("values '" + path("out.xlsx") + "'"));
+  for (const char* v : {"明細!A9 n 2\n", "明細!B9 s a&b\n", "明細!C9 b True\n", "明細!D9 e #DIV/0!\n",
+                        "明細!E9 s 見出し\n", "明細!F9 s 部品\n", "明細!I9 s plain\n"})
+    EXPECT_NE(values.find(v), std::string::npos) << v << values;
+  for (const char* absent : {"明細!G9 ", "明細!H9 "}) EXPECT_EQ(values.find(absent), std::string::npos) << absent << values;
 }
 
 TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {
