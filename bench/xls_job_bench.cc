@@ -7,14 +7,17 @@
 //   LibreOffice computes before the save, is shown beside it.
 // - Printing a 2,000-row result (the PDF made by LibreOffice Calc and
 //   handed to a folder printer) beside LibreOffice converting the same
-//   workbook to PDF by itself (goal: <= 1.2).
+//   workbook to PDF by itself (goal: <= 1.2), in alternating pairs, and
+//   what the print step takes beyond the conversion.
 //
-// The machine's load and cores are printed with the ratios: the office
+// The machine's load and cores are printed beside the ratios: the office
 // program's start-up dominates the print path and suffers most from a
 // busy machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/machine_load.h"
 #include "bench/ratio_reporter.h"
@@ -39,6 +43,8 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr int kRows = 20000, kColumns = 20, kPrintRows = 2000, kPrintColumns = 10;
+
+std::map<std::string, std::string> g_load_after;  // benchmark -> the load when it ended
 
 std::string tool(const std::string& args) { return testsupport::run_sheet_tool(args); }
 
@@ -113,6 +119,8 @@ void Tabulo32Job(benchmark::State& state) {
     state.ResumeTiming();
     Tabulo32XlsCreate(0, "bench", &j);
   }
+  g_load_after["Tabulo32Job/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1))] =
+      bench::machine_load();
   if (!place.quiet()) state.SkipWithError("the run showed a message");
 }
 BENCHMARK(Tabulo32Job)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -124,6 +132,7 @@ void OpenpyxlWrite(benchmark::State& state) {
     double seconds = std::atof(tool("bench '" + out + "' " + std::to_string(kRows) + " " + std::to_string(kColumns)).c_str());
     state.SetIterationTime(seconds);
   }
+  g_load_after["OpenpyxlWrite"] = bench::machine_load();
   stdfs::remove(out);
 }
 BENCHMARK(OpenpyxlWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -137,39 +146,93 @@ void make_print_result(JobPlace& place) {
   Tabulo32XlsCreate(0, "bench", &j);
 }
 
-// The print step alone on that result (state.range(0) 0), or LibreOffice
-// converting the same workbook to PDF by itself (1). A first, untimed
-// round warms the office program's profile in both.
+// Elapsed milliseconds of `work`.
+template <class Work>
+double elapsed_ms(Work&& work) {
+  auto now_ms = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  const double start = now_ms();
+  work();
+  return now_ms() - start;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The print path's figures, for the summary.
+struct PrintFigures {
+  double ours = 0, alone = 0, beyond = 0;
+  std::string load_before, load_after;
+} g_print;
+
+// The print step on that result beside LibreOffice converting the same
+// workbook to PDF by itself, in pairs whose order alternates, so that both
+// see the same load; the medians are compared. A first, untimed round
+// warms the office program's profile of each. Then the print step once
+// more with a stand-in office program that only copies a PDF made before:
+// what the step adds to the conversion itself.
 void PrintPath(benchmark::State& state) {
+  constexpr int kPairs = 5;
   JobPlace place;
   make_print_result(place);
   const stdfs::path result = place.folder() / "OUT.xlsx";
   const stdfs::path out = place.root() / "alone";
   stdfs::create_directories(out);
   const std::string profile = "file://" + (place.root() / "alone-profile").string();
-  auto round = [&] {
-    if (state.range(0) == 0) {
-      XlsJob j = place.job(1, kPrintColumns);
-      j.UseLayout = 0;
-      j.PrintAfter = 1;
-      j.SheetNo = 1;
-      Tabulo32XlsCreate(0, "bench", &j);
-    } else {
-      auto p = platform::proc::Process::start({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
-                                               "--nolockcheck", "--nodefault", "--nologo", "--convert-to", "pdf",
-                                               "--outdir", out.string(), result.string()},
-                                              nullptr, {.folder = "", .quiet = true});
-      if (!p || p->wait() != 0) state.SkipWithError("soffice failed");
-    }
+  auto print_step = [&] {
+    XlsJob j = place.job(1, kPrintColumns);
+    j.UseLayout = 0;
+    j.PrintAfter = 1;
+    j.SheetNo = 1;
+    Tabulo32XlsCreate(0, "bench", &j);
   };
-  round();
-  for (auto _ : state) round();
+  auto alone = [&] {
+    auto p = platform::proc::Process::start({"soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
+                                             "--nolockcheck", "--nodefault", "--nologo", "--convert-to", "pdf",
+                                             "--outdir", out.string(), result.string()},
+                                            nullptr, {.folder = "", .quiet = true});
+    if (!p || p->wait() != 0) state.SkipWithError("soffice failed");
+  };
+  int prints = 0;
+  for (auto _ : state) {
+    g_print.load_before = bench::machine_load();
+    print_step();
+    alone();
+    ++prints;
+    std::vector<double> ours, theirs;
+    for (int n = 0; n < kPairs; ++n, ++prints) {
+      if (n % 2) theirs.push_back(elapsed_ms(alone));
+      ours.push_back(elapsed_ms(print_step));
+      if (n % 2 == 0) theirs.push_back(elapsed_ms(alone));
+    }
+    g_print.load_after = bench::machine_load();
+    // The stand-in: copies the PDF made above to where the step looks.
+    const stdfs::path bin = place.root() / "bin";
+    stdfs::create_directories(bin);
+    std::ofstream(bin / "soffice") << "#!/bin/sh\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                                      "cp '" << (out / "OUT.pdf").string() << "' \"$out/$(basename \"$1\" .xlsx).pdf\"\n";
+    stdfs::permissions(bin / "soffice", stdfs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    std::vector<double> beyond;
+    for (int n = 0; n < kPairs; ++n, ++prints) beyond.push_back(elapsed_ms(print_step));
+    setenv("PATH", path.c_str(), 1);
+    g_print.ours = median(ours);
+    g_print.alone = median(theirs);
+    g_print.beyond = median(beyond);
+    state.SetIterationTime(g_print.ours / 1e3);
+  }
   size_t printed = 0;
   for (const auto& f : stdfs::directory_iterator(*platform::fs::to_native("C:\\PRINTOUT"))) printed += f.is_regular_file();
-  if (state.range(0) == 0 && static_cast<int64_t>(printed) != state.iterations() + 1) state.SkipWithError("a print is missing");
+  if (static_cast<int>(printed) != prints) state.SkipWithError("a print is missing");
   if (!place.quiet()) state.SkipWithError("the run showed a message");
 }
-BENCHMARK(PrintPath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrintPath)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
@@ -179,19 +242,23 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%s\n", bench::machine_load().c_str());
   if (double base = reporter.time_of("OpenpyxlWrite"); base > 0) {
-    std::printf("\n%-48s %10s %10s %8s\n", "20,000 x 20 cells with styles", "ms", "openpyxl", "ratio");
+    std::printf("\n%-44s %9s %9s %6s  %s\n", "20,000 x 20 cells with styles", "ms", "openpyxl", "ratio",
+                "machine when it ended");
     const std::pair<const char*, const char*> runs[] = {
-        {"Tabulo32Job/1/0/iterations:3", "page mode 1 (goal <= 0.5)"},
-        {"Tabulo32Job/0/0/iterations:3", "page mode 0 (goal <= 0.5)"},
-        {"Tabulo32Job/1/1/iterations:3", "page mode 1, 2,000 SUM footers computed"}};
+        {"Tabulo32Job/1/0", "page mode 1 (goal <= 0.5)"},
+        {"Tabulo32Job/0/0", "page mode 0 (goal <= 0.5)"},
+        {"Tabulo32Job/1/1", "page mode 1, 2,000 SUM footers computed"}};
     for (const auto& [name, what] : runs)
-      if (double ours = reporter.time_of(name); ours > 0)
-        std::printf("%-48s %10.1f %10.1f %8.2f\n", what, ours, base, ours / base);
+      if (double ours = reporter.time_of(std::string(name) + "/iterations:3"); ours > 0)
+        std::printf("%-44s %9.1f %9.1f %6.2f  %s\n", what, ours, base, ours / base, g_load_after[name].c_str());
+    std::printf("%-44s %9s %9.1f %6s  %s\n", "openpyxl", "", base, "", g_load_after["OpenpyxlWrite"].c_str());
   }
-  double print = reporter.time_of("PrintPath/0/iterations:3"), alone = reporter.time_of("PrintPath/1/iterations:3");
-  if (print > 0 && alone > 0) {
-    std::printf("\n%-48s %10s %10s %8s\n", "printing a 2,000-row result", "ms", "soffice", "ratio");
-    std::printf("%-48s %10.1f %10.1f %8.2f\n", "print step (goal <= 1.2)", print, alone, print / alone);
+  if (g_print.ours > 0 && g_print.alone > 0) {
+    std::printf("\n%-44s %9s %9s %6s\n", "printing a 2,000-row result (medians of 5)", "ms", "soffice", "ratio");
+    std::printf("%-44s %9.1f %9.1f %6.2f\n", "print step (goal <= 1.2)", g_print.ours, g_print.alone,
+                g_print.ours / g_print.alone);
+    std::printf("%-44s %9.1f\n", "of it beyond the conversion", g_print.beyond);
+    std::printf("machine before: %s\nmachine after:  %s\n", g_print.load_before.c_str(), g_print.load_after.c_str());
   }
   benchmark::Shutdown();
   return 0;

@@ -93,7 +93,7 @@ void XlsRun::compute_results(sheet::Workbook& book) {
     book.save_as(copy);
     std::filesystem::create_directory(folder + "/out");
     if (auto done = office_convert(copy, "xlsx", folder + "/out", [&] { MessageQueue(m_owner); }))
-      book.take_results(*sheet::Workbook::open(*done, ""));
+      book.take_results(*done);
   } catch (const sheet::SheetError&) {
     // The reader computes them on load as before.
   } catch (const std::filesystem::filesystem_error&) {

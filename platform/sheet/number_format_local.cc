@@ -37,14 +37,26 @@ std::string bracket(std::string_view inside) {
   return "[" + std::string(inside) + "]";
 }
 
+// What may follow the currency sign: the amount's digits or the fill of an
+// accounting format. A minus follows it only in a currency format.
+bool starts_amount(char c, bool currency_format) {
+  return c == '#' || c == '?' || c == '.' || c == '*' || (c >= '0' && c <= '9') || (c == '-' && currency_format);
+}
+
+constexpr const char* kYen = "\"\xC2\xA5\"";  // "¥" in UTF-8
+
 }  // namespace
 
 std::string format_code_of_local(std::string_view code) {
   static const std::string kLocalGeneral = codepage::to_utf8("G/標準");
   std::string out;
-  bool japanese_codes = false, locale_given = false;
+  // Section by section: a 0x5C in front of an amount is the yen sign
+  // (once a section); "\-" is one after an earlier section's yen and an
+  // escaped minus otherwise.
+  bool japanese_codes = false, locale_given = false, yen_written = false, currency = false;
   for (size_t i = 0; i < code.size();) {
     char c = code[i];
+    if (c == ';') yen_written = false;
     if (code.compare(i, kLocalGeneral.size(), kLocalGeneral) == 0) {
       out += "General";
       i += kLocalGeneral.size();
@@ -63,6 +75,13 @@ std::string format_code_of_local(std::string_view code) {
       locale_given = locale_given || inside.substr(0, 2) == "$-";
       out += bracket(inside);
       i = std::min(end + 1, code.size());
+    } else if (c == '\\' && !yen_written && i + 1 < code.size() && starts_amount(code[i + 1], currency)) {
+      // The file writes it quoted, as the application's own yen formats
+      // do ("¥"#,##0;"¥"\-#,##0).
+      out += kYen;
+      if (code[i + 1] == '-') out += '\\';
+      yen_written = currency = true;
+      ++i;
     } else if (c == '\\' || c == '_' || c == '*') {
       // The character after it is taken as it is.
       size_t n = i + 1 < code.size() ? utf8_length(static_cast<unsigned char>(code[i + 1])) : 0;

@@ -1,8 +1,9 @@
 // Number format codes as the Japanese spreadsheet application shows them
 // (NumberFormatLocal) turned into the file's own codes: colour words
 // ("[赤]" -> "[Red]"), "G/標準" -> "General", Japanese literal text quoted,
-// and the Japanese locale tag in front of era and weekday codes, so that
-// any office program shows what the local code meant.
+// the yen sign (0x5C in front of an amount) written as a quoted "¥", and
+// the Japanese locale tag in front of era and weekday codes, so that any
+// office program shows what the local code meant.
 #pragma once
 #include <string>
 #include <string_view>

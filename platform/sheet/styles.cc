@@ -137,38 +137,6 @@ std::string Styles::border_style(unsigned xf, BorderSide side) const {
   return style == "none" ? std::string() : style;
 }
 
-CellLook Styles::look(unsigned xf) const {
-  CellLook look;
-  if (xmlNode* font = component("fonts", "fontId", xf)) {
-    look.font_name = attr(first_child(font, "name"), "val");
-    if (xmlNode* sz = first_child(font, "sz")) look.font_size = std::strtod(attr(sz, "val").c_str(), nullptr);
-    look.bold = first_child(font, "b") && attr(first_child(font, "b"), "val") != "0";
-    look.italic = first_child(font, "i") && attr(first_child(font, "i"), "val") != "0";
-    xmlNode* color = first_child(font, "color");
-    if (has_attr(color, "rgb")) look.font_argb = attr(color, "rgb");
-    else if (has_attr(color, "indexed")) {
-      unsigned i = to_index(attr(color, "indexed"));
-      if (auto argb = color_index_argb(static_cast<int>(i) - 7, m_palette)) look.font_argb = *argb;
-    }
-  }
-  if (xmlNode* fill = component("fills", "fillId", xf)) {
-    xmlNode* pattern = first_child(fill, "patternFill");
-    if (pattern && attr(pattern, "patternType") == "solid") {
-      xmlNode* fg = first_child(pattern, "fgColor");
-      if (has_attr(fg, "rgb")) look.fill_argb = attr(fg, "rgb");
-      else if (has_attr(fg, "indexed")) {
-        if (auto argb = color_index_argb(static_cast<int>(to_index(attr(fg, "indexed"))) - 7, m_palette))
-          look.fill_argb = *argb;
-      }
-    }
-  }
-  const BorderSide sides[4] = {BorderSide::Left, BorderSide::Right, BorderSide::Top, BorderSide::Bottom};
-  for (int i = 0; i < 4; ++i) look.border[i] = border_style(xf, sides[i]);
-  look.horizontal = attr(first_child(xf_node(xf), "alignment"), "horizontal");
-  look.number_format = number_format(xf);
-  return look;
-}
-
 unsigned Styles::with_font_color(unsigned xf, const std::string& argb) {
   return derive(xf, "font:" + argb, [&](xmlNode* copy) {
     xmlNode* old = component("fonts", "fontId", xf);

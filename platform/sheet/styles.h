@@ -15,18 +15,6 @@ namespace platform::sheet {
 
 enum class BorderSide { Left, Right, Top, Bottom, DiagonalDown, DiagonalUp };
 
-// What a printed cell looks like, for drawing it.
-struct CellLook {
-  std::string font_name;            // UTF-8
-  double font_size = 11;
-  bool bold = false, italic = false;
-  std::string font_argb;            // empty: automatic (black)
-  std::string fill_argb;            // empty: no fill
-  std::string border[4];            // left, right, top, bottom styles ("" none)
-  std::string horizontal;           // "" general
-  std::string number_format;        // format code, "General" ...
-};
-
 class Styles {
  public:
   Styles(ZipPackage& package, std::string part);
@@ -34,7 +22,6 @@ class Styles {
   std::string number_format(unsigned xf) const;  // the format code
   // The style name of one border side ("thin", "" for none).
   std::string border_style(unsigned xf, BorderSide side) const;
-  CellLook look(unsigned xf) const;
   // The workbook's own palette entries (ARGB), empty when it has none.
   const std::vector<std::string>& own_palette() const { return m_palette; }
 

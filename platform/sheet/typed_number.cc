@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/codepage/sjis.h"
+#include "platform/proc/local_time.h"
 
 namespace platform::sheet {
 namespace {
@@ -29,6 +30,9 @@ char half_width(unsigned code) {
     default: return 0;
   }
 }
+
+// m"月"d"日" in UTF-8.
+constexpr const char* kMonthDay = "m\"\xE6\x9C\x88\"d\"\xE6\x97\xA5\"";
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,12 +62,13 @@ bool valid_date(int y, int m, int d) {
   return m != 2 || d < 29 || (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0));
 }
 
-// "2026/12/17", "2026-12-17", "10:30", "10:30:15" and a date and a time
-// with a blank between: a date serial with its fraction of a day.
+// "2026/12/17", "2026-12-17", "12/17" (this year by the local clock),
+// "10:30", "10:30:15" and a date and a time with a blank between: a date
+// serial with its fraction of a day.
 std::optional<TypedNumber> date_or_time(std::string_view s) {
   TypedNumber n;
   size_t i = 0;
-  bool date = false, time = false;
+  bool date = false, time = false, year_given = false;
   size_t probe = 0;
   int first = digits_at(s, probe, 4);
   if (first >= 0 && probe == 4 && probe < s.size() && (s[probe] == '/' || s[probe] == '-')) {
@@ -75,9 +80,17 @@ std::optional<TypedNumber> date_or_time(std::string_view s) {
     int d = digits_at(s, i, 2);
     if (d < 0 || !valid_date(first, m, d)) return std::nullopt;
     n.value = static_cast<double>(serial_day(first, m, d));
+    date = year_given = true;
+  } else if (first >= 0 && probe <= 2 && probe < s.size() && s[probe] == '/') {
+    i = probe + 1;
+    int d = digits_at(s, i, 2);
+    if (d < 0 || (i < s.size() && s[i] == '/')) return std::nullopt;
+    const int year = proc::local_time().tm_year;
+    if (!valid_date(year, first, d)) return std::nullopt;
+    n.value = static_cast<double>(serial_day(year, first, d));
     date = true;
-    if (i < s.size() && s[i] == ' ') ++i;
   }
+  if (date && i < s.size() && s[i] == ' ') ++i;
   if (i < s.size()) {
     int h = digits_at(s, i, 2);
     if (h < 0 || h > 23 || i >= s.size() || s[i] != ':') return std::nullopt;
@@ -96,7 +109,8 @@ std::optional<TypedNumber> date_or_time(std::string_view s) {
     n.format = seconds ? "h:mm:ss" : "h:mm";
   }
   if (!date && !time) return std::nullopt;
-  if (date) n.format = time ? "yyyy/m/d h:mm" : "yyyy/m/d";
+  // A month and day alone show as 12月17日.
+  if (date) n.format = time ? "yyyy/m/d h:mm" : year_given ? "yyyy/m/d" : kMonthDay;
   return n;
 }
 

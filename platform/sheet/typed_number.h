@@ -2,8 +2,9 @@
 // (Japanese settings): a number with grouping commas, a yen or dollar
 // sign, a percent sign, an exponent, parentheses for a negative amount,
 // full-width characters and blanks around it; a date (2026/12/17,
-// 2026-12-17) or a time (10:30, 10:30:15), or both, as the workbook's day
-// number. Anything else stays text.
+// 2026-12-17, or 12/17 in this year by the platform's local time) or a
+// time (10:30, 10:30:15), or both, as the workbook's day number. Anything
+// else stays text.
 #pragma once
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 #include "platform/codepage/utf8.h"
 #include "platform/sheet/encrypted_package.h"
 #include "platform/sheet/formula_check.h"
+#include "platform/sheet/formula_results.h"
 #include "platform/sheet/package_parts.h"
 #include "platform/sheet/regular_file.h"
 #include "platform/sheet/sheet_error.h"
@@ -145,22 +146,6 @@ void Workbook::set_print_area(const Worksheet& sheet, const std::string& area) {
   xmlNodeAddContent(node, BAD_CAST def.c_str());
 }
 
-std::optional<RangeRef> Workbook::print_area(const Worksheet& sheet) const {
-  xmlNode* names = first_child(xmlDocGetRootElement(m_doc.get()), "definedNames");
-  std::string local = std::to_string(sheet_position(sheet));
-  for (xmlNode* d : children(names, "definedName")) {
-    if (attr(d, "name") != "_xlnm.Print_Area" || attr(d, "localSheetId") != local) continue;
-    std::string def = text_of(d);
-    size_t bang = def.rfind('!');
-    std::string ref = def.substr(bang == std::string::npos ? 0 : bang + 1);
-    std::string plain;
-    for (char c : ref)
-      if (c != '$') plain += c;
-    return parse_range(plain.substr(0, plain.find(',')));
-  }
-  return std::nullopt;
-}
-
 void Workbook::rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite) {
   xmlNode* names = first_child(xmlDocGetRootElement(m_doc.get()), "definedNames");
   if (!names) return;
@@ -199,10 +184,11 @@ bool Workbook::has_formulas() const {
   return false;
 }
 
-void Workbook::take_results(const Workbook& computed) {
+void Workbook::take_results(const std::string& native_computed_path) {
+  ZipPackage computed(read_regular_file(native_computed_path, kMaxWorkbookBytes));
+  const auto results = read_formula_results(computed);
   for (auto& s : m_sheets)
-    for (const auto& other : computed.m_sheets)
-      if (other->name_utf8() == s->name_utf8()) s->take_results(*other);
+    if (auto it = results.find(s->name_utf8()); it != results.end()) s->take_results(it->second);
 }
 
 void Workbook::save_as(const std::string& native_path) {

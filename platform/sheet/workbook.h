@@ -39,7 +39,6 @@ class Workbook {
   std::optional<std::string> name_definition(const std::string& name) const;
   // PageSetup.PrintArea put, text such as "$A$1:$J$150".
   void set_print_area(const Worksheet& sheet, const std::string& area);
-  std::optional<RangeRef> print_area(const Worksheet& sheet) const;
 
   // SaveAs: the whole workbook as a plain .xlsx, written beside the target
   // and renamed over it.
@@ -53,9 +52,10 @@ class Workbook {
   void show_only(const Worksheet& keep);
   // Whether any cell holds a formula.
   bool has_formulas() const;
-  // The results of the formulas as `computed` (the same workbook,
-  // recalculated by an office program) holds them, kept with the cells.
-  void take_results(const Workbook& computed);
+  // The results of the formulas as the workbook `native_computed_path`
+  // (this one, recalculated and saved by an office program) holds them,
+  // kept with the cells. Throws SheetError for a file that is no workbook.
+  void take_results(const std::string& native_computed_path);
 
   // References to `sheet` in defined names move as its cells move.
   void rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite);

@@ -388,67 +388,15 @@ void Worksheet::set_formula(CellRef at, const std::string& text) {
   c.formula = std::move(formula);
 }
 
-std::string Worksheet::display_text(int row, int column) const {
-  const Cell* c = cell(row, column);
-  if (!c) return {};
-  if (c->type == "s") return m_book.strings().text(static_cast<size_t>(std::atol(c->value.c_str())));
-  if (c->type == "inlineStr") {
-    // The text of the <is> element without its markup.
-    std::string out;
-    bool in_tag = false;
-    for (char ch : c->inline_xml) {
-      if (ch == '<') in_tag = true;
-      else if (ch == '>') in_tag = false;
-      else if (!in_tag) out += ch;
-    }
-    return out;
-  }
-  if (c->type == "b") return c->value == "1" ? "TRUE" : "FALSE";
-  return c->value;
-}
-
-void Worksheet::take_results(const Worksheet& computed) {
+void Worksheet::take_results(const SheetResults& computed) {
   for (auto& [r, row] : m_rows)
     for (auto& [col, c] : row.cells) {
-      const Cell* result = c.has_formula ? computed.cell(r, col) : nullptr;
-      if (!result || (result->value.empty() && result->inline_xml.empty())) continue;
-      if (result->type == "s" || result->type == "inlineStr") {
-        c.type = "str";  // a formula's text result is kept in the cell
-        c.value = computed.display_text(r, col);
-      } else if (result->type.empty() || result->type == "n" || result->type == "str" || result->type == "b" ||
-                 result->type == "e") {
-        c.type = result->type == "n" ? "" : result->type;
-        c.value = result->value;
-      }
+      if (!c.has_formula) continue;
+      auto result = computed.find({r, col});
+      if (result == computed.end()) continue;
+      c.type = result->second.type;  // a text result is kept in the cell ("str")
+      c.value = result->second.value;
     }
-}
-
-PageLayout Worksheet::page_layout() const {
-  PageLayout page;
-  xmlNode* root = xmlDocGetRootElement(m_doc.get());
-  if (xmlNode* setup = first_child(root, "pageSetup")) {
-    // The paper sizes a layout commonly names (portrait, points).
-    switch (std::atoi(attr(setup, "paperSize").c_str())) {
-      case 1: page.width = 612, page.height = 792; break;      // Letter
-      case 8: page.width = 841.9, page.height = 1190.6; break;  // A3
-      case 11: page.width = 419.5, page.height = 595.3; break;  // A5
-      case 12: page.width = 728.5, page.height = 1031.8; break; // B4
-      case 13: page.width = 515.9, page.height = 728.5; break;  // B5
-      default: break;                                           // A4
-    }
-    page.landscape = attr(setup, "orientation") == "landscape";
-    if (page.landscape) std::swap(page.width, page.height);
-  }
-  if (xmlNode* m = first_child(root, "pageMargins")) {
-    auto inches = [&](const char* name, double& out) {
-      if (has_attr(m, name)) out = std::strtod(attr(m, name).c_str(), nullptr) * 72;
-    };
-    inches("left", page.left);
-    inches("right", page.right);
-    inches("top", page.top);
-    inches("bottom", page.bottom);
-  }
-  return page;
 }
 
 void Worksheet::scroll_to_top_left() {

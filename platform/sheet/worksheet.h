@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "platform/sheet/cell_ref.h"
+#include "platform/sheet/formula_results.h"
 #include "platform/sheet/xml_node.h"
 
 namespace platform::sheet {
 
 class Workbook;
-
-// The sheet's page setup as printing needs it (points).
-struct PageLayout {
-  double width = 595.3, height = 841.9;  // the paper as printed (A4 portrait)
-  double left = 50.4, right = 50.4, top = 54, bottom = 54;
-  bool landscape = false;
-};
 
 // Border indexes, line styles, weights and alignments: the spreadsheet
 // application's constants.
@@ -103,9 +97,6 @@ class Worksheet {
   // Shapes.AddPicture of a file (embedded), at left/top with width/height.
   void add_picture(const std::string& native_file, double left, double top, double width, double height);
 
-  // Paper, orientation and margins of the sheet's page setup.
-  PageLayout page_layout() const;
-
   // The sheet's pictures: where they lie (points) and their media part.
   struct Picture {
     double left, top, width, height;
@@ -118,12 +109,10 @@ class Worksheet {
 
   // Reading.
   const Cell* cell(int row, int column) const;
-  // The cell's shown text as a reader would format it simply (UTF-8).
-  std::string display_text(int row, int column) const;
   const std::map<int, Row>& rows() const { return m_rows; }
 
-  // The formula results `computed` (this sheet recalculated) holds.
-  void take_results(const Worksheet& computed);
+  // The formula results an office program computed for this sheet.
+  void take_results(const SheetResults& computed);
 
   // Workbook side.
   void load();

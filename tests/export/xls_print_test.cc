@@ -40,10 +40,13 @@ class XlsPrintTest : public SheetJobTest {
   // The invoice template (tests/export/tools/sheet_tool.py invoice) and
   // three detail lines as the calling programs write them: padded,
   // grouped, full-width, with a yen sign.
-  XlsJob invoice_job(int scale = 0) {
+  XlsJob invoice_job(int scale = 0, const std::vector<std::string>& more = {}) {
     run_tool("invoice '" + file(".lay") + "'" + (scale ? " " + std::to_string(scale) : ""));
-    job_file({"DAT,4,1,ボルト\t", "DAT,4,2,   10\t", "DAT,4,3,  1,200\t", "DAT,5,1,ナット\t", "DAT,5,2,5\t",
-              "DAT,5,3,12.5\t", "DAT,6,1,ワッシャ\t", "DAT,6,2,１００\t", "DAT,6,3,\\30\t"});
+    std::vector<std::string> lines{"DAT,4,1,ボルト\t", "DAT,4,2,   10\t", "DAT,4,3,  1,200\t", "DAT,5,1,ナット\t",
+                                   "DAT,5,2,5\t",      "DAT,5,3,12.5\t",  "DAT,6,1,ワッシャ\t", "DAT,6,2,１００\t",
+                                   "DAT,6,3,\\30\t"};
+    lines.insert(lines.end(), more.begin(), more.end());
+    job_file(lines);
     return job(1, 12, 4);
   }
   // Amounts 12,000, 62.5 and 3,000; subtotal 15,062.5; tax ROUND(1,506.25)
@@ -61,7 +64,8 @@ class XlsPrintTest : public SheetJobTest {
 };
 
 TEST_F(XlsPrintTest, APrintedInvoiceShowsItsComputedAmounts) {
-  XlsJob j = invoice_job();
+  // A deposit in the layout's local yen format (0x5C is the yen sign).
+  XlsJob j = invoice_job(0, {"DAT,2,4,-1234\t", "FMT,2,4,\\#,##0;[赤]-\\#,##0\t"});
   j.PrintAfter = 1;
   j.SheetNo = 1;
   auto port = default_printer();
@@ -71,6 +75,8 @@ TEST_F(XlsPrintTest, APrintedInvoiceShowsItsComputedAmounts) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(pdf_pages(jobs[0]), 1);
   expect_invoice(pdf_text(jobs[0]));
+  const std::string utf8_text = output_of("pdftotext -layout -enc UTF-8 '" + jobs[0].string() + "' -");
+  EXPECT_NE(utf8_text.find(reinterpret_cast<const char*>(u8" -¥1,234\n")), std::string::npos) << utf8_text;
   // The saved result carries the values for readers that do not compute.
   std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
   for (const char* v : {"請求書!D4 n 12000\n", "請求書!D5 n 62.5\n", "請求書!D9 n 15062.5\n", "請求書!D10 n 1506\n",

@@ -676,6 +676,31 @@ TEST_F(XlsRunTest, PreviewShowsAndPrintPrintsThePrintAreaAsPdf) {
   EXPECT_EQ(texts()[0], "マクロ[Module1.Print]は実行しません。\n印刷を続けます。");
 }
 
+// The office program computes formula results before the save, and only
+// then: a build whose workbook has no formula pays no start of it. The
+// stand-in notes each start and fails, so the result is saved uncomputed.
+TEST_F(XlsRunTest, OnlyAWorkbookWithFormulasStartsTheOfficeProgram) {
+  const stdfs::path bin = m_drives.root() / "bin", record = m_drives.root() / "office-starts";
+  stdfs::create_directories(bin);
+  std::ofstream(bin / "soffice") << "#!/bin/sh\necho started >> '" << record.string() << "'\nexit 1\n";
+  chmod((bin / "soffice").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  set_env("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+  auto starts = [&] {
+    std::ifstream in(record);
+    return std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+  };
+  for (bool formulas : {false, true}) {
+    layout(5, 2, "", formulas ? "" : "noformula");
+    job_file({"DAT,1,1,x\t", "DAT,7,2,12345\t"});
+    XlsJob j = job(1, 5, 2);
+    run(j);
+    EXPECT_TRUE(texts().empty());
+    EXPECT_TRUE(exists(".xlsx"));
+    EXPECT_EQ(starts(), formulas ? 1 : 0) << (formulas ? "SUM footers" : "no formula");
+  }
+}
+
 // A sheet that does not exist, and no default printer: told, nothing printed.
 TEST_F(XlsRunTest, PrintFailuresAreReported) {
   layout(5, 2);

@@ -3,13 +3,19 @@
 // file's own form.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/codepage/utf8.h"
+#include "platform/proc/clock.h"
 #include "platform/sheet/number_format_local.h"
 #include "platform/sheet/typed_number.h"
 
 namespace {
 
 using namespace platform::sheet;
+
+// m"月"d"日", the format a month and day typed alone get.
+const char* const kMonthDay = reinterpret_cast<const char*>(u8"m\"月\"d\"日\"");
 
 struct NumberCase {
   const char* text;  // Shift-JIS
@@ -18,7 +24,13 @@ struct NumberCase {
   const char* format;  // for a General cell (UTF-8); "" keeps General
 };
 
-class TypedNumber : public ::testing::TestWithParam<NumberCase> {};
+// A clock at 2027-01-01 00:30 in Japan (2026-12-31 15:30 UTC): a date
+// without a year takes the local year.
+class TypedNumber : public ::testing::TestWithParam<NumberCase> {
+ protected:
+  void SetUp() override { platform::proc::set_clock(std::make_shared<platform::proc::FixedClock>(1798731000000)); }
+  void TearDown() override { platform::proc::set_clock(nullptr); }
+};
 
 TEST_P(TypedNumber, ReadsAsTheApplicationDoes) {
   const auto& c = GetParam();
@@ -63,36 +75,63 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2026/12/17 12:00", true, 46373.5, "yyyy/m/d h:mm"},
                       NumberCase{"2026/2/29", false, 0, ""}, NumberCase{"2026/13/1", false, 0, ""},
                       NumberCase{"24:00", false, 0, ""}, NumberCase{"10:60", false, 0, ""},
-                      NumberCase{"2026/12", false, 0, ""}, NumberCase{"12/17", false, 0, ""},
-                      NumberCase{"1900/2/28", false, 0, ""}));
+                      NumberCase{"2026/12", false, 0, ""}, NumberCase{"1900/2/28", false, 0, ""},
+                      // A month and day: this year's (2027 by the clock above).
+                      NumberCase{"12/17", true, 46738, kMonthDay}, NumberCase{"1/1", true, 46388, kMonthDay},
+                      NumberCase{"１２／１７", true, 46738, kMonthDay},
+                      NumberCase{"12/17 10:30", true, 46738.4375, "yyyy/m/d h:mm"},
+                      NumberCase{"2/29", false, 0, ""}, NumberCase{"13/1", false, 0, ""},
+                      NumberCase{"12/32", false, 0, ""}, NumberCase{"0/5", false, 0, ""},
+                      NumberCase{"123/4", false, 0, ""}, NumberCase{"12/17/2026", false, 0, ""}));
+
+// One minute before the local new year the year is still 2026.
+TEST(TypedDate, AMonthAndDayTakeTheLocalYearOfTheClock) {
+  platform::proc::set_clock(std::make_shared<platform::proc::FixedClock>(1798729140000));  // 2026-12-31 23:59 JST
+  auto n = read_typed_number("12/17");
+  platform::proc::set_clock(nullptr);
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(n->value, 46373);
+}
 
 struct FormatCase {
-  const char* local;  // NumberFormatLocal, Shift-JIS
-  const char* file;   // the file's code
+  const char* local;    // NumberFormatLocal, Shift-JIS
+  const char8_t* file;  // the file's code, UTF-8
 };
 
 class LocalFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(LocalFormat, BecomesTheFilesCode) {
-  using platform::codepage::from_utf8;
-  using platform::codepage::to_utf8;
-  EXPECT_EQ(from_utf8(format_code_of_local(to_utf8(GetParam().local))), GetParam().file);
+  EXPECT_EQ(format_code_of_local(platform::codepage::to_utf8(GetParam().local)),
+            reinterpret_cast<const char*>(GetParam().file));
 }
 
+// The yen formats as the Japanese application writes them in its files
+// (its own currency and accounting formats: "¥" quoted, then an escaped
+// minus), where its local form shows the yen sign as 0x5C.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalFormat,
-    ::testing::Values(FormatCase{"G/標準", "General"}, FormatCase{"#,##0", "#,##0"},
-                      FormatCase{"#,##0;[赤]-#,##0", "#,##0;[Red]-#,##0"},
-                      FormatCase{"[青]0;[緑]-0;[黒]0;[白]@", "[Blue]0;[Green]-0;[Black]0;[White]@"},
-                      FormatCase{"[黄]0;[紫]0;[水]0", "[Yellow]0;[Magenta]0;[Cyan]0"},
-                      FormatCase{"[色10]0", "[Color10]0"},
-                      FormatCase{"ggge年m月d日", "[$-411]ggge\"年\"m\"月\"d\"日\""},
-                      FormatCase{"yyyy/m/d(aaa)", "[$-411]yyyy/m/d(aaa)"},
-                      FormatCase{"[$-411]ge.m.d", "[$-411]ge.m.d"},
-                      FormatCase{"yyyy\"年\"m\"月\"", "yyyy\"年\"m\"月\""},
-                      FormatCase{"0.00E+00", "0.00E+00"},
-                      FormatCase{"G/標準\"個\"", "General\"個\""},
-                      FormatCase{"#,##0円", "#,##0\"円\""},
-                      FormatCase{"[DBNum1]G/標準", "[DBNum1]General"}));
+    ::testing::Values(FormatCase{"G/標準", u8"General"}, FormatCase{"#,##0", u8"#,##0"},
+                      FormatCase{"#,##0;[赤]-#,##0", u8"#,##0;[Red]-#,##0"},
+                      FormatCase{"[青]0;[緑]-0;[黒]0;[白]@", u8"[Blue]0;[Green]-0;[Black]0;[White]@"},
+                      FormatCase{"[黄]0;[紫]0;[水]0", u8"[Yellow]0;[Magenta]0;[Cyan]0"},
+                      FormatCase{"[色10]0", u8"[Color10]0"},
+                      FormatCase{"ggge年m月d日", u8"[$-411]ggge\"年\"m\"月\"d\"日\""},
+                      FormatCase{"yyyy/m/d(aaa)", u8"[$-411]yyyy/m/d(aaa)"},
+                      FormatCase{"[$-411]ge.m.d", u8"[$-411]ge.m.d"},
+                      FormatCase{"yyyy\"年\"m\"月\"", u8"yyyy\"年\"m\"月\""},
+                      FormatCase{"0.00E+00", u8"0.00E+00"},
+                      FormatCase{"G/標準\"個\"", u8"General\"個\""},
+                      FormatCase{"#,##0円", u8"#,##0\"円\""},
+                      FormatCase{"[DBNum1]G/標準", u8"[DBNum1]General"},
+                      FormatCase{"\\#,##0", u8"\"¥\"#,##0"},
+                      FormatCase{"\\#,##0.00", u8"\"¥\"#,##0.00"},
+                      FormatCase{"\\#,##0;\\-#,##0", u8"\"¥\"#,##0;\"¥\"\\-#,##0"},
+                      FormatCase{"\\#,##0;[赤]\\-#,##0", u8"\"¥\"#,##0;[Red]\"¥\"\\-#,##0"},
+                      FormatCase{"\\#,##0;[赤]-\\#,##0", u8"\"¥\"#,##0;[Red]-\"¥\"#,##0"},
+                      FormatCase{"_ \\* #,##0_ ;_ \\* \\-#,##0_ ;_ \\* \"-\"_ ;_ @_ ",
+                                 u8"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "},
+                      // Without a yen amount 0x5C escapes the next character.
+                      FormatCase{"#,##0;[赤]\\-#,##0", u8"#,##0;[Red]\\-#,##0"},
+                      FormatCase{"0\\個", u8"0\\個"}, FormatCase{"\"\\\"0", u8"\"\\\"0"}));
 
 }  // namespace

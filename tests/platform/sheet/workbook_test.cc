@@ -17,9 +17,9 @@
 #include "platform/gdi/printer.h"
 #include "platform/sheet/compound_file.h"
 #include "platform/sheet/encrypted_package.h"
-#include "platform/sheet/print_render.h"
 #include "platform/sheet/sheet_error.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/zip_package.h"
 #include "tests/support/sheet_tool.h"
 
 namespace {
@@ -112,6 +112,48 @@ TEST_F(WorkbookTest, PageCopiesWithMergedAreasTakeLinearTime) {
   EXPECT_LT(full, 2 * half) << half << " ms for 15,000 pages, " << full << " ms for 30,000";
 }
 
+// A copy computed by an office program: its formula cells' saved results
+// of every kind reach the formula cells of the workbook; plain cells and
+// formulas without a result are left alone.
+TEST_F(WorkbookTest, FormulaResultsOfAComputedCopyAreKept) {
+  std::string computed = path("computed.xlsx");
+  {
+    std::ifstream in(m_layout, std::ios::binary);
+    ZipPackage package(std::string((std::istreambuf_iterator<char>(in)), {}));
+    // A shared string table beside the layout's inline strings.
+    std::string rels = package.read("xl/_rels/workbook.xml.rels");
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rIdS\" Target=\"sharedStrings.xml\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/sharedStrings\"/>");
+    package.write("xl/_rels/workbook.xml.rels", rels);
+    package.write("xl/sharedStrings.xml",
+                  platform::codepage::to_utf8("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                              "<si><t>見出し</t></si></sst>"));
+    package.write("xl/worksheets/sheet1.xml",
+                  platform::codepage::to_utf8(
+                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                      "<row r=\"9\"><c r=\"A9\"><f>1+1</f><v>2</v></c>"
+                      "<c r=\"B9\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>a&amp;b</v></c>"
+                      "<c r=\"C9\" t=\"b\"><f>TRUE()</f><v>1</v></c>"
+                      "<c r=\"D9\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                      "<c r=\"E9\" t=\"s\"><f>T(A1)</f><v>0</v></c>"
+                      "<c r=\"F9\" t=\"inlineStr\"><f>\"部品\"</f><is><t>部品</t></is></c>"
+                      "<c r=\"G9\"><v>5</v></c><c r=\"H9\"><f>A9</f></c></row></sheetData></worksheet>"));
+    package.save(computed);
+  }
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  for (const char* at : {"A9", "B9", "C9", "D9", "E9", "F9", "G9", "H9"}) ws.set_formula(*parse_cell(at), "=1");
+  ws.set_value({9, 9}, "plain");  // I9: no formula, keeps its value
+  book->take_results(computed);
+  book->save_as(path("out.xlsx"));
+  std::string values = platform::codepage::from_utf8(tool("values '" + path("out.xlsx") + "'"));
+  for (const char* v : {"明細!A9 n 2\n", "明細!B9 s a&b\n", "明細!C9 b True\n", "明細!D9 e #DIV/0!\n",
+                        "明細!E9 s 見出し\n", "明細!F9 s 部品\n", "明細!I9 s plain\n"})
+    EXPECT_NE(values.find(v), std::string::npos) << v << values;
+  for (const char* absent : {"明細!G9 ", "明細!H9 "}) EXPECT_EQ(values.find(absent), std::string::npos) << absent << values;
+}
+
 TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
@@ -151,7 +193,7 @@ TEST_F(WorkbookTest, NotAWorkbookAndDamagedContainersAreRefused) {
   }
 }
 
-TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
+TEST_F(WorkbookTest, PrintAreaPictureAndFormatsAreSavedWithTheSheet) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
   ws.set_value({2, 2}, "12345");
@@ -180,14 +222,15 @@ TEST_F(WorkbookTest, PrintAreaIsDrawnToAPdfOnTheSheetsPaper) {
     EXPECT_NEAR(pics[0].width, 40, 0.01);
   }
   book->set_print_area(ws, "$A$1:$C$6");
-  std::string pdf = std::string(YORB_TEST_OUTPUT) + "/print_area.pdf";
-  fs::remove(pdf);  // the one an earlier run left proves nothing
-  EXPECT_EQ(render_print_pdf(*book, ws, pdf), 1);
-  std::ifstream in(pdf, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(bytes.substr(0, 4), "%PDF");
-  // The layout's page setup is landscape A4.
-  EXPECT_NE(bytes.find("/MediaBox [ 0 0 841.8"), std::string::npos);
+  book->save_as(path("out.xlsx"));
+  const std::string out = path("out.xlsx");
+  EXPECT_TRUE(dump_has(out, "明細 printarea $A$1:$C$6"));
+  EXPECT_TRUE(dump_has(out, "明細 orientation landscape"));  // the layout's page setup is kept
+  EXPECT_TRUE(dump_has(out, "明細!B2 n 12345"));
+  EXPECT_TRUE(dump_has(out, "明細!C5 border bottom thin"));
+  EXPECT_TRUE(dump_has(out, "明細!A4 fill FFFFFF99"));  // colour index 36 of the standard palette
+  // 4 and 2 points right of and below C4's corner, 40 x 12 points (12,700 EMU a point).
+  EXPECT_TRUE(dump_has(out, "picture col=2 row=3 colOff=50800 rowOff=25400 cx=508000 cy=152400"));
 }
 
 }  // namespace
