@@ -33,11 +33,12 @@ constexpr int kSmallestCaptionHeight = 12;
 HFONT select_fitting_caption_font(HDC dc, const std::string& caption, int width, int* inset) {
   for (int height = own_caption_font_height();; --height) {
     HFONT font = create_mincho_font(height);
-    g::select_object(dc, font);
+    HGDIOBJ previous = g::select_object(dc, font);
     *inset = 2 * (sample_width(dc) / 40);
     SIZE s{0, 0};
     g::get_text_extent_point(dc, caption.c_str(), static_cast<int>(caption.size()), &s);
     if (s.cx <= width - 2 * *inset || height <= kSmallestCaptionHeight) return font;
+    g::select_object(dc, previous);  // a selected font is not deleted
     g::delete_object(font);
   }
 }
