@@ -20,6 +20,31 @@ int own_caption_font_height() {
   return d.right == 1024 ? 20 : 16;
 }
 
+namespace {
+
+// Below this a kanji is no longer legible: a caption that does not fit
+// even then is cut as it stands.
+constexpr int kSmallestCaptionHeight = 12;
+
+// Selects the own caption font for `caption` in a strip `width` pixels
+// wide: the height by the desktop, or a smaller one where the caption
+// would not fit between the insets (a prompt is read whole); sets the
+// inset measured in it. The caller deletes the font.
+HFONT select_fitting_caption_font(HDC dc, const std::string& caption, int width, int* inset) {
+  for (int height = own_caption_font_height();; --height) {
+    HFONT font = create_mincho_font(height);
+    HGDIOBJ previous = g::select_object(dc, font);
+    *inset = 2 * (sample_width(dc) / 40);
+    SIZE s{0, 0};
+    g::get_text_extent_point(dc, caption.c_str(), static_cast<int>(caption.size()), &s);
+    if (s.cx <= width - 2 * *inset || height <= kSmallestCaptionHeight) return font;
+    g::select_object(dc, previous);  // a selected font is not deleted
+    g::delete_object(font);
+  }
+}
+
+}  // namespace
+
 int16_t DisplayControl::click_number() const {
   // The prompt strip reports its place in the dialog, the others their ID.
   if (kind() == Kind::Cmd) return static_cast<int16_t>(win::get_dlg_ctrl_id(window()));
@@ -38,11 +63,11 @@ void DisplayControl::on_draw(HDC dc, const RECT& r) {
   HFONT font = create_font(this->font());
   HGDIOBJ old_font = g::select_object(dc, font);
   HFONT own = 0;
-  if (kind() == Kind::Cmd || kind() == Kind::Panel) {
-    own = create_mincho_font(own_caption_font_height());
-    g::select_object(dc, own);
-  }
-  int inset = 2 * (sample_width(dc) / 40);
+  int inset = 0;
+  if (kind() == Kind::Cmd || kind() == Kind::Panel)
+    own = select_fitting_caption_font(dc, caption(), r.right - r.left, &inset);
+  else
+    inset = 2 * (sample_width(dc) / 40);
   UINT format = alignment_format(prop(dispid::Alignment));
   switch (kind()) {
     case Kind::Action: draw_guide_button(dc, r, inset); break;

@@ -100,17 +100,27 @@ INT_PTR run_entry_dialog(const pw::DialogTemplate& tmpl, HWND owner, EntryDialog
   });
 }
 
-HWND caller_main_window() {
+HWND caller_window() {
   auto root = [](HWND w) {
     w = pw::get_top_level(w);
     while (HWND o = pw::get_owner(w)) w = pw::get_top_level(o);
     return w;
   };
-  if (HWND active = pw::get_active_window()) return root(active);
-  auto all = pw::top_level_windows();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (!pw::get_owner(*it) && pw::is_window_visible(*it)) return *it;
-  return 0;
+  auto takes_input = [](HWND w) { return pw::is_window_visible(w) && pw::is_window_enabled(w); };
+  HWND active = pw::get_active_window();
+  if (active && takes_input(pw::get_top_level(active))) return pw::get_top_level(active);
+  HWND main = active ? root(active) : 0;
+  if (!main) {
+    auto all = pw::top_level_windows();
+    for (auto it = all.rbegin(); it != all.rend() && !main; ++it)
+      if (!pw::get_owner(*it) && pw::is_window_visible(*it)) main = *it;
+  }
+  if (!main) return 0;
+  // With nothing of the program active: the window of the main window's
+  // family in front, which is where the user last worked.
+  for (HWND w : pw::top_level_windows())
+    if (takes_input(w) && root(w) == main) return w;
+  return main;
 }
 
 void refuse_beep() { pw::message_beep(0); }

@@ -57,11 +57,12 @@ struct EntryDialog {
 };
 INT_PTR run_entry_dialog(const platform::win::DialogTemplate& tmpl, HWND owner, EntryDialog spec);
 
-// The calling program's main window, which owns a dialog opened with no
-// owner of its own (and is disabled while it runs): the owner chain's root
-// of the active window, else the program's oldest visible unowned window;
-// 0 when it has none.
-HWND caller_main_window();
+// The window a dialog opened with no owner of its own belongs to, and
+// disables while it runs: the caller's active window (which may be another
+// dialog over the main window); with none active, the window in front of
+// the main window's family (the owner chain's root of the active window,
+// else the program's oldest visible unowned window); 0 when it has none.
+HWND caller_window();
 
 // Beeps as the fields do for a refused value.
 void refuse_beep();

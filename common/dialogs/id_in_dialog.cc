@@ -83,6 +83,6 @@ YORB_EXPORT int IdIn(const char* caption, const char* label, char* id, DWORD) {
     hand_back(id, store.cut());
     pw::end_dialog(dlg, (host.ReturnActFlag & kCanItem) ? 0 : 1);
   };
-  INT_PTR r = run_entry_dialog(id_in_template(), caller_main_window(), spec);
+  INT_PTR r = run_entry_dialog(id_in_template(), caller_window(), spec);
   return static_cast<int>(r < 0 ? 0 : r);
 }

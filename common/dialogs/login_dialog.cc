@@ -102,7 +102,7 @@ YORB_EXPORT int Login(const char* caption, char* id, char* password, DWORD) {
     f2.SetText("");
     pw::end_dialog(dlg, result);
   };
-  INT_PTR r = run_entry_dialog(login_template(), caller_main_window(), spec);
+  INT_PTR r = run_entry_dialog(login_template(), caller_window(), spec);
   pw_store.wipe();
   host.wipe();
   return static_cast<int>(r < 0 ? 0 : r);

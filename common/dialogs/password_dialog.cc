@@ -58,7 +58,7 @@ YORB_EXPORT int PassWord(const char* caption, char* password, DWORD) {
     field.SetText("");
     pw::end_dialog(dlg, result);
   };
-  INT_PTR r = run_entry_dialog(password_template(), caller_main_window(), spec);
+  INT_PTR r = run_entry_dialog(password_template(), caller_window(), spec);
   store.wipe();
   host.wipe();
   return r == 1 ? 1 : 0;

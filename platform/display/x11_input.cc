@@ -17,10 +17,13 @@
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input_method.h"
 #include "platform/display/x11_keys.h"
+#include "platform/display/x11_paint.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
+#include "platform/win/messages.h"
 #include "platform/win/window.h"
 
 namespace platform::display {
@@ -114,9 +117,27 @@ void on_key(XKeyEvent& ev) {
     win::inject_chars(text);
 }
 
+// A click while a combo box's list is dropped belongs to that list: on a
+// row it chooses that item, anywhere else it closes the list; the window
+// under the list never gets it. False when no list is dropped.
+bool dropped_list_click(XButtonEvent& ev, HWND top) {
+  DroppedList list = dropped_list(top);
+  if (!list.combo) return false;
+  if (ev.type != ButtonRelease) return true;
+  const RECT& p = list.place;
+  int row = ev.y - p.top - 1;
+  if (ev.x >= p.left && ev.x < p.right && row >= 0 && row < list.rows * list.row)
+    win::send_message(list.combo, win::WMX_CHOOSE_ITEM, static_cast<WPARAM>(list.first + row / list.row), 0);
+  else
+    win::send_message(list.combo, win::CB_SHOWDROPDOWN, 0, 0);
+  input().pressed = 0;
+  return true;
+}
+
 void on_button(XButtonEvent& ev, HWND top) {
   InputState& s = input();
   if (ev.button != Button1 && ev.button != Button3) return;
+  if (dropped_list_click(ev, top)) return;
   RECT r{};
   win::get_window_rect(top, &r);
   POINT screen{r.left + ev.x, r.top + ev.y};

@@ -302,7 +302,72 @@ void draw_tree(cairo_t* cr, HWND wnd, double w, double h) {
   cairo_restore(cr);
 }
 
+// The first combo box among the visible descendants of `wnd` whose list
+// is dropped down (0: none).
+HWND dropped_combo(HWND wnd) {
+  for (HWND c : win::child_windows(wnd)) {
+    if (!win::is_window_visible(c)) continue;
+    if (win::get_class_name(c) == win::kComboBoxClass && win::send_message(c, win::CB_GETDROPPEDSTATE, 0, 0))
+      return c;
+    if (HWND inner = dropped_combo(c)) return inner;
+  }
+  return 0;
+}
+
+void draw_dropped_list(cairo_t* cr, const DroppedList& list) {
+  HWND combo = list.combo;
+  int sel = static_cast<int>(win::send_message(combo, win::CB_GETCURSEL, 0, 0));
+  double x = list.place.left, y = list.place.top;
+  double lw = list.place.right - list.place.left, lh = list.place.bottom - list.place.top;
+  rgb(cr, 1, 1, 1);
+  fill(cr, x, y, lw, lh);
+  cairo_set_line_width(cr, 1);
+  rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, x + 0.5, y + 0.5, lw - 1, lh - 1);
+  cairo_stroke(cr);
+  for (int r = 0; r < list.rows; ++r) {
+    int i = list.first + r;
+    double ry = y + 1 + r * list.row;
+    if (i == sel) {
+      rgb(cr, 0, 0, 0.5);
+      fill(cr, x + 1, ry, lw - 2, list.row);
+      rgb(cr, 1, 1, 1);
+    } else {
+      rgb(cr, 0, 0, 0);
+    }
+    text(cr, list_item(combo, win::CB_GETLBTEXTLEN, win::CB_GETLBTEXT, i), x + 2, ry, lw - 4, list.row,
+         Align::Left, false);
+  }
+}
+
 }  // namespace
+
+DroppedList dropped_list(HWND top) {
+  DroppedList list;
+  HWND combo = dropped_combo(top);
+  if (!combo) return list;
+  RECT frame{}, box{}, all{};
+  win::get_window_rect(top, &frame);
+  win::get_window_rect(combo, &box);
+  win::send_message(combo, win::CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&all));
+  int count = static_cast<int>(win::send_message(combo, win::CB_GETCOUNT, 0, 0));
+  int sel = static_cast<int>(win::send_message(combo, win::CB_GETCURSEL, 0, 0));
+  list.combo = combo;
+  list.row = std::max(1, static_cast<int>(win::send_message(combo, win::CB_GETITEMHEIGHT, 0, 0)));
+  // As many rows as the asked height holds, at least one, at most every item.
+  int fits = std::max(1, (static_cast<int>(all.bottom - box.bottom) - 2) / list.row);
+  list.rows = std::min(count, fits);
+  list.first = std::clamp(static_cast<int>(win::send_message(combo, win::CB_GETTOPINDEX, 0, 0)), 0,
+                          std::max(0, count - list.rows));
+  if (sel >= 0 && sel < list.first) list.first = sel;
+  if (sel >= list.first + list.rows) list.first = sel - list.rows + 1;
+  int height = std::max(1, list.rows) * list.row + 2;
+  int top_y = box.bottom - frame.top;
+  // Over the box where the window has no room below it.
+  if (box.bottom + height > frame.bottom && box.top - height >= frame.top) top_y = box.top - frame.top - height;
+  list.place = {box.left - frame.left, top_y, box.right - frame.left, top_y + height};
+  return list;
+}
 
 void compose_window(cairo_t* cr, HWND top) {
   RECT r{};
@@ -329,6 +394,14 @@ void compose_window(cairo_t* cr, HWND top) {
   cairo_translate(cr, ox, oy);
   draw_tree(cr, top, c.right, c.bottom);
   cairo_restore(cr);
+  // A dropped combo box list lies over the window (clipped to it).
+  if (DroppedList list = dropped_list(top); list.combo) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    draw_dropped_list(cr, list);
+    cairo_restore(cr);
+  }
 }
 
 }  // namespace platform::display

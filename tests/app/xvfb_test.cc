@@ -255,9 +255,6 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
 struct ScreenCase {
   const char* screen;
   const char* frame;  // "WIDTHxHEIGHT" as xdotool prints it
-  // A desktop 1024 pixels wide draws the prompt 20 pixels high, which
-  // at 96 dpi is wider than its strip.
-  bool prompt_fits;
 };
 
 // The bounds of dark pixels (text) in a rectangle of a picture.
@@ -336,12 +333,11 @@ TEST_P(Xvfb4070Screens, FrameSizeAndSpoolPrompt) {
     cairo_surface_destroy(all);
   }
   ASSERT_TRUE(prompted) << "no prompt drawn";
-  if (c.prompt_fits) {
-    // The small caption font, and the text ends before the strip does:
-    // nothing of "取消=9)" is cut off.
-    EXPECT_LT(ink.bottom - ink.top + 1, 18) << "the prompt is drawn in the large font";
-    EXPECT_LE(ink.right, right - 3 - 5) << "the prompt runs to the strip's end";
-  }
+  // The text ends before the strip does: nothing of "取消=9)" is cut
+  // off. (A desktop 1024 pixels wide asks for a 20-pixel caption, which
+  // at 96 dpi is wider than this strip: there the prompt must be smaller.)
+  EXPECT_LT(ink.bottom - ink.top + 1, 18) << "the prompt is drawn in a font too large for its strip";
+  EXPECT_LE(ink.right, right - 3 - 5) << "the prompt runs to the strip's end";
   ASSERT_TRUE(press(screen, d, spool, "Escape"));
   ASSERT_TRUE(wait_until([&] { return !screen.viewable(spool); }, kLimitMs)) << screen.titles();
   ASSERT_TRUE(press(screen, d, frame, "Home"));
@@ -350,9 +346,8 @@ TEST_P(Xvfb4070Screens, FrameSizeAndSpoolPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Xvfb4070Screens,
-                         ::testing::Values(ScreenCase{"640x480", "641x463", true}, ScreenCase{"800x600", "801x578", true},
-                                           ScreenCase{"1024x768", "1025x739", false},
-                                           ScreenCase{"1280x1024", "1025x739", true}),
+                         ::testing::Values(ScreenCase{"640x480", "641x463"}, ScreenCase{"800x600", "801x578"},
+                                           ScreenCase{"1024x768", "1025x739"}, ScreenCase{"1280x1024", "1025x739"}),
                          [](const auto& info) { return std::string("Screen") + info.param.screen; });
 
 // A window on the screen, as xdotool tells it: its place.

@@ -76,6 +76,13 @@ Xvfb::~Xvfb() {
   }
 }
 
+void Xvfb::kill() {
+  if (m_pid <= 0) return;
+  ::kill(m_pid, SIGKILL);
+  ::waitpid(m_pid, nullptr, 0);
+  m_pid = -1;
+}
+
 XClient::XClient(const std::string& display, const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<std::string> env_store = {"DISPLAY=" + display};
   env_store.insert(env_store.end(), env.begin(), env.end());

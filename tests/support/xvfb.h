@@ -16,6 +16,8 @@ class Xvfb {
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   const std::string& display() const { return m_display; }
+  // Ends the server at once (SIGKILL: as if it crashed) and reaps it.
+  void kill();
 
  private:
   int m_pid = -1;

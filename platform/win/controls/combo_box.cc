@@ -1,6 +1,7 @@
 // Combo boxes: a list with a selection shown in the box, which is a
 // read-only choice (drop-down list) or an edit (drop-down, simple). The
-// dropped-down list has no window of its own here; its state is kept. As
+// dropped-down list has no window of its own here; its state is kept and
+// the desktop draws it over the dialog (CB_GETDROPPEDCONTROLRECT). As
 // on the platform, the height a drop-down combo box is given is its
 // list's: the window itself is one row high.
 #include <algorithm>
@@ -222,6 +223,15 @@ LRESULT combo_box_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return st->dropped;
+    case CB_GETDROPPEDCONTROLRECT: {
+      // The box and its list below it (the height it was asked for), on
+      // the screen.
+      if (!lp) return CB_ERR;
+      RECT& r = *reinterpret_cast<RECT*>(lp);
+      get_window_rect(wnd, &r);
+      r.bottom = r.top + std::max<LONG>(r.bottom - r.top, st->dropped_height);
+      return CB_OKAY;
+    }
     case CB_LIMITTEXT:
       st->edit.set_limit(wp ? wp : 0x7FFFFFFE);
       return TRUE;

@@ -6,6 +6,8 @@
 #include "common/dialogs/olec_wrappers.h"
 #include "olec_fixture.h"
 #include "platform/win/caret.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/dialog.h"
 #include "platform/win/keys.h"
 
 namespace olectest {
@@ -179,31 +181,36 @@ struct OwnerCase {
   std::function<int(InputScript&)> run;  // scripts the entry, runs the dialog
 };
 
-// The caller's main window owns the prompt and takes no input while it
-// runs; afterwards it is enabled again.
-TEST_F(FieldDialogs, TheCallersMainWindowOwnsThemAndWaits) {
-  char buf[21], id[21];
-  const OwnerCase cases[] = {
+// The three dialogs, each with an entry that ends it.
+std::vector<OwnerCase> owner_cases() {
+  static char buf[21], id[21];
+  return {
       {"PassWord",
-       [&](InputScript& s) {
+       [](InputScript& s) {
          std::strcpy(buf, "abc");
          win::ScriptedInput input(std::move(s.chars("abc").key(vk::VK_RETURN)));
          return PassWord("C", buf, 0);
        }},
       {"Login",
-       [&](InputScript& s) {
+       [](InputScript& s) {
          std::strcpy(id, "U1");
          std::strcpy(buf, "p9");
          win::ScriptedInput input(std::move(s.key(vk::VK_HOME)));
          return Login("C", id, buf, 0);
        }},
       {"IdIn",
-       [&](InputScript& s) {
+       [](InputScript& s) {
          std::strcpy(id, "A1");
          win::ScriptedInput input(std::move(s.key(vk::VK_RETURN)));
          return IdIn("C", "L", id, 0);
        }},
   };
+}
+
+// The caller's main window owns the prompt and takes no input while it
+// runs; afterwards it is enabled again.
+TEST_F(FieldDialogs, TheCallersMainWindowOwnsThemAndWaits) {
+  const std::vector<OwnerCase> cases = owner_cases();
   for (bool active : {true, false}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (active ? ", frame active" : ", nothing active"));
@@ -218,6 +225,62 @@ TEST_F(FieldDialogs, TheCallersMainWindowOwnsThemAndWaits) {
       c.run(s);
       EXPECT_EQ(owner, m_frame);
       EXPECT_FALSE(frame_enabled);
+      EXPECT_TRUE(win::is_window_enabled(m_frame));
+    }
+  }
+}
+
+// Opened from a dialog that is up over the main window (active, or in
+// front with nothing of the program active), the prompt belongs to that
+// dialog and blocks it: a click on it is refused while the prompt runs,
+// and it takes input again afterwards.
+TEST_F(FieldDialogs, OverAnotherDialogTheyBlockThatDialog) {
+  constexpr int kOpenPrompt = 777, kPress = 4242;
+  const std::vector<OwnerCase> cases = owner_cases();
+  win::DialogTemplate under;
+  under.caption = "伝票";
+  under.cx = 200;
+  under.cy = 60;
+  under.items = {{.class_name = win::kButtonClass, .id = kPress, .x = 10, .y = 10, .cx = 60, .cy = 14,
+                  .text = "押す", .style = win::WS_TABSTOP}};
+  for (bool active : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (active ? ", the dialog active" : ", nothing active"));
+      win::set_active_window(m_frame);
+      HWND below = 0, owner = 0;
+      bool below_enabled = true, pressed = false, below_enabled_after = false, prompt_kept_activation = true;
+      win::dialog_box(under, m_frame, [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (msg == win::WM_INITDIALOG) {
+          below = dlg;
+          win::post_message(dlg, win::WM_COMMAND, kOpenPrompt, 0);
+          return TRUE;
+        }
+        if (msg != win::WM_COMMAND) return std::nullopt;
+        if (LOWORD(wp) == kPress) pressed = true;
+        if (LOWORD(wp) != kOpenPrompt) return 0;
+        if (!active) win::set_active_window(0);  // the program in the background
+        InputScript s;
+        s.then("owner",
+               [&] {
+                 owner = win::get_owner(dialog());
+                 below_enabled = win::is_window_enabled(below);
+               })
+            .click(kPress)
+            .then("still the prompt's", [&] {
+              prompt_kept_activation = win::get_active_window() == dialog();
+              // Back to the prompt, so that its entry ends either way.
+              if (!prompt_kept_activation) win::set_focus(win::get_dlg_item(dialog(), 3001));
+            });
+        c.run(s);
+        below_enabled_after = win::is_window_enabled(below);
+        win::end_dialog(dlg, 1);
+        return 0;
+      });
+      EXPECT_EQ(owner, below);
+      EXPECT_FALSE(below_enabled) << "the dialog under the prompt took input";
+      EXPECT_FALSE(pressed) << "a click reached the dialog under the prompt";
+      EXPECT_TRUE(prompt_kept_activation);
+      EXPECT_TRUE(below_enabled_after);
       EXPECT_TRUE(win::is_window_enabled(m_frame));
     }
   }

@@ -24,6 +24,8 @@
 
 #include "platform/display/x11_display.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/dialog.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/keyboard.h"
@@ -264,6 +266,61 @@ TEST(X11Display, WindowsKeysTextClicksAndTheClipboard) {
     const auto now = static_cast<uint32_t>(display::x_window_of(top));
     return now != 0 && now != lost_xid && screen.viewable(now);
   })) << "the window was not shown again";
+
+  // A dropped combo box list (drawn over the dialog, no window of its
+  // own) takes the clicks on it: a row chooses its item; a click beside
+  // it closes it. The button under the list gets nothing.
+  {
+    using win::DialogItem;
+    win::DialogTemplate t;
+    t.caption = "list";
+    t.style |= win::WS_VISIBLE;
+    t.cx = 160;
+    t.cy = 120;
+    t.items = {
+        DialogItem{.class_name = win::kComboBoxClass, .id = 6, .x = 4, .y = 4, .cx = 80, .cy = 90,
+                   .style = win::WS_TABSTOP | win::CBS_DROPDOWNLIST},
+        DialogItem{.class_name = win::kButtonClass, .id = 8, .x = 4, .y = 24, .cx = 80, .cy = 50, .text = "Under",
+                   .style = win::WS_TABSTOP | win::BS_PUSHBUTTON},
+        DialogItem{.class_name = win::kButtonClass, .id = 9, .x = 100, .y = 24, .cx = 50, .cy = 14, .text = "Beside",
+                   .style = win::WS_TABSTOP | win::BS_PUSHBUTTON},
+    };
+    std::vector<int> commands;
+    HWND dlg = win::create_dialog(t, 0, [&](HWND, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+      if (msg == win::WM_COMMAND && (LOWORD(wp) == 8 || LOWORD(wp) == 9)) commands.push_back(LOWORD(wp));
+      return std::nullopt;
+    });
+    ASSERT_NE(dlg, 0u);
+    HWND combo = win::get_dlg_item(dlg, 6);
+    for (const char* item : {"one", "two", "three", "four", "five"})
+      win::send_message(combo, win::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    win::send_message(combo, win::CB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(pump_for([&] { return screen.viewable(static_cast<uint32_t>(display::x_window_of(dlg))); }));
+    RECT d{}, box{}, beside{};
+    win::get_window_rect(dlg, &d);
+    win::get_window_rect(combo, &box);
+    win::get_window_rect(win::get_dlg_item(dlg, 9), &beside);
+    const int row = static_cast<int>(win::send_message(combo, win::CB_GETITEMHEIGHT, 0, 0));
+    auto click_at = [&](LONG sx, LONG sy) {
+      run(xdo + "mousemove --window " + std::to_string(display::x_window_of(dlg)) + " " + std::to_string(sx - d.left) +
+          " " + std::to_string(sy - d.top) + " click 1");
+    };
+    auto dropped = [&] { return win::send_message(combo, win::CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    win::send_message(combo, win::CB_SHOWDROPDOWN, 1, 0);
+    // The fourth row: under the box, rows of the item height.
+    click_at((box.left + box.right) / 2, box.bottom + 1 + 3 * row + row / 2);
+    EXPECT_TRUE(pump_for([&] { return !dropped(); })) << "the list stayed dropped";
+    EXPECT_EQ(win::send_message(combo, win::CB_GETCURSEL, 0, 0), 3) << "the row clicked was not chosen";
+    win::send_message(combo, win::CB_SHOWDROPDOWN, 1, 0);
+    click_at((beside.left + beside.right) / 2, (beside.top + beside.bottom) / 2);
+    EXPECT_TRUE(pump_for([&] { return !dropped(); })) << "a click beside the list left it dropped";
+    EXPECT_EQ(win::send_message(combo, win::CB_GETCURSEL, 0, 0), 3);
+    // Once closed, the window under it takes clicks again.
+    click_at((beside.left + beside.right) / 2, (beside.top + beside.bottom) / 2);
+    EXPECT_TRUE(pump_for([&] { return !commands.empty(); })) << "no click after the list closed";
+    EXPECT_EQ(commands, std::vector<int>{9}) << "a click meant for the list reached a button";
+    win::destroy_window(dlg);
+  }
 
   // A window that goes away takes its X window with it.
   const auto other_xid = static_cast<uint32_t>(display::x_window_of(other));
