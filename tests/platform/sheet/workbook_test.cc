@@ -108,8 +108,15 @@ TEST_F(WorkbookTest, PageCopiesWithMergedAreasTakeLinearTime) {
     return cpu_ms() - start;
   };
   pages(2000);  // warm
-  double half = pages(15000), full = pages(30000);
-  EXPECT_LT(full, 2 * half) << half << " ms for 15,000 pages, " << full << " ms for 30,000";
+  // Another process's burst can slow one measure; a quadratic copy stays
+  // above the bound in every try, a linear one falls below it in some.
+  std::string tries;
+  for (int t = 0; t < 3; ++t) {
+    double half = pages(15000), full = pages(30000);
+    if (full < 2 * half) return;
+    tries += std::to_string(half) + " ms for 15,000 pages, " + std::to_string(full) + " ms for 30,000; ";
+  }
+  ADD_FAILURE() << tries;
 }
 
 // A copy computed by an office program: its formula cells' saved results
