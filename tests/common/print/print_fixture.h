@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/print/multi_calls.h"
+#include "common/print/spool_replay.h"
 #include "common/util/printer_settings/control_codes.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/gdi/gdi.h"
@@ -115,5 +117,16 @@ class PrintTest : public ::testing::Test {
   int m_spool = -1;
   std::filesystem::path m_spool_path;
 };
+
+// One drawn page (a rectangle) as a document named `title` on the
+// printer of `pc`, which must take it whole.
+inline void print_drawn_page(PrintContext& pc, const std::string& title) {
+  gdi::start_doc(pc.cDC1.hDC, title.c_str());
+  pc.PrintMode = 3;
+  YorbStartPage(&pc);
+  MultiRectangle(&pc, 100, 100, 400, 400);
+  YorbEndPage(&pc);
+  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+}
 
 }  // namespace printtest

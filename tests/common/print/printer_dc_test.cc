@@ -263,12 +263,7 @@ TEST_F(PrinterDcTest, DrawnPagesGoToCupsAsPdf) {
   set_printer("Laser,YPDF,CUPS:" + testsupport::cups_env().queue);
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
   std::string title = job_title("pdf");
-  gdi::start_doc(pc.cDC1.hDC, title.c_str());
-  pc.PrintMode = 3;
-  YorbStartPage(&pc);
-  MultiRectangle(&pc, 100, 100, 400, 400);
-  YorbEndPage(&pc);
-  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  ASSERT_NO_FATAL_FAILURE(print_drawn_page(pc, title));
   auto job = testsupport::wait_for_cups_job(title);
   EXPECT_EQ(job.content_type, "application/pdf");
   EXPECT_EQ(job.data.substr(0, 5), "%PDF-");

@@ -75,12 +75,7 @@ TEST_F(Run4070PrintersTest, TheSchedulersQueueIsDeclaredAndAPrintReachesIt) {
   pc.PaperSize = 9;
   ASSERT_TRUE(GetPrinterCDC(0, "c", ini, "4070", &pc));
   std::string title = "run-4070-" + std::to_string(::getpid());
-  gdi::start_doc(pc.cDC1.hDC, title.c_str());
-  pc.PrintMode = 3;
-  YorbStartPage(&pc);
-  MultiRectangle(&pc, 100, 100, 400, 400);
-  YorbEndPage(&pc);
-  ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+  ASSERT_NO_FATAL_FAILURE(print_drawn_page(pc, title));
   testsupport::CupsJob job = testsupport::wait_for_cups_job(title);
   EXPECT_EQ(job.content_type, "application/pdf");
   EXPECT_EQ(job.data.substr(0, 5), "%PDF-");
