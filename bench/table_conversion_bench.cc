@@ -153,6 +153,20 @@ void prepare() {
 
 std::string rows_in_table() { return benchserver::value_or_die(g.direct, "SELECT count(*) FROM f050"); }
 
+// The libpq loops' start: the table made again inside their transaction.
+void begin_table() {
+  benchserver::value_or_die(g.direct, "BEGIN");
+  for (const std::string& sql : g.schema) benchserver::value_or_die(g.direct, sql);
+}
+
+// Their end, as DbxToSQL ends: commit, analyse, then check every row landed.
+void end_inserts(benchmark::State& state, double start) {
+  benchserver::value_or_die(g.direct, "COMMIT");
+  benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
+  state.SetIterationTime(now_seconds() - start);
+  if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+}
+
 void BM_DbxToSQL(benchmark::State& state) {
   for (auto _ : state) {
     double start = now_seconds();
@@ -166,17 +180,13 @@ void BM_DbxToSQL(benchmark::State& state) {
 void BM_LibpqInserts(benchmark::State& state) {
   for (auto _ : state) {
     double start = now_seconds();
-    benchserver::value_or_die(g.direct, "BEGIN");
-    for (const std::string& sql : g.schema) benchserver::value_or_die(g.direct, sql);
+    begin_table();
     for (const std::string& sql : g.inserts) {
       PGresult* r = PQexec(g.direct, sql.c_str());
       if (PQresultStatus(r) != PGRES_COMMAND_OK) state.SkipWithError(PQresultErrorMessage(r));
       PQclear(r);
     }
-    benchserver::value_or_die(g.direct, "COMMIT");
-    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
-    state.SetIterationTime(now_seconds() - start);
-    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+    end_inserts(state, start);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -185,8 +195,7 @@ void BM_LibpqInserts(benchmark::State& state) {
 void BM_LibpqPipelined(benchmark::State& state) {
   for (auto _ : state) {
     double start = now_seconds();
-    benchserver::value_or_die(g.direct, "BEGIN");
-    for (const std::string& sql : g.schema) benchserver::value_or_die(g.direct, sql);
+    begin_table();
     PQenterPipelineMode(g.direct);
     size_t pending = 0;
     auto drain = [&] {
@@ -207,10 +216,7 @@ void BM_LibpqPipelined(benchmark::State& state) {
     }
     drain();
     PQexitPipelineMode(g.direct);
-    benchserver::value_or_die(g.direct, "COMMIT");
-    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
-    state.SetIterationTime(now_seconds() - start);
-    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+    end_inserts(state, start);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -228,8 +234,7 @@ void BM_LibpqPrepared(benchmark::State& state) {
   std::vector<const char*> params(n);
   for (auto _ : state) {
     double start = now_seconds();
-    benchserver::value_or_die(g.direct, "BEGIN");
-    for (const std::string& text : g.schema) benchserver::value_or_die(g.direct, text);
+    begin_table();
     PQenterPipelineMode(g.direct);
     PQsendPrepare(g.direct, "convbench_insert", sql.c_str(), 0, nullptr);
     size_t pending = 1, bytes = 0;
@@ -253,11 +258,8 @@ void BM_LibpqPrepared(benchmark::State& state) {
     }
     drain();
     PQexitPipelineMode(g.direct);
-    benchserver::value_or_die(g.direct, "COMMIT");
     benchserver::value_or_die(g.direct, "DEALLOCATE convbench_insert");
-    benchserver::value_or_die(g.direct, "VACUUM ANALYZE f050;");
-    state.SetIterationTime(now_seconds() - start);
-    if (rows_in_table() != std::to_string(kRows)) state.SkipWithError("inserts failed");
+    end_inserts(state, start);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
