@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/btrieve/lock_file.h"
+#include "platform/btrieve/position_set.h"
 #include "platform/btrieve/store.h"
 
 namespace btrieve {
@@ -46,7 +47,7 @@ struct SharedFile {
   bool in_transaction = false;  // enlisted in this process's transaction
   bool holds_transaction_byte = false;
   std::unordered_map<int64_t, RecordLock> locks;
-  std::set<int64_t> touched;  // positions written in the transaction
+  PositionSet touched;  // positions written in the transaction
 };
 
 // Where a handle stands. Logical: on a key path, at a (sort form,

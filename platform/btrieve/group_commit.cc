@@ -177,7 +177,7 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   std::vector<std::string> images(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     Journal mine = j;
-    int16_t s = i == j.decider ? kOk : files[i]->store.row_images(files[i]->touched, mine.images);
+    int16_t s = i == j.decider ? kOk : files[i]->store.row_images(files[i]->touched.ascending(), mine.images);
     if (s == kOk) s = write_journal(journal_path(j.files[i]), mine);
     if (s != kOk) {
       drop_journals(i);

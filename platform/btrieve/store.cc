@@ -805,7 +805,7 @@ constexpr int64_t kCommitMemorySeconds = 7 * 24 * 3600;
 
 }  // namespace
 
-int16_t Store::row_images(const std::set<int64_t>& positions, std::string& out) {
+int16_t Store::row_images(const std::vector<int64_t>& positions, std::string& out) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(m_db, "SELECT * FROM rec WHERE pos = ?1", -1, &st, nullptr) != SQLITE_OK) return kIoError;
   int16_t status = kOk;

@@ -8,7 +8,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -121,7 +120,7 @@ class Store {
 
   // Commits over several files (group_commit.cc). A row image holds every
   // column of a row, or says that the row is gone.
-  int16_t row_images(const std::set<int64_t>& positions, std::string& out);
+  int16_t row_images(const std::vector<int64_t>& positions, std::string& out);
   // Records the group commit `tid` in the open transaction.
   int16_t record_commit(const std::string& tid);
   // Whether the group commit `tid` went into this file (kOk: it did,

@@ -16,6 +16,10 @@ constexpr int32_t kFetchBatch = 3000;
 constexpr int32_t kAscending = 1;
 // Files above 11 keep their cursor state in slot 0.
 constexpr unsigned kLastCursorFile = 11;
+// The windows are let breathe every this many records (and before the
+// first): a pass over the message queue costs as much as converting a
+// record, and 64 records take about a millisecond.
+constexpr uint32_t kRecordsPerPump = 64;
 
 // The new file's own transaction: ended on every way out (a failed run
 // removes the file anyway).
@@ -76,8 +80,8 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   KeyedTransaction inserts(pcc, owner, file);
   if (!inserts.begin()) return FALSE;
   const unsigned cursor_slot = file > kLastCursorFile ? 0 : file;
-  for (;;) {
-    screen.pump();
+  for (uint32_t records = 0;; ++records) {
+    if (records % kRecordsPerPump == 0) screen.pump();
     std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "FETCH %d in mycursor ", kFetchBatch);
     if (conversion_dbms(pcc, owner, rec::DB_FETCH_CURSOR, file, 1, kFetchBatch) != 0) return FALSE;
     if (pcc.Dbms1.RowCount[cursor_slot] == 0) break;

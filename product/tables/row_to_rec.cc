@@ -228,7 +228,7 @@ const char* entry_value(const Entries& entries, const char* name, std::string& w
 void convert_text_array(const Entries& entries, const Column& c, uint8_t* record, const char* value) {
   // Buffers kept from row to row: every row of a cursor has its arrays.
   thread_local std::vector<char> list;
-  thread_local std::string work, partner_list, map, element;
+  thread_local std::string work, partner_list, map;
   list.assign(value, value + std::strlen(value) + 1);
   RowArrange(list.data());
   char partner[7];
@@ -239,16 +239,27 @@ void convert_text_array(const Entries& entries, const Column& c, uint8_t* record
     array_list(partner_value, partner_list);
   else
     partner_list.clear();
-  const char* p = list.data();
+  // The partner's element i starts at map_at; the walk goes on from the
+  // one before instead of counting commas from the start each time.
+  bool has_map = partner_value != nullptr;
+  size_t map_at = 0;
+  char* p = list.data();
   for (uint16_t i = 0; i < c.count && *p; ++i) {
-    const char* comma = std::strchr(p, ',');
-    if (comma)
-      element.assign(p, comma);
-    else
-      element.assign(p);
-    bool has_map = partner_value && list_element(partner_list, i, map);
-    restore_text(element.c_str(), has_map ? map.c_str() : nullptr,
-                 reinterpret_cast<char*>(record + c.offset + i * c.stride()), c.length);
+    char* comma = std::strchr(p, ',');
+    if (comma) *comma = '\0';  // the element ends there; the list is a copy
+    if (has_map && i > 0) {
+      size_t before = partner_list.find(',', map_at);
+      if (before == std::string::npos || before + 1 >= partner_list.size())
+        has_map = false;
+      else
+        map_at = before + 1;
+    }
+    if (has_map) {
+      size_t end = partner_list.find(',', map_at);
+      map.assign(partner_list, map_at, end == std::string::npos ? std::string::npos : end - map_at);
+    }
+    restore_text(p, has_map ? map.c_str() : nullptr, reinterpret_cast<char*>(record + c.offset + i * c.stride()),
+                 c.length);
     if (!comma) break;
     p = comma + 1;
   }

@@ -154,6 +154,20 @@ TEST(RowToRec, TextArraysAndTheirElements) {
   EXPECT_EQ(tables::row_array_value(*w.block, "a05012", work), nullptr);
 }
 
+// An element whose partner list has run out has no map: its field keeps
+// what it had, and so do the elements after it.
+TEST(RowToRec, TextArrayElementsBeyondThePartnerListKeepTheirFields) {
+  Work w;
+  auto& r = w.area->File05.Record;
+  set_text(r.f05011[1], "KEEP1");
+  set_text(r.f05011[2], "KEEP2");
+  std::string values = "{" + value_of("P1", 50) + "," + value_of("P2", 50) + "," + value_of("P3", 50) + "}";
+  convert(w, 5, {{"f05011", values}, {"a05011", "{\"" + map_of("P1", 50) + "\"}"}});
+  EXPECT_EQ(std::string(r.f05011[0]).rfind("P1", 0), 0u);
+  EXPECT_STREQ(r.f05011[1], "KEEP1");
+  EXPECT_STREQ(r.f05011[2], "KEEP2");
+}
+
 TEST(RowToRec, LockWordAndAggregates) {
   Work w;
   w.block->RowExflag = 77;
