@@ -41,9 +41,8 @@ size_t append_well_formed(std::string& out, const char* text, size_t limit, size
 // Unscrambles `text` into `out` (reused from call to call: rows are read
 // one text after another).
 const char* unscrambled(const char* text, std::vector<char>& out) {
-  size_t len = std::strlen(text);
-  // A few zero bytes behind the text keep the rebuild from reading on.
-  out.assign(len + 4, '\0');
+  const size_t len = std::strlen(text);
+  if (out.size() < len + 1) out.resize(len + 1);
   Decodeing(text, out.data());
   return out.data();
 }
@@ -90,12 +89,18 @@ bool restore_text(const char* value, const char* partner, char* field, unsigned 
   if (!partner) return false;
   thread_local std::vector<char> full_buffer, map_buffer;
   const char* full = unscrambled(value, full_buffer);
-  const char* map = unscrambled(partner, map_buffer);
   // The map comes back padded to n characters; it never needs more room
-  // than the field has.
-  size_t map_len = strnlen(map, n);
-  std::memcpy(field, map, map_len);
-  field[map_len] = '\0';
+  // than the field has. Unscrambling works byte by byte from the start, so
+  // only its first n bytes are unscrambled.
+  const size_t stored_len = strnlen(partner, n);
+  if (map_buffer.size() < stored_len + 1) map_buffer.resize(stored_len + 1);
+  char* map = map_buffer.data();
+  std::memcpy(map, partner, stored_len);
+  map[stored_len] = '\0';
+  Decodeing(map, map);
+  // An unscrambled byte may be a NUL: the map ends there.
+  const size_t map_len = std::strlen(map);
+  std::memcpy(field, map, map_len + 1);
   KanaDecoding(full, field);
   // Where the field's room ran out in the middle of a character, the lone
   // first byte becomes a blank, so that a text read back is well-formed.

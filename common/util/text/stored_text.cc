@@ -43,6 +43,20 @@ void map_bytes(char* text, size_t len, const ByteMap& map) {
   }
 }
 
+// Codeing's walk fused with the copy: one pass, reading up to the NUL. Each
+// byte is read before its place in `out` is written, so `out` may be `text`.
+void map_copy(const char* text, char* out, const ByteMap& map) {
+  size_t pos = 0;
+  for (unsigned char c; (c = static_cast<unsigned char>(text[pos])) != 0; ++pos) {
+    if (is_lead_byte(c)) {
+      out[pos] = static_cast<char>(c);
+      if ((c = static_cast<unsigned char>(text[++pos])) == 0) break;  // a lead byte that ends the text stays
+    }
+    out[pos] = static_cast<char>(map[c]);
+  }
+  out[pos] = '\0';
+}
+
 void width_map(char* text) {
   size_t len = std::strlen(text);
   for (size_t pos = 0; pos < len;) {
@@ -121,16 +135,12 @@ namespace yt = yorb::text;
 
 void Codeing(const char* text, char* out) {
   if (!out) return;
-  std::string_view in = yt::view_of(text);
-  yt::copy_out(in, out);
-  yt::scramble(out, in.size());
+  yt::map_copy(text ? text : "", out, yt::kScramble);
 }
 
 void Decodeing(const char* text, char* out) {
   if (!out) return;
-  std::string_view in = yt::view_of(text);
-  yt::copy_out(in, out);
-  yt::unscramble(out, in.size());
+  yt::map_copy(text ? text : "", out, yt::kUnscramble);
 }
 
 void KanaCoding(char* text) {
