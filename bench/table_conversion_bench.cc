@@ -191,6 +191,19 @@ void BM_LibpqInserts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Ends a batch of the pipeline and reads its answers up to the sync.
+void sync_pipeline(benchmark::State& state, const char* failure) {
+  PQpipelineSync(g.direct);
+  for (;;) {
+    PGresult* r = PQgetResult(g.direct);
+    if (!r) continue;
+    ExecStatusType st = PQresultStatus(r);
+    PQclear(r);
+    if (st == PGRES_PIPELINE_SYNC) return;
+    if (st != PGRES_COMMAND_OK) state.SkipWithError(failure);
+  }
+}
+
 // The same statements through libpq's pipeline mode, a sync every 1,000.
 void BM_LibpqPipelined(benchmark::State& state) {
   for (auto _ : state) {
@@ -199,15 +212,7 @@ void BM_LibpqPipelined(benchmark::State& state) {
     PQenterPipelineMode(g.direct);
     size_t pending = 0;
     auto drain = [&] {
-      PQpipelineSync(g.direct);
-      for (;;) {
-        PGresult* r = PQgetResult(g.direct);
-        if (!r) continue;
-        ExecStatusType st = PQresultStatus(r);
-        PQclear(r);
-        if (st == PGRES_PIPELINE_SYNC) break;
-        if (st != PGRES_COMMAND_OK) state.SkipWithError("pipelined insert failed");
-      }
+      sync_pipeline(state, "pipelined insert failed");
       pending = 0;
     };
     for (const std::string& sql : g.inserts) {
@@ -239,15 +244,7 @@ void BM_LibpqPrepared(benchmark::State& state) {
     PQsendPrepare(g.direct, "convbench_insert", sql.c_str(), 0, nullptr);
     size_t pending = 1, bytes = 0;
     auto drain = [&] {
-      PQpipelineSync(g.direct);
-      for (;;) {
-        PGresult* r = PQgetResult(g.direct);
-        if (!r) continue;
-        ExecStatusType st = PQresultStatus(r);
-        PQclear(r);
-        if (st == PGRES_PIPELINE_SYNC) break;
-        if (st != PGRES_COMMAND_OK) state.SkipWithError("prepared insert failed");
-      }
+      sync_pipeline(state, "prepared insert failed");
       pending = bytes = 0;
     };
     for (size_t r = 0; r < g.values.size(); ++r) {
