@@ -142,6 +142,8 @@ int32_t fetch(const Call& c, uint32_t batch_size) {
     b->BatchCount[f] = n;
     b->CursorState[f] = kCursorBatchHeld;
     if (n != 0 && batch_size != 0 && n != batch_size) b->CursorState[f] = kCursorLastBatch;
+    // More rows are likely: the server reads them while these are handed out.
+    else if (n != 0 && o.ok) pq::send_ahead(b->PgConn, sql);
   }
   if (b->RowCount[f] != 0) {
     const pg_result* batch = b->CursorResult[f];
@@ -154,6 +156,7 @@ int32_t fetch(const Call& c, uint32_t batch_size) {
     }
     int row = static_cast<int>(b->BatchCount[f] - b->RowCount[f]);
     if (!render_row(b, batch, row)) status = row_text_overflow(c);
+    if (row % 16 == 15) pq::receive_ahead(b->PgConn);
   }
   return finish_with(c, status);
 }

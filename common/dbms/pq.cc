@@ -1,6 +1,8 @@
 // libpq calls of the record layer, with the test hook that fails chosen calls.
 #include "common/dbms/pq.h"
 
+#include "common/dbms/pq_ahead.h"
+
 #include <libpq-fe.h>
 #include <strings.h>
 
@@ -158,6 +160,7 @@ Result collect(pg_conn* c, const char* sql) {
 }
 
 void forget(const pg_conn* c) {
+  ahead::forget(c);
   std::lock_guard lock(g_pipeline_mutex);
   pipelines().erase(c);
 }
@@ -166,6 +169,7 @@ void forget(const pg_conn* c) {
 
 bool send_unawaited(pg_conn* c, const char* sql) {
   if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
+  ahead::before(c, sql);
   if (should_fail(Call::Exec)) {
     std::lock_guard lock(g_pipeline_mutex);
     pipelines()[c].arrived.push_back({sql, Result()});
@@ -185,6 +189,7 @@ bool send_unawaited(pg_conn* c, const char* sql) {
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
   if (!c || PQstatus(c) != CONNECTION_OK) return false;
+  ahead::before(c, sql.c_str());
   // The literals it stands for keep their backslashes only so.
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
   if (!conforming || std::strcmp(conforming, "on") != 0) return false;
@@ -228,6 +233,7 @@ std::vector<Answer> take_answers(pg_conn* c) {
 }
 
 void settle(pg_conn* c) {
+  ahead::before(c, nullptr);
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
@@ -284,6 +290,7 @@ void finish(pg_conn* c) {
 bool reset(pg_conn* c) {
   if (!c) return false;
   settle(c);
+  ahead::forget(c);
   PQreset(c);
   return PQstatus(c) == CONNECTION_OK;
 }
@@ -305,6 +312,12 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
 Result exec(pg_conn* c, const char* sql) {
+  if (c && ahead::answers(c, sql)) {
+    Result batch = ahead::take(c);
+    if (should_fail(Call::Exec)) return Result();
+    return batch;
+  }
+  ahead::before(c, sql);
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);

@@ -109,6 +109,21 @@ void settle(pg_conn* c);
 // How many statements sent unawaited still wait for their answers.
 std::size_t unawaited_count(const pg_conn* c);
 
+// --- a cursor's next batch read ahead
+// Sends a forward "FETCH n IN|FROM name" again at once, so the server
+// reads the next batch while the caller works through this one; the exec
+// of the same text takes its answer. Only inside a transaction, with
+// nothing else outstanding, and not for a cursor declared with a locking
+// clause (its rows would be locked before they are asked for). A DECLARE
+// or CLOSE of the cursor drops the batch; another FETCH or MOVE of it first
+// gives the batch back (MOVE BACKWARD). False when nothing was sent.
+bool send_ahead(pg_conn* c, const char* sql);
+// Takes in what has come of that batch so far, without waiting: the server
+// stops writing a large batch once the socket's buffer is full.
+void receive_ahead(pg_conn* c);
+// Whether a batch read ahead is held or on its way (tests).
+bool has_ahead(const pg_conn* c);
+
 // --- COPY ... FROM STDIN
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length);
 bool put_copy_end(pg_conn* c);
