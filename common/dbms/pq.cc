@@ -112,7 +112,7 @@ Result read_answer(pg_conn* c, bool* synced) {
 // Sends `sql` (when given) behind the outstanding statements, marks the
 // sync point, reads every answer and leaves pipeline mode. Returns the
 // answer to `sql`.
-Result collect(pg_conn* c, const char* sql) {
+Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result* behind_answer = nullptr) {
   std::vector<std::string> sent;
   {
     std::lock_guard lock(g_pipeline_mutex);
@@ -121,6 +121,7 @@ Result collect(pg_conn* c, const char* sql) {
     pipelines()[c].prepared.clear();
   }
   bool mine = sql && send_extended(c, sql);
+  bool extra = mine && behind && send_extended(c, behind);
   bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
   std::vector<Answer> answers;
   for (std::string& text : sent) {
@@ -128,6 +129,8 @@ Result collect(pg_conn* c, const char* sql) {
     answers.push_back({std::move(text), std::move(r)});
   }
   Result own = mine && !synced && PQstatus(c) != CONNECTION_BAD ? read_answer(c, &synced) : Result();
+  Result theirs = extra && !synced && PQstatus(c) != CONNECTION_BAD ? read_answer(c, &synced) : Result();
+  if (behind_answer) *behind_answer = std::move(theirs);
   // Up to the sync point; a null marks the end of a statement's answer, two
   // in a row mean nothing more is coming.
   for (int nulls = 0; !synced && nulls < 2 && PQstatus(c) != CONNECTION_BAD;) {
@@ -318,6 +321,20 @@ Result exec(pg_conn* c, const char* sql) {
     return batch;
   }
   ahead::before(c, sql);
+  // A cursor walked before gets its first batch with its DECLARE's answer.
+  if (std::string behind = c ? ahead::behind_declare(c, sql) : ""; !behind.empty()) {
+    if (should_fail(Call::Exec)) {
+      settle(c);
+      return Result();
+    }
+    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return Result(PQexec(c, sql));
+    Result batch;
+    Result own = collect(c, sql, behind.c_str(), &batch);
+    // A FETCH that did not run (its DECLARE failed) answers nothing.
+    if (state(own.get()) == State::CommandOk && batch.get() && PQresultStatus(batch.get()) != PGRES_PIPELINE_ABORTED)
+      ahead::keep(c, behind, std::move(batch));
+    return own;
+  }
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);

@@ -27,7 +27,8 @@ struct Ahead {
 
 struct Kept {
   std::optional<Ahead> ahead;
-  std::set<std::string> locking;  // cursors declared FOR UPDATE/SHARE
+  std::set<std::string> locking;               // cursors declared FOR UPDATE/SHARE
+  std::map<std::string, std::string> walked;    // cursor -> its last forward FETCH
 };
 
 std::mutex g_mutex;
@@ -123,6 +124,7 @@ bool send_ahead(pg_conn* c, const char* sql) {
   Kept& k = kept()[c];
   if (k.ahead || k.locking.count(*cursor)) return false;
   if (PQsendQuery(c, sql) != 1) return false;
+  k.walked[*cursor] = sql;
   k.ahead = Ahead{sql, *cursor, true, Result()};
   return true;
 }
@@ -174,6 +176,11 @@ void before(pg_conn* c, const char* sql) {
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     bool declare = strncasecmp(p, "DECLARE", 7) == 0, close = strncasecmp(p, "CLOSE", 5) == 0;
     bool moves = strncasecmp(p, "FETCH", 5) == 0 || strncasecmp(p, "MOVE", 4) == 0;
+    if (moves && strncasecmp(p, "FETCH", 5) == 0)
+      if (std::optional<std::string> walked = forward_fetch(p)) {
+        kept()[c].walked[*walked] = sql;
+        it = kept().find(c);
+      }
     if (!declare && (it == kept().end() || !it->second.ahead || (!close && !moves))) return;
     w = words_of(p);
     Kept& k = kept()[c];
@@ -199,6 +206,25 @@ void before(pg_conn* c, const char* sql) {
     std::string back = "MOVE BACKWARD " + std::to_string(rows) + " IN " + cursor;
     PQclear(PQexec(c, back.c_str()));
   }
+}
+
+std::string behind_declare(const pg_conn* c, const char* sql) {
+  const char* p = sql;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (strncasecmp(p, "DECLARE", 7) != 0) return "";
+  std::lock_guard lock(g_mutex);
+  auto it = kept().find(c);
+  if (it == kept().end() || it->second.ahead || it->second.walked.empty()) return "";
+  std::vector<std::string> w = words_of(p);
+  if (w.size() < 2 || locks_rows(w)) return "";
+  auto walked = it->second.walked.find(w[1]);
+  return walked == it->second.walked.end() ? "" : walked->second;
+}
+
+void keep(pg_conn* c, const std::string& fetch, Result batch) {
+  std::optional<std::string> cursor = forward_fetch(fetch.c_str());
+  std::lock_guard lock(g_mutex);
+  kept()[c].ahead = Ahead{fetch, cursor.value_or(""), false, std::move(batch)};
 }
 
 void forget(const pg_conn* c) {

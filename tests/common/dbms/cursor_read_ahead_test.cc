@@ -143,4 +143,28 @@ TEST_F(ReadAheadTest, RowsOfALockingCursorAreNotReadBeforeTheyAreAsked) {
   ASSERT_EQ(call(DBMS_UPDATE, "DROP TABLE " + table), 0) << message();
 }
 
+TEST_F(ReadAheadTest, ACursorWalkedBeforeGetsItsFirstBatchWithItsDeclaration) {
+  const std::string seq = table + "_s";
+  ASSERT_EQ(call(DBMS_UPDATE, "CREATE SEQUENCE " + seq), 0) << message();
+  begin();
+  declare("SELECT g AS n FROM generate_series(1, 5) g");
+  ASSERT_EQ(next(), "n=1");
+  end();
+  begin();
+  declare("SELECT nextval('" + seq + "') AS n FROM generate_series(1, 30)");
+  // The first batch was read with the declaration, before any fetch.
+  EXPECT_EQ(other("SELECT last_value FROM " + seq), "20");
+  std::vector<std::string> got;
+  for (std::string row; !(row = next()).empty();) got.push_back(row);
+  expect_numbered(got, 30);
+  end();
+  // Walked with another FETCH this time: it starts at the first row.
+  begin();
+  declare("SELECT g AS n FROM generate_series(1, 30) g ORDER BY g");
+  got.clear();
+  for (std::string row; !(row = next("FETCH 7 FROM c1", 7)).empty();) got.push_back(row);
+  expect_numbered(got, 30);
+  end();
+}
+
 }  // namespace

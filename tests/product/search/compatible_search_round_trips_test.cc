@@ -1,8 +1,11 @@
-// How often one CompatibleSearch waits for the server, read from libpq's
-// own trace of the messages the connection sends: every simple Query and
-// every Sync that ends a batch of statements is one wait for the answer.
-// Each pass sends BEGIN and DECLARE, FETCH 20 until a batch comes back
-// short, CLOSE and END; BEGIN travels with DECLARE and CLOSE with END.
+// How often one CompatibleSearch sends the server a batch of statements
+// to answer, read from libpq's own trace of the messages the connection
+// sends: every simple Query and every Sync ends one. Each pass sends BEGIN
+// and DECLARE, FETCH 20 until a batch comes back short, CLOSE and END;
+// BEGIN travels with DECLARE and CLOSE with END. A cursor walked before on
+// the connection gets its first FETCH with its DECLARE, and a full batch
+// sends the next FETCH at once, answered while the rows are handed out: of
+// the Querys and Syncs, only the Syncs are waited for.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -70,10 +73,11 @@ TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
   struct Case {
     int side_a, side_b, waits;
   } cases[] = {
-      {0, 0, 6},    // each pass: BEGIN+DECLARE, one empty batch, CLOSE+END
-      {5, 0, 6},    // a short batch is the last one
-      {20, 0, 7},   // a full batch asks once more and finds nothing
-      {30, 20, 8},  // 20 + 10 on side A, 20 + nothing on side B
+      // The connection's first search: pass A's FETCH goes on its own.
+      {0, 0, 5},    // A: BEGIN+DECLARE, FETCH, CLOSE+END; B: BEGIN+DECLARE+FETCH, CLOSE+END
+      {5, 0, 4},    // each pass: BEGIN+DECLARE+FETCH (a short batch is the last), CLOSE+END
+      {20, 0, 5},   // A's full batch sends FETCH once more and it finds nothing
+      {30, 20, 6},  // each pass: BEGIN+DECLARE+FETCH, FETCH sent ahead, CLOSE+END
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.side_a) + " + " + std::to_string(c.side_b) + " rows");
