@@ -287,6 +287,22 @@ void BM_PsqlCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// For scale: \copy with the TRUNCATE in its transaction, which lets a
+// server at wal_level minimal skip the WAL as it does for DbxToSQL's table
+// created in its own.
+void BM_PsqlCopyOneTransaction(benchmark::State& state) {
+  auto& env = benchserver::server().env;
+  std::string psql = "PGCLIENTENCODING=SJIS PGHOST='" + env["PGHOST"] + "' PGPORT=" + env["PGPORT"] + " PGUSER=" +
+                     env["PGUSER"] + " psql -X -q -1 -v ON_ERROR_STOP=1 -d " + kDatabase;
+  for (auto _ : state) {
+    double start = now_seconds();
+    int rc = std::system((psql + " -c 'TRUNCATE f050' -c \"\\copy f050 FROM '" + g.copy_file + "'\"").c_str());
+    state.SetIterationTime(now_seconds() - start);
+    if (rc != 0 || rows_in_table() != std::to_string(kRows)) state.SkipWithError("psql failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 void BM_SQLToDbx(benchmark::State& state) {
   // The table as DbxToSQL leaves it.
   if (!DbxToSQL(g.pcc, 0, kFile)) state.SkipWithError("DbxToSQL failed");
@@ -361,6 +377,7 @@ BENCHMARK(BM_LibpqPipelined)->UseManualTime()->Iterations(2)->Unit(benchmark::kM
 BENCHMARK(BM_LibpqPrepared)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VacuumAnalyze)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsqlCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsqlCopyOneTransaction)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLToDbx)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqFetch)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -398,6 +415,8 @@ int main(int argc, char** argv) {
               kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
               t["BM_DbxToSQL"] <= 2 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
               t["BM_LibpqPipelined"], t["BM_LibpqPrepared"], t["BM_VacuumAnalyze"]);
+  std::printf("%d rows, psql \\copy with its TRUNCATE in one transaction %.2f s (DbxToSQL %.2f times that)\n", kRows,
+              t["BM_PsqlCopyOneTransaction"], t["BM_DbxToSQL"] / t["BM_PsqlCopyOneTransaction"]);
   double plain = t["BM_LibpqFetch"] + t["BM_SqliteInserts"];
   std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, libpq FETCH %.2f s + SQLite inserts %.2f s, ratio %.2f"
               " (goal <= 1.3: %s)\n",
