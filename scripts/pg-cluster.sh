@@ -16,6 +16,9 @@
 # postgres user: as root the server runs as postgres, never as root.
 # PORT 0 or missing picks a free port. "throwaway" (the tests' clusters
 # only) runs without fsync: faster, but a crash may corrupt the data.
+# No standby or WAL archive reads these clusters, so they keep minimal
+# WAL: a table made and filled in one transaction (the whole-table
+# conversions) writes no WAL for its rows and is synced at the commit.
 set -euo pipefail
 
 cmd=${1:?usage: pg-cluster.sh start|stop|destroy ROOT [PORT]}
@@ -90,7 +93,7 @@ start() {
       port=$(( 20000 + RANDOM % 30000 ))
     fi
     if port_free "$port" && as_pg "$bindir/pg_ctl" -D "$data" -l "$sock/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=$fsync" start >/dev/null; then
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $sock -c fsync=$fsync -c wal_level=minimal -c max_wal_senders=0" start >/dev/null; then
       break
     fi
     tries=$((tries + 1))
