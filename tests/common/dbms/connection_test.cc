@@ -181,7 +181,7 @@ TEST_F(DbmsTest, OtherConnectErrorsShowOnlyForFileNoZeroWithOwnerAndShowMessage)
 TEST_F(DbmsTest, ResetReconnectsAfterTheBackendWasTerminated) {
   ASSERT_EQ(open(), 0);
   uint32_t old_pid = block->BackendPid;
-  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(old_pid) + ")");
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(old_pid) + ", 10000)");
   // The statement on the dead connection fails with a status.
   EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "SET search_path TO public"), 95);  // B_SESSION_NO_LONGER_VALID
   block->Status = 0;

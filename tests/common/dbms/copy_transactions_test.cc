@@ -135,7 +135,7 @@ TEST_F(DataTest, FailedStatementInsideATransactionMakesTheCommitFail) {
 // BEGIN is not waited for: its failure is reported (form C) when its answer
 // comes with the next statement, which fails in its own right.
 TEST_F(DataTest, FailedBeginIsReportedWithTheNextStatement) {
-  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ", 10000)");
   block->TranError = 1;
   block->ShowMessage = 1;
   ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
@@ -174,7 +174,7 @@ TEST_F(DataTest, StatementsNotWaitedForKeepTheirOrderAndEffect) {
 // box it ends the program with its failure code and one report, and the
 // same holds for the record manager's error report the bridge asks for.
 TEST_F(DataTest, FatalReportsEndWithNobodyToAnswer) {
-  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ", 10000)");
   block->ShowMessage = 1;
   testsupport::Unanswered lost = testsupport::run_unanswered(
       [&] { call(DBMS_QUERY_DECLARE_SELECT, "DECLARE lost CURSOR FOR SELECT 1", 5, rec::DB_DECLARE_CURSOR); });

@@ -157,7 +157,7 @@ TEST_F(StatementTest, KeyedReadOnALostConnectionReportsTheLostServerNotAMissingR
   ASSERT_EQ(insert(7, "row"), 0);
   const std::string read = "SELECT * FROM " + table + " WHERE f01001 = '7';";
   ASSERT_EQ(call(DBMS_GET_EQUAL, read), 0);
-  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ")");
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ", 10000)");
   // The first read meets the ended backend, the later ones a dead
   // connection: none of them may say the row is gone.
   for (int attempt = 0; attempt < 3; ++attempt) {

@@ -377,7 +377,7 @@ TEST_F(DbmsCalls, TerminateOfAClosedConnectionKeepsTheLastStatus) {
 TEST_F(DbmsCalls, TerminateFinishesAConnectionTheServerLost) {
   WorkArea work;
   ASSERT_EQ(work.connect(), 0);
-  value("SELECT pg_terminate_backend(" + std::to_string(work.block(1)->BackendPid) + ");");
+  value("SELECT pg_terminate_backend(" + std::to_string(work.block(1)->BackendPid) + ", 10000);");
   work.area(1).File03.Key.f03001 = 1;
   testsupport::ScriptedBoxes boxes({platform::win::IDOK});
   EXPECT_EQ(work.call(rec::B_GET_EQUAL, 3), 95);  // B_SESSION_NO_LONGER_VALID
