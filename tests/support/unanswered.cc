@@ -16,6 +16,13 @@
 namespace testsupport {
 namespace {
 
+// The child ends on purpose, holding what the parent allocated: it leaves
+// with its status before a leak checker's report at exit adds to its output.
+void leave_with(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 long long monotonic_ms() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -37,6 +44,7 @@ Unanswered run_unanswered(const std::function<void()>& body, int seconds, std::s
     close(pipe_fds[1]);
     close(STDIN_FILENO);
     platform::win::set_answer_source(std::make_shared<platform::win::TerminalAnswers>());
+    on_exit(leave_with, nullptr);
     body();
     std::fflush(nullptr);
     _exit(99);
