@@ -183,24 +183,11 @@ char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.co
 
 // The elements of an array value as the element lookups split it: braces
 // and quotes go, a closing brace ends an element like a comma; the bytes of
-// double-byte characters are left alone.
+// double-byte characters are left alone (RowArrange).
 void array_list(const char* value, std::string& list) {
-  // Written in place into a string of the value's length: the list is
-  // never longer than the value.
   list.assign(value);
-  size_t out = 0;
-  for (size_t in = 0; in < list.size(); ++in) {
-    const char c = list[in];
-    if (is_lead_byte(c) && in + 1 < list.size()) {
-      list[out++] = c;
-      list[out++] = list[++in];
-    } else if (c == '}') {
-      list[out++] = ',';
-    } else if (c != '{' && c != '"') {
-      list[out++] = c;
-    }
-  }
-  list.resize(out);
+  RowArrange(list.data());
+  list.resize(std::strlen(list.c_str()));
 }
 
 std::string array_list(const char* value) {

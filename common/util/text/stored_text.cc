@@ -2,6 +2,7 @@
 // of a text from its full-width form and its map.
 #include "common/util/text/stored_text.h"
 
+#include <array>
 #include <cstring>
 
 #include "common/util/text/sjis_scan.h"
@@ -66,22 +67,35 @@ void rebuild(const char* full, char* map) {
 // In place: the result is never longer than the text, and each character
 // is read whole before anything is written over it.
 void arrange_row(char* text) {
-  const std::string_view in(text);
-  size_t out = 0;
-  for (size_t pos = 0; pos < in.size();) {
-    const size_t width = char_width(in, pos);
-    const char c1 = in[pos], c2 = width == 2 ? in[pos + 1] : '\0';
-    pos += width;
-    if (width == 2) {
-      text[out++] = c1;
-      text[out++] = c2;
-    } else if (c1 == '}') {
-      text[out++] = ',';
-    } else if (c1 != '{' && c1 != '"') {
-      text[out++] = c1;
+  // What each byte does, one look-up per character.
+  enum : unsigned char { kCopy, kLead, kComma, kDrop, kEnd };
+  static constexpr auto kKind = [] {
+    std::array<unsigned char, 256> kind{};
+    for (int b = 0; b < 256; ++b) kind[b] = is_lead_byte(static_cast<unsigned char>(b)) ? kLead : kCopy;
+    kind[0] = kEnd;
+    kind['}'] = kComma;
+    kind['{'] = kDrop;
+    kind['"'] = kDrop;
+    return kind;
+  }();
+  const char* in = text;
+  char* out = text;
+  for (;;) {
+    const char c = *in++;
+    const unsigned char kind = kKind[static_cast<unsigned char>(c)];
+    if (kind == kCopy) {
+      *out++ = c;
+    } else if (kind == kLead) {
+      // A double-byte character; a lead byte that ends the text stands alone.
+      *out++ = c;
+      if (*in != '\0') *out++ = *in++;
+    } else if (kind == kComma) {
+      *out++ = ',';
+    } else if (kind == kEnd) {
+      *out = '\0';
+      return;
     }
   }
-  text[out] = '\0';
 }
 
 }  // namespace

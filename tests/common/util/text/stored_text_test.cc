@@ -201,6 +201,9 @@ TEST(CharGene, GivesTheStoredFormOfAName) {
 TEST(RowArrange, PreparesAnArrayTextForCutting) {
   EXPECT_EQ(in_place(RowArrange, "{abc,\"d e\"}"), "abc,d e,");
   EXPECT_EQ(in_place(RowArrange, "{\x83{,\x83}}"), "\x83{,\x83},");
+  // A quote as a second byte stays; a lead byte that ends the text stays alone.
+  EXPECT_EQ(in_place(RowArrange, "{\"\x83\"\"}"), "\x83\",");
+  EXPECT_EQ(in_place(RowArrange, "{a}\x83"), "a,\x83");
 }
 
 }  // namespace
