@@ -21,7 +21,6 @@
 #include "common/util/text/trim_cut.h"
 #include "product/tables/field_io.h"
 #include "product/tables/schema.h"
-#include "product/tables/sjis.h"
 #include "product/tables/stored_text.h"
 
 namespace tables {
@@ -112,6 +111,21 @@ double leading_number(const char* text) {
   if (end == text) return 0;
   if (ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
   return negative ? -value : value;
+}
+
+// StrToDbl's reading of a number column's text. The server writes integer
+// columns as plain digits, maybe after a minus: up to 15 digits are exact
+// as a double and read here directly; anything else goes to StrToDbl.
+double number_of(const char* text) {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits <= 15; ++p, ++digits) value = value * 10 + static_cast<unsigned>(*p - '0');
+  if (*p != '\0' || digits == 0 || digits > 15) return StrToDbl(text);
+  const auto number = static_cast<double>(value);
+  return negative ? -number : number;
 }
 
 enum class TargetKind : uint8_t { Column, Exflag, WAmt, DAmt };
@@ -280,7 +294,7 @@ void convert(const Entries& entries, const Target& t, const char* value) {
   } else if (c.is_array()) {
     if (*value) convert_number_array(c, t.base, value);
   } else {
-    store_number(c.field, t.base + c.offset, StrToDbl(value));
+    store_number(c.field, t.base + c.offset, number_of(value));
   }
 }
 
@@ -425,13 +439,13 @@ void row_to_record(const Connection& connection, unsigned file_no) {
         }
         break;
       case TargetKind::Exflag:
-        block.RowExflag = lock_word(StrToDbl(value));
+        block.RowExflag = lock_word(number_of(value));
         break;
       case TargetKind::WAmt:
-        store(t.base, saturate<uint16_t>(StrToDbl(value)));
+        store(t.base, saturate<uint16_t>(number_of(value)));
         break;
       case TargetKind::DAmt:
-        store(t.base, StrToDbl(value));
+        store(t.base, number_of(value));
         break;
     }
   }
