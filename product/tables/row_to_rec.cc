@@ -400,7 +400,9 @@ void row_to_record(const Connection& connection, unsigned file_no) {
   pending.assign(p.texts.begin(), p.texts.end());
   // The rows of one result carry the same names in the same order: the
   // target each place matched last time is taken again while its name is
-  // the same.
+  // the same. A place is known by its entry's first seven bytes where it
+  // has them (the same bytes give the same name; no case folding needed),
+  // else by its name's key (marked by the top bit, which no head has).
   thread_local std::vector<std::pair<uint64_t, size_t>> matched_at;
   thread_local std::pair<unsigned, const RecordArea*> matched_for;
   if (matched_for != std::make_pair(file_no, static_cast<const RecordArea*>(connection.area))) {
@@ -411,11 +413,11 @@ void row_to_record(const Connection& connection, unsigned file_no) {
     const char* entry = entries[at].text;
     const size_t len = entries[at].len;
     const char* value = len > 7 ? entry + 7 : entry + len;
-    const uint64_t key = name_key(entry);
+    const uint64_t place = entries[at].head != kNoHead ? entries[at].head : name_key(entry) | uint64_t{1} << 63;
     if (at >= matched_at.size()) matched_at.resize(at + 1, {~uint64_t{0}, 0});
-    if (matched_at[at].first != key) {
-      auto found = p.first.find(key);
-      matched_at[at] = {key, found == p.first.end() ? targets.size() : found->second};
+    if (matched_at[at].first != place) {
+      auto found = p.first.find(name_key(entry));
+      matched_at[at] = {place, found == p.first.end() ? targets.size() : found->second};
     }
     const size_t m = matched_at[at].second;
     const bool matched = m < targets.size();
