@@ -135,7 +135,18 @@ struct Target {
   TargetKind kind;
   const Column* column;  // for Column
   uint8_t* base;         // record image of the column, or the amount field
+  // A text column's partner entry: its name and "=" as Entry::head holds
+  // them, or kNoHead for a name of fewer than six characters.
+  uint64_t partner_head = kNoHead;
 };
+
+uint64_t partner_head_of(const Column& c) {
+  char key[8];
+  partner_name(c.name, key);
+  if (strnlen(key, 6) < 6) return kNoHead;
+  key[6] = '=';
+  return head_of(key);
+}
 
 void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record) {
   for (const Column& c : table.columns) {
@@ -226,16 +237,26 @@ bool list_element(const std::string& list, unsigned index, std::string& out) {
 
 const char* entry_value(const Entries& entries, const char* name, std::string& work);
 
-void convert_text_array(const Entries& entries, const Column& c, uint8_t* record, const char* value) {
+// The value of a text column's partner: the first entry of its name.
+const char* partner_value(const Entries& entries, const Target& t) {
+  if (t.partner_head == kNoHead) {
+    char partner[7];
+    partner_name(t.column->name, partner);
+    std::string work;
+    return entry_value(entries, partner, work);
+  }
+  for (const Entry& e : entries)
+    if (e.head == t.partner_head) return e.text + 7;
+  return nullptr;
+}
+
+void convert_text_array(const Column& c, uint8_t* record, const char* value, const char* partner_value) {
   // Buffers kept from row to row: every row of a cursor has its arrays.
   thread_local std::vector<char> list;
-  thread_local std::string work, partner_list, map;
+  thread_local std::string partner_list, map;
   list.assign(value, value + std::strlen(value) + 1);
   RowArrange(list.data());
-  char partner[7];
-  partner_name(c.name, partner);
   // The partner's elements are split once for all the elements here.
-  const char* partner_value = entry_value(entries, partner, work);
   if (partner_value)
     array_list(partner_value, partner_list);
   else
@@ -283,14 +304,10 @@ void convert(const Entries& entries, const Target& t, const char* value) {
   const Column& c = *t.column;
   if (c.field == Field::Text) {
     if (!*value) return;
-    if (c.is_array()) {
-      convert_text_array(entries, c, t.base, value);
-    } else {
-      char partner[7];
-      partner_name(c.name, partner);
-      std::string work;
-      restore_text(value, entry_value(entries, partner, work), text_field(t), c.length);
-    }
+    if (c.is_array())
+      convert_text_array(c, t.base, value, partner_value(entries, t));
+    else
+      restore_text(value, partner_value(entries, t), text_field(t), c.length);
   } else if (c.is_array()) {
     if (*value) convert_number_array(c, t.base, value);
   } else {
@@ -376,7 +393,9 @@ const Prepared& prepared(unsigned file_no, RecordArea& area) {
   p.targets = targets_of(file_no, area);
   for (size_t i = 0; i < p.targets.size(); ++i) {
     p.first.emplace(name_key(p.targets[i].name), i);
-    if (p.targets[i].kind == TargetKind::Column && is_text(*p.targets[i].column)) p.texts.push_back(i);
+    Target& t = p.targets[i];
+    if (t.kind == TargetKind::Column && t.column->field == Field::Text) t.partner_head = partner_head_of(*t.column);
+    if (t.kind == TargetKind::Column && is_text(*t.column)) p.texts.push_back(i);
   }
   return cache.emplace(key, std::move(p)).first->second;
 }
