@@ -102,11 +102,13 @@ bool restore_text(const char* value, const char* partner, char* field, unsigned 
   // Both unscrambled as they are read. The map comes back padded to n
   // characters; it never needs more room than the field has, and takes at
   // most two bytes of the text per byte.
-  const size_t len = yorb::text::rebuild_walk(yorb::text::UnscrambledBytes(value ? value : "", 2 * size_t{n}),
-                                              yorb::text::UnscrambledBytes(partner, n), field, narrowing());
+  const yorb::text::Rebuilt text =
+      yorb::text::rebuild_walk(yorb::text::UnscrambledBytes(value ? value : "", 2 * size_t{n}),
+                               yorb::text::UnscrambledBytes(partner, n), field, narrowing());
   // Where the field's room ran out in the middle of a character, the lone
-  // first byte becomes a blank, so that a text read back is well-formed.
-  replace_broken_leads(field, len, ' ');
+  // first byte becomes a blank, so that a text read back is well-formed;
+  // the part the walk wrote as whole characters needs no look.
+  replace_broken_leads(field + text.whole, text.length - text.whole, ' ');
   return true;
 }
 

@@ -152,34 +152,51 @@ struct Narrowing {
   }
 };
 
+// A rebuilt text's length, and how far from its start it is made of whole
+// characters only (single bytes that are no lead byte, and lead bytes with
+// a valid second byte), as the walk wrote them.
+struct Rebuilt {
+  size_t length;
+  size_t whole;
+};
+
 // KanaDecoding's walk: rebuilds at `out` the text that the width map `map`
 // and the full-width bytes `full` give (two per step of the map); where
 // `full` runs out first, the rest of the map follows the rebuilt text's NUL
-// as the map held it (`out` may be where the map is). Returns the rebuilt
-// length.
+// as the map held it (`out` may be where the map is).
 // The two walks are taken by value: kept in registers, not reread after
 // every byte written through `out`.
 template <class Full, class Map>
-size_t rebuild_walk(Full full, Map map, char* out, const Narrowing& narrowing) {
-  size_t pos = 0;
+Rebuilt rebuild_walk(Full full, Map map, char* out, const Narrowing& narrowing) {
+  size_t pos = 0, whole = 0;
   unsigned char m = map.next();  // the map's byte at pos
   while (m != 0) {
     unsigned char c1, c2;
     full.next_two(c1, c2);
     if (c1 == 0) break;
     if (m == '1') {
-      out[pos++] = static_cast<char>(narrowing.first_of(c1, c2));
+      const unsigned char b = narrowing.first_of(c1, c2);
+      if (whole == pos && !is_lead_byte(b)) whole = pos + 1;
+      out[pos++] = static_cast<char>(b);
       m = map.next();
       continue;
     }
     const unsigned char m2 = map.next();
     if (m2 != 0 && c2 != 0) {
+      if (whole == pos) {
+        if (!is_lead_byte(c1))
+          whole = is_lead_byte(c2) ? pos + 1 : pos + 2;
+        else if (is_trail_byte(c2))
+          whole = pos + 2;
+      }
       out[pos++] = static_cast<char>(c1);
       out[pos++] = static_cast<char>(c2);
       m = map.next();
     } else {
       // One byte of room left (or of text).
-      out[pos++] = static_cast<char>(narrowing.last_of(c1, c2));
+      const unsigned char b = narrowing.last_of(c1, c2);
+      if (whole == pos && !is_lead_byte(b)) whole = pos + 1;
+      out[pos++] = static_cast<char>(b);
       m = m2;
     }
   }
@@ -189,7 +206,7 @@ size_t rebuild_walk(Full full, Map map, char* out, const Narrowing& narrowing) {
     for (unsigned char c; (c = map.next()) != 0;) out[rest++] = static_cast<char>(c);
     out[rest] = '\0';
   }
-  return pos;
+  return {pos, whole};
 }
 
 }  // namespace yorb::text
