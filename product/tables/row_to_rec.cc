@@ -21,7 +21,6 @@
 #include "common/util/text/trim_cut.h"
 #include "product/tables/field_io.h"
 #include "product/tables/schema.h"
-#include "product/tables/sjis.h"
 #include "product/tables/stored_text.h"
 
 namespace tables {
@@ -114,6 +113,21 @@ double leading_number(const char* text) {
   return negative ? -value : value;
 }
 
+// StrToDbl's reading of a number column's text. The server writes integer
+// columns as plain digits, maybe after a minus: up to 15 digits are exact
+// as a double and read here directly; anything else goes to StrToDbl.
+double number_of(const char* text) {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits <= 15; ++p, ++digits) value = value * 10 + static_cast<unsigned>(*p - '0');
+  if (*p != '\0' || digits == 0 || digits > 15) return StrToDbl(text);
+  const auto number = static_cast<double>(value);
+  return negative ? -number : number;
+}
+
 enum class TargetKind : uint8_t { Column, Exflag, WAmt, DAmt };
 
 struct Target {
@@ -121,7 +135,18 @@ struct Target {
   TargetKind kind;
   const Column* column;  // for Column
   uint8_t* base;         // record image of the column, or the amount field
+  // A text column's partner entry: its name and "=" as Entry::head holds
+  // them, or kNoHead for a name of fewer than six characters.
+  uint64_t partner_head = kNoHead;
 };
+
+uint64_t partner_head_of(const Column& c) {
+  char key[8];
+  partner_name(c.name, key);
+  if (strnlen(key, 6) < 6) return kNoHead;
+  key[6] = '=';
+  return head_of(key);
+}
 
 void add_columns(std::vector<Target>& targets, const TableSchema& table, uint8_t* record) {
   for (const Column& c : table.columns) {
@@ -183,24 +208,11 @@ char* text_field(const Target& t) { return reinterpret_cast<char*>(t.base + t.co
 
 // The elements of an array value as the element lookups split it: braces
 // and quotes go, a closing brace ends an element like a comma; the bytes of
-// double-byte characters are left alone.
+// double-byte characters are left alone (RowArrange).
 void array_list(const char* value, std::string& list) {
-  // Written in place into a string of the value's length: the list is
-  // never longer than the value.
   list.assign(value);
-  size_t out = 0;
-  for (size_t in = 0; in < list.size(); ++in) {
-    const char c = list[in];
-    if (is_lead_byte(c) && in + 1 < list.size()) {
-      list[out++] = c;
-      list[out++] = list[++in];
-    } else if (c == '}') {
-      list[out++] = ',';
-    } else if (c != '{' && c != '"') {
-      list[out++] = c;
-    }
-  }
-  list.resize(out);
+  RowArrange(list.data());
+  list.resize(std::strlen(list.c_str()));
 }
 
 std::string array_list(const char* value) {
@@ -225,16 +237,26 @@ bool list_element(const std::string& list, unsigned index, std::string& out) {
 
 const char* entry_value(const Entries& entries, const char* name, std::string& work);
 
-void convert_text_array(const Entries& entries, const Column& c, uint8_t* record, const char* value) {
+// The value of a text column's partner: the first entry of its name.
+const char* partner_value(const Entries& entries, const Target& t) {
+  if (t.partner_head == kNoHead) {
+    char partner[7];
+    partner_name(t.column->name, partner);
+    std::string work;
+    return entry_value(entries, partner, work);
+  }
+  for (const Entry& e : entries)
+    if (e.head == t.partner_head) return e.text + 7;
+  return nullptr;
+}
+
+void convert_text_array(const Column& c, uint8_t* record, const char* value, const char* partner_value) {
   // Buffers kept from row to row: every row of a cursor has its arrays.
   thread_local std::vector<char> list;
-  thread_local std::string work, partner_list, map;
+  thread_local std::string partner_list, map;
   list.assign(value, value + std::strlen(value) + 1);
   RowArrange(list.data());
-  char partner[7];
-  partner_name(c.name, partner);
   // The partner's elements are split once for all the elements here.
-  const char* partner_value = entry_value(entries, partner, work);
   if (partner_value)
     array_list(partner_value, partner_list);
   else
@@ -282,18 +304,14 @@ void convert(const Entries& entries, const Target& t, const char* value) {
   const Column& c = *t.column;
   if (c.field == Field::Text) {
     if (!*value) return;
-    if (c.is_array()) {
-      convert_text_array(entries, c, t.base, value);
-    } else {
-      char partner[7];
-      partner_name(c.name, partner);
-      std::string work;
-      restore_text(value, entry_value(entries, partner, work), text_field(t), c.length);
-    }
+    if (c.is_array())
+      convert_text_array(c, t.base, value, partner_value(entries, t));
+    else
+      restore_text(value, partner_value(entries, t), text_field(t), c.length);
   } else if (c.is_array()) {
     if (*value) convert_number_array(c, t.base, value);
   } else {
-    store_number(c.field, t.base + c.offset, StrToDbl(value));
+    store_number(c.field, t.base + c.offset, number_of(value));
   }
 }
 
@@ -375,7 +393,9 @@ const Prepared& prepared(unsigned file_no, RecordArea& area) {
   p.targets = targets_of(file_no, area);
   for (size_t i = 0; i < p.targets.size(); ++i) {
     p.first.emplace(name_key(p.targets[i].name), i);
-    if (p.targets[i].kind == TargetKind::Column && is_text(*p.targets[i].column)) p.texts.push_back(i);
+    Target& t = p.targets[i];
+    if (t.kind == TargetKind::Column && t.column->field == Field::Text) t.partner_head = partner_head_of(*t.column);
+    if (t.kind == TargetKind::Column && is_text(*t.column)) p.texts.push_back(i);
   }
   return cache.emplace(key, std::move(p)).first->second;
 }
@@ -399,7 +419,9 @@ void row_to_record(const Connection& connection, unsigned file_no) {
   pending.assign(p.texts.begin(), p.texts.end());
   // The rows of one result carry the same names in the same order: the
   // target each place matched last time is taken again while its name is
-  // the same.
+  // the same. A place is known by its entry's first seven bytes where it
+  // has them (the same bytes give the same name; no case folding needed),
+  // else by its name's key (marked by the top bit, which no head has).
   thread_local std::vector<std::pair<uint64_t, size_t>> matched_at;
   thread_local std::pair<unsigned, const RecordArea*> matched_for;
   if (matched_for != std::make_pair(file_no, static_cast<const RecordArea*>(connection.area))) {
@@ -410,11 +432,11 @@ void row_to_record(const Connection& connection, unsigned file_no) {
     const char* entry = entries[at].text;
     const size_t len = entries[at].len;
     const char* value = len > 7 ? entry + 7 : entry + len;
-    const uint64_t key = name_key(entry);
+    const uint64_t place = entries[at].head != kNoHead ? entries[at].head : name_key(entry) | uint64_t{1} << 63;
     if (at >= matched_at.size()) matched_at.resize(at + 1, {~uint64_t{0}, 0});
-    if (matched_at[at].first != key) {
-      auto found = p.first.find(key);
-      matched_at[at] = {key, found == p.first.end() ? targets.size() : found->second};
+    if (matched_at[at].first != place) {
+      auto found = p.first.find(name_key(entry));
+      matched_at[at] = {place, found == p.first.end() ? targets.size() : found->second};
     }
     const size_t m = matched_at[at].second;
     const bool matched = m < targets.size();
@@ -438,13 +460,13 @@ void row_to_record(const Connection& connection, unsigned file_no) {
         }
         break;
       case TargetKind::Exflag:
-        block.RowExflag = lock_word(StrToDbl(value));
+        block.RowExflag = lock_word(number_of(value));
         break;
       case TargetKind::WAmt:
-        store(t.base, saturate<uint16_t>(StrToDbl(value)));
+        store(t.base, saturate<uint16_t>(number_of(value)));
         break;
       case TargetKind::DAmt:
-        store(t.base, StrToDbl(value));
+        store(t.base, number_of(value));
         break;
     }
   }

@@ -3,9 +3,9 @@
 #include "product/tables/stored_text.h"
 
 #include <cstring>
-#include <vector>
 
 #include "common/util/text/stored_text.h"
+#include "common/util/text/stored_text_walk.h"
 #include "common/util/text/width.h"
 #include "product/tables/sjis.h"
 
@@ -16,7 +16,7 @@ namespace {
 // second byte behind it (within `len`) by `with`.
 void replace_broken_leads(char* text, size_t len, char with) {
   for (size_t i = 0; i < len; ++i) {
-    if (!is_lead_byte(text[i])) continue;
+    if (static_cast<unsigned char>(text[i]) < 0x81 || !is_lead_byte(text[i])) continue;
     if (i + 1 < len && is_trail_byte(text[i + 1])) {
       ++i;
     } else {
@@ -38,13 +38,25 @@ size_t append_well_formed(std::string& out, const char* text, size_t limit, size
   return at;
 }
 
-// Unscrambles `text` into `out` (reused from call to call: rows are read
-// one text after another).
-const char* unscrambled(const char* text, std::vector<char>& out) {
-  const size_t len = std::strlen(text);
-  if (out.size() < len + 1) out.resize(len + 1);
-  Decodeing(text, out.data());
-  return out.data();
+// The rebuild's narrowing, read once off KanaDecoding itself: the
+// character (c1, c2) rebuilt where its map asks for one byte, and where only
+// one byte of room is left.
+const yorb::text::Narrowing& narrowing() {
+  static const yorb::text::Narrowing table = [] {
+    yorb::text::Narrowing t{};
+    for (int row = 0; row < yorb::text::cp932::kNarrowRows; ++row) {
+      for (int c2 = 0; c2 < 256; ++c2) {
+        const char full[3] = {static_cast<char>(yorb::text::cp932::kNarrowFirstLead + row), static_cast<char>(c2), 0};
+        char one[2] = "1", last[2] = "0";
+        KanaDecoding(full, one);
+        KanaDecoding(full, last);
+        t.first[row][c2] = static_cast<unsigned char>(one[0]);
+        t.last[row][c2] = static_cast<unsigned char>(last[0]);
+      }
+    }
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -87,24 +99,16 @@ std::string stored_map(const char* text, size_t limit) {
 
 bool restore_text(const char* value, const char* partner, char* field, unsigned n) {
   if (!partner) return false;
-  thread_local std::vector<char> full_buffer, map_buffer;
-  const char* full = unscrambled(value, full_buffer);
-  // The map comes back padded to n characters; it never needs more room
-  // than the field has. Unscrambling works byte by byte from the start, so
-  // only its first n bytes are unscrambled.
-  const size_t stored_len = strnlen(partner, n);
-  if (map_buffer.size() < stored_len + 1) map_buffer.resize(stored_len + 1);
-  char* map = map_buffer.data();
-  std::memcpy(map, partner, stored_len);
-  map[stored_len] = '\0';
-  Decodeing(map, map);
-  // An unscrambled byte may be a NUL: the map ends there.
-  const size_t map_len = std::strlen(map);
-  std::memcpy(field, map, map_len + 1);
-  KanaDecoding(full, field);
+  // Both unscrambled as they are read. The map comes back padded to n
+  // characters; it never needs more room than the field has, and takes at
+  // most two bytes of the text per byte.
+  const yorb::text::Rebuilt text =
+      yorb::text::rebuild_walk(yorb::text::UnscrambledBytes(value ? value : "", 2 * size_t{n}),
+                               yorb::text::UnscrambledBytes(partner, n), field, narrowing());
   // Where the field's room ran out in the middle of a character, the lone
-  // first byte becomes a blank, so that a text read back is well-formed.
-  replace_broken_leads(field, std::strlen(field), ' ');
+  // first byte becomes a blank, so that a text read back is well-formed;
+  // the part the walk wrote as whole characters needs no look.
+  replace_broken_leads(field + text.whole, text.length - text.whole, ' ');
   return true;
 }
 

@@ -12,8 +12,8 @@
 namespace yorb::text {
 
 // The platform's own lead-byte test and walk; the text kernel adds to them.
-inline bool is_lead_byte(unsigned char c) { return platform::codepage::is_lead_byte(c); }
-inline bool is_lead_byte(char c) { return is_lead_byte(static_cast<unsigned char>(c)); }
+constexpr bool is_lead_byte(unsigned char c) { return platform::codepage::is_lead_byte(c); }
+constexpr bool is_lead_byte(char c) { return is_lead_byte(static_cast<unsigned char>(c)); }
 
 // Trail bytes of well-formed double-byte characters: 0x40-0x7E, 0x80-0xFC.
 constexpr bool is_trail_byte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }

@@ -7,53 +7,26 @@
 
 #include "common/util/text/sjis_scan.h"
 #include "common/util/text/stored_text_ops.h"
+#include "common/util/text/stored_text_walk.h"
 #include "common/util/text/trim_cut_ops.h"
 #include "common/util/text/width_ops.h"
-#include "shared/stored_text_coding.h"
 
 namespace yorb::text {
 namespace {
 
-using ByteMap = std::array<unsigned char, 256>;
-
-// Trail bytes move through the 188 trail-byte values (0x7F skipped, wrapping
-// at the end), so a scrambled trail byte is again a trail byte; other bytes
-// move as plain values.
-constexpr ByteMap make_byte_map(int step) {
-  ByteMap map{};
-  for (int b = 0; b < 256; ++b) {
-    if (is_trail_byte(static_cast<unsigned char>(b))) {
-      int index = b < 0x7F ? b - 0x40 : b - 0x41;
-      index = ((index + step) % 188 + 188) % 188;
-      map[b] = static_cast<unsigned char>(index < 0x3F ? index + 0x40 : index + 0x41);
-    } else {
-      map[b] = static_cast<unsigned char>((b + step) & 0xFF);
-    }
-  }
-  return map;
-}
-
-constexpr ByteMap kScramble = make_byte_map(StoredTextScrambleStep);
-constexpr ByteMap kUnscramble = make_byte_map(-StoredTextScrambleStep);
-
 void map_bytes(char* text, size_t len, const ByteMap& map) {
-  for (size_t pos = 0; pos < len; ++pos) {
-    if (is_lead_byte(text[pos]) && ++pos == len) break;  // a lead byte that ends the text stays
-    text[pos] = static_cast<char>(map[static_cast<unsigned char>(text[pos])]);
-  }
+  ByteStep step;
+  for (size_t pos = 0; pos < len; ++pos)
+    text[pos] = static_cast<char>(step(static_cast<unsigned char>(text[pos]), map));
 }
 
 // Codeing's walk fused with the copy: one pass, reading up to the NUL. Each
 // byte is read before its place in `out` is written, so `out` may be `text`.
 void map_copy(const char* text, char* out, const ByteMap& map) {
+  ByteStep step;
   size_t pos = 0;
-  for (unsigned char c; (c = static_cast<unsigned char>(text[pos])) != 0; ++pos) {
-    if (is_lead_byte(c)) {
-      out[pos] = static_cast<char>(c);
-      if ((c = static_cast<unsigned char>(text[++pos])) == 0) break;  // a lead byte that ends the text stays
-    }
-    out[pos] = static_cast<char>(map[c]);
-  }
+  for (unsigned char c; (c = static_cast<unsigned char>(text[pos])) != 0; ++pos)
+    out[pos] = static_cast<char>(step(c, map));
   out[pos] = '\0';
 }
 
@@ -69,47 +42,60 @@ void width_map(char* text) {
   }
 }
 
-void rebuild(const char* full, char* map) {
-  size_t map_len = std::strlen(map);
-  size_t full_len = std::strlen(full);
-  size_t pos = 0;
-  for (size_t f = 0; pos < map_len && f < full_len; f += 2) {
-    auto c1 = static_cast<unsigned char>(full[f]);
-    auto c2 = f + 1 < full_len ? static_cast<unsigned char>(full[f + 1]) : 0;
-    if (map[pos] == '1') {
-      map[pos++] = static_cast<char>(narrow_first_byte(c1, c2));
-    } else if (pos + 1 < map_len && c2 != 0) {
-      map[pos++] = static_cast<char>(c1);
-      map[pos++] = static_cast<char>(c2);
-    } else {
-      // One byte of room left (or of text): a character that has a
-      // single-byte form gives it, any other a blank.
-      unsigned char single = is_lead_byte(c1) ? narrow_char(c1, c2) : c1;
-      map[pos++] = single ? static_cast<char>(single) : ' ';
+// The narrowing of the rebuild, read off the width tables once.
+const Narrowing& narrowing() {
+  static const Narrowing table = [] {
+    Narrowing t{};
+    for (int row = 0; row < cp932::kNarrowRows; ++row) {
+      const auto c1 = static_cast<unsigned char>(cp932::kNarrowFirstLead + row);
+      for (int c2 = 0; c2 < 256; ++c2) {
+        const auto trail = static_cast<unsigned char>(c2);
+        t.first[row][c2] = narrow_first_byte(c1, trail);
+        const unsigned char single = narrow_char(c1, trail);
+        t.last[row][c2] = single ? single : ' ';
+      }
     }
-  }
-  map[pos] = '\0';
+    return t;
+  }();
+  return table;
+}
+
+void rebuild(const char* full, char* map) {
+  rebuild_walk(PlainBytes(full), PlainBytes(map), map, narrowing());
 }
 
 // In place: the result is never longer than the text, and each character
 // is read whole before anything is written over it.
 void arrange_row(char* text) {
-  const std::string_view in(text);
-  size_t out = 0;
-  for (size_t pos = 0; pos < in.size();) {
-    const size_t width = char_width(in, pos);
-    const char c1 = in[pos], c2 = width == 2 ? in[pos + 1] : '\0';
-    pos += width;
-    if (width == 2) {
-      text[out++] = c1;
-      text[out++] = c2;
-    } else if (c1 == '}') {
-      text[out++] = ',';
-    } else if (c1 != '{' && c1 != '"') {
-      text[out++] = c1;
+  // What each byte does, one look-up per character.
+  enum : unsigned char { kCopy, kLead, kComma, kDrop, kEnd };
+  static constexpr auto kKind = [] {
+    std::array<unsigned char, 256> kind{};
+    for (int b = 0; b < 256; ++b) kind[b] = is_lead_byte(static_cast<unsigned char>(b)) ? kLead : kCopy;
+    kind[0] = kEnd;
+    kind['}'] = kComma;
+    kind['{'] = kDrop;
+    kind['"'] = kDrop;
+    return kind;
+  }();
+  const char* in = text;
+  char* out = text;
+  for (;;) {
+    const char c = *in++;
+    const unsigned char kind = kKind[static_cast<unsigned char>(c)];
+    if (kind == kCopy) {
+      *out++ = c;
+    } else if (kind == kLead) {
+      // A double-byte character; a lead byte that ends the text stands alone.
+      *out++ = c;
+      if (*in != '\0') *out++ = *in++;
+    } else if (kind == kComma) {
+      *out++ = ',';
+    } else if (kind == kEnd) {
+      *out = '\0';
+      return;
     }
   }
-  text[out] = '\0';
 }
 
 }  // namespace

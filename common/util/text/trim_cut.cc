@@ -128,9 +128,14 @@ int BlankCut(HWND, const char*, const char* text, char* out, BYTE mode) {
 
 void CharaCut(HWND, const char*, const char* text, WORD n, char* out) {
   if (!out) return;
-  // Only the first n + 1 bytes decide; the text may be far longer.
-  std::string_view head = text ? std::string_view(text, strnlen(text, size_t{n} + 1)) : std::string_view();
-  yt::copy_out(yt::chara_cut(head, n), out);
+  // Only the first n + 1 bytes decide; the text may be far longer. Rows are
+  // cut field by field: no string is made, and everything is read before
+  // `out` (which may be `text`) is written.
+  const size_t len = text ? strnlen(text, size_t{n} + 1) : 0;
+  const size_t keep = len > n ? yt::boundary_at_or_before(std::string_view(text, len), n) : len;
+  if (keep) std::memmove(out, text, keep);
+  std::memset(out + keep, ' ', n - keep);
+  out[n] = '\0';
 }
 
 void CharaRep(HWND, const char*, const char* text, const char* search, const char* replacement, char* out) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "product/tables/stored_text.h"
 #include "tests/product/tables/tables_support.h"
 
@@ -186,6 +188,34 @@ TEST(RowToRec, LockWordAndAggregates) {
   convert(w, 8, {{"dAmt02", "7"}, {"wAmt02", "9"}});
   EXPECT_EQ(w.area->dAmt02, 7.0);
   EXPECT_EQ(w.area->wAmt02, 34);  // not a name of table 8
+}
+
+// Number columns read as the C library reads a number's text: integers of
+// any length, a minus zero, and texts that are no plain integer.
+TEST(RowToRec, NumberTextsReadAsTheCLibraryReadsThem) {
+  Work w;
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {{"7", 7.0},
+                        {"-7", -7.0},
+                        {"0012", 12.0},
+                        {"123456789012345", 123456789012345.0},
+                        {"-9007199254740993", -9007199254740992.0},  // 2^53 + 1 rounds to even
+                        {"123456789012345678901234", 123456789012345678901234.0},
+                        {"12 ", 12.0},
+                        {"1,234", 1234.0},
+                        {"", 0.0},
+                        {"-", 0.0}};
+  for (const Case& c : cases) {
+    convert(w, 5, {{"dAmt01", c.text}});
+    EXPECT_EQ(w.area->dAmt01, c.expected) << c.text;
+    if (c.expected == 0.0) EXPECT_FALSE(std::signbit(w.area->dAmt01)) << c.text << " gave a negative zero";
+  }
+  convert(w, 5, {{"dAmt01", "-0"}});
+  EXPECT_EQ(w.area->dAmt01, 0.0);
+  EXPECT_TRUE(std::signbit(w.area->dAmt01));
 }
 
 TEST(RowToRec, JoinedColumnsLandInTheirOwnTables) {

@@ -146,6 +146,13 @@ TEST(KanaDecoding, NeverWritesPastTheMap) {
   std::vector<char> short_full = {'0', '0', '0', '0', '\0'};
   KanaDecoding("Ａ", short_full.data());  // the full text runs out first
   EXPECT_STREQ(short_full.data(), "Ａ");
+  // The rest of the map stays as it was behind the text's end.
+  EXPECT_EQ(std::string(short_full.data(), short_full.size()), std::string("Ａ") + '\0' + "0" + '\0');
+  // The full text ends inside a character: no second byte to copy, and no
+  // single-byte form of a lone first byte.
+  std::vector<char> cut_full = {'0', '0', '0', '0', '1', '1', '\0'};
+  KanaDecoding("Ａ\x82", cut_full.data());
+  EXPECT_EQ(std::string(cut_full.data(), cut_full.size()), std::string("Ａ ") + '\0' + "11" + '\0');
 }
 
 TEST(StoredText, ThreeLettersInACharFiveField) {
@@ -194,6 +201,9 @@ TEST(CharGene, GivesTheStoredFormOfAName) {
 TEST(RowArrange, PreparesAnArrayTextForCutting) {
   EXPECT_EQ(in_place(RowArrange, "{abc,\"d e\"}"), "abc,d e,");
   EXPECT_EQ(in_place(RowArrange, "{\x83{,\x83}}"), "\x83{,\x83},");
+  // A quote as a second byte stays; a lead byte that ends the text stays alone.
+  EXPECT_EQ(in_place(RowArrange, "{\"\x83\"\"}"), "\x83\",");
+  EXPECT_EQ(in_place(RowArrange, "{a}\x83"), "a,\x83");
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ TEST(CharaCut, CutsOrPadsToExactlyTheWidth) {
   char in_place[8] = "漢字";
   CharaCut(0, "", in_place, 3, in_place);
   EXPECT_STREQ(in_place, "漢 ");
+  char short_in_place[8] = "ab";
+  CharaCut(0, "", short_in_place, 5, short_in_place);
+  EXPECT_STREQ(short_in_place, "ab   ");
+  char no_text[4] = "xyz";
+  CharaCut(0, "", nullptr, 2, no_text);
+  EXPECT_STREQ(no_text, "  ");
 }
 
 // Every width over a text of mixed characters: the cut never leaves half a
