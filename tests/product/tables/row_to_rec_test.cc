@@ -211,7 +211,9 @@ TEST(RowToRec, NumberTextsReadAsTheCLibraryReadsThem) {
   for (const Case& c : cases) {
     convert(w, 5, {{"dAmt01", c.text}});
     EXPECT_EQ(w.area->dAmt01, c.expected) << c.text;
-    if (c.expected == 0.0) EXPECT_FALSE(std::signbit(w.area->dAmt01)) << c.text << " gave a negative zero";
+    if (c.expected == 0.0) {
+      EXPECT_FALSE(std::signbit(w.area->dAmt01)) << c.text << " gave a negative zero";
+    }
   }
   convert(w, 5, {{"dAmt01", "-0"}});
   EXPECT_EQ(w.area->dAmt01, 0.0);
