@@ -91,6 +91,7 @@ bool send_extended(pg_conn* c, const char* sql) {
 // One statement's answer in pipeline mode: its result, then the null that
 // ends it. `synced` is set when the sync point came instead.
 Result read_answer(pg_conn* c, bool* synced) {
+  await_answer(c);
   PGresult* r = PQgetResult(c);
   if (!r) return Result();
   if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {

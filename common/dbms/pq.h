@@ -124,6 +124,10 @@ void receive_ahead(pg_conn* c);
 // Whether a batch read ahead is held or on its way (tests).
 bool has_ahead(const pg_conn* c);
 
+// Waits a short while for the answer to what was sent by polling, before
+// the caller's read goes to sleep for it (see pq_wait.cc).
+void await_answer(pg_conn* c);
+
 // --- COPY ... FROM STDIN
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length);
 bool put_copy_end(pg_conn* c);

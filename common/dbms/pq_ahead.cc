@@ -105,6 +105,7 @@ void arrive(pg_conn* c) {
     auto it = kept().find(c);
     if (it == kept().end() || !it->second.ahead || !it->second.ahead->on_its_way) return;
   }
+  await_answer(c);
   PGresult* first = PQgetResult(c);
   while (PGresult* more = PQgetResult(c)) PQclear(more);
   std::lock_guard lock(g_mutex);
