@@ -15,8 +15,10 @@
 // that script in a temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,28 +153,62 @@ struct Bench {
 };
 Bench g;
 
-void BM_CompatibleSearch(benchmark::State& state) {
+bool one_search() {
   CompatibleList& list = g.pcc->RecordArea1.Compatible;
-  for (auto _ : state) {
-    list.HitCount = 0;
-    list.SearchKind = 1;
-    list.SearchCode = 1;
-    put(list.SearchNumber, kTarget);
-    if (CompatibleSearch(g.pcc.get()) != 0 || list.HitCount != 50) state.SkipWithError("search failed");
-  }
+  list.HitCount = 0;
+  list.SearchKind = 1;
+  list.SearchCode = 1;
+  put(list.SearchNumber, kTarget);
+  return CompatibleSearch(g.pcc.get()) == 0 && list.HitCount == 50;
+}
+
+bool one_query() {
+  PGresult* r = PQexec(g.direct, g.query.c_str());
+  int rows = PQntuples(r), cols = PQnfields(r);
+  for (int i = 0; i < rows; ++i)
+    for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+  PQclear(r);
+  return rows == 50;
+}
+
+void BM_CompatibleSearch(benchmark::State& state) {
+  for (auto _ : state)
+    if (!one_search()) state.SkipWithError("search failed");
   state.SetItemsProcessed(state.iterations() * 50);
 }
 
 void BM_HandWrittenQuery(benchmark::State& state) {
-  for (auto _ : state) {
-    PGresult* r = PQexec(g.direct, g.query.c_str());
-    int rows = PQntuples(r), cols = PQnfields(r);
-    if (rows != 50) state.SkipWithError("query failed");
-    for (int i = 0; i < rows; ++i)
-      for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(PQgetvalue(r, i, c));
-    PQclear(r);
-  }
+  for (auto _ : state)
+    if (!one_query()) state.SkipWithError("query failed");
   state.SetItemsProcessed(state.iterations() * 50);
+}
+
+double now_us() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+double median(std::vector<double>& v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The two side by side, a search then a query in each round, so that what
+// else the machine does falls on both alike: the medians of each.
+void interleaved(int rounds, double* search_us, double* query_us) {
+  std::vector<double> s, q;
+  for (int i = 0; i < rounds; ++i) {
+    double t0 = now_us();
+    one_search();
+    double t1 = now_us();
+    one_query();
+    double t2 = now_us();
+    s.push_back(t1 - t0);
+    q.push_back(t2 - t1);
+  }
+  *search_us = median(s);
+  *query_us = median(q);
 }
 
 void BM_ExchangeFileAnswer(benchmark::State& state) {
@@ -238,6 +274,8 @@ int main(int argc, char** argv) {
 
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  double side_search = 0, side_query = 0;
+  interleaved(2000, &side_search, &side_query);
   PQfinish(g.direct);
   dbms1(*g.pcc, rec::A_TERMINATE);
   g.drives.reset();
@@ -256,6 +294,10 @@ int main(int argc, char** argv) {
     std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= %.1f %s: %s); %s\n",
                 search * 1e6, query * 1e6, ratio, goal, busy ? "busy" : "quiet", ratio <= goal ? "met" : "missed",
                 bench::machine_load().c_str());
+    double side = side_search / side_query;
+    std::printf("side by side, 2000 rounds of one each (medians): search %.1f us / query %.1f us = %.2f"
+                "  (goal <= %.1f %s: %s)\n",
+                side_search, side_query, side, goal, busy ? "busy" : "quiet", side <= goal ? "met" : "missed");
   }
   double answer = reporter.seconds["BM_ExchangeFileAnswer"], open = reporter.seconds["BM_OpenConnection"];
   if (answer > 0 && open > 0)
