@@ -100,4 +100,12 @@ inline std::string value_or_die(PGconn* c, const std::string& sql) {
   return v;
 }
 
+// Drops and makes the database anew, as the product's set-up makes it.
+inline void fresh_database(const std::string& name) {
+  PGconn* su = connect_as(server().env["PGUSER"]);
+  value_or_die(su, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+  value_or_die(su, "CREATE DATABASE " + name + " ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+  PQfinish(su);
+}
+
 }  // namespace benchserver

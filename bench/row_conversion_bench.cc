@@ -81,11 +81,7 @@ Bench g;
 
 // The table with kRows rows, fetched whole as SQLToDbx's cursor reads it.
 void prepare() {
-  PGconn* su = benchserver::connect_as(benchserver::server().env["PGUSER"]);
-  benchserver::value_or_die(su, std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
-  benchserver::value_or_die(su, std::string("CREATE DATABASE ") + kDatabase +
-                                    " ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
-  PQfinish(su);
+  benchserver::fresh_database(kDatabase);
   g.direct = benchserver::connect_as(benchserver::server().env["PGUSER"], kDatabase);
   tables::table_name_set(*g.block);
   for (const std::string& sql : tables::create_statements(*g.block, kFile)) benchserver::value_or_die(g.direct, sql);

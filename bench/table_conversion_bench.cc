@@ -91,11 +91,7 @@ int32_t dbms_call(int32_t function_no, int32_t file_no, int32_t key_no = 0) {
 }
 
 void prepare() {
-  PGconn* su = benchserver::connect_as(benchserver::server().env["PGUSER"]);
-  benchserver::value_or_die(su, std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)");
-  benchserver::value_or_die(su, std::string("CREATE DATABASE ") + kDatabase +
-                                    " ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
-  PQfinish(su);
+  benchserver::fresh_database(kDatabase);
 
   auto& env = benchserver::server().env;
   platform::settings::set_override("DatabasePort", env["PGPORT"]);

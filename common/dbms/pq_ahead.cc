@@ -99,12 +99,14 @@ bool locks_rows(const std::vector<std::string>& w) {
 
 // Reads the batch on its way, if any. Not under the lock: the wait is for
 // this connection only.
+bool on_its_way(const pg_conn* c) {
+  std::lock_guard lock(g_mutex);
+  auto it = kept().find(c);
+  return it != kept().end() && it->second.ahead && it->second.ahead->on_its_way;
+}
+
 void arrive(pg_conn* c) {
-  {
-    std::lock_guard lock(g_mutex);
-    auto it = kept().find(c);
-    if (it == kept().end() || !it->second.ahead || !it->second.ahead->on_its_way) return;
-  }
+  if (!on_its_way(c)) return;
   await_answer(c);
   PGresult* first = PQgetResult(c);
   while (PGresult* more = PQgetResult(c)) PQclear(more);
@@ -131,12 +133,7 @@ bool send_ahead(pg_conn* c, const char* sql) {
 }
 
 void receive_ahead(pg_conn* c) {
-  {
-    std::lock_guard lock(g_mutex);
-    auto it = kept().find(c);
-    if (it == kept().end() || !it->second.ahead || !it->second.ahead->on_its_way) return;
-  }
-  PQconsumeInput(c);
+  if (on_its_way(c)) PQconsumeInput(c);
 }
 
 bool has_ahead(const pg_conn* c) {
