@@ -323,7 +323,7 @@ Result exec(pg_conn* c, const char* sql) {
   }
   ahead::before(c, sql);
   // A cursor walked before gets its first batch with its DECLARE's answer.
-  if (std::string behind = c ? ahead::behind_declare(c, sql) : ""; !behind.empty()) {
+  if (std::string behind = c && pipelinable(sql) ? ahead::behind_declare(c, sql) : ""; !behind.empty()) {
     if (should_fail(Call::Exec)) {
       settle(c);
       return Result();

@@ -165,6 +165,11 @@ TEST_F(ReadAheadTest, ACursorWalkedBeforeGetsItsFirstBatchWithItsDeclaration) {
   for (std::string row; !(row = next("FETCH 7 FROM c1", 7)).empty();) got.push_back(row);
   expect_numbered(got, 30);
   end();
+  // A text of more than one statement runs as it always did.
+  begin();
+  declare("SELECT g AS n FROM generate_series(1, 30) g ORDER BY g; SET LOCAL search_path TO public");
+  EXPECT_EQ(next("FETCH 7 FROM c1", 7), "n=1");
+  end();
 }
 
 }  // namespace
