@@ -2,7 +2,6 @@
 #include "common/dbms/pq_ahead.h"
 
 #include <libpq-fe.h>
-
 #include <strings.h>
 
 #include <algorithm>
@@ -27,8 +26,8 @@ struct Ahead {
 
 struct Kept {
   std::optional<Ahead> ahead;
-  std::set<std::string> locking;               // cursors declared FOR UPDATE/SHARE
-  std::map<std::string, std::string> walked;    // cursor -> its last forward FETCH
+  std::set<std::string> locking;              // cursors declared FOR UPDATE/SHARE
+  std::map<std::string, std::string> walked;  // cursor -> its last forward FETCH
 };
 
 std::mutex g_mutex;
