@@ -88,9 +88,22 @@ CONF
       stop_root "$root"
       exit 1
     fi
-    lpadmin -h "$sock" -p yorbtest -v "yorbfolder:$root/out" -E 2>/dev/null
-    cupsenable -h "$sock" yorbtest
-    cupsaccept -h "$sock" yorbtest
+    # A scheduler that answers may still refuse the first administrative
+    # requests while it starts (more so on a busy machine): ask again.
+    ask() {
+      for _ in $(seq 100); do
+        "$@" 2>"$root/log/setup.err" && return 0
+        sleep 0.1
+      done
+      echo "cups_fixture: $* failed:" >&2
+      cat "$root/log/setup.err" >&2
+      return 1
+    }
+    if ! ask lpadmin -h "$sock" -p yorbtest -v "yorbfolder:$root/out" -E ||
+       ! ask cupsenable -h "$sock" yorbtest || ! ask cupsaccept -h "$sock" yorbtest; then
+      stop_root "$root"
+      exit 1
+    fi
     {
       echo "YORB_CUPS_ROOT=$root"
       echo "YORB_CUPS_SOCKET=$sock"
