@@ -162,23 +162,21 @@ void before(pg_conn* c, const char* sql) {
   if (!c) return;
   arrive(c);
   if (!sql) return;
+  // Most statements are none of these: they pass untouched.
+  const char* p = sql;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const bool declare = strncasecmp(p, "DECLARE", 7) == 0, close = strncasecmp(p, "CLOSE", 5) == 0;
+  const bool fetch = strncasecmp(p, "FETCH", 5) == 0, moves = fetch || strncasecmp(p, "MOVE", 4) == 0;
+  if (!declare && !close && !moves) return;
+  std::optional<std::string> walked = fetch ? forward_fetch(p) : std::nullopt;
   std::vector<std::string> w;
   std::string cursor;
   int rows = 0;
   {
     std::lock_guard lock(g_mutex);
+    if (walked) kept()[c].walked[*walked] = sql;
     auto it = kept().find(c);
-    // Most statements are neither of these: they pass untouched.
-    const char* p = sql;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    bool declare = strncasecmp(p, "DECLARE", 7) == 0, close = strncasecmp(p, "CLOSE", 5) == 0;
-    bool moves = strncasecmp(p, "FETCH", 5) == 0 || strncasecmp(p, "MOVE", 4) == 0;
-    if (moves && strncasecmp(p, "FETCH", 5) == 0)
-      if (std::optional<std::string> walked = forward_fetch(p)) {
-        kept()[c].walked[*walked] = sql;
-        it = kept().find(c);
-      }
-    if (!declare && (it == kept().end() || !it->second.ahead || (!close && !moves))) return;
+    if (!declare && (it == kept().end() || !it->second.ahead)) return;
     w = words_of(p);
     Kept& k = kept()[c];
     if (declare && w.size() > 1) {

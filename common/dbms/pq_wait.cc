@@ -23,7 +23,7 @@ constexpr long long kPollingNs = 60 * 1000;
 }  // namespace
 
 void await_answer(pg_conn* c) {
-  if (!c) return;
+  if (!c || !PQisBusy(c)) return;
   const long long deadline = now_ns() + kPollingNs;
   while (PQisBusy(c)) {
     if (PQconsumeInput(c) != 1 || now_ns() > deadline) return;
