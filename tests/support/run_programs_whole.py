@@ -117,6 +117,16 @@ def left_in(home):
     return found
 
 
+def grouped(paths, depth=3):
+    """Paths cut to their first `depth` parts, with how many lie below each."""
+    places = {}
+    for path in paths:
+        parts = path.rstrip("/").split("/")
+        place = "/".join(parts[:depth]) + ("/" if len(parts) > depth or path.endswith("/") else "")
+        places[place] = places.get(place, 0) + 1
+    return places
+
+
 def main():
     a = parse_args()
     build = os.path.abspath(a.build)
@@ -152,8 +162,8 @@ def main():
         ctest_fixtures(build, fixtures, "stop", fixture_home)
     left = {name: left_in(os.path.join(homes, name)) for name in sorted(os.listdir(homes))}
     for name, paths in left.items():
-        for path in paths:
-            print("LEFT IN HOME %s: %s" % (name, path), flush=True)
+        for place, count in grouped(paths).items():
+            print("LEFT IN HOME %s: %s%s" % (name, place, " (%d)" % count if count > 1 else ""), flush=True)
     dirty = [name for name, paths in left.items() if paths]
     shutil.rmtree(homes, ignore_errors=True)
     print("%d runs, %d failed, %d left something in HOME; logs in %s"
