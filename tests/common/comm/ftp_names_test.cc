@@ -94,12 +94,21 @@ TEST_F(FtpNamesTest, LineBreaksInNamesNeverBecomeCommands) {
                    kFtpDone);
        }},
       {"folder copy remote folder", [&] { copy_folder(dir + "/d\r\nMKD INJECTED4", "C:\\f4", 2); }},
+      // The refused part ends the walk: the rest of the name, taken as a
+      // folder of its own, is never made.
+      {"folder copy refused part",
+       [&] {
+         const size_t before = boxes.shown().size();
+         EXPECT_EQ(copy_folder(dir + "/dest\r\nMKD /INJECTED8", "C:\\f8", 2), kFtpDownloadFailed);
+         ASSERT_EQ(boxes.shown().size(), before + 1);
+         EXPECT_EQ(boxes.shown()[before].text, "CreateDirectory(cServerDir[dest\r\nMKD ])が失敗しました。2");
+       }},
       {"folder copy local name",
        [&] {
          write_all(local("up5\\ok.txt"), "ok");
          write_all(local("up5") / "b\r\nMKD INJECTED5", "b");
-         EXPECT_EQ(copy_folder(dir + "/up5", "C:\\up5", 1), kFtpDone);
-         EXPECT_EQ(read_all(folder / "up5" / "ok.txt"), "ok");
+         // The name cannot be sent: the copy ends there and says so.
+         EXPECT_EQ(copy_folder(dir + "/up5", "C:\\up5", 1), kFtpUploadFailed);
        }},
       {"time stamp folder",
        [&] {
@@ -137,7 +146,8 @@ TEST_F(FtpNamesTest, ADownloadReplacesALinkInItsTargetAndNeverWritesThroughIt) {
   testsupport::ScriptedBoxes boxes({platform::win::IDOK});
 
   ASSERT_EQ(copy_file("/" + m_name + "/copy.bin", "C:\\down\\copy.bin", 2), kFtpDone);
-  ASSERT_EQ(copy_folder("/" + m_name + "/tree", "C:\\tree", 2), kFtpDone);
+  // The linked sub-folder is left out: the tree did not come down whole.
+  ASSERT_EQ(copy_folder("/" + m_name + "/tree", "C:\\tree", 2), kFtpDownloadFailed);
   EXPECT_FALSE(commtest::fs::exists(local("outside\\g.txt")));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Make Directroy(nextstrSearchDir)が失敗しました。9");
