@@ -11,7 +11,7 @@
 namespace platform::smtp {
 
 struct Attachment {
-  std::string name;  // shown file name (Shift-JIS; encoded when not ASCII)
+  std::string name;  // shown file name (Shift-JIS; when not ASCII, RFC 2231 UTF-8 and an encoded word)
   std::string data;
 };
 

@@ -65,6 +65,21 @@ TEST_F(MapiTest, SendMail01WritesAStandardMessageWithItsAttachment) {
   EXPECT_EQ(outbox().size(), 2u);
 }
 
+TEST_F(MapiTest, AttachmentNamesReachEveryReaderWhole) {
+  for (const AttachmentName& n : attachment_names()) {
+    SCOPED_TRACE(n.what);
+    fsys::path att = m_dir / n.sjis;
+    std::ofstream(att, std::ios::binary) << "hi";
+    const char* files[] = {att.c_str()};
+    SendMail01(0x200, kOwner, "c", "buyer@example.jp", "s", "n", files, 1, 0);
+    auto out = outbox();
+    ASSERT_EQ(out.size(), 1u);
+    expect_attachment_name(out[0], n, "6869");
+    fsys::remove(out[0]);
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+}
+
 TEST_F(MapiTest, SendMail01WithoutAnAtAndNoFlagsDoesNothing) {
   SendMail01(0x200, kOwner, "c", "nobody", "s", "n", nullptr, 0, 0);
   SendMail01(0x200, kOwner, "c", "   ", "s", "n", nullptr, 0, 0);

@@ -58,6 +58,21 @@ TEST_F(SendnMail01Test, DeliversOverStartTlsWithALoginAndTheAttachment) {
   EXPECT_TRUE(has(d, "attachment\t\"quote.csv\"\t30343436352c313238300d0a")) << all;
 }
 
+TEST_F(SendnMail01Test, AttachmentNamesReachEveryReaderWhole) {
+  for (const AttachmentName& n : attachment_names()) {
+    SCOPED_TRACE(n.what);
+    servers().clear();
+    std::filesystem::path att = servers().work() / n.sjis;
+    std::ofstream(att, std::ios::binary) << "04465\r\n";
+    send("localhost", att.c_str());
+    std::filesystem::remove(att);
+    auto files = servers().files("tls-", 1);
+    ASSERT_EQ(files.size(), 1u);
+    expect_attachment_name(files[0], n, "30343436350d0a");
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+}
+
 TEST_F(SendnMail01Test, ImplicitTlsWorksToo) {
   set("SmtpTlsPort", std::to_string(servers().port("implicit")));
   set("SmtpTlsMode", "implicit");
