@@ -56,16 +56,14 @@ PartName part_name(std::string_view sjis) {
     return {" name=" + quoted, " filename=" + quoted};
   }
   const std::string utf8 = codepage::to_utf8(sjis);
-  // Folded words, a little shorter than a header's as they stand behind
-  // ' name="', so that no line passes 78 characters.
-  constexpr size_t kNameWordBytes = 36;
+  // Folded words, so that a long name keeps the lines short.
   const bool jis = codepage::to_iso2022jp(sjis).has_value();
   auto to_jis = [](std::string_view run) { return codepage::to_iso2022jp(run).value_or(""); };
   auto to_utf8 = [](std::string_view run) { return codepage::to_utf8(run); };
   PartName p;
   p.type_param = "\r\n name=\"" +
-                 (jis ? folded_words("ISO-2022-JP", word_chunks(sjis, kNameWordBytes, to_jis))
-                      : folded_words("UTF-8", word_chunks(sjis, kNameWordBytes, to_utf8))) +
+                 (jis ? folded_words("ISO-2022-JP", word_chunks(sjis, kWordBytes, to_jis))
+                      : folded_words("UTF-8", word_chunks(sjis, kWordBytes, to_utf8))) +
                  "\"";
   constexpr size_t kPieceChars = 60;
   std::vector<std::string> pieces(1, "UTF-8''");

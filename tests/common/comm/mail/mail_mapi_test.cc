@@ -285,4 +285,21 @@ TEST_F(MapiTest, TextOutsideShiftJisIsLabelledUtf8AndLongSubjectsAreFolded) {
   EXPECT_TRUE(shown().empty()) << shown()[0];
 }
 
+// A long ASCII subject is folded into words like the SMTP road's, so no
+// header line passes 78 characters, and reads back whole.
+TEST_F(MapiTest, LongAsciiSubjectsAreFoldedAndReadBackWhole) {
+  std::string subject;
+  for (int i = 0; subject.size() < 500; ++i) subject += "part " + std::to_string(i) + " ";
+  subject.resize(500);
+  SendMail01(0x200, kOwner, "c", "buyer@example.jp", subject.c_str(), "n", nullptr, 0, 0);
+  auto out = outbox();
+  ASSERT_EQ(out.size(), 1u);
+  auto d = decode_message(out[0]);
+  std::string all;
+  for (const auto& l : d) all += l.substr(0, 120) + "\n";
+  EXPECT_TRUE(has(d, "subject\t" + json_text(subject))) << all;
+  EXPECT_LE(std::stoi(d[0].substr(d[0].find('\t') + 1)), 78) << all;
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+}
+
 }  // namespace
