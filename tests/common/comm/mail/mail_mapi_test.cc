@@ -1,12 +1,17 @@
 // SendMail01 and SendMail02 through the platform's Simple MAPI outbox.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "common/comm/mail.h"
 #include "mail_fixture.h"
 #include "platform/mapi/address_dialog.h"
+#include "platform/mapi/submission.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/styles.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
@@ -257,6 +262,39 @@ TEST_F(MapiTest, TheSubmissionProgramTakesEachMessageAndItsExitStatusIsShown) {
   EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|One or more unspecified errors occurred. No message "
                                               "was sent. \n" + refusing + ": exit status 75"});
   EXPECT_TRUE(outbox().empty());
+}
+
+// A submission program that hangs is killed at the limit and the send
+// fails with what happened; the windows keep their messages meanwhile.
+TEST_F(MapiTest, AHangingSubmissionProgramIsEndedAtItsLimitWhileTheWindowsStayAlive) {
+  namespace pw = platform::win;
+  pm::set_longest_wait(1000);
+  const fsys::path pid_file = m_dir / "pid";
+  const std::string hanging = "/bin/sh -c \"echo $$ > '" + pid_file.string() + "'; exec sleep 30\"";
+  set("MapiSendmail", hanging);
+  HWND window = pw::create_window({.class_name = "Frame", .text = "waiting", .style = pw::WS_VISIBLE, .cx = 100, .cy = 100});
+  constexpr UINT kPosted = pw::WM_USER + 78;
+  pw::post_message(window, kPosted, 0, 0);
+  auto now_ms = [] {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  };
+  const long long start = now_ms();
+  SendMail01(0x200, kOwner, "c", "buyer@example.jp", "s", "n", nullptr, 0, 0);
+  const long long took = now_ms() - start;
+  pm::set_longest_wait(0);
+  EXPECT_GE(took, 1000);
+  EXPECT_LT(took, 10000);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|One or more unspecified errors occurred. No message "
+                                              "was sent. \n" + hanging + ": did not end within 1 s"});
+  pw::MSG msg;
+  EXPECT_FALSE(pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE)) << "the message loop did not run";
+  // The program is gone, not left running.
+  const pid_t pid = std::stoi(read_bytes(pid_file));
+  EXPECT_NE(::kill(pid, 0), 0);
+  EXPECT_TRUE(outbox().empty());
+  pw::destroy_window(window);
 }
 
 // Characters Shift_JIS lacks (NEC row 13, IBM extensions) go as UTF-8, so
