@@ -9,11 +9,7 @@
 
 #include "common/comm/mail.h"
 #include "mail_fixture.h"
-#include "platform/gdi/draw.h"
-#include "platform/gdi/text.h"
-#include "platform/gdi/window_surface.h"
 #include "platform/win/focus.h"
-#include "platform/win/geometry.h"
 #include "platform/mapi/address_dialog.h"
 #include "platform/mapi/submission.h"
 #include "platform/win/message_queue.h"
@@ -245,29 +241,6 @@ TEST_F(MapiTest, WithTheDialogFlagAnAddressWithoutAnAtCanBeCorrected) {
   pw::destroy_window(parent);
 }
 
-// The built-in controls draw nothing here: the dialog is drawn as a plan
-// (each control's frame and text) for a person to look at.
-void draw_plan(HWND dlg, const std::string& path) {
-  namespace pw = platform::win;
-  namespace g = platform::gdi;
-  RECT r{};
-  pw::get_window_rect(dlg, &r);
-  HDC dc = g::get_dc(dlg, r.right - r.left, r.bottom - r.top);
-  g::rectangle(dc, 0, 0, r.right - r.left, r.bottom - r.top);
-  for (HWND c : pw::child_windows(dlg)) {
-    RECT cr{};
-    pw::get_window_rect(c, &cr);
-    POINT at{cr.left, cr.top};
-    pw::screen_to_client(dlg, &at);
-    g::rectangle(dc, at.x, at.y, at.x + (cr.right - cr.left), at.y + (cr.bottom - cr.top));
-    std::string text = pw::get_window_text(c);
-    g::text_out(dc, at.x + 2, at.y + 1, text.c_str(), static_cast<int>(text.size()));
-  }
-  g::release_dc(dlg, dc);
-  fsys::create_directories(fsys::path(path).parent_path());
-  g::write_window_png(dlg, path);
-}
-
 // The dialog says what to check, shows the subject and the address, takes
 // the keys in the address field and belongs to the caller's window.
 TEST_F(MapiTest, TheAddressDialogShowsTheSubjectAndTheAddressToPutRight) {
@@ -288,7 +261,6 @@ TEST_F(MapiTest, TheAddressDialogShowsTheSubjectAndTheAddressToPutRight) {
                                         for (HWND c : pw::child_windows(dlg)) texts.push_back(pw::get_window_text(c));
                                         owner = pw::get_owner(dlg);
                                         focus = pw::get_focus();
-                                        draw_plan(dlg, "mail_out/address_dialog.png");
                                       })
                                 .click(pw::IDCANCEL),
                             by_script);
@@ -301,7 +273,6 @@ TEST_F(MapiTest, TheAddressDialogShowsTheSubjectAndTheAddressToPutRight) {
                                              "送信", "キャンセル"}));
   EXPECT_EQ(owner, parent);
   EXPECT_EQ(focus, field);
-  EXPECT_TRUE(fsys::exists("mail_out/address_dialog.png"));
   // Cancelled: nothing sent, nothing shown.
   EXPECT_TRUE(shown().empty()) << shown()[0];
   EXPECT_TRUE(outbox().empty());
