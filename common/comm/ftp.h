@@ -40,7 +40,12 @@ YORB_EXPORT BYTE FtpMemFile(HWND owner, HostPortRecord* record, const char* serv
 // Mode 1 uploads the local folder tree into `remote_dir`, mode 2 downloads
 // the remote tree into `local_dir`. Names beginning with '.' are not
 // uploaded; downloaded names that would leave the target folder are
-// refused. A non-zero `progress` shows a progress box per folder.
+// refused. A non-zero `progress` shows a progress box per folder. A step
+// that fails or times out (a folder made current or created, a listing, a
+// file not retried) shows its box and ends the copy with 8 (mode 1) or 9
+// (other modes); so does a copy that left something out after saying so
+// (beyond 300 sub-folders of one folder or the depth limit, a refused
+// listed name): a partial tree is never reported as copied.
 YORB_EXPORT BYTE FtpCopyDirectory(HWND owner, HostPortRecord* record, const char* server, const char* remote_dir,
                                   const char* local_dir, BYTE mode, const char* user, const char* password,
                                   BYTE passive, BYTE progress);

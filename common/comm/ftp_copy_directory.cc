@@ -50,12 +50,20 @@ YORB_EXPORT BYTE FtpCopyDirectory(HWND owner, HostPortRecord* record, const char
     if (!ensure_local_folder(local)) stop_box(owner, "販売管理", "Make Directroy(lpLocalDir)が失敗しました。1");
     if (BYTE code = call.connect(target.host, user, password, passive ? target.ftp_port : 0, passive != 0))
       return report(owner, code);
-    if (!ensure_local_folder(local)) stop_box(owner, "Yorb32", "Make Directroy(lpLocalDir)が失敗しました。2");
-    change_to_root(owner, call.ftp(), "SetCreateDirectory(root)が失敗しました。1");
-    walk_remote_folder(owner, call.ftp(), remote, "CreateDirectory(cServerDir[%s])が失敗しました。2");
-    change_to_root(owner, call.ftp(), "SetCreateDirectory(root)が失敗しました。3");
-    if (mode == 1) copy_folder_up(owner, remote, local, call.ftp(), progress != 0);
-    if (mode == 2) copy_folder_down(owner, remote, local, call.ftp(), progress != 0);
+    // A step that fails ends the copy: nothing partial is reported as done.
+    const BYTE failed = mode == 1 ? kFtpUploadFailed : kFtpDownloadFailed;
+    if (!ensure_local_folder(local)) {
+      stop_box(owner, "Yorb32", "Make Directroy(lpLocalDir)が失敗しました。2");
+      return failed;
+    }
+    if (!change_to_root(owner, call.ftp(), "SetCreateDirectory(root)が失敗しました。1") ||
+        !walk_remote_folder(owner, call.ftp(), remote, "CreateDirectory(cServerDir[%s])が失敗しました。2") ||
+        !change_to_root(owner, call.ftp(), "SetCreateDirectory(root)が失敗しました。3"))
+      return failed;
+    FolderCopy copied = FolderCopy::whole;
+    if (mode == 1) copied = copy_folder_up(owner, remote, local, call.ftp(), progress != 0);
+    if (mode == 2) copied = copy_folder_down(owner, remote, local, call.ftp(), progress != 0);
+    if (copied != FolderCopy::whole) return failed;
     return kFtpDone;
   } catch (...) {
     // Nothing of the transfer layer leaves the call; what was copied stays.

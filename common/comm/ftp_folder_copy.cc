@@ -150,15 +150,17 @@ net::FtpResult upload_one(HWND owner, net::FtpSession& ftp, HFILE file, const st
 
 }  // namespace
 
-void copy_folder_up(HWND owner, const std::string& remote, const std::string& local, net::FtpSession& ftp,
-                    bool progress) {
+FolderCopy copy_folder_up(HWND owner, const std::string& remote, const std::string& local, net::FtpSession& ftp,
+                          bool progress) {
   const std::string remote_slash = with_slashes(remote);
   {
     LevelProgress box(owner, progress, progress ? FileCount(owner, local.c_str()) : 0, local);
-    if (!remote.empty()) {
-      change_to_root(owner, ftp, "SetCurrentDirectory(root)が失敗しました。4");
-      walk_remote_folder(owner, ftp, remote, "CreateDirectory(cServerDir[%s])が失敗しました。5");
-      change_to_root(owner, ftp, "SetCurrentDirectory(root)が失敗しました。6");
+    if (!remote.empty() &&
+        !(change_to_root(owner, ftp, "SetCurrentDirectory(root)が失敗しました。4") &&
+          walk_remote_folder(owner, ftp, remote, "CreateDirectory(cServerDir[%s])が失敗しました。5") &&
+          change_to_root(owner, ftp, "SetCurrentDirectory(root)が失敗しました。6"))) {
+      box.finish();
+      return FolderCopy::failed;
     }
     std::vector<char> buffer(kPiece + 1);
     for (const auto& e : yorb::file::list_folder(local)) {
@@ -170,42 +172,54 @@ void copy_folder_up(HWND owner, const std::string& remote, const std::string& lo
       const std::string remote_path = remote_slash + (remote.empty() ? "" : "/") + e.name;
       HFILE file = yorb::file::open_for_read(local_path);
       if (file == HFILE_ERROR) {
-        // One unreadable file does not end the program: say so, go on.
+        // One unreadable file does not end the program, but the copy.
         stop_box(owner, "ftp", format("ファイル[%s]を、\nオープン出来ません。", local_path));
-        continue;
+        box.finish();
+        return FolderCopy::failed;
       }
+      net::FtpResult r;
       for (;;) {
-        net::FtpResult r = upload_one(owner, ftp, file, remote_path, buffer);
+        r = upload_one(owner, ftp, file, remote_path, buffer);
         if (r == net::FtpResult::ok || !ask_retry(owner, remote_path, r)) break;
       }
-      if (!yorb::file::close_file(file))
-        stop_box(owner, "ftp", format("ファイル[%s]を、\nクローズ出来ません。", local_path));
+      bool closed = yorb::file::close_file(file);
+      if (!closed) stop_box(owner, "ftp", format("ファイル[%s]を、\nクローズ出来ません。", local_path));
+      if (r != net::FtpResult::ok || !closed) {
+        box.finish();
+        return FolderCopy::failed;
+      }
       box.step();
     }
     box.finish();
   }
+  FolderCopy result = FolderCopy::whole;
   for (const auto& e : yorb::file::list_folder(local)) {
     if (!yorb::file::may_descend(local, e)) continue;
     MessageQueue(owner);
-    copy_folder_up(owner, remote_slash + "/" + e.name, yorb::file::child_path(local, e.name), ftp, progress);
+    FolderCopy r =
+        copy_folder_up(owner, remote_slash + "/" + e.name, yorb::file::child_path(local, e.name), ftp, progress);
+    if (r == FolderCopy::failed) return r;
+    if (r == FolderCopy::partial) result = r;
   }
+  return result;
 }
 
-void copy_folder_down(HWND owner, const std::string& remote, const std::string& local, net::FtpSession& ftp,
-                      bool progress, int depth) {
+FolderCopy copy_folder_down(HWND owner, const std::string& remote, const std::string& local, net::FtpSession& ftp,
+                            bool progress, int depth) {
   if (depth > folder_copy_depth()) {
     // A server can list a folder inside every folder: the copy stops here.
     pw::message_box(owner, format("フォルダーの階層が深すぎるので、コピーしません。\n%s", remote).c_str(),
                     "FtpCopyDirectoryGet", pw::MB_OK);
-    return;
+    return FolderCopy::partial;
   }
+  FolderCopy result = FolderCopy::whole;
   std::vector<std::string> remote_folders, local_folders;
   {
     LevelProgress box(owner, progress, kDownloadBarMaximum, local);
     if (!remote.empty() && ftp.set_current_directory(remote) != net::FtpResult::ok) {
       pw::message_box(owner, "SetCurrentDirectory fault 1", "FtpCopyDirectoryGet", pw::MB_OK);
       box.finish();
-      return;
+      return FolderCopy::failed;
     }
     // The file names wait on disk while the listing runs: a listing of
     // any size costs no memory.
@@ -215,43 +229,63 @@ void copy_folder_down(HWND owner, const std::string& remote, const std::string& 
       if (e.folder && (e.name == "." || e.name == "..")) return true;
       // The server chooses these names: one that could leave the target
       // folder is not used.
-      if (!safe_listed_name(e.name)) return true;
+      if (!safe_listed_name(e.name)) {
+        result = FolderCopy::partial;
+        return true;
+      }
       if (!e.folder) return files.add(e.name);
       if (remote_folders.size() >= kMaxSubFolders) {
         pw::message_box(owner, "cSvrDir[] Max Cnt OVER & NO COPY", "AA", pw::MB_OK);
+        result = FolderCopy::partial;
         return true;
       }
       const std::string local_path = yorb::file::child_path(local, e.name);
       // A link in the target is never followed: the files would land
       // wherever it points.
-      if (is_local_link(local_path)) {
+      if (is_local_link(local_path) || !ensure_local_folder(local_path)) {
         stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
+        result = FolderCopy::partial;
         return true;
       }
       remote_folders.push_back(remote + "/" + e.name);
       local_folders.push_back(local_path);
-      if (!ensure_local_folder(local_path))
-        stop_box(owner, "販売管理", "Make Directroy(nextstrSearchDir)が失敗しました。9");
       return true;
     };
-    if (!files.ready() || ftp.list(ftp.current_directory(), take) != net::FtpResult::ok) {
+    net::FtpResult listed = files.ready() ? ftp.list(ftp.current_directory(), take) : net::FtpResult::local_error;
+    if (listed != net::FtpResult::ok) {
+      // A listing cut short names only part of the folder.
+      pw::message_box(owner,
+                        format("フォルダー[%s]の一覧を読めません。", remote.empty() ? ftp.current_directory() : remote)
+                                .append("\n")
+                                .append(net::describe(listed))
+                                .c_str(),
+                        "FtpCopyDirectoryGet", pw::MB_OK);
       box.finish();
-      return;
+      return FolderCopy::failed;
     }
     for (std::string name; files.next(&name);) {
       MessageQueue(owner);
       auto native = platform::fs::to_native(yorb::file::child_path(local, name));
+      net::FtpResult r;
       for (;;) {
-        net::FtpResult r = native ? ftp.get_file(name, *native) : net::FtpResult::local_error;
+        r = native ? ftp.get_file(name, *native) : net::FtpResult::local_error;
         if (r == net::FtpResult::ok || !ask_retry(owner, name, r)) break;
         MessageQueue(owner);
+      }
+      if (r != net::FtpResult::ok) {
+        box.finish();
+        return FolderCopy::failed;
       }
       box.step();
     }
     box.finish();
   }
-  for (size_t i = 0; i < remote_folders.size(); ++i)
-    copy_folder_down(owner, remote_folders[i], local_folders[i], ftp, progress, depth + 1);
+  for (size_t i = 0; i < remote_folders.size(); ++i) {
+    FolderCopy r = copy_folder_down(owner, remote_folders[i], local_folders[i], ftp, progress, depth + 1);
+    if (r == FolderCopy::failed) return r;
+    if (r == FolderCopy::partial) result = r;
+  }
+  return result;
 }
 
 }  // namespace yorb::comm

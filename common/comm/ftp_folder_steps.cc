@@ -38,24 +38,28 @@ void stop_box(HWND owner, const char* caption, const std::string& text) {
   pw::message_box(owner, text.c_str(), caption, pw::MB_OK | pw::MB_ICONSTOP);
 }
 
-void change_to_root(HWND owner, net::FtpSession& ftp, const char* failure_text) {
-  if (ftp.set_current_directory("/") != net::FtpResult::ok) stop_box(owner, "Yorb32", failure_text);
+bool change_to_root(HWND owner, net::FtpSession& ftp, const char* failure_text) {
+  if (ftp.set_current_directory("/") == net::FtpResult::ok) return true;
+  stop_box(owner, "Yorb32", failure_text);
+  return false;
 }
 
-void walk_remote_folder(HWND owner, net::FtpSession& ftp, std::string_view remote, const char* failure_format) {
+bool walk_remote_folder(HWND owner, net::FtpSession& ftp, std::string_view remote, const char* failure_format) {
   while (!remote.empty()) {
     size_t slash = remote.find('/');
     std::string part(remote.substr(0, slash));
     remote = slash == std::string_view::npos ? std::string_view() : remote.substr(slash + 1);
     if (part.empty()) continue;
     if (ftp.set_current_directory(part) == net::FtpResult::ok) continue;
-    if (ftp.create_directory(part) != net::FtpResult::ok) {
+    // Going on past a part that failed would make the rest somewhere else.
+    if (ftp.create_directory(part) != net::FtpResult::ok || ftp.set_current_directory(part) != net::FtpResult::ok) {
       char text[1024];
       std::snprintf(text, sizeof text, failure_format, part.c_str());
       stop_box(owner, "Yorb32", text);
+      return false;
     }
-    ftp.set_current_directory(part);
   }
+  return true;
 }
 
 bool safe_listed_name(std::string_view name) {

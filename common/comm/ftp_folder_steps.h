@@ -18,13 +18,16 @@ bool ensure_local_folder(std::string_view win_path);
 bool is_local_link(std::string_view win_path);
 
 // Makes each '/'-separated part of `remote` current in turn, creating the
-// parts that are missing; a failed creation shows `failure_format` (one %s
-// for the part), captioned "Yorb32" with the stop icon, and the walk goes on.
-void walk_remote_folder(HWND owner, platform::net::FtpSession& ftp, std::string_view remote,
+// parts that are missing. A part that can be neither made current nor
+// created (a refused name among them) shows `failure_format` (one %s for
+// the part), captioned "Yorb32" with the stop icon, and ends the walk:
+// false, and nothing after that part is made.
+bool walk_remote_folder(HWND owner, platform::net::FtpSession& ftp, std::string_view remote,
                         const char* failure_format);
 
-// Changes to the server's root; shows `failure_text` when it cannot.
-void change_to_root(HWND owner, platform::net::FtpSession& ftp, const char* failure_text);
+// Changes to the server's root; shows `failure_text` and answers false
+// when it cannot.
+bool change_to_root(HWND owner, platform::net::FtpSession& ftp, const char* failure_text);
 
 // A name a server listed that may become a local file or folder name: not
 // empty, not "." or "..", no '/' or '\' (so no absolute form either), no

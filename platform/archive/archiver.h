@@ -9,7 +9,9 @@
 // change nothing here, and the output says so.
 //
 // Entry names are read as Shift-JIS at every header level, kept in the
-// case they are stored in. A damaged or cut-short archive is an error;
+// case they are stored in. A damaged or cut-short archive is an error, and
+// a file that starts as neither an entry header nor a program (a self-
+// extracting stub) is damaged, never rewritten by a, u or d;
 // an extracted file appears only when its length and CRC are right.
 //
 // Extraction writes only inside its target folder: entries with absolute
@@ -25,7 +27,7 @@ namespace platform::archive {
 enum Result : int {
   kOk = 0,
   kErrorCommand = 0x8001,     // the command line is not one we run
-  kErrorArchiveOpen = 0x8002, // the archive is missing or no LHA archive
+  kErrorArchiveOpen = 0x8002, // the archive is missing or cannot be opened
   kErrorArchiveWrite = 0x8003,
   kErrorNoFiles = 0x8004,     // nothing matched
   kErrorFileRead = 0x8005,
@@ -33,7 +35,7 @@ enum Result : int {
   kErrorUnsafeName = 0x8007,  // an entry would leave the target folder
   kErrorBadData = 0x8008,     // a CRC or length check failed, or an unknown method
   kErrorFolder = 0x8009,      // the target or base folder cannot be used
-  kErrorArchiveDamaged = 0x800A,  // a header is damaged or the archive is cut short
+  kErrorArchiveDamaged = 0x800A,  // no LHA archive, a damaged header or an archive cut short
 };
 
 // The mode calls: true on success. The values are taken and kept.

@@ -14,6 +14,7 @@ namespace cp = platform::codepage;
 // Far more than any writer uses; a damaged size cannot make us read on.
 constexpr size_t kMaxExtensions = 256;
 constexpr uint64_t kMaxLevel3Header = 1 << 20;
+constexpr size_t kCommonExtensionSize = 5;  // type, CRC, next size
 constexpr uint16_t kUnixTypeMask = 0xF000, kUnixLink = 0xA000;
 
 uint32_t get16(const unsigned char* p) { return p[0] | p[1] << 8; }
@@ -103,23 +104,34 @@ bool header_starts_at(const std::vector<unsigned char>& b, size_t i) {
   return (sum & 0xFF) == b[i + 1];
 }
 
+bool starts_as_program(const std::vector<unsigned char>& b) {
+  return (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z') ||
+         (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F');
+}
+
 }  // namespace
 
-uint64_t find_first_header(std::FILE* file) {
+std::optional<uint64_t> find_first_header(std::FILE* file, uint64_t archive_size) {
   // Stubs of self-extracting archives are far smaller than this.
   constexpr size_t kSearched = 256 * 1024;
   std::vector<unsigned char> b(kSearched);
   b.resize(std::fread(b.data(), 1, b.size(), file));
-  uint64_t found = 0;
-  if (!b.empty() && b[0] != 0 && !header_starts_at(b, 0)) {
-    for (size_t i = 1; i < b.size(); ++i) {
+  std::optional<uint64_t> found = 0;
+  if (starts_as_program(b)) {
+    found.reset();
+    for (size_t i = 2; i < b.size(); ++i) {
       if (header_starts_at(b, i)) {
         found = i;
         break;
       }
     }
+  } else if (archive_size > 1 && !b.empty() && b[0] == 0) {
+    // Only an empty archive ends where it starts.
+    found.reset();
   }
-  fseeko(file, static_cast<off_t>(found), SEEK_SET);
+  // Anything else must be a header at 0: a damaged one is never taken
+  // for a stub, or the entries before the next header would be lost.
+  fseeko(file, static_cast<off_t>(found.value_or(0)), SEEK_SET);
   return found;
 }
 
@@ -196,6 +208,10 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
     h.mtime = static_cast<std::time_t>(time);
     if (!parse_extensions(b, 26, 2, get16(b.data() + 24), h, f)) return damaged(error, "damaged extended header");
     if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
+    // Writers leave the check out only where it would make the size's low
+    // byte 0, which old readers take for the end of the archive.
+    if (!f.header_crc_at && ((total + kCommonExtensionSize) & 0xFF) != 0)
+      return damaged(error, "entry header without its CRC");
   } else if (h.level == 3) {
     b.resize(32);
     if (!read_exact(file, b.data() + 22, 10)) return damaged(error, "the archive ends inside an entry header");

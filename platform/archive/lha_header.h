@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,12 @@ enum class HeaderRead { entry, end, damaged };
 // tells what is wrong when the result is damaged.
 HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& header, std::string& error);
 
-// Where the first entry header lies: 0, or past a self-extracting
-// program's stub (the first place in the file's head where a whole,
-// consistent header starts).
-uint64_t find_first_header(std::FILE* file);
+// Where the first entry header lies: 0, or, in a file that starts as a
+// program (a self-extracting archive), the first place in its head where
+// a whole, consistent header starts. Nothing when no header can start
+// there (no archive, or an empty one followed by other bytes). Leaves the
+// stream at that place.
+std::optional<uint64_t> find_first_header(std::FILE* file, uint64_t archive_size);
 
 // A stored folder field and file name joined into "/"-separated form:
 // 0xFF, a lone "\" and "/" separate folders.

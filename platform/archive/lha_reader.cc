@@ -49,7 +49,7 @@ LhaReader::LhaReader(const std::filesystem::path& archive) : m(std::make_unique<
     return;
   }
   m->archive_size = static_cast<uint64_t>(st.st_size);
-  find_first_header(m->file);
+  if (!find_first_header(m->file, m->archive_size)) m->error = "no LHA archive, or its first header is damaged";
 }
 
 LhaReader::~LhaReader() {

@@ -4,6 +4,8 @@
 // extensions (髙, 﨑, ⅰ) and the user-defined area, which they do not.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::codepage {
@@ -14,5 +16,10 @@ bool in_jis_x0208(uint16_t code);
 // True when every double-byte character of the text is in JIS X 0208
 // (single bytes, half-width kana included, always are).
 bool within_jis_x0208(std::string_view sjis);
+
+// The text in ISO-2022-JP: ASCII as it is, runs of JIS X 0208 characters
+// between ESC $ B and ESC ( B. Nothing when a byte or character has no
+// place there (half-width kana, the extensions, a cut character).
+std::optional<std::string> to_iso2022jp(std::string_view sjis);
 
 }  // namespace platform::codepage

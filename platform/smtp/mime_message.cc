@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <random>
 
@@ -32,6 +33,54 @@ std::string boundary() {
 std::string text_part_headers(const MimeMessage& m) {
   return "Content-Type: text/plain; charset=" + m.charset + "\r\nContent-Transfer-Encoding: " +
          (m.body_base64 ? "base64" : "7bit") + "\r\n";
+}
+
+// RFC 2231 attribute characters that stand for themselves.
+bool attribute_char(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The file name parameters of an attachment's two part headers: plain
+// ASCII as a quoted string; any other name as RFC 2231 "filename*" in
+// UTF-8 (cut into numbered pieces that keep the lines short), which
+// current readers decode whole, with an encoded word in "name" for old
+// readers: ISO-2022-JP where the name fits JIS X 0208, UTF-8 otherwise.
+struct PartName {
+  std::string type_param, disposition_param;
+};
+
+PartName part_name(std::string_view sjis) {
+  if (plain_ascii(sjis) && sjis.find('"') == std::string_view::npos && sjis.find('\\') == std::string_view::npos) {
+    const std::string quoted = "\"" + std::string(sjis) + "\"";
+    return {" name=" + quoted, " filename=" + quoted};
+  }
+  const std::string utf8 = codepage::to_utf8(sjis);
+  // Folded words, so that a long name keeps the lines short.
+  const bool jis = codepage::to_iso2022jp(sjis).has_value();
+  auto to_jis = [](std::string_view run) { return codepage::to_iso2022jp(run).value_or(""); };
+  auto to_utf8 = [](std::string_view run) { return codepage::to_utf8(run); };
+  PartName p;
+  p.type_param = "\r\n name=\"" +
+                 (jis ? folded_words("ISO-2022-JP", word_chunks(sjis, kWordBytes, to_jis))
+                      : folded_words("UTF-8", word_chunks(sjis, kWordBytes, to_utf8))) +
+                 "\"";
+  constexpr size_t kPieceChars = 60;
+  std::vector<std::string> pieces(1, "UTF-8''");
+  for (unsigned char c : utf8) {
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+    std::string one = attribute_char(c) ? std::string(1, static_cast<char>(c)) : std::string(escaped);
+    if (pieces.back().size() + one.size() > kPieceChars) pieces.emplace_back();
+    pieces.back() += one;
+  }
+  if (pieces.size() == 1) {
+    p.disposition_param = "\r\n filename*=" + pieces[0];
+    return p;
+  }
+  for (size_t i = 0; i < pieces.size(); ++i)
+    p.disposition_param += std::string(i ? ";" : "") + "\r\n filename*" + std::to_string(i) + "*=" + pieces[i];
+  return p;
 }
 
 std::string text_body(const MimeMessage& m) {
@@ -136,12 +185,10 @@ std::string render(const MimeMessage& m) {
   out += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
   out += "--" + b + "\r\n" + text_part_headers(m) + "\r\n" + text_body(m);
   for (const auto& a : m.attachments) {
-    std::string name = plain_ascii(a.name) && a.name.find('"') == std::string::npos
-                           ? "\"" + a.name + "\""
-                           : "\"" + encoded_word("Shift_JIS", a.name) + "\"";
-    out += "--" + b + "\r\nContent-Type: application/octet-stream; name=" + name +
-           "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=" + name + "\r\n\r\n" +
-           base64(a.data, 76);
+    const PartName name = part_name(a.name);
+    out += "--" + b + "\r\nContent-Type: application/octet-stream;" + name.type_param +
+           "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;" + name.disposition_param +
+           "\r\n\r\n" + base64(a.data, 76);
   }
   out += "--" + b + "--\r\n";
   return out;

@@ -11,7 +11,7 @@
 namespace platform::smtp {
 
 struct Attachment {
-  std::string name;  // shown file name (Shift-JIS; encoded when not ASCII)
+  std::string name;  // shown file name (Shift-JIS; when not ASCII, RFC 2231 UTF-8 and an encoded word)
   std::string data;
 };
 
@@ -32,8 +32,9 @@ AttachResult load_attachment(const std::string& path, Attachment& out);
 std::string encoded_word(std::string_view charset, std::string_view bytes);
 
 // Bytes of one encoded word at most, so that a word stays within the 75
-// characters RFC 2047 allows.
-inline constexpr size_t kWordBytes = 42;
+// characters RFC 2047 allows and, with the header's name in front of it
+// ("Subject: ", " name=\""), its line within 78.
+inline constexpr size_t kWordBytes = 36;
 // The Shift-JIS text cut into runs of whole characters whose `convert`ed
 // form has at most `max_bytes` (a single longer character stands alone),
 // each run converted.

@@ -54,6 +54,15 @@ class HostileHandler(FTPHandler):
     """Lists made-up names that try to leave the client's target folder
     in every folder called "hostile"."""
 
+    def found_terminator(self):
+        # Every command line as it came, so a test can tell what reached
+        # the server (one line each in ftp-commands.log).
+        line = b"".join(self._in_buffer)
+        with log_lock:
+            with open(os.path.join(ROOT, "ftp-commands.log"), "ab") as f:
+                f.write(line + b"\n")
+        super().found_terminator()
+
     def push(self, s):
         # Replies that quote a name give back the client's own bytes.
         super(FTPHandler, self).push(s.encode("utf8", self.unicode_errors))

@@ -68,9 +68,12 @@ TEST_F(FtpCopyDirectoryTest, UploadsTheTreeWithoutHiddenNamesOrLinks) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(FtpCopyDirectoryTest, AnUnreadableLocalFileIsReportedAndTheCopyGoesOn) {
+// The copy ends at the file it cannot send: what follows is not sent, and
+// the result says the tree did not go up.
+TEST_F(FtpCopyDirectoryTest, AnUnreadableLocalFileIsReportedAndEndsTheCopy) {
   write_all(local("up\\a.txt"), "alpha");
   write_all(local("up\\z.txt"), "zulu");
+  write_all(local("up\\sub\\s.txt"), "sub");
   // A socket in the folder: listed as a file, but it cannot be opened.
   int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
@@ -81,12 +84,12 @@ TEST_F(FtpCopyDirectoryTest, AnUnreadableLocalFileIsReportedAndTheCopyGoesOn) {
   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   testsupport::ScriptedBoxes boxes({pw::IDOK});
   auto folder = peer_folder(commtest::kRootPeer);
-  EXPECT_EQ(copy(commtest::host(1), "/" + m_name, "C:\\up", 1), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(1), "/" + m_name, "C:\\up", 1), kFtpUploadFailed);
   ::close(s);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].caption, "ftp");
   EXPECT_EQ(boxes.shown()[0].text, "ファイル[C:\\up\\m.sock]を、\nオープン出来ません。");
-  EXPECT_EQ(tree(folder), (std::map<std::string, std::string>{{"a.txt", "alpha"}, {"z.txt", "zulu"}}));
+  EXPECT_EQ(tree(folder), (std::map<std::string, std::string>{{"a.txt", "alpha"}}));
 }
 
 TEST_F(FtpCopyDirectoryTest, DownloadsTheWholeTreeHiddenNamesIncluded) {
@@ -110,10 +113,11 @@ TEST_F(FtpCopyDirectoryTest, ARelativeRemoteFolderReachesOnlyItsOwnFiles) {
   write_all(folder / "top.txt", "top");
   write_all(folder / "x" / "inner.txt", "inner");
   write_all(folder / "y" / "inner.txt", "inner");
-  // Each sub-folder is looked up below the folder itself: two failures.
+  // Each sub-folder is looked up below the folder itself: the first one
+  // fails and ends the copy.
   testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
-  EXPECT_EQ(copy(commtest::host(1), m_name, "C:\\rel", 2), kFtpDone);
-  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(copy(commtest::host(1), m_name, "C:\\rel", 2), kFtpDownloadFailed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "SetCurrentDirectory fault 1");
   EXPECT_EQ(boxes.shown()[0].caption, "FtpCopyDirectoryGet");
   EXPECT_EQ(tree(local("rel")), (std::map<std::string, std::string>{{"top.txt", "top"}}));
@@ -129,7 +133,8 @@ TEST_F(FtpCopyDirectoryTest, OnlyThreeHundredSubFoldersOfOneFolderAreCopied) {
   write_all(folder / "d299" / "last.txt", "kept");
   write_all(folder / "d300" / "lost.txt", "not kept");
   testsupport::ScriptedBoxes boxes({pw::IDOK, pw::IDOK});
-  EXPECT_EQ(copy(commtest::host(2), "/" + m_name, "C:\\many", 2), kFtpDone);
+  // Folders left out: the tree did not come down whole.
+  EXPECT_EQ(copy(commtest::host(2), "/" + m_name, "C:\\many", 2), kFtpDownloadFailed);
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const auto& b : boxes.shown()) {
     EXPECT_EQ(b.text, "cSvrDir[] Max Cnt OVER & NO COPY");
@@ -145,9 +150,10 @@ TEST_F(FtpCopyDirectoryTest, AHostileListingCannotWriteOutsideTheTarget) {
   write_all(folder / "hostile" / "good.txt", "good");
   fs::remove("/tmp/absolute.txt");
   fs::create_directories(local("in"));
-  // The one listed file that cannot be fetched asks Retry or Cancel.
+  // The one listed file that cannot be fetched asks Retry or Cancel;
+  // Cancel ends the copy.
   testsupport::ScriptedBoxes boxes({pw::IDRETRY, pw::IDCANCEL});
-  EXPECT_EQ(copy(commtest::host(1), "/" + m_name + "/hostile", "C:\\in\\target", 2), kFtpDone);
+  EXPECT_EQ(copy(commtest::host(1), "/" + m_name + "/hostile", "C:\\in\\target", 2), kFtpDownloadFailed);
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const auto& b : boxes.shown()) {
     EXPECT_EQ(b.caption, "listed-but-gone.txt");
@@ -169,6 +175,22 @@ TEST_F(FtpCopyDirectoryTest, MissingFoldersAreMadeBeforeTheModeIsLookedAt) {
   EXPECT_EQ(copy(commtest::host(2), "/" + m_name + "/absent", "C:\\fresh2", 2), kFtpDone);
   EXPECT_TRUE(fs::is_directory(folder / "absent"));
   EXPECT_TRUE(fs::is_empty(local("fresh2")));
+}
+
+// A file that does not come down ends the copy at once: neither the
+// files after it nor the sub-folders are fetched.
+TEST_F(FtpCopyDirectoryTest, AFileThatFailsEndsTheDownload) {
+  auto folder = peer_folder(commtest::kRootPeer);
+  write_all(folder / "src" / "a.txt", "alpha");
+  write_all(folder / "src" / "c.txt", "gamma");
+  write_all(folder / "src" / "sub" / "d.txt", "delta");
+  // Listed as a file, but the server cannot read it.
+  commtest::fs::create_symlink("/nonexistent/yorb-ftp-test", folder / "src" / "b.txt");
+  testsupport::ScriptedBoxes boxes({pw::IDCANCEL});
+  EXPECT_EQ(copy(commtest::host(1), "/" + m_name + "/src", "C:\\part", 2), kFtpDownloadFailed);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].caption, "b.txt");
+  EXPECT_EQ(tree(local("part")), (std::map<std::string, std::string>{{"a.txt", "alpha"}}));
 }
 
 TEST_F(FtpCopyDirectoryTest, FailuresBeforeTheCopyGiveTheirCodesAndBoxes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -94,12 +95,21 @@ TEST_F(FtpNamesTest, LineBreaksInNamesNeverBecomeCommands) {
                    kFtpDone);
        }},
       {"folder copy remote folder", [&] { copy_folder(dir + "/d\r\nMKD INJECTED4", "C:\\f4", 2); }},
+      // The refused part ends the walk: the rest of the name, taken as a
+      // folder of its own, is never made.
+      {"folder copy refused part",
+       [&] {
+         const size_t before = boxes.shown().size();
+         EXPECT_EQ(copy_folder(dir + "/dest\r\nMKD /INJECTED8", "C:\\f8", 2), kFtpDownloadFailed);
+         ASSERT_EQ(boxes.shown().size(), before + 1);
+         EXPECT_EQ(boxes.shown()[before].text, "CreateDirectory(cServerDir[dest\r\nMKD ])が失敗しました。2");
+       }},
       {"folder copy local name",
        [&] {
          write_all(local("up5\\ok.txt"), "ok");
          write_all(local("up5") / "b\r\nMKD INJECTED5", "b");
-         EXPECT_EQ(copy_folder(dir + "/up5", "C:\\up5", 1), kFtpDone);
-         EXPECT_EQ(read_all(folder / "up5" / "ok.txt"), "ok");
+         // The name cannot be sent: the copy ends there and says so.
+         EXPECT_EQ(copy_folder(dir + "/up5", "C:\\up5", 1), kFtpUploadFailed);
        }},
       {"time stamp folder",
        [&] {
@@ -121,6 +131,71 @@ TEST_F(FtpNamesTest, LineBreaksInNamesNeverBecomeCommands) {
   EXPECT_EQ(names_holding("INJECTED"), std::vector<std::string>{});
 }
 
+// Every command line the peers received that holds `marker`.
+std::vector<std::string> commands_holding(const std::string& marker) {
+  std::vector<std::string> found;
+  std::ifstream log(testsupport::net_env().root / "ftp-commands.log", std::ios::binary);
+  for (std::string line; std::getline(log, line);)
+    if (line.find(marker) != std::string::npos) found.push_back(line);
+  return found;
+}
+
+// Each control byte (0x01-0x1F, 0x7F; a C text ends at 0x00) in every
+// name the exports take: nothing of the call reaches a server, no folder
+// is made, and each call answers a failure.
+TEST_F(FtpNamesTest, EveryControlByteIsRefusedInEveryNameHostUserAndPassword) {
+  testsupport::ScriptedBoxes boxes(std::deque<int>(2000, platform::win::IDCANCEL));
+  auto folder = peer_folder(commtest::kRootPeer);
+  write_all(folder / "there.txt", "there");
+  const std::string dir = "/" + m_name;
+  const std::string marker = "CTL" + m_name;
+  const auto& env = testsupport::net_env();
+  const std::string user = env.ftp_user, password = env.ftp_password;
+  std::vector<int> bytes;
+  for (int b = 0x01; b < 0x20; ++b) bytes.push_back(b);
+  bytes.push_back(0x7F);
+  int calls = 0;
+  for (int b : bytes) {
+    const std::string c(1, static_cast<char>(b));
+    const std::string bad = marker + c + "x";
+    SCOPED_TRACE("byte " + std::to_string(b));
+    HostPortRecord rec{};
+    char buffer[65536];
+    TmRecord t{};
+    auto file = [&](const std::string& server, const std::string& remote, BYTE mode, const std::string& u,
+                    const std::string& p) {
+      HostPortRecord r{};
+      return FtpCopyFile(m_owner, &r, server.c_str(), remote.c_str(), "C:\\up\\a.txt", mode, u.c_str(), p.c_str(), 1);
+    };
+    write_all(local("up\\a.txt"), "a");
+    EXPECT_NE(file(commtest::host(1), dir + "/" + bad, 1, user, password), kFtpDone);
+    EXPECT_NE(file(commtest::host(1), dir + "/" + bad, 2, user, password), kFtpDone);
+    EXPECT_NE(file(std::string(commtest::host(1)) + c + marker, dir + "/f.txt", 1, user, password), kFtpDone);
+    EXPECT_NE(file(commtest::host(1), dir + "/f.txt", 1, user + c + marker, password), kFtpDone);
+    EXPECT_NE(file(commtest::host(1), dir + "/f.txt", 1, user, password + c + marker), kFtpDone);
+    EXPECT_NE(FtpMemFile(m_owner, &rec, commtest::host(1), (dir + "/" + bad).c_str(), buffer, 2, user.c_str(),
+                         password.c_str(), 1),
+              kFtpDone);
+    EXPECT_NE(copy_folder(dir + "/" + bad, "C:\\f", 2), kFtpDone);
+    EXPECT_NE(copy_folder(dir + "/" + bad + "/below", "C:\\f", 1), kFtpDone);
+    EXPECT_FALSE(FileTimeStampFTP(m_owner, "cap", commtest::host(1), (dir + "/" + bad).c_str(), "there.txt",
+                                  user.c_str(), password.c_str(), &t));
+    EXPECT_FALSE(FileTimeStampFTP(m_owner, "cap", commtest::host(1), dir.c_str(), bad.c_str(), user.c_str(),
+                                  password.c_str(), &t));
+    EXPECT_FALSE(FileTimeStampFTP(m_owner, "cap", commtest::host(1), dir.c_str(), "there.txt",
+                                  (user + c + marker).c_str(), password.c_str(), &t));
+    calls += 11;
+  }
+  // A local name with a control byte is never sent either.
+  write_all(local("upc") / (marker + "\x09tab.txt"), "t");
+  EXPECT_EQ(copy_folder(dir + "/upc", "C:\\upc", 1), kFtpUploadFailed);
+  EXPECT_EQ(calls, 32 * 11);
+  // The peers do log what they get: the good logins are there.
+  EXPECT_FALSE(commands_holding("USER " + user).empty());
+  EXPECT_EQ(commands_holding(marker), std::vector<std::string>{});
+  EXPECT_EQ(names_holding(marker), std::vector<std::string>{});
+}
+
 TEST_F(FtpNamesTest, ADownloadReplacesALinkInItsTargetAndNeverWritesThroughIt) {
   auto folder = peer_folder(commtest::kRootPeer);
   write_all(folder / "copy.bin", "from the server");
@@ -137,7 +212,8 @@ TEST_F(FtpNamesTest, ADownloadReplacesALinkInItsTargetAndNeverWritesThroughIt) {
   testsupport::ScriptedBoxes boxes({platform::win::IDOK});
 
   ASSERT_EQ(copy_file("/" + m_name + "/copy.bin", "C:\\down\\copy.bin", 2), kFtpDone);
-  ASSERT_EQ(copy_folder("/" + m_name + "/tree", "C:\\tree", 2), kFtpDone);
+  // The linked sub-folder is left out: the tree did not come down whole.
+  ASSERT_EQ(copy_folder("/" + m_name + "/tree", "C:\\tree", 2), kFtpDownloadFailed);
   EXPECT_FALSE(commtest::fs::exists(local("outside\\g.txt")));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Make Directroy(nextstrSearchDir)が失敗しました。9");

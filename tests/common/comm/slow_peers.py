@@ -9,6 +9,8 @@ late instead of never.
 - http_silent:   accepts and never answers.
 - http_trickle:  "200 OK" and a body of one byte every 0.3 s.
 - ftp_trickle:   an FTP server whose listings come at 2.5 bytes a second.
+- ftp_dropped:   an FTP server that drops the data connection of a listing
+                 after its first line and answers "426".
 - ftp_deep:      an FTP server that lists a folder "x" in every folder.
 - ftp_big:       an FTP server whose listing is 64 MB of lines naming nothing.
 - ftp_endless:   a greeting of "220-" lines, one every 0.1 s, that never ends.
@@ -48,6 +50,13 @@ async def trickle_listing(writer):
         writer.write(line[i % len(line):i % len(line) + 1])
         await writer.drain()
         await asyncio.sleep(0.4)
+
+
+async def dropped_listing(writer):
+    writer.write(b"-rw-r--r-- 1 u g 10 Jan 01 00:00 early.txt\r\n")
+    await writer.drain()
+    writer.transport.abort()
+    return "426 Connection closed; transfer aborted"
 
 
 async def deep_listing(writer):
@@ -111,13 +120,14 @@ def ftp_server(listing):
                 elif verb in (b"LIST", b"NLST"):
                     await reply("150 listing")
                     await asyncio.wait_for(data["ready"].wait(), SLOW_FOR)
+                    end = None
                     try:
-                        await listing(data["writer"])
+                        end = await listing(data["writer"])
                     except ConnectionError:
                         pass
                     data["writer"].close()
                     data["server"].close()
-                    await reply("226 done")
+                    await reply(end or "226 done")
                 elif verb == b"QUIT":
                     await reply("221 bye")
                     break
@@ -140,6 +150,7 @@ def main():
         async def start():
             for name, handler in (("http_silent", http_silent), ("http_trickle", http_trickle),
                                   ("ftp_trickle", ftp_server(trickle_listing)),
+                                  ("ftp_dropped", ftp_server(dropped_listing)),
                                   ("ftp_deep", ftp_server(deep_listing)), ("ftp_big", ftp_server(big_listing)),
                                   ("ftp_endless", ftp_endless)):
                 server = await asyncio.start_server(handler, "127.0.0.1", 0)

@@ -98,6 +98,31 @@ TEST_F(SlowTransferTest, ATricklingListingIsCutAtItsPace) {
   EXPECT_GT(waits, 5) << "nothing was called while the listing waited";
 }
 
+// A listing that trickles or loses its data connection names only part of
+// the folder: the copy ends with a box that says so, and fails.
+TEST_F(SlowTransferTest, AFolderCopyWhoseListingIsCutOrDroppedFailsWithABox) {
+  struct Case {
+    const char* peer;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"ftp_trickle", "timed out"}, Case{"ftp_dropped", "failed"}}) {
+    SCOPED_TRACE(c.peer);
+    int waits = 0;
+    auto s = ftp(c.peer, &waits);
+    const fs::path target = local(std::string("list_") + c.peer);
+    fs::create_directories(target);
+    const size_t before = m_boxes.shown().size();
+    const int64_t start = net::monotonic_ms();
+    EXPECT_EQ(yorb::comm::copy_folder_down(m_owner, "/d", "C:\\list_" + std::string(c.peer), *s, false),
+              yorb::comm::FolderCopy::failed);
+    EXPECT_LT(ms_since(start), 8000);
+    ASSERT_EQ(m_boxes.shown().size(), before + 1);
+    EXPECT_EQ(m_boxes.shown()[before].caption, "FtpCopyDirectoryGet");
+    EXPECT_EQ(m_boxes.shown()[before].text, std::string("フォルダー[/d]の一覧を読めません。\n") + c.reason);
+    EXPECT_TRUE(fs::is_empty(target));
+  }
+}
+
 TEST_F(SlowTransferTest, AnFtpReplyThatNeverEndsIsCutAtTheReplyLimit) {
   int waits = 0;
   auto s = session(&waits);
@@ -127,7 +152,8 @@ TEST_F(SlowTransferTest, AFolderCopyStopsAtTheDepthOfTheSetting) {
   auto s = ftp("ftp_deep", &waits);
   const fs::path target = local("deep");
   fs::create_directories(target);
-  yorb::comm::copy_folder_down(m_owner, "/d", "C:\\deep", *s, false);
+  // The levels below the limit are left out: the copy is not whole.
+  EXPECT_EQ(yorb::comm::copy_folder_down(m_owner, "/d", "C:\\deep", *s, false), yorb::comm::FolderCopy::partial);
   fs::path five = target / "x" / "x" / "x" / "x" / "x";
   EXPECT_TRUE(fs::is_directory(five));
   EXPECT_FALSE(fs::exists(five / "x"));

@@ -19,6 +19,16 @@ namespace archivetest {
 
 namespace fsys = std::filesystem;
 
+// The archiver's results, written out as numbers so that a changed code
+// fails the tests.
+constexpr int kBadCommand = 0x8001;
+constexpr int kCannotOpen = 0x8002;
+constexpr int kNoFiles = 0x8004;
+constexpr int kUnsafeName = 0x8007;
+constexpr int kBadData = 0x8008;
+constexpr int kBadFolder = 0x8009;
+constexpr int kDamaged = 0x800A;
+
 inline std::string random_bytes(size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::string s(n, '\0');

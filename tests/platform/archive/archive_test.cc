@@ -123,7 +123,7 @@ TEST_F(ArchiveTest, HostileNamesAreRefusedAndNothingLandsOutside) {
                                              {{}, "C:drive.txt"},
                                              {{}, "fine.txt"}}));
   std::string out;
-  EXPECT_EQ(run("x C:\\H.LZH C:\\T\\IN\\", &out), pa::kErrorUnsafeName) << out;
+  EXPECT_EQ(run("x C:\\H.LZH C:\\T\\IN\\", &out), kUnsafeName) << out;
   EXPECT_TRUE(fsys::exists(c() / "T" / "IN" / "fine.txt"));
   EXPECT_NE(out.find("refused"), std::string::npos) << out;
   // Whatever was written lies inside IN ("\\" separates folders there too).
@@ -171,8 +171,8 @@ TEST_F(ArchiveTest, DamagedDataIsReportedNotPassedOff) {
   bytes[bytes.size() / 2] ^= 0x55;
   write_file(c() / "D.LZH", bytes);
   std::string out;
-  EXPECT_EQ(run("t C:\\D.LZH", &out), pa::kErrorBadData) << out;
-  EXPECT_EQ(run("x C:\\D.LZH C:\\O\\", &out), pa::kErrorBadData) << out;
+  EXPECT_EQ(run("t C:\\D.LZH", &out), kBadData) << out;
+  EXPECT_EQ(run("x C:\\D.LZH C:\\O\\", &out), kBadData) << out;
   // The damaged file is not left behind, not even under a temporary name.
   EXPECT_TRUE(fsys::is_empty(c() / "O"));
 }
@@ -185,7 +185,7 @@ TEST_F(ArchiveTest, ExtractSelectsByPatternAndEDropsFolders) {
   ASSERT_EQ(run("e C:\\P.LZH C:\\O\\ *.TXT", &out), 0) << out;
   EXPECT_EQ(read_file(c() / "O" / "one.txt"), "1");
   EXPECT_FALSE(fsys::exists(c() / "O" / "two.dat"));
-  EXPECT_EQ(run("x C:\\P.LZH C:\\O2\\ nothing.*", &out), pa::kErrorNoFiles);
+  EXPECT_EQ(run("x C:\\P.LZH C:\\O2\\ nothing.*", &out), kNoFiles);
   ASSERT_EQ(run("l C:\\P.LZH", &out), 0);
   EXPECT_NE(out.find("k\\one.txt"), std::string::npos) << out;
   EXPECT_NE(out.find("2 files"), std::string::npos) << out;
@@ -196,10 +196,10 @@ TEST_F(ArchiveTest, ErrorsOfTheCommandLine) {
     const char* line;
     int result;
   };
-  for (Case k : {Case{"", pa::kErrorCommand}, Case{"q C:\\A.LZH", pa::kErrorCommand},
-                 Case{"x -k C:\\A.LZH", pa::kErrorCommand}, Case{"x", pa::kErrorCommand},
-                 Case{"a -o7 C:\\A.LZH C:\\ *.*", pa::kErrorCommand}, Case{"x C:\\NONE.LZH", pa::kErrorArchiveOpen},
-                 Case{"a C:\\A.LZH C:\\NOFOLDER\\ *.*", pa::kErrorFolder}, Case{"a C:\\A.LZH C:\\", pa::kErrorNoFiles}}) {
+  for (Case k : {Case{"", kBadCommand}, Case{"q C:\\A.LZH", kBadCommand},
+                 Case{"x -k C:\\A.LZH", kBadCommand}, Case{"x", kBadCommand},
+                 Case{"a -o7 C:\\A.LZH C:\\ *.*", kBadCommand}, Case{"x C:\\NONE.LZH", kCannotOpen},
+                 Case{"a C:\\A.LZH C:\\NOFOLDER\\ *.*", kBadFolder}, Case{"a C:\\A.LZH C:\\", kNoFiles}}) {
     std::string out;
     EXPECT_EQ(run(k.line, &out), k.result) << k.line;
     EXPECT_NE(out.find("Error"), std::string::npos) << k.line;

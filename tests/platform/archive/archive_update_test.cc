@@ -68,8 +68,8 @@ TEST_F(ArchiveUpdate, DeleteRemovesOnlyWhatItNames) {
   EXPECT_EQ(lhasa_list().find("emptydir"), std::string::npos);
   // Nothing matched: an error, and the archive stays as it was.
   std::string before = read_file(arc());
-  EXPECT_EQ(run("d C:\\U.LZH none.txt", &out), pa::kErrorNoFiles) << out;
-  EXPECT_EQ(run("d C:\\U.LZH", &out), pa::kErrorNoFiles) << out;
+  EXPECT_EQ(run("d C:\\U.LZH none.txt", &out), kNoFiles) << out;
+  EXPECT_EQ(run("d C:\\U.LZH", &out), kNoFiles) << out;
   EXPECT_EQ(read_file(arc()), before);
 }
 
@@ -121,7 +121,7 @@ TEST_F(ArchiveUpdate, PrintPutsFilesIntoTheOutputText) {
   ASSERT_EQ(run("p C:\\U.LZH *.txt", &out), 0) << out;
   EXPECT_NE(out.find("a.txt\r\nold a"), std::string::npos) << out;
   EXPECT_NE(out.find("b.txt\r\nbee"), std::string::npos) << out;
-  EXPECT_EQ(run("p C:\\U.LZH none.txt", &out), pa::kErrorNoFiles) << out;
+  EXPECT_EQ(run("p C:\\U.LZH none.txt", &out), kNoFiles) << out;
 }
 
 // A small archive may expand to far more than the output can show: p keeps

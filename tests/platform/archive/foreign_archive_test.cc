@@ -83,7 +83,7 @@ TEST_F(ArchiveTest, AnArchiveBehindASelfExtractingStubIsRead) {
   EXPECT_EQ(read_file(c() / "OUT" / "a.txt"), "behind the stub");
   // Bytes that hold no archive at all are no archive.
   write_file(c() / "NONE.EXE", "MZ" + text_bytes(20000, 8));
-  EXPECT_EQ(run("t C:\\NONE.EXE", &out), pa::kErrorArchiveDamaged) << out;
+  EXPECT_EQ(run("t C:\\NONE.EXE", &out), kDamaged) << out;
 }
 
 // The offsets where the entries of a stored archive start: each header
@@ -111,11 +111,11 @@ TEST_P(CutArchive, AnArchiveCutShortIsAnErrorAndLeavesOnlyWholeFiles) {
                   Cut{"inside the third header", starts[2] + 3}}) {
     write_file(c() / "CUT.LZH", whole.substr(0, cut.at));
     std::string out;
-    EXPECT_EQ(run("t C:\\CUT.LZH", &out), pa::kErrorArchiveDamaged) << cut.where << "\n" << out;
+    EXPECT_EQ(run("t C:\\CUT.LZH", &out), kDamaged) << cut.where << "\n" << out;
     EXPECT_NE(out.find("Error"), std::string::npos) << out;
-    EXPECT_EQ(run("l C:\\CUT.LZH", &out), pa::kErrorArchiveDamaged) << cut.where;
+    EXPECT_EQ(run("l C:\\CUT.LZH", &out), kDamaged) << cut.where;
     fsys::remove_all(c() / "OUT");
-    EXPECT_EQ(run("x C:\\CUT.LZH C:\\OUT\\", &out), pa::kErrorArchiveDamaged) << cut.where << "\n" << out;
+    EXPECT_EQ(run("x C:\\CUT.LZH C:\\OUT\\", &out), kDamaged) << cut.where << "\n" << out;
     // The entries before the cut are whole; nothing else is left, no
     // temporary file either.
     std::vector<std::string> expected = {"one.txt"};
@@ -136,8 +136,8 @@ TEST_P(CutArchive, AChangedHeaderIsDamageAndLeavesOnlyTheEntriesBeforeIt) {
   bytes[name] = 'x';
   write_file(c() / "BAD.LZH", bytes);
   std::string out;
-  EXPECT_EQ(run("t C:\\BAD.LZH", &out), pa::kErrorArchiveDamaged) << out;
-  EXPECT_EQ(run("x C:\\BAD.LZH C:\\OUT\\", &out), pa::kErrorArchiveDamaged) << out;
+  EXPECT_EQ(run("t C:\\BAD.LZH", &out), kDamaged) << out;
+  EXPECT_EQ(run("x C:\\BAD.LZH C:\\OUT\\", &out), kDamaged) << out;
   EXPECT_EQ(files_below(c() / "OUT"), std::vector<std::string>{"one.txt"});
 }
 
@@ -150,9 +150,9 @@ TEST_F(ArchiveTest, EntriesThatLieAboutTheirLengthLeaveNoFile) {
                                   old_entry({1, "long.txt", data, "-lh0-", 100}) + old_entry({0, "last.txt", "end"}) +
                                   std::string(1, '\0'));
   std::string out;
-  EXPECT_EQ(run("x C:\\LIE.LZH C:\\OUT\\", &out), pa::kErrorBadData) << out;
+  EXPECT_EQ(run("x C:\\LIE.LZH C:\\OUT\\", &out), kBadData) << out;
   EXPECT_EQ(files_below(c() / "OUT"), (std::vector<std::string>{"good.txt", "last.txt"})) << out;
-  EXPECT_EQ(run("t C:\\LIE.LZH", &out), pa::kErrorBadData) << out;
+  EXPECT_EQ(run("t C:\\LIE.LZH", &out), kBadData) << out;
 }
 
 TEST_F(ArchiveTest, HostileNamesInOldHeadersAreRefused) {
@@ -165,7 +165,7 @@ TEST_F(ArchiveTest, HostileNamesInOldHeadersAreRefused) {
   // An independent reader sees the link as one.
   EXPECT_NE(shell_output("lhasa l " + quote(c() / "H.LZH")).find("lnk -> /etc/passwd"), std::string::npos);
   std::string out;
-  EXPECT_EQ(run("x C:\\H.LZH C:\\T\\IN\\", &out), pa::kErrorUnsafeName) << out;
+  EXPECT_EQ(run("x C:\\H.LZH C:\\T\\IN\\", &out), kUnsafeName) << out;
   EXPECT_EQ(files_below(c() / "T"), std::vector<std::string>{"IN/fine.txt"}) << out;
   EXPECT_FALSE(fsys::exists(c() / "T" / "IN" / "lnk"));
   EXPECT_FALSE(fsys::exists(c() / "up.txt"));

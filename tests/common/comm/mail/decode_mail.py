@@ -2,7 +2,8 @@
 """Decodes a message file with Python's email package, independently of the
 code under test. Prints one line per field: name, TAB, the value as JSON
 (UTF-8, not escaped to ASCII); attachments as name, TAB, JSON file name, TAB,
-hexadecimal bytes; each text part's declared charset ("charset") and the
+hexadecimal bytes, then the Content-Type "name" decoded ("typename");
+each text part's declared charset ("charset") and the
 longest line of the file in bytes without its line end ("longest"). Text is
 decoded strictly with the charset the message declares, as a strict reader
 would. A header given as an argument after the file is printed decoded on
@@ -41,6 +42,9 @@ def main():
         if part.get_filename():
             name = decoded(part.get_filename())
             print("attachment\t" + json.dumps(name, ensure_ascii=False) + "\t" + part.get_payload(decode=True).hex())
+            # What a reader that knows only the Content-Type "name" shows.
+            if part.get_param("name") is not None:
+                out("typename", decoded(part.get_param("name")))
         else:
             charset = part.get_content_charset()
             out("charset", charset)

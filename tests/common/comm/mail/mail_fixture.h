@@ -82,6 +82,45 @@ inline std::vector<LongText> long_texts() {
   };
 }
 
+// Attachment names: Shift-JIS as the file is named, and what a reader of
+// the RFC 2231 name and a reader of the Content-Type name must both show.
+struct AttachmentName {
+  const char* what;
+  std::string sjis, utf8;
+  const char* word;  // the charset of the old readers' encoded word
+};
+
+inline std::vector<AttachmentName> attachment_names() {
+  std::string long_sjis, long8;
+  for (int i = 0; i < 60; ++i) long_sjis += "品", long8 += utf8(u8"品");
+  return {
+      // 髙 (0xFB 0xFC) and ① (0x87 0x40) lie outside JIS X 0208.
+      {"NEC and IBM characters", "\xFB\xFC\x8B\xB4\x87\x40\x8C\xA9\x90\xCF.csv", utf8(u8"髙橋①見積.csv"), "UTF-8"},
+      {"JIS X 0208 only", "見積書 (2).csv", utf8(u8"見積書 (2).csv"), "ISO-2022-JP"},
+      {"half-width kana", "\xB6\xC5 list.txt", utf8(u8"ｶﾅ list.txt"), "UTF-8"},
+      {"60 kanji", long_sjis + ".csv", long8 + ".csv", "ISO-2022-JP"},
+  };
+}
+
+// The message carries the attachment under its whole name for both kinds
+// of reader, and no line is longer than a mail line should be.
+inline void expect_attachment_name(const std::filesystem::path& eml, const AttachmentName& n,
+                                   const std::string& data_hex) {
+  auto d = decode_message(eml);
+  std::string all;
+  for (const auto& l : d) all += l.substr(0, 200) + "\n";
+  auto has = [&](const std::string& line) { return std::find(d.begin(), d.end(), line) != d.end(); };
+  EXPECT_TRUE(has("attachment\t" + json_text(n.utf8) + "\t" + data_hex)) << all;
+  EXPECT_TRUE(has("typename\t" + json_text(n.utf8))) << all;
+  const std::string raw = read_bytes(eml);
+  EXPECT_NE(raw.find(std::string("name=\"=?") + n.word + "?B?"), std::string::npos);
+  // Current readers take the RFC 2231 name, in UTF-8.
+  EXPECT_NE(raw.find("filename*"), std::string::npos);
+  EXPECT_NE(raw.find("*=UTF-8''"), std::string::npos);
+  ASSERT_FALSE(d.empty());
+  EXPECT_LE(std::stoi(d[0].substr(d[0].find('\t') + 1)), 78) << all;
+}
+
 inline void expect_read_back(const std::filesystem::path& eml, const LongText& t) {
   auto d = decode_message(eml);
   std::string all;

@@ -1,12 +1,18 @@
 // SendMail01 and SendMail02 through the platform's Simple MAPI outbox.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "common/comm/mail.h"
 #include "mail_fixture.h"
+#include "platform/win/focus.h"
 #include "platform/mapi/address_dialog.h"
+#include "platform/mapi/submission.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/styles.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
@@ -63,6 +69,21 @@ TEST_F(MapiTest, SendMail01WritesAStandardMessageWithItsAttachment) {
   // A second send binds the entry points again and goes out as well.
   SendMail01(0x200, kOwner, "c", "buyer@example.jp", "2", "2", nullptr, 0, 0);
   EXPECT_EQ(outbox().size(), 2u);
+}
+
+TEST_F(MapiTest, AttachmentNamesReachEveryReaderWhole) {
+  for (const AttachmentName& n : attachment_names()) {
+    SCOPED_TRACE(n.what);
+    fsys::path att = m_dir / n.sjis;
+    std::ofstream(att, std::ios::binary) << "hi";
+    const char* files[] = {att.c_str()};
+    SendMail01(0x200, kOwner, "c", "buyer@example.jp", "s", "n", files, 1, 0);
+    auto out = outbox();
+    ASSERT_EQ(out.size(), 1u);
+    expect_attachment_name(out[0], n, "6869");
+    fsys::remove(out[0]);
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
 }
 
 TEST_F(MapiTest, SendMail01WithoutAnAtAndNoFlagsDoesNothing) {
@@ -220,6 +241,44 @@ TEST_F(MapiTest, WithTheDialogFlagAnAddressWithoutAnAtCanBeCorrected) {
   pw::destroy_window(parent);
 }
 
+// The dialog says what to check, shows the subject and the address, takes
+// the keys in the address field and belongs to the caller's window.
+TEST_F(MapiTest, TheAddressDialogShowsTheSubjectAndTheAddressToPutRight) {
+  namespace pw = platform::win;
+  HWND parent = pw::create_window({.class_name = "Frame", .text = "caller", .style = pw::WS_VISIBLE, .cx = 600, .cy = 400});
+  const pw::ScriptedInput::Options by_script{.virtual_clock = false, .boxes_by_input = false};
+  std::string caption, field_text;
+  std::vector<std::string> texts;
+  HWND owner = 0, focus = 0, field = 0;
+  {
+    pw::ScriptedInput input(pw::InputScript()
+                                .then("look",
+                                      [&] {
+                                        field = pw::find_control(pm::kAddressField);
+                                        HWND dlg = pw::get_parent(field);
+                                        caption = pw::get_window_text(dlg);
+                                        field_text = pw::get_window_text(field);
+                                        for (HWND c : pw::child_windows(dlg)) texts.push_back(pw::get_window_text(c));
+                                        owner = pw::get_owner(dlg);
+                                        focus = pw::get_focus();
+                                      })
+                                .click(pw::IDCANCEL),
+                            by_script);
+    SendMail01(parent, kOwner, "c", "buyer", "ブレーキパッドの見積り", "n", nullptr, 0, pm::MAPI_DIALOG);
+    EXPECT_EQ(input.left(), 0u);
+  }
+  EXPECT_EQ(caption, "メールの宛先");
+  EXPECT_EQ(field_text, "buyer");
+  EXPECT_EQ(texts, (std::vector<std::string>{"宛先のメールアドレスを確かめて下さい。", "件名: ブレーキパッドの見積り", "buyer",
+                                             "送信", "キャンセル"}));
+  EXPECT_EQ(owner, parent);
+  EXPECT_EQ(focus, field);
+  // Cancelled: nothing sent, nothing shown.
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+  EXPECT_TRUE(outbox().empty());
+  pw::destroy_window(parent);
+}
+
 // With a submission program the message goes to it, on its standard input,
 // and its exit status decides; the outbox stays empty.
 TEST_F(MapiTest, TheSubmissionProgramTakesEachMessageAndItsExitStatusIsShown) {
@@ -242,6 +301,39 @@ TEST_F(MapiTest, TheSubmissionProgramTakesEachMessageAndItsExitStatusIsShown) {
   EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|One or more unspecified errors occurred. No message "
                                               "was sent. \n" + refusing + ": exit status 75"});
   EXPECT_TRUE(outbox().empty());
+}
+
+// A submission program that hangs is killed at the limit and the send
+// fails with what happened; the windows keep their messages meanwhile.
+TEST_F(MapiTest, AHangingSubmissionProgramIsEndedAtItsLimitWhileTheWindowsStayAlive) {
+  namespace pw = platform::win;
+  pm::set_longest_wait(1000);
+  const fsys::path pid_file = m_dir / "pid";
+  const std::string hanging = "/bin/sh -c \"echo $$ > '" + pid_file.string() + "'; exec sleep 30\"";
+  set("MapiSendmail", hanging);
+  HWND window = pw::create_window({.class_name = "Frame", .text = "waiting", .style = pw::WS_VISIBLE, .cx = 100, .cy = 100});
+  constexpr UINT kPosted = pw::WM_USER + 78;
+  pw::post_message(window, kPosted, 0, 0);
+  auto now_ms = [] {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  };
+  const long long start = now_ms();
+  SendMail01(0x200, kOwner, "c", "buyer@example.jp", "s", "n", nullptr, 0, 0);
+  const long long took = now_ms() - start;
+  pm::set_longest_wait(0);
+  EXPECT_GE(took, 1000);
+  EXPECT_LT(took, 10000);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Yorb32.dll(SendMail)|One or more unspecified errors occurred. No message "
+                                              "was sent. \n" + hanging + ": did not end within 1 s"});
+  pw::MSG msg;
+  EXPECT_FALSE(pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE)) << "the message loop did not run";
+  // The program is gone, not left running.
+  const pid_t pid = std::stoi(read_bytes(pid_file));
+  EXPECT_NE(::kill(pid, 0), 0);
+  EXPECT_TRUE(outbox().empty());
+  pw::destroy_window(window);
 }
 
 // Characters Shift_JIS lacks (NEC row 13, IBM extensions) go as UTF-8, so
@@ -267,6 +359,23 @@ TEST_F(MapiTest, TextOutsideShiftJisIsLabelledUtf8AndLongSubjectsAreFolded) {
     EXPECT_LE(std::stoi(d[0].substr(d[0].find('\t') + 1)), 998) << all;
     fsys::remove(out.back());
   }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+}
+
+// A long ASCII subject is folded into words like the SMTP road's, so no
+// header line passes 78 characters, and reads back whole.
+TEST_F(MapiTest, LongAsciiSubjectsAreFoldedAndReadBackWhole) {
+  std::string subject;
+  for (int i = 0; subject.size() < 500; ++i) subject += "part " + std::to_string(i) + " ";
+  subject.resize(500);
+  SendMail01(0x200, kOwner, "c", "buyer@example.jp", subject.c_str(), "n", nullptr, 0, 0);
+  auto out = outbox();
+  ASSERT_EQ(out.size(), 1u);
+  auto d = decode_message(out[0]);
+  std::string all;
+  for (const auto& l : d) all += l.substr(0, 120) + "\n";
+  EXPECT_TRUE(has(d, "subject\t" + json_text(subject))) << all;
+  EXPECT_LE(std::stoi(d[0].substr(d[0].find('\t') + 1)), 78) << all;
   EXPECT_TRUE(shown().empty()) << shown()[0];
 }
 

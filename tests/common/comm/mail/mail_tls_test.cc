@@ -6,6 +6,9 @@
 
 #include "common/comm/mail.h"
 #include "mail_fixture.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/styles.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -58,12 +61,44 @@ TEST_F(SendnMail01Test, DeliversOverStartTlsWithALoginAndTheAttachment) {
   EXPECT_TRUE(has(d, "attachment\t\"quote.csv\"\t30343436352c313238300d0a")) << all;
 }
 
+TEST_F(SendnMail01Test, AttachmentNamesReachEveryReaderWhole) {
+  for (const AttachmentName& n : attachment_names()) {
+    SCOPED_TRACE(n.what);
+    servers().clear();
+    std::filesystem::path att = servers().work() / n.sjis;
+    std::ofstream(att, std::ios::binary) << "04465\r\n";
+    send("localhost", att.c_str());
+    std::filesystem::remove(att);
+    auto files = servers().files("tls-", 1);
+    ASSERT_EQ(files.size(), 1u);
+    expect_attachment_name(files[0], n, "30343436350d0a");
+  }
+  EXPECT_TRUE(shown().empty()) << shown()[0];
+}
+
 TEST_F(SendnMail01Test, ImplicitTlsWorksToo) {
   set("SmtpTlsPort", std::to_string(servers().port("implicit")));
   set("SmtpTlsMode", "implicit");
   send("localhost", "");
   EXPECT_TRUE(shown().empty()) << shown()[0];
   EXPECT_EQ(servers().files("implicit-", 1).size(), 1u);
+}
+
+// While the dialogue waits on a server that trickles, the windows keep
+// their messages, and the limit ends the wait.
+TEST_F(SendnMail01Test, TheWindowsStayAliveWhileTheDialogueWaits) {
+  namespace pw = platform::win;
+  set("SmtpTlsPort", std::to_string(servers().port("trickle")));
+  set("SmtpTimeout", "1");
+  HWND window = pw::create_window({.class_name = "Frame", .text = "waiting", .style = pw::WS_VISIBLE, .cx = 100, .cy = 100});
+  constexpr UINT kPosted = pw::WM_USER + 79;
+  pw::post_message(window, kPosted, 0, 0);
+  send("localhost", "");
+  ASSERT_EQ(shown().size(), 1u);
+  pw::MSG msg;
+  EXPECT_FALSE(pw::peek_message(&msg, 0, kPosted, kPosted, pw::PM_NOREMOVE)) << "the message loop did not run";
+  EXPECT_TRUE(servers().files("tls-", 0).empty());
+  pw::destroy_window(window);
 }
 
 TEST_F(SendnMail01Test, AMissingAttachmentIsLeftOutAndTheMailStillGoes) {
