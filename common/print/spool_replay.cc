@@ -108,7 +108,16 @@ int eject_and_end(PrintContext& pc) {
 }  // namespace
 
 int yorb::print::end_page_ejecting(PrintContext& pc) {
-  return page_end_needed(pc) ? eject_and_end(pc) : platform::gdi::end_page(pc.cDC1.hDC);
+  if (!page_end_needed(pc)) return platform::gdi::end_page(pc.cDC1.hDC);
+  // Spooled, the eject is part of the page's bytes: it goes into the
+  // spool file behind the text, so that a replay ejects where printing
+  // directly would.
+  if (pc.PrintMode == 2) {
+    std::string_view feed = yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
+    if (!feed.empty() && yorb::print::send_by_mode(pc, feed).kind != yorb::print::SendResult::Sent) return -1;
+    return platform::gdi::end_page(pc.cDC1.hDC);
+  }
+  return eject_and_end(pc);
 }
 
 static int yorb_end_page(PrintContext* context) {

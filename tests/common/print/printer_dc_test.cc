@@ -33,6 +33,7 @@ class PrinterDcTest : public PrintTest {
     platform::profile::declare_printer({"Lost", "ESCP", "CUPS:nosuchqueue"});
     platform::profile::declare_printer({"Laser", "YPDF", "CUPS:" + testsupport::cups_env().queue});
     platform::profile::declare_printer({"Dot Folder", "ESCP", "C:\\OUT\\"});
+    platform::profile::declare_printer({"Refusing", "ESCP", "CUPS:" + testsupport::cups_env().refusing});
     platform::settings::set_override("CupsServer", testsupport::cups_env().socket);
     pc.PrinterType = 1;
     pc.Orientation = 1;
@@ -427,6 +428,98 @@ TEST_F(PrinterDcTest, PrinterOpenSendsDeviceNamesToTheirPrinters) {
   ASSERT_NE(file, HFILE_ERROR);
   write(file, "x");
   EXPECT_EQ(read_file(m_drives.folder('C') / "OUT" / "LIST.PRN"), "x");
+}
+
+// A job the printer does not take is never lost in silence: the close
+// shows the file family's message naming the device.
+TEST_F(PrinterDcTest, PrinterCloseReportsAJobThePrinterDidNotTake) {
+  ASSERT_FALSE(testsupport::cups_env().refusing.empty());
+  struct Case {
+    std::string device;
+    std::string default_printer;  // for PRN
+    bool remove_folder;
+  };
+  for (const Case& c : {Case{"CUPS:" + testsupport::cups_env().refusing, "", false},
+                        Case{"CUPS:nosuchqueue", "", false}, Case{"PRN", "Refusing", false},
+                        Case{"PRN", "Lost", false}, Case{"PRN", "Dot Folder", true}}) {
+    if (!c.default_printer.empty()) {
+      ASSERT_TRUE(platform::profile::set_default_printer(c.default_printer));
+    }
+    fs::create_directories(m_drives.folder('C') / "OUT");
+    HFILE f = PrinterOpen(c.device.c_str());
+    ASSERT_NE(f, HFILE_ERROR) << c.device << c.default_printer;
+    PrinterPutC(f, 'A');
+    if (c.remove_folder) fs::remove_all(m_drives.folder('C') / "OUT");
+    boxes.script().push(platform::win::IDOK);
+    size_t before = boxes.shown().size();
+    PrinterClose(f);
+    ASSERT_EQ(boxes.shown().size(), before + 1) << c.device << c.default_printer;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + c.device + "]を、\nクローズ出来ません。");
+    EXPECT_EQ(boxes.shown().back().caption, "PrinterClose()");
+  }
+  // A job that went out closes without a word.
+  fs::create_directories(m_drives.folder('C') / "OUT");
+  ASSERT_TRUE(platform::profile::set_default_printer("Dot Folder"));
+  size_t before = boxes.shown().size();
+  HFILE f = PrinterOpen("PRN");
+  PrinterPutC(f, 'A');
+  PrinterClose(f);
+  EXPECT_EQ(boxes.shown().size(), before);
+  EXPECT_EQ(printed().size(), 1u);
+}
+
+// A printer whose port leads nowhere is refused when opened: a device
+// port such as "LPT1:" (no such device here) or a folder that is missing.
+TEST_F(PrinterDcTest, PrinterOpenRefusesAPortThatLeadsNowhere) {
+  platform::profile::declare_printer({"Parallel", "ESCP", "LPT1:"});
+  platform::profile::declare_printer({"Gone", "ESCP", "C:\\GONE\\"});
+  platform::profile::declare_printer({"Gone Too", "ESCP", "COM3"});
+  for (const char* name : {"LPT1", "LPT1:", "COM3"}) {
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(PrinterOpen(name), HFILE_ERROR) << name;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + std::string(name) + "]を、\nオープン出来ません。");
+  }
+  ASSERT_TRUE(platform::profile::set_default_printer("Gone"));
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_EQ(PrinterOpen("PRN"), HFILE_ERROR);
+  EXPECT_EQ(boxes.shown().back().text, "ファイル[PRN]を、\nオープン出来ません。");
+}
+
+// Every form of a device name is the device: with an extension, a drive
+// or folders in front, any case. None makes a file anywhere.
+TEST_F(PrinterDcTest, EveryFormOfADeviceNameIsTheDevice) {
+  fs::path c_drive = m_drives.folder('C');
+  auto files_on_c = [&] {
+    size_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(c_drive)) n += e.is_regular_file();
+    return n;
+  };
+  size_t files_before = files_on_c();
+  for (const char* name : {"CON", "con:", "NUL", "AUX.dat", "LPT1.TXT", "C:\\LPT1", "c:\\out\\com2.log", "C:LPT3",
+                           "C:\\OUT\\PRN.PRN", "lpt9"}) {
+    ASSERT_TRUE(platform::profile::set_default_printer("Folder Printer"));
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(PrinterOpen(name), HFILE_ERROR) << name;
+    ASSERT_FALSE(boxes.shown().empty()) << name;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + std::string(name) + "]を、\nオープン出来ません。");
+  }
+  EXPECT_EQ(files_on_c(), files_before);
+  // The device's printer takes the job whatever the form.
+  ASSERT_TRUE(platform::profile::set_default_printer("Dot Folder"));
+  HFILE f = PrinterOpen("C:\\OUT\\prn.txt");
+  ASSERT_NE(f, HFILE_ERROR);
+  PrinterPutC(f, 'Z');
+  PrinterClose(f);
+  auto out = printed();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].extension(), ".prn");
+  EXPECT_EQ(read_file(out[0]), "Z");
+  // Names that only begin like a device are files.
+  for (const char* name : {"C:\\OUT\\LPT10", "C:\\OUT\\CONSOLE.TXT", "C:\\OUT\\COM0"}) {
+    HFILE file = PrinterOpen(name);
+    EXPECT_NE(file, HFILE_ERROR) << name;
+    PrinterClose(file);
+  }
 }
 
 // Without a print context the calls make nothing and return.
