@@ -391,6 +391,88 @@ TEST_F(PrinterDcTest, EveryPaperSizeMakesItsOwnPaper) {
       ::testing::ExitedWithCode(EXIT_FAILURE), "Fault PaperSize\\(999\\)>");
 }
 
+// Every paper the printers know, by its number, on a page of its own
+// size: the page size of the PDF the folder printer receives (pdfinfo)
+// against the papers' published measures in millimetres, width by
+// length as the number names them (the rotated numbers turned).
+TEST_F(PrinterDcTest, EveryPaperNumberPrintsOnItsOwnSizeInThePdf) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  struct Case {
+    short size;
+    double width_mm, length_mm;
+  };
+  const Case papers[] = {
+      {1, 215.9, 279.4},   {3, 279.4, 431.8},   {5, 215.9, 355.6}, {7, 184.15, 266.7}, {8, 297, 420},
+      {9, 210, 297},       {11, 148, 210},      {12, 257, 364},    {13, 182, 257},     {20, 104.775, 241.3},
+      {27, 110, 220},      {28, 162, 229},      {43, 100, 148},    {66, 420, 594},     {69, 200, 148},
+      {70, 105, 148},      {71, 240, 332},      {72, 216, 277},    {73, 120, 235},     {74, 90, 205},
+      {88, 128, 182},      {91, 105, 235},      {75, 279.4, 215.9}, {76, 420, 297},    {77, 297, 210},
+      {78, 210, 148},      {79, 364, 257},      {80, 257, 182},    {81, 148, 100},     {82, 148, 200},
+      {83, 148, 105},      {84, 332, 240},      {85, 277, 216},    {86, 235, 120},     {87, 205, 90},
+      {89, 182, 128},      {92, 235, 105}};
+  for (const Case& c : papers) {
+    SCOPED_TRACE("paper " + std::to_string(c.size));
+    fs::remove_all(m_drives.folder('C') / "OUT");
+    fs::create_directories(m_drives.folder('C') / "OUT");
+    HDC dc = GetPrinterDC(0, "c", "R77140", "4070", 1, c.size, 0, 0, "", &pc);
+    ASSERT_NE(dc, 0u);
+    ASSERT_GT(gdi::start_doc(dc, "paper"), 0);
+    gdi::start_page(dc);
+    gdi::rectangle(dc, 10, 10, 100, 100);
+    gdi::end_page(dc);
+    ASSERT_GT(gdi::end_doc(dc), 0);
+    gdi::delete_dc(dc);
+    pc.PrinterHdc = 0;
+    auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    std::string info = run("pdfinfo '" + files[0].string() + "'");
+    double w_pt = 0, h_pt = 0;
+    auto at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w_pt, &h_pt), 2) << info;
+    EXPECT_NEAR(w_pt * 25.4 / 72, c.width_mm, 0.2);
+    EXPECT_NEAR(h_pt * 25.4 / 72, c.length_mm, 0.2);
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A user paper no sheet has (no measures, a negative one, one of them 0,
+// one beyond the device mode's range) gets the paper-size message, never
+// A4: from the arguments and from the print context.
+TEST_F(PrinterDcTest, AnImpossibleUserPaperGetsThePaperSizeMessage) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  struct Case {
+    float length, width;
+  };
+  for (Case c : {Case{0, 0}, Case{-100, 1000}, Case{1000, -1}, Case{0, 1000}, Case{1000, 0}, Case{40000, 1000}}) {
+    SCOPED_TRACE(std::to_string(c.length) + " x " + std::to_string(c.width));
+    if (c.length < 32768 && c.width < 32768) {
+      boxes.script().push(platform::win::IDOK);
+      EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 0, static_cast<short>(c.length),
+                             static_cast<short>(c.width), "", &pc),
+                0u);
+      ASSERT_FALSE(boxes.shown().empty());
+      EXPECT_EQ(boxes.shown().back().text, "[Yorb32.DLL GetPrinterDC()]\nFault PaperSize(256)");
+    }
+    pc.PaperSize = 0;
+    pc.PaperLength = c.length;
+    pc.PaperWidth = c.width;
+    EXPECT_EXIT(
+        {
+          EchoCancel::install();
+          GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "Fault PaperSize\\(256\\)>");
+  }
+  // A real user paper still prints.
+  HDC dc = GetPrinterDC(0, "c", "R77140", "4070", 1, 0, 1200, 900, "", &pc);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(gdi::get_device_caps(dc, gdi::HORZSIZE), 90);
+  EXPECT_EQ(gdi::get_device_caps(dc, gdi::VERTSIZE), 120);
+  gdi::delete_dc(dc);
+  pc.PrinterHdc = 0;
+}
+
 // Device names open jobs on the declared printers, never files of that
 // name in the current folder.
 TEST_F(PrinterDcTest, PrinterOpenSendsDeviceNamesToTheirPrinters) {

@@ -66,6 +66,14 @@ TEST(DevModeTest, PaperExtents) {
     m.dmPaperSize = unknown;
     EXPECT_FALSE(pp::paper_of(m)) << unknown;
   }
+  // A user size asked for with measures no paper has.
+  m.dmFields = pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH;
+  m.dmPaperSize = pp::DMPAPER_USER;
+  for (auto [length, width] : {std::pair<short, short>{0, 0}, {-10, 900}, {1200, -1}, {0, 1000}, {1000, 0}}) {
+    m.dmPaperLength = length;
+    m.dmPaperWidth = width;
+    EXPECT_FALSE(pp::paper_of(m)) << length << "x" << width;
+  }
 }
 
 TEST(DevModeTest, DeviceNameIsCutOnACharacterBoundary) {
