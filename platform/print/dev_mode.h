@@ -87,9 +87,9 @@ PrinterDevMode default_dev_mode(const std::string& device);
 // tenths of a millimetre, and the media name CUPS knows it by (none for
 // a user size). The user size when the mask has both user fields and
 // they are positive (or the size is DMPAPER_USER), else the named size
-// (DMPAPER_USER without the user fields in the mask: the default A4);
-// nullopt for a size this layer does not know and for DMPAPER_USER with
-// both user fields when either measure is 0 or negative.
+// (DMPAPER_USER without measures, 0 by 0: the default A4); nullopt for a
+// size this layer does not know and for DMPAPER_USER with both user
+// fields and a measure that is negative, or 0 beside one that is not.
 struct PaperExtent {
   int width;
   int length;

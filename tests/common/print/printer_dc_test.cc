@@ -436,15 +436,15 @@ TEST_F(PrinterDcTest, EveryPaperNumberPrintsOnItsOwnSizeInThePdf) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-// A user paper no sheet has (no measures, a negative one, one of them 0,
-// one beyond the device mode's range) gets the paper-size message, never
-// A4: from the arguments and from the print context.
+// A user paper no sheet has (a negative measure, one of them 0, one
+// beyond the device mode's range) gets the paper-size message, never A4:
+// from the arguments and from the print context.
 TEST_F(PrinterDcTest, AnImpossibleUserPaperGetsThePaperSizeMessage) {
   set_printer("Folder Printer,YPDF,C:\\OUT\\");
   struct Case {
     float length, width;
   };
-  for (Case c : {Case{0, 0}, Case{-100, 1000}, Case{1000, -1}, Case{0, 1000}, Case{1000, 0}, Case{40000, 1000}}) {
+  for (Case c : {Case{-100, 1000}, Case{1000, -1}, Case{0, 1000}, Case{1000, 0}, Case{-1, -1}, Case{40000, 1000}}) {
     SCOPED_TRACE(std::to_string(c.length) + " x " + std::to_string(c.width));
     if (c.length < 32768 && c.width < 32768) {
       boxes.script().push(platform::win::IDOK);

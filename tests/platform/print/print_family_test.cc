@@ -66,14 +66,18 @@ TEST(DevModeTest, PaperExtents) {
     m.dmPaperSize = unknown;
     EXPECT_FALSE(pp::paper_of(m)) << unknown;
   }
-  // A user size asked for with measures no paper has.
+  // A user size asked for with measures no paper has; none at all is the
+  // default paper.
   m.dmFields = pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH;
   m.dmPaperSize = pp::DMPAPER_USER;
-  for (auto [length, width] : {std::pair<short, short>{0, 0}, {-10, 900}, {1200, -1}, {0, 1000}, {1000, 0}}) {
+  for (auto [length, width] : {std::pair<short, short>{-10, 900}, {1200, -1}, {0, 1000}, {1000, 0}, {-1, -1}}) {
     m.dmPaperLength = length;
     m.dmPaperWidth = width;
     EXPECT_FALSE(pp::paper_of(m)) << length << "x" << width;
   }
+  m.dmPaperLength = m.dmPaperWidth = 0;
+  ASSERT_TRUE(pp::paper_of(m));
+  EXPECT_EQ(pp::paper_of(m)->media, "iso_a4_210x297mm");
 }
 
 TEST(DevModeTest, DeviceNameIsCutOnACharacterBoundary) {
