@@ -272,14 +272,18 @@ TEST_F(PrinterDcTest, DrawnPagesGoToCupsAsPdf) {
 }
 
 TEST_F(PrinterDcTest, AJobThePrinterRefusesFails) {
-  set_printer("Lost,ESCP,CUPS:nosuchqueue");
-  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
-  gdi::start_doc(pc.cDC1.hDC, "lost");
-  pc.PrintMode = 1;
-  PasThrChr(&pc, 0x41);
-  EXPECT_LE(gdi::end_doc(pc.cDC1.hDC), 0);
-  gdi::delete_dc(pc.cDC1.hDC);
-  pc.cDC1.hDC = 0;
+  // A queue that is gone, one that rejects jobs.
+  for (std::string setting : {std::string("Lost,ESCP,CUPS:nosuchqueue"),
+                              "Refusing,ESCP,CUPS:" + testsupport::cups_env().refusing}) {
+    set_printer(setting);
+    ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+    gdi::start_doc(pc.cDC1.hDC, "lost");
+    pc.PrintMode = 1;
+    PasThrChr(&pc, 0x41);
+    EXPECT_LE(gdi::end_doc(pc.cDC1.hDC), 0) << setting;
+    gdi::delete_dc(pc.cDC1.hDC);
+    pc.cDC1.hDC = 0;
+  }
   // A folder that went away takes nothing, and nothing is left half written.
   set_printer("Dot Folder,ESCP,C:\\OUT\\");
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
