@@ -116,7 +116,7 @@ void run_hard_copy(HWND frame, PCC* pcc) {
 }  // namespace
 
 void hard_copy_command(HWND frame, PCC* pcc) {
-  if (!printer_declared(frame, pcc)) return;
+  if (!printer_usable(frame, pcc)) return;
   try {
     run_hard_copy(frame, pcc);
   } catch (const std::exception& e) {

@@ -96,7 +96,7 @@ void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, CInterruptD
 }  // namespace
 
 void print_command(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc) {
-  if (!printer_declared(owner, pcc)) return;
+  if (!printer_usable(owner, pcc)) return;
   CInterruptDlgBox box(owner, pcc->MsgCaption, yorb::runtime::kInterruptDlg4070);
   frame.SetMenuState(false);
   try {

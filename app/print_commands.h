@@ -9,9 +9,12 @@ namespace app4070 {
 
 class CMainFrame;
 
-// True when the program's printer setting names a declared printer; else
-// says so (caption MsgCaption) and gives false. The commands ask it first.
-bool printer_declared(HWND owner, PCC* pcc);
+// True when the program's printer setting can print: the printer is
+// declared, with the driver it is declared with, and its port can be
+// reached; else says which (caption MsgCaption) and gives false. The
+// commands ask it first, so that no setting reaches the printer call's
+// fatal end.
+bool printer_usable(HWND owner, PCC* pcc);
 
 // Spooled pages onto the printer: pass-through spool files in print mode
 // 2, the kept page metafiles in mode 4, empty pages otherwise.

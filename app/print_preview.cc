@@ -204,7 +204,7 @@ void end_preview(HWND owner, PCC* pcc) {
 }  // namespace
 
 void preview_command(HWND owner, CForm& form, PCC* pcc) {
-  if (!printer_declared(owner, pcc)) return;
+  if (!printer_usable(owner, pcc)) return;
   try {
     if (prepare(owner, pcc)) {
       HBITMAP bitmap = 0;

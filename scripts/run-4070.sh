@@ -13,10 +13,56 @@ export BUILD_DIR=${BUILD_DIR:-$here/build}
 # declares a folder printer C:\PRINTED\ (VAR/drives/C/PRINTED/) that
 # receives drawn pages as .pdf, a control-code printer on the same folder
 # (.prn) and, where a CUPS scheduler runs (libcups' choice: $CUPS_SERVER,
-# client.conf or the system's), its default queue, else its first; the
-# settings file SETTINGS gets the profile and that scheduler. The product's
-# INI gets the folder printer and drawing output in its fallback section
-# "0000" when no section names them yet.
+# client.conf or the system's), its default queue, else its first that
+# takes jobs; the rest of WIN.INI (the user's own printers, their default)
+# is kept; the settings file SETTINGS gets the profile and that scheduler.
+# The product's INI gets the folder printer and drawing output in its
+# fallback section "0000" when no section names them yet.
+
+# ini_set FILE SECTION KEY VALUE [keep]: sets KEY=VALUE in SECTION of a
+# profile with CR LF lines (section and key in any case), leaving every
+# other line as it stands; an empty VALUE removes the key; with "keep" a
+# key that already has a value is left alone. The file and the section
+# are made when missing.
+ini_set() {
+  local file=$1 section=$2 key=$3 value=$4 keep=${5:-}
+  [ -f "$file" ] || : > "$file"
+  local tmp
+  tmp=$(mktemp "${file%/*}/.ini.XXXXXX")
+  LC_ALL=C awk -v section="$section" -v key="$key" -v value="$value" -v keep="$keep" '
+    function flush() {
+      if (in_section && !done && value != "") { printf "%s=%s\r\n", key, value; done = 1 }
+    }
+    {
+      line = $0; sub(/\r$/, "", line)
+      if (line ~ /^[ \t]*\[/) {
+        flush()
+        name = line; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
+        in_section = tolower(name) == tolower(section)
+        if (in_section) seen = 1
+        print; next
+      }
+      if (in_section && !done) {
+        k = line; sub(/=.*$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", k)
+        if (index(line, "=") && tolower(k) == tolower(key)) {
+          v = line; sub(/^[^=]*=/, "", v)
+          done = 1
+          if (keep == "keep" && v ~ /[^ \t]/) { print; next }
+          if (value != "") printf "%s=%s\r\n", key, value
+          next
+        }
+      }
+      print
+    }
+    END {
+      flush()
+      if (!seen && value != "") printf "[%s]\r\n%s=%s\r\n", section, key, value
+    }' "$file" > "$tmp"
+  # Written over in place: the file keeps its owner and mode.
+  cat "$tmp" > "$file"
+  rm -f "$tmp"
+}
+
 declare_printers() {  # VAR SETTINGS
   local var=$1 settings=$2
   local printed=$var/drives/C/PRINTED win_ini=$var/WIN.INI
@@ -28,15 +74,21 @@ declare_printers() {  # VAR SETTINGS
   if command -v lpstat > /dev/null && LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; then
     server=$(LC_ALL=C lpstat -H 2>/dev/null || true)
     queue=$(LC_ALL=C lpstat -d 2>/dev/null | sed -n 's/^system default destination: *//p' || true)
-    [ -n "$queue" ] || queue=$(LC_ALL=C lpstat -e 2>/dev/null | head -n 1 || true)
+    # Else the first queue that takes jobs.
+    [ -n "$queue" ] || queue=$(LC_ALL=C lpstat -a 2>/dev/null | awk '$2 == "accepting" { print $1; exit }' || true)
     # A name that would break the profile's "driver,port" line is left out.
     case $queue in *[,\;=[:space:][:cntrl:]]*) queue= ;; esac
   fi
-  {
-    printf '[windows]\r\ndevice=Folder Printer,YPDF,C:\\PRINTED\\\r\n'
-    printf '[devices]\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\nDot Printer=ESCP,C:\\PRINTED\\\r\n'
-    if [ -n "$queue" ]; then printf 'CUPS Printer=YPDF,CUPS:%s\r\n' "$queue"; fi
-  } > "$win_ini"
+  # Only this script's own printers are written; whatever else the user
+  # declared in WIN.INI (printers, a default of their choosing) stays.
+  ini_set "$win_ini" devices 'Folder Printer' 'YPDF,C:\PRINTED\'
+  ini_set "$win_ini" devices 'Dot Printer' 'ESCP,C:\PRINTED\'
+  if [ -n "$queue" ]; then
+    ini_set "$win_ini" devices 'CUPS Printer' "YPDF,CUPS:$queue"
+  else
+    ini_set "$win_ini" devices 'CUPS Printer' ''  # no scheduler now: not declared
+  fi
+  ini_set "$win_ini" windows device 'Folder Printer,YPDF,C:\PRINTED\' keep
   echo "WinIniPath=$win_ini" >> "$settings"
   if [ -n "$queue" ] && [ -n "$server" ]; then echo "CupsServer=$server" >> "$settings"; fi
   add_default() {  # key, value: into [0000] unless some section holds a value

@@ -122,6 +122,9 @@ void one_piece(HDC dc, int escapement, int orientation, int x, int y, const char
       fault("Fault GetTextMetrics() 1");
       return std::nullopt;
     }
+    // A size the drawing layer cannot measure (its extent reads empty, as
+    // above the largest font it makes) cannot be drawn either: no fit.
+    if (size.cx <= 0 || size.cy <= 0) return false;
     return escapement == orientation ? size.cy <= height && size.cx <= length : size.cx <= height && size.cy <= length;
   };
   std::optional<int> h = fitted_height(height, fits);
@@ -191,15 +194,17 @@ void by_character(HDC dc, int escapement, int orientation, int x, int y, char* t
     }
     sum = 0;
     int cross = 0;
+    bool measured = true;
     for (const Char& c : chars_of(text)) {
       gdi::select_object(dc, is_turned(c.code) ? fonts.turned : fonts.upright);
       SIZE s = extent(dc, c.text);
+      measured = measured && s.cx > 0 && s.cy > 0;
       int along = upright_axis ? s.cy : s.cx;
       cross = upright_axis ? s.cx : s.cy;
       sum += is_dash(c.code) ? along * 5 / 4 : is_mark(c.code) ? along / 2 : along;
     }
     gdi::select_object(dc, old);
-    return cross <= height && sum <= length;
+    return measured && cross <= height && sum <= length;
   };
   std::optional<int> h = fitted_height(height, [&](int at) {
     FontPair trial;

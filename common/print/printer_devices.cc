@@ -14,6 +14,7 @@
 
 #include "common/util/file/file_messages.h"
 #include "platform/codepage/sjis.h"
+#include "platform/print/device_names.h"
 #include "platform/print/ports.h"
 #include "platform/print/printers.h"
 #include "platform/profile/win_ini.h"
@@ -38,35 +39,38 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-// "LPT1:" and "LPT1" are one device; "CUPS:" keeps its queue name.
+bool cups_name(std::string_view name) { return name.size() >= 5 && upper(name.substr(0, 5)) == "CUPS:"; }
+
+// "LPT1:", "lpt1", "LPT1.TXT" and "C:\LPT1" are one device; "CUPS:"
+// keeps its queue name; empty for a path that names a file.
 std::string device_key(std::string_view name) {
-  std::string key = upper(name);
-  if (key.compare(0, 5, "CUPS:") == 0) return "CUPS:" + std::string(name.substr(5));
-  if (!key.empty() && key.back() == ':') key.pop_back();
-  return key;
+  if (cups_name(name)) return "CUPS:" + std::string(name.substr(5));
+  return pp::reserved_device(name).value_or(std::string());
 }
 
 // The declared control-code printer on the device, as its port says.
 std::optional<pp::Port> printer_on(std::string_view name) {
   std::string key = device_key(name);
   std::optional<prof::PrinterDeclaration> found;
+  if (key.empty()) return std::nullopt;
   if (key == "PRN") {
     auto parts = prof::split_device_line(prof::default_printer_device());
     if (parts.size() >= 3) found = prof::PrinterDeclaration{parts[0], parts[1], parts[2]};
   } else {
     for (const auto& p : prof::declared_printers()) {
-      bool same = key.compare(0, 5, "CUPS:") == 0 ? p.port.size() > 5 && upper(p.port.substr(0, 5)) == "CUPS:" &&
-                                                        p.port.substr(5) == key.substr(5)
-                                                  : device_key(p.port) == key;
+      bool same = cups_name(key) ? cups_name(p.port) && p.port.substr(5) == key.substr(5) : device_key(p.port) == key;
       if (same) {
         found = p;
         break;
       }
     }
   }
-  // The file family writes control codes: a page printer cannot take them.
+  // The file family writes control codes: a page printer cannot take them;
+  // nor can a port that leads nowhere (a missing folder, a device port).
   if (!found || !pp::control_code_driver(found->driver)) return std::nullopt;
-  return pp::parse_port(found->port);
+  auto port = pp::parse_port(found->port);
+  if (!port || !pp::reachable(*port)) return std::nullopt;
+  return port;
 }
 
 HFILE unnamed_file() {
@@ -77,14 +81,7 @@ HFILE unnamed_file() {
 
 }  // namespace
 
-bool is_device_name(std::string_view path) {
-  std::string key = device_key(path);
-  if (key.compare(0, 5, "CUPS:") == 0) return true;
-  if (key == "PRN" || key == "AUX") return true;
-  bool numbered = (key.compare(0, 3, "LPT") == 0 || key.compare(0, 3, "COM") == 0) && key.size() > 3;
-  for (size_t i = 3; numbered && i < key.size(); ++i) numbered = std::isdigit(static_cast<unsigned char>(key[i]));
-  return numbered;
-}
+bool is_device_name(std::string_view path) { return !device_key(path).empty(); }
 
 HFILE open_device(std::string_view name) {
   auto port = printer_on(name);
@@ -98,7 +95,7 @@ HFILE open_device(std::string_view name) {
   return file;
 }
 
-bool close_device(HFILE file, bool* delivered) {
+bool close_device(HFILE file) {
   DeviceJob job;
   {
     std::lock_guard lock(g_mutex);
@@ -114,8 +111,7 @@ bool close_device(HFILE file, bool* delivered) {
   off_t at = 0;
   for (ssize_t n; (n = ::pread(file, buf, sizeof buf, at)) > 0; at += n) doc.bytes.append(buf, static_cast<size_t>(n));
   ::close(file);
-  bool ok = pp::deliver(job.port, doc);
-  if (delivered) *delivered = ok;
+  if (!pp::deliver(job.port, doc)) file::warn_path(0, "PrinterClose()", file::kCannotClose, job.name);
   return true;
 }
 

@@ -38,6 +38,18 @@ std::string folder_ini_path(const char* folder) {
   return "\\" + f + "\\DATA\\" + f + ".INI";
 }
 
+namespace {
+
+// A measure truncated to whole tenths; one the device mode cannot hold
+// (beyond its 16 bits, not a number) becomes -1, a paper that does not
+// exist, so that it is refused rather than wrapped into another size.
+short tenths(float value) {
+  if (!(value > -32769.0f && value < 32768.0f)) return -1;
+  return static_cast<short>(value);
+}
+
+}  // namespace
+
 void apply_paper_rule(pp::DevMode& mode, int orientation, uint32_t paper_size, float length, float width) {
   auto size = static_cast<short>(paper_size & 0xFFFF);
   mode.dmOrientation = static_cast<short>(orientation);
@@ -48,8 +60,8 @@ void apply_paper_rule(pp::DevMode& mode, int orientation, uint32_t paper_size, f
   }
   mode.dmFields = pp::DM_ORIENTATION | pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH;
   mode.dmPaperSize = pp::DMPAPER_USER;
-  mode.dmPaperLength = static_cast<short>(length);
-  mode.dmPaperWidth = static_cast<short>(width);
+  mode.dmPaperLength = tenths(length);
+  mode.dmPaperWidth = tenths(width);
 }
 
 }  // namespace yorb::print

@@ -1,6 +1,11 @@
 // Replay of pass-through spool files and the page brackets.
 #include "common/print/spool_replay.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -16,17 +21,60 @@
 
 namespace {
 
-// Reads up to `count` bytes, as many reads as it takes; -1 on an error.
-int64_t read_full(HFILE file, char* buf, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    int64_t n = yorb::file::read_here(file, buf + done, count - done);
-    if (n < 0) return done ? static_cast<int64_t>(done) : -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
+// The spool file read in large blocks: a record is a few bytes, and a
+// read of the system for each count and each record was most of the time
+// a replay took.
+class SpoolReader {
+ public:
+  explicit SpoolReader(HFILE file) : m_file(file), m_buf(kBlock) {}
+  // Up to `count` bytes, as many reads as it takes; -1 on an error before
+  // any byte came.
+  int64_t read(char* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+      if (m_at == m_end) {
+        int64_t n = yorb::file::read_here(m_file, m_buf.data(), m_buf.size());
+        if (n < 0) return done ? static_cast<int64_t>(done) : -1;
+        if (n == 0) break;
+        m_at = 0;
+        m_end = static_cast<size_t>(n);
+      }
+      size_t take = std::min(count - done, m_end - m_at);
+      std::memcpy(out + done, m_buf.data() + m_at, take);
+      m_at += take;
+      done += take;
+    }
+    return static_cast<int64_t>(done);
   }
-  return static_cast<int64_t>(done);
-}
+
+ private:
+  static constexpr size_t kBlock = 1 << 16;
+  HFILE m_file;
+  std::vector<char> m_buf;
+  size_t m_at = 0, m_end = 0;
+};
+
+// The caller's windows get their messages between records, at the pace a
+// person notices (every few milliseconds), not for each record of a few
+// bytes: a page holds tens of thousands of them.
+class MessagePace {
+ public:
+  void between_records() {
+    int64_t now = now_ms();
+    if (now - m_last < kEveryMs) return;
+    yorb::text::let_messages_through();
+    m_last = now_ms();
+  }
+
+ private:
+  static int64_t now_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  static constexpr int64_t kEveryMs = 10;
+  int64_t m_last = INT64_MIN / 2;
+};
 
 // A spool file is a regular file; a FIFO or a device would hold the
 // replay for ever, so it is refused like a file that cannot be opened.
@@ -48,9 +96,11 @@ static BOOL play_p_meta_file(HDC dc, const char* path) {
   HFILE file = open_spool(path);
   if (file == HFILE_ERROR) return damaged(file);
   std::vector<char> record(2 + kSpoolRecordMax);
+  SpoolReader reader(file);
+  MessagePace pace;
   for (;;) {
-    yorb::text::let_messages_through();
-    int64_t got = read_full(file, record.data(), 2);
+    pace.between_records();
+    int64_t got = reader.read(record.data(), 2);
     if (got < 0 || got == 1) return damaged(file);
     if (got == 0) break;
     unsigned count = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8;
@@ -58,7 +108,7 @@ static BOOL play_p_meta_file(HDC dc, const char* path) {
     if (count == 0) continue;
     // Longer than the replay buffer: the writers never make one.
     if (count > kSpoolRecordMax) return damaged(file);
-    got = read_full(file, record.data() + 2, count);
+    got = reader.read(record.data() + 2, count);
     if (got < 0) return damaged(file);
     if (got == 0) break;
     if (got < count) return damaged(file);
@@ -108,7 +158,16 @@ int eject_and_end(PrintContext& pc) {
 }  // namespace
 
 int yorb::print::end_page_ejecting(PrintContext& pc) {
-  return page_end_needed(pc) ? eject_and_end(pc) : platform::gdi::end_page(pc.cDC1.hDC);
+  if (!page_end_needed(pc)) return platform::gdi::end_page(pc.cDC1.hDC);
+  // Spooled, the eject is part of the page's bytes: it goes into the
+  // spool file behind the text, so that a replay ejects where printing
+  // directly would.
+  if (pc.PrintMode == 2) {
+    std::string_view feed = yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
+    if (!feed.empty() && yorb::print::send_by_mode(pc, feed).kind != yorb::print::SendResult::Sent) return -1;
+    return platform::gdi::end_page(pc.cDC1.hDC);
+  }
+  return eject_and_end(pc);
 }
 
 static int yorb_end_page(PrintContext* context) {

@@ -26,6 +26,7 @@ YORB_EXPORT int YorbEndPage(PrintContext* context);
 
 namespace yorb::print {
 // The page end of YorbEndPage for callers that bracket their own pages: a
-// page that YorbEndPage would leave open is ended without an eject.
+// page that YorbEndPage would leave open is ended without an eject; in
+// output mode 2 the eject goes into the spool file, not to the printer.
 int end_page_ejecting(PrintContext& pc);
 }  // namespace yorb::print

@@ -121,7 +121,15 @@ std::string to_utf8(std::string_view sjis) { return codepage::to_utf8(sjis); }
 
 namespace {
 
+// The largest size, in device pixels, that the font engine takes (its
+// pixels per em are 16-bit). A larger one is never asked for: the engine's
+// refusal would stay with the shared face and spoil every later size of it.
+constexpr double kMaxPixelsPerEm = 65535;
+
+// Null for a size beyond the engine's: such a font has no glyphs and
+// measures nothing.
 cairo_scaled_font_t* make_scaled(cairo_font_face_t* face, double xx, double yy) {
+  if (!(std::abs(xx) <= kMaxPixelsPerEm && std::abs(yy) <= kMaxPixelsPerEm)) return nullptr;
   cairo_matrix_t font_matrix, ctm;
   cairo_matrix_init_scale(&font_matrix, xx, yy);
   cairo_matrix_init_identity(&ctm);
@@ -211,7 +219,7 @@ std::vector<Glyphs> FontInstance::layout(std::string_view s) const {
     }
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+    if (scaled && cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
                                          nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
       g.glyphs.assign(glyphs, glyphs + count);
       cairo_text_extents_t e;

@@ -47,7 +47,13 @@ double draw_chars(Dc& dc, cairo_t* cr, const FontInstance& font, double x, doubl
   set_source(cr, dc.state.text_color);
   double pen = x;
   for (size_t i = 0; i < chars.size(); ++i) {
-    cairo_set_scaled_font(cr, chars[i].font ? chars[i].font : font.scaled());
+    cairo_scaled_font_t* scaled = chars[i].font ? chars[i].font : font.scaled();
+    // A font too large to make has no glyphs to show.
+    if (!scaled) {
+      pen += advances[i];
+      continue;
+    }
+    cairo_set_scaled_font(cr, scaled);
     std::vector<cairo_glyph_t> gl = chars[i].glyphs;
     for (auto& g : gl) {
       g.x += pen;

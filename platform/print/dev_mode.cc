@@ -83,9 +83,16 @@ PrinterDevMode default_dev_mode(const std::string& device) {
 
 std::optional<Paper> paper_of(const DevMode& mode) {
   bool user_fields = (mode.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH);
-  if ((user_fields || mode.dmPaperSize == DMPAPER_USER) && mode.dmPaperWidth > 0 && mode.dmPaperLength > 0) {
+  bool measured = mode.dmPaperWidth > 0 && mode.dmPaperLength > 0;
+  if ((user_fields || mode.dmPaperSize == DMPAPER_USER) && measured) {
     return Paper{{mode.dmPaperWidth, mode.dmPaperLength}, {}};
   }
+  // A user size asked for with measures no paper has (a negative one, one
+  // of them 0) is refused, never printed on some other paper. Neither
+  // measure given (0 by 0, as a print context that names no paper holds)
+  // is the driver's default paper.
+  bool unmeasured = mode.dmPaperWidth == 0 && mode.dmPaperLength == 0;
+  if (user_fields && mode.dmPaperSize == DMPAPER_USER && !unmeasured) return std::nullopt;
   // A user size without its measures is the driver's default paper.
   short size = mode.dmPaperSize == DMPAPER_USER ? static_cast<short>(DMPAPER_A4) : mode.dmPaperSize;
   if (const NamedPaper* p = named(size)) return Paper{p->extent, p->media};

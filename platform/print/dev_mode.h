@@ -87,8 +87,9 @@ PrinterDevMode default_dev_mode(const std::string& device);
 // tenths of a millimetre, and the media name CUPS knows it by (none for
 // a user size). The user size when the mask has both user fields and
 // they are positive (or the size is DMPAPER_USER), else the named size
-// (a user size without its measures: the default A4); nullopt for a size
-// this layer does not know.
+// (DMPAPER_USER without measures, 0 by 0: the default A4); nullopt for a
+// size this layer does not know and for DMPAPER_USER with both user
+// fields and a measure that is negative, or 0 beside one that is not.
 struct PaperExtent {
   int width;
   int length;

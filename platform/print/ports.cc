@@ -3,6 +3,7 @@
 
 #include "platform/codepage/sjis.h"
 #include "platform/fs/paths.h"
+#include "platform/print/device_names.h"
 
 namespace platform::print {
 
@@ -13,10 +14,16 @@ std::optional<Port> parse_port(const std::string& port) {
     if (queue.empty()) return std::nullopt;
     return Port{Port::Kind::Cups, queue, {}};
   }
+  if (reserved_device(port)) return std::nullopt;
   if (port[0] == '/') return Port{Port::Kind::Folder, {}, std::filesystem::path(port)};
   auto native = fs::to_native(port);
   if (!native) return std::nullopt;
   return Port{Port::Kind::Folder, {}, *native};
+}
+
+bool reachable(const Port& port) {
+  std::error_code ec;
+  return port.kind == Port::Kind::Cups || std::filesystem::is_directory(port.folder, ec);
 }
 
 bool deliver(const Port& port, const gdi::FinishedDocument& doc) {

@@ -1,8 +1,9 @@
 // Where a printer's documents go: a CUPS queue, sent through libcups as a
 // raw job (control codes) or a PDF job, or a folder that receives each
-// document as one file, "<time>-<process>-<n>.prn" (raw) or ".pdf". A
-// file appears whole or not at all: it is written under a temporary name,
-// flushed and then renamed.
+// document as one file, "<time>-<process>-<random>-<n>.prn" (raw) or
+// ".pdf". A file appears whole or not at all: it is written under a
+// temporary name, flushed and then renamed, never over a file already
+// there (a taken name is tried again under a new one).
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -18,9 +19,14 @@ struct Port {
   std::filesystem::path folder;  // Folder
 };
 
-// nullopt for an empty port, a CUPS port without a queue name and a
-// system path on a drive that does not exist.
+// nullopt for an empty port, a CUPS port without a queue name, a device
+// name ("LPT1:", "COM2", "C:\PRN.TXT": no such device here) and a system
+// path on a drive that does not exist.
 std::optional<Port> parse_port(const std::string& port);
+
+// Whether documents can go there now: a folder that exists; a queue is
+// the scheduler's to answer when the document comes.
+bool reachable(const Port& port);
 
 // Hands the document over; false (and nothing half delivered) when the
 // queue refuses it or the folder cannot take the file.

@@ -8,12 +8,43 @@
 
 namespace platform::print {
 
+namespace {
+
+// The printer and port of a setting, as far as they are usable: no
+// printer when it is not declared or its driver differs.
+struct Resolved {
+  std::optional<PrinterInfo> info;
+  std::optional<Port> port;
+  SettingFault fault = SettingFault::None;
+};
+
+Resolved resolve(const std::string& driver, const std::string& device, const std::string& port) {
+  Resolved r;
+  r.info = open_printer(device);
+  if (!r.info) {
+    r.fault = SettingFault::NotDeclared;
+  } else if (!driver.empty() && !codepage::equal_ignore_case(driver, r.info->driver)) {
+    r.info.reset();
+    r.fault = SettingFault::OtherDriver;
+  } else if (!(r.port = parse_port(port.empty() ? r.info->port : port))) {
+    r.fault = SettingFault::PortUnreachable;
+  }
+  return r;
+}
+
+}  // namespace
+
+SettingFault check_setting(const std::string& driver, const std::string& device, const std::string& port) {
+  Resolved r = resolve(driver, device, port);
+  if (r.fault == SettingFault::None && !reachable(*r.port)) return SettingFault::PortUnreachable;
+  return r.fault;
+}
+
 HDC create_dc(const std::string& driver, const std::string& device, const std::string& port, const DevMode* mode) {
-  auto info = open_printer(device);
-  if (!info) return 0;
-  if (!driver.empty() && !codepage::equal_ignore_case(driver, info->driver)) return 0;
-  auto target = parse_port(port.empty() ? info->port : port);
-  if (!target) return 0;
+  Resolved r = resolve(driver, device, port);
+  if (r.fault != SettingFault::None) return 0;
+  auto& info = r.info;
+  auto& target = r.port;
   const DevMode& m = mode ? *mode : info->dev_mode.pub;
   auto paper = paper_of(m);
   if (!paper) return 0;

@@ -10,6 +10,13 @@
 
 namespace platform::print {
 
+// What keeps a printer setting from printing: a device that is not
+// declared, a driver other than the declared one (given and different),
+// or a port documents cannot reach now (one this layer cannot use, a
+// folder that is missing). `port` empty: the declared printer's own.
+enum class SettingFault { None, NotDeclared, OtherDriver, PortUnreachable };
+SettingFault check_setting(const std::string& driver, const std::string& device, const std::string& port);
+
 // `port` empty: the declared printer's own port. `mode` null: the
 // driver's defaults. 0 when the device is not declared, the port cannot
 // be used, or the driver differs from the declared one (when given).

@@ -298,8 +298,10 @@ TEST_F(PrintTest, FailedSnapIsShownAfterTheCursorIsBack) {
   EXPECT_EQ(fake::printed_windows, 0);
 }
 
-// Without a declared printer the commands say so and return to the form;
-// the printer call's fatal end is never reached.
+// Without a printer setting that can print (none, an undeclared printer,
+// another driver than the declared one, a port on a missing drive or
+// folder) the commands say so and return to the form; the printer call's
+// fatal end is never reached.
 TEST_F(PrintTest, WithoutAPrinterTheCommandsSaySoAndReturnToTheForm) {
   struct Case {
     const char* setting;
@@ -307,8 +309,19 @@ TEST_F(PrintTest, WithoutAPrinterTheCommandsSaySoAndReturnToTheForm) {
   };
   const std::string none = "印刷装置が設定されていません。\nメニューの「印刷装置」で選んで下さい。";
   const std::string gone = "印刷装置[Gone]が見つかりません。\nメニューの「印刷装置」で選んで下さい。";
+  const std::string other_driver =
+      "印刷装置[Folder Printer]のドライバ[ESCP]は、\n宣言[YPDF]と違います。\nメニューの「印刷装置」で選んで下さい。";
+  auto no_port = [](const std::string& port) {
+    return "印刷装置[Folder Printer]の出力先[" + port + "]が、\n使えません。\nメニューの「印刷装置」で選んで下さい。";
+  };
+  const std::string no_drive = no_port("Q:\\X\\"), no_folder = no_port("C:\\MISSING\\"),
+                    no_device = no_port("LPT1:");
   for (Case c : {Case{"", none.c_str()}, Case{"Folder Printer,,C:\\OUT\\", none.c_str()},
-                 Case{"Gone,YPDF,C:\\OUT\\", gone.c_str()}}) {
+                 Case{"Gone,YPDF,C:\\OUT\\", gone.c_str()},
+                 Case{"Folder Printer,ESCP,C:\\OUT\\", other_driver.c_str()},
+                 Case{"Folder Printer,YPDF,Q:\\X\\", no_drive.c_str()},
+                 Case{"Folder Printer,YPDF,C:\\MISSING\\", no_folder.c_str()},
+                 Case{"Folder Printer,YPDF,LPT1:", no_device.c_str()}}) {
     platform::profile::write_private_profile_string("4070", "printer", c.setting, pcc->IniPath);
     frame->form().PageCount = 1;
     fake::spool_range = (1u << 16) | 1u;

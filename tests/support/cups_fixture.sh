@@ -100,7 +100,9 @@ CONF
       return 1
     }
     if ! ask lpadmin -h "$sock" -p yorbtest -v "yorbfolder:$root/out" -E ||
-       ! ask cupsenable -h "$sock" yorbtest || ! ask cupsaccept -h "$sock" yorbtest; then
+       ! ask cupsenable -h "$sock" yorbtest || ! ask cupsaccept -h "$sock" yorbtest ||
+       ! ask lpadmin -h "$sock" -p yorbrefuse -v "yorbfolder:$root/refused" -E ||
+       ! ask cupsreject -h "$sock" yorbrefuse; then
       stop_root "$root"
       exit 1
     fi
@@ -108,6 +110,7 @@ CONF
       echo "YORB_CUPS_ROOT=$root"
       echo "YORB_CUPS_SOCKET=$sock"
       echo "YORB_CUPS_QUEUE=yorbtest"
+      echo "YORB_CUPS_REFUSING=yorbrefuse"
       echo "YORB_CUPS_OUT=$root/out"
     } > "$env_file"
     ;;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+
+#include "common/print/spool_replay.h"
 
 #include "tests/common/print/address_fixture.h"
 
@@ -242,6 +245,52 @@ TEST_F(LabelTest, Atena1EjectsEachRowOnThePrinterTypesWhosePagesEnd) {
     }
     EXPECT_EQ(gdi::printer_page_count(dc), 3) << type;  // the recorder's own page and two rows
     EXPECT_TRUE(boxes.shown().empty());
+  }
+}
+
+// Spooled labels replay as they print directly: every byte, the row
+// ejects of Atena1 included, goes into the spool file in its place. For
+// both label calls on every printer type: seven labels (two full rows and
+// a partial one).
+TEST_F(LabelTest, SpooledLabelsReplayWithTheirEjects) {
+  using LabelCall = void (*)(HWND, const char*, BYTE*, BYTE, AtenaRow, const char*, const WORD*, const char*,
+                             const char*, const char*, const char*, PrintContext*);
+  struct Call {
+    const char* name;
+    LabelCall call;
+    int ejects_on_paged_types;  // form feeds on types 1, 2 and 4
+  };
+  for (Call c : {Call{"Atena1", Atena1, 3}, Call{"Atena2", Atena2, 0}}) {
+    for (int type : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(type));
+      auto labels = [&] {
+        std::memset(row, 0, sizeof row);
+        count = 0;
+        for (WORD no = 1; no <= 7; ++no)
+          c.call(0, "ラベル", &count, kAtenaFill, row, "100-0001", &no, "東京都", "千代田区", "山田", "御中", &pc);
+        c.call(0, "ラベル", &count, kAtenaPrintPartial, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               &pc);
+      };
+      use_type(type);
+      HDC dc = recorder();
+      gdi::end_page(dc);
+      labels();
+      const std::string direct = gdi::printer_raw_bytes(dc);
+      use_type(type);
+      dc = recorder();
+      gdi::end_page(dc);
+      spool();
+      labels();
+      std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << spool_bytes();
+      EXPECT_EQ(gdi::printer_raw_bytes(dc), "") << "spooled bytes went to the printer";
+      dc = recorder();
+      EXPECT_TRUE(PlayPMetaFile(dc, "C:\\PM4070.00001"));
+      const std::string replayed = gdi::printer_raw_bytes(dc);
+      EXPECT_EQ(hex(replayed), hex(direct));
+      EXPECT_EQ(std::count(direct.begin(), direct.end(), '\x0C'), type == 3 ? 0 : c.ejects_on_paged_types);
+      EXPECT_GT(direct.size(), 300u);
+      EXPECT_TRUE(boxes.shown().empty());
+    }
   }
 }
 

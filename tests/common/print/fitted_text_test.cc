@@ -141,6 +141,52 @@ TEST_F(PrintTest, AHugeHeightShrinksToTheFirstFitInFewSteps) {
   gdi::delete_dc(dc);
 }
 
+// From every start size, up to the largest a box can give, the text is
+// drawn: on a page in tenths of a millimetre at 300 dpi, sizes above
+// about 55,000 make fonts the drawing layer cannot (more than 65,535
+// pixels); the fit is found below them. Both layouts, checked by the ink
+// on the printed page inside the box.
+TEST_F(PrintTest, EveryStartSizeDrawsTheText) {
+  struct Case {
+    int esc, ori;
+  };
+  for (Case c : {Case{0, 0}, Case{2700, 0}}) {
+    for (int start : {65535, 59999, 56000, 55000, 30000, 2000}) {
+      SCOPED_TRACE("esc " + std::to_string(c.esc) + " from " + std::to_string(start));
+      HDC page = open_printer(true);
+      gdi::set_map_mode(page, gdi::MM_LOMETRIC);
+      // The box: 40 mm along the text from (20 mm, 20 mm), rightwards or
+      // downwards.
+      char text[] = "漢字";
+      ScaleingPrint(&page, c.esc, c.ori, 200, -200, text, static_cast<WORD>(start), 400, 2, 400, 64, kFace);
+      gdi::end_page(page);
+      std::string png = (m_drives.root() / "fit.png").string();
+      ASSERT_TRUE(gdi::write_printer_page_png(page, 0, png));
+      if (const char* keep = std::getenv("YORB_KEEP_OUTPUT"))
+        std::filesystem::copy_file(png, std::string(keep) + "/fit-" + std::to_string(c.esc) + "-" + std::to_string(start) + ".png", std::filesystem::copy_options::overwrite_existing);
+      gdi::delete_dc(page);
+      HBITMAP picture = gdi::load_png_bitmap(png);
+      ASSERT_NE(picture, 0u);
+      HDC mem = gdi::create_compatible_dc(0);
+      gdi::select_object(mem, picture);
+      // Dark pixels in millimetres [x0, x1) x [y0, y1), at 300 dpi.
+      auto ink = [&](double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (int y = static_cast<int>(y0 * 300 / 25.4); y < y1 * 300 / 25.4; ++y)
+          for (int x = static_cast<int>(x0 * 300 / 25.4); x < x1 * 300 / 25.4; ++x)
+            n += gdi::red_of(gdi::get_pixel(mem, x, y)) < 128;
+        return n;
+      };
+      int inside = c.esc == 0 ? ink(20, 20, 60, 60) : ink(0, 20, 80, 60);
+      int outside = c.esc == 0 ? ink(61, 0, 100, 140) + ink(0, 61, 100, 140) : ink(0, 61, 100, 140);
+      EXPECT_GT(inside, 2000) << "no text drawn";
+      EXPECT_EQ(outside, 0) << "the text left its box";
+      gdi::delete_dc(mem);
+      gdi::delete_object(picture);
+    }
+  }
+}
+
 TEST_F(PrintTest, TextMetricsThatCannotBeReadEndTheCallWithAMessage) {
   HDC bad = 0x7FFF1234;
   struct Case {

@@ -33,6 +33,7 @@ class PrinterDcTest : public PrintTest {
     platform::profile::declare_printer({"Lost", "ESCP", "CUPS:nosuchqueue"});
     platform::profile::declare_printer({"Laser", "YPDF", "CUPS:" + testsupport::cups_env().queue});
     platform::profile::declare_printer({"Dot Folder", "ESCP", "C:\\OUT\\"});
+    platform::profile::declare_printer({"Refusing", "ESCP", "CUPS:" + testsupport::cups_env().refusing});
     platform::settings::set_override("CupsServer", testsupport::cups_env().socket);
     pc.PrinterType = 1;
     pc.Orientation = 1;
@@ -271,14 +272,18 @@ TEST_F(PrinterDcTest, DrawnPagesGoToCupsAsPdf) {
 }
 
 TEST_F(PrinterDcTest, AJobThePrinterRefusesFails) {
-  set_printer("Lost,ESCP,CUPS:nosuchqueue");
-  ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
-  gdi::start_doc(pc.cDC1.hDC, "lost");
-  pc.PrintMode = 1;
-  PasThrChr(&pc, 0x41);
-  EXPECT_LE(gdi::end_doc(pc.cDC1.hDC), 0);
-  gdi::delete_dc(pc.cDC1.hDC);
-  pc.cDC1.hDC = 0;
+  // A queue that is gone, one that rejects jobs.
+  for (std::string setting : {std::string("Lost,ESCP,CUPS:nosuchqueue"),
+                              "Refusing,ESCP,CUPS:" + testsupport::cups_env().refusing}) {
+    set_printer(setting);
+    ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+    gdi::start_doc(pc.cDC1.hDC, "lost");
+    pc.PrintMode = 1;
+    PasThrChr(&pc, 0x41);
+    EXPECT_LE(gdi::end_doc(pc.cDC1.hDC), 0) << setting;
+    gdi::delete_dc(pc.cDC1.hDC);
+    pc.cDC1.hDC = 0;
+  }
   // A folder that went away takes nothing, and nothing is left half written.
   set_printer("Dot Folder,ESCP,C:\\OUT\\");
   ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
@@ -390,6 +395,88 @@ TEST_F(PrinterDcTest, EveryPaperSizeMakesItsOwnPaper) {
       ::testing::ExitedWithCode(EXIT_FAILURE), "Fault PaperSize\\(999\\)>");
 }
 
+// Every paper the printers know, by its number, on a page of its own
+// size: the page size of the PDF the folder printer receives (pdfinfo)
+// against the papers' published measures in millimetres, width by
+// length as the number names them (the rotated numbers turned).
+TEST_F(PrinterDcTest, EveryPaperNumberPrintsOnItsOwnSizeInThePdf) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  struct Case {
+    short size;
+    double width_mm, length_mm;
+  };
+  const Case papers[] = {
+      {1, 215.9, 279.4},   {3, 279.4, 431.8},   {5, 215.9, 355.6}, {7, 184.15, 266.7}, {8, 297, 420},
+      {9, 210, 297},       {11, 148, 210},      {12, 257, 364},    {13, 182, 257},     {20, 104.775, 241.3},
+      {27, 110, 220},      {28, 162, 229},      {43, 100, 148},    {66, 420, 594},     {69, 200, 148},
+      {70, 105, 148},      {71, 240, 332},      {72, 216, 277},    {73, 120, 235},     {74, 90, 205},
+      {88, 128, 182},      {91, 105, 235},      {75, 279.4, 215.9}, {76, 420, 297},    {77, 297, 210},
+      {78, 210, 148},      {79, 364, 257},      {80, 257, 182},    {81, 148, 100},     {82, 148, 200},
+      {83, 148, 105},      {84, 332, 240},      {85, 277, 216},    {86, 235, 120},     {87, 205, 90},
+      {89, 182, 128},      {92, 235, 105}};
+  for (const Case& c : papers) {
+    SCOPED_TRACE("paper " + std::to_string(c.size));
+    fs::remove_all(m_drives.folder('C') / "OUT");
+    fs::create_directories(m_drives.folder('C') / "OUT");
+    HDC dc = GetPrinterDC(0, "c", "R77140", "4070", 1, c.size, 0, 0, "", &pc);
+    ASSERT_NE(dc, 0u);
+    ASSERT_GT(gdi::start_doc(dc, "paper"), 0);
+    gdi::start_page(dc);
+    gdi::rectangle(dc, 10, 10, 100, 100);
+    gdi::end_page(dc);
+    ASSERT_GT(gdi::end_doc(dc), 0);
+    gdi::delete_dc(dc);
+    pc.PrinterHdc = 0;
+    auto files = printed();
+    ASSERT_EQ(files.size(), 1u);
+    std::string info = run("pdfinfo '" + files[0].string() + "'");
+    double w_pt = 0, h_pt = 0;
+    auto at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w_pt, &h_pt), 2) << info;
+    EXPECT_NEAR(w_pt * 25.4 / 72, c.width_mm, 0.2);
+    EXPECT_NEAR(h_pt * 25.4 / 72, c.length_mm, 0.2);
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A user paper no sheet has (a negative measure, one of them 0, one
+// beyond the device mode's range) gets the paper-size message, never A4:
+// from the arguments and from the print context.
+TEST_F(PrinterDcTest, AnImpossibleUserPaperGetsThePaperSizeMessage) {
+  set_printer("Folder Printer,YPDF,C:\\OUT\\");
+  struct Case {
+    float length, width;
+  };
+  for (Case c : {Case{-100, 1000}, Case{1000, -1}, Case{0, 1000}, Case{1000, 0}, Case{-1, -1}, Case{40000, 1000}}) {
+    SCOPED_TRACE(std::to_string(c.length) + " x " + std::to_string(c.width));
+    if (c.length < 32768 && c.width < 32768) {
+      boxes.script().push(platform::win::IDOK);
+      EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 0, static_cast<short>(c.length),
+                             static_cast<short>(c.width), "", &pc),
+                0u);
+      ASSERT_FALSE(boxes.shown().empty());
+      EXPECT_EQ(boxes.shown().back().text, "[Yorb32.DLL GetPrinterDC()]\nFault PaperSize(256)");
+    }
+    pc.PaperSize = 0;
+    pc.PaperLength = c.length;
+    pc.PaperWidth = c.width;
+    EXPECT_EXIT(
+        {
+          EchoCancel::install();
+          GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "Fault PaperSize\\(256\\)>");
+  }
+  // A real user paper still prints.
+  HDC dc = GetPrinterDC(0, "c", "R77140", "4070", 1, 0, 1200, 900, "", &pc);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(gdi::get_device_caps(dc, gdi::HORZSIZE), 90);
+  EXPECT_EQ(gdi::get_device_caps(dc, gdi::VERTSIZE), 120);
+  gdi::delete_dc(dc);
+  pc.PrinterHdc = 0;
+}
+
 // Device names open jobs on the declared printers, never files of that
 // name in the current folder.
 TEST_F(PrinterDcTest, PrinterOpenSendsDeviceNamesToTheirPrinters) {
@@ -427,6 +514,98 @@ TEST_F(PrinterDcTest, PrinterOpenSendsDeviceNamesToTheirPrinters) {
   ASSERT_NE(file, HFILE_ERROR);
   write(file, "x");
   EXPECT_EQ(read_file(m_drives.folder('C') / "OUT" / "LIST.PRN"), "x");
+}
+
+// A job the printer does not take is never lost in silence: the close
+// shows the file family's message naming the device.
+TEST_F(PrinterDcTest, PrinterCloseReportsAJobThePrinterDidNotTake) {
+  ASSERT_FALSE(testsupport::cups_env().refusing.empty());
+  struct Case {
+    std::string device;
+    std::string default_printer;  // for PRN
+    bool remove_folder;
+  };
+  for (const Case& c : {Case{"CUPS:" + testsupport::cups_env().refusing, "", false},
+                        Case{"CUPS:nosuchqueue", "", false}, Case{"PRN", "Refusing", false},
+                        Case{"PRN", "Lost", false}, Case{"PRN", "Dot Folder", true}}) {
+    if (!c.default_printer.empty()) {
+      ASSERT_TRUE(platform::profile::set_default_printer(c.default_printer));
+    }
+    fs::create_directories(m_drives.folder('C') / "OUT");
+    HFILE f = PrinterOpen(c.device.c_str());
+    ASSERT_NE(f, HFILE_ERROR) << c.device << c.default_printer;
+    PrinterPutC(f, 'A');
+    if (c.remove_folder) fs::remove_all(m_drives.folder('C') / "OUT");
+    boxes.script().push(platform::win::IDOK);
+    size_t before = boxes.shown().size();
+    PrinterClose(f);
+    ASSERT_EQ(boxes.shown().size(), before + 1) << c.device << c.default_printer;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + c.device + "]を、\nクローズ出来ません。");
+    EXPECT_EQ(boxes.shown().back().caption, "PrinterClose()");
+  }
+  // A job that went out closes without a word.
+  fs::create_directories(m_drives.folder('C') / "OUT");
+  ASSERT_TRUE(platform::profile::set_default_printer("Dot Folder"));
+  size_t before = boxes.shown().size();
+  HFILE f = PrinterOpen("PRN");
+  PrinterPutC(f, 'A');
+  PrinterClose(f);
+  EXPECT_EQ(boxes.shown().size(), before);
+  EXPECT_EQ(printed().size(), 1u);
+}
+
+// A printer whose port leads nowhere is refused when opened: a device
+// port such as "LPT1:" (no such device here) or a folder that is missing.
+TEST_F(PrinterDcTest, PrinterOpenRefusesAPortThatLeadsNowhere) {
+  platform::profile::declare_printer({"Parallel", "ESCP", "LPT1:"});
+  platform::profile::declare_printer({"Gone", "ESCP", "C:\\GONE\\"});
+  platform::profile::declare_printer({"Gone Too", "ESCP", "COM3"});
+  for (const char* name : {"LPT1", "LPT1:", "COM3"}) {
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(PrinterOpen(name), HFILE_ERROR) << name;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + std::string(name) + "]を、\nオープン出来ません。");
+  }
+  ASSERT_TRUE(platform::profile::set_default_printer("Gone"));
+  boxes.script().push(platform::win::IDOK);
+  EXPECT_EQ(PrinterOpen("PRN"), HFILE_ERROR);
+  EXPECT_EQ(boxes.shown().back().text, "ファイル[PRN]を、\nオープン出来ません。");
+}
+
+// Every form of a device name is the device: with an extension, a drive
+// or folders in front, any case. None makes a file anywhere.
+TEST_F(PrinterDcTest, EveryFormOfADeviceNameIsTheDevice) {
+  fs::path c_drive = m_drives.folder('C');
+  auto files_on_c = [&] {
+    size_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(c_drive)) n += e.is_regular_file();
+    return n;
+  };
+  size_t files_before = files_on_c();
+  for (const char* name : {"CON", "con:", "NUL", "AUX.dat", "LPT1.TXT", "C:\\LPT1", "c:\\out\\com2.log", "C:LPT3",
+                           "C:\\OUT\\PRN.PRN", "lpt9"}) {
+    ASSERT_TRUE(platform::profile::set_default_printer("Folder Printer"));
+    boxes.script().push(platform::win::IDOK);
+    EXPECT_EQ(PrinterOpen(name), HFILE_ERROR) << name;
+    ASSERT_FALSE(boxes.shown().empty()) << name;
+    EXPECT_EQ(boxes.shown().back().text, "ファイル[" + std::string(name) + "]を、\nオープン出来ません。");
+  }
+  EXPECT_EQ(files_on_c(), files_before);
+  // The device's printer takes the job whatever the form.
+  ASSERT_TRUE(platform::profile::set_default_printer("Dot Folder"));
+  HFILE f = PrinterOpen("C:\\OUT\\prn.txt");
+  ASSERT_NE(f, HFILE_ERROR);
+  PrinterPutC(f, 'Z');
+  PrinterClose(f);
+  auto out = printed();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].extension(), ".prn");
+  EXPECT_EQ(read_file(out[0]), "Z");
+  // Names that only begin like a device are files.
+  for (const char* name : {"C:\\OUT\\LPT10", "C:\\OUT\\CONSOLE.TXT", "C:\\OUT\\COM0"}) {
+    HFILE file = PrinterOpen(name);
+    EXPECT_NE(file, HFILE_ERROR) << name;
+    PrinterClose(file);
+  }
 }
 
 // Without a print context the calls make nothing and return.

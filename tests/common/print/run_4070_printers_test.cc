@@ -81,5 +81,37 @@ TEST_F(Run4070PrintersTest, TheSchedulersQueueIsDeclaredAndAPrintReachesIt) {
   EXPECT_EQ(job.data.substr(0, 5), "%PDF-");
 }
 
+// The run command declares its own printers and leaves the rest of the
+// user's WIN.INI as it stands: their printers, their default, other
+// sections, comments and blank lines; run twice, its printers are there
+// once. Without a WIN.INI it makes one whose default is its folder printer.
+TEST_F(Run4070PrintersTest, TheUsersWinIniIsKept) {
+  fs::path var = m_drives.root() / "var";
+  fs::create_directories(var);
+  fs::path settings = var / "r77140-4070.conf";
+  fs::path script = fs::path(PRINT_REFERENCE_DIR) / ".." / ".." / ".." / ".." / "scripts" / "run-4070.sh";
+  auto declare = [&] {
+    std::ofstream(settings).close();
+    std::string command = "CUPS_SERVER=/nonexistent/cups.sock bash '" + script.string() + "' --declare-printers '" +
+                          var.string() + "' '" + settings.string() + "' > /dev/null";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(declare(), 0);
+  EXPECT_EQ(read_text(var / "WIN.INI"),
+            "[devices]\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\nDot Printer=ESCP,C:\\PRINTED\\\r\n"
+            "[windows]\r\ndevice=Folder Printer,YPDF,C:\\PRINTED\\\r\n");
+
+  const std::string users =
+      "; my printers\r\n[Windows]\r\nDevice=My Laser,YPDF,C:\\MINE\\\r\nload=\r\n\r\n[Devices]\r\n"
+      "My Laser=YPDF,C:\\MINE\\\r\nCUPS Printer=YPDF,CUPS:gone\r\n[PrinterPorts]\r\nMy Laser=YPDF,C:\\MINE\\,15,45\r\n";
+  std::ofstream(var / "WIN.INI", std::ios::binary) << users;
+  ASSERT_EQ(declare(), 0);
+  ASSERT_EQ(declare(), 0);
+  EXPECT_EQ(read_text(var / "WIN.INI"),
+            "; my printers\r\n[Windows]\r\nDevice=My Laser,YPDF,C:\\MINE\\\r\nload=\r\n\r\n[Devices]\r\n"
+            "My Laser=YPDF,C:\\MINE\\\r\nFolder Printer=YPDF,C:\\PRINTED\\\r\nDot Printer=ESCP,C:\\PRINTED\\\r\n"
+            "[PrinterPorts]\r\nMy Laser=YPDF,C:\\MINE\\,15,45\r\n");
+}
+
 }  // namespace
 }  // namespace printtest

@@ -172,10 +172,32 @@ TEST_F(PrintTest, EndPageFollowsModeAndPrinterType) {
   }
 }
 
+// An eject the printer refuses, with any answer that is not above 0 (0
+// included), fails the page end and leaves the page open; one it takes
+// ends the page.
 TEST_F(PrintTest, AnEjectThePrinterRefusesFailsThePageEnd) {
-  use_type(1);
-  recorder(false);
-  EXPECT_LE(YorbEndPage(&pc), 0);
+  for (int answer : {0, -1, 1}) {
+    SCOPED_TRACE(answer);
+    use_type(1);
+    gdi::PrinterSetup setup;
+    setup.device = "Refusing";
+    setup.raw_sink = [answer](const std::string&) { return answer; };
+    HDC dc = gdi::create_printer_dc(setup);
+    gdi::start_doc(dc, "eject");
+    gdi::start_page(dc);
+    pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
+    pc.PrintMode = 1;
+    int result = YorbEndPage(&pc);
+    if (answer > 0) {
+      EXPECT_GT(result, 0);
+      EXPECT_LT(gdi::end_page(dc), 1) << "the page was not ended";
+    } else {
+      EXPECT_LE(result, 0);
+      EXPECT_GT(gdi::end_page(dc), 0) << "the page was ended without its eject";
+    }
+    gdi::delete_dc(dc);
+    pc.cDC1.hDC = pc.cDC1.hAttribDC = 0;
+  }
 }
 
 TEST_F(PrintTest, StartPageStartsInEveryMode) {

@@ -102,6 +102,31 @@ TEST_F(TextTest, RealFontsKeepTheAskedCellHeight) {
   }
 }
 
+// A font larger than the font engine makes (more than 65,535 pixels to
+// the em) measures and draws nothing, and every size of its face made
+// after it measures as before: the refusal does not stay with the face.
+TEST_F(TextTest, AFontTooLargeToMakeSpoilsNoOtherSize) {
+  g::set_fixed_metrics(false);
+  HDC dc = canvas(10, 10);
+  for (int height : {65535, 70000, 200000}) {
+    HFONT big = g::create_font(height, 0, 0, 0, 400, 0, 0, 0, g::SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ Ｐ明朝");
+    g::select_object(dc, big);
+    LONG width = extent(dc, "漢").cx;
+    if (height == 65535) {
+      EXPECT_NEAR(width, 65535, 700);
+    } else {
+      EXPECT_EQ(width, 0) << height;
+    }
+    EXPECT_TRUE(g::text_out(dc, 0, 0, "漢", 2)) << height;
+    HFONT small = g::create_font(200, 0, 0, 0, 400, 0, 0, 0, g::SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ Ｐ明朝");
+    g::select_object(dc, small);
+    EXPECT_NEAR(extent(dc, "漢").cx, 200, 2) << "after " << height;
+    g::select_object(dc, g::get_stock_object(g::SYSTEM_FONT));
+    g::delete_object(big);
+    g::delete_object(small);
+  }
+}
+
 TEST_F(TextTest, TextIsDrawnInItsCell) {
   HDC dc = canvas(120, 40);
   HFONT f = font(20, 10, "ＭＳ ゴシック");

@@ -2,8 +2,12 @@
 // CUPS delivery, the driver entry and the user-defined characters.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +22,7 @@
 #include "platform/print/printers.h"
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
+#include "platform/win/message_queue.h"
 #include "tests/platform/print/cutting_scheduler.h"
 #include "tests/support/cups_env.h"
 
@@ -61,6 +66,18 @@ TEST(DevModeTest, PaperExtents) {
     m.dmPaperSize = unknown;
     EXPECT_FALSE(pp::paper_of(m)) << unknown;
   }
+  // A user size asked for with measures no paper has; none at all is the
+  // default paper.
+  m.dmFields = pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH;
+  m.dmPaperSize = pp::DMPAPER_USER;
+  for (auto [length, width] : {std::pair<short, short>{-10, 900}, {1200, -1}, {0, 1000}, {1000, 0}, {-1, -1}}) {
+    m.dmPaperLength = length;
+    m.dmPaperWidth = width;
+    EXPECT_FALSE(pp::paper_of(m)) << length << "x" << width;
+  }
+  m.dmPaperLength = m.dmPaperWidth = 0;
+  ASSERT_TRUE(pp::paper_of(m));
+  EXPECT_EQ(pp::paper_of(m)->media, "iso_a4_210x297mm");
 }
 
 TEST(DevModeTest, DeviceNameIsCutOnACharacterBoundary) {
@@ -95,7 +112,9 @@ TEST(PortTest, FolderGetsWholeFiles) {
   ASSERT_TRUE(pp::write_to_folder(out, {"doc", false, "%PDF-1.5"}));
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path());
-  std::sort(files.begin(), files.end());
+  // Names carry a random part: the PDF sorts first by its extension.
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.extension().string() > b.extension().string(); });
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].extension(), ".prn");
   EXPECT_EQ(fs::file_size(files[0]), 3u);
@@ -145,6 +164,53 @@ TEST(PortTest, FolderFilesAppearByRenameOnly) {
   EXPECT_TRUE(fs::is_empty(out));
 }
 
+// Two writers that share a process number (each the first process of a
+// PID namespace of its own, as in two containers) write into one folder
+// at once: every document keeps its own file.
+TEST(PortTest, TwoWritersWithOnePidKeepEveryFile) {
+  platform::fs::TempDrives drives("C:fixed");
+  fs::path out = drives.folder('C') / "OUT";
+  fs::create_directories(out);
+  constexpr int kJobs = 100;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  // Each writer: a process in new user and PID namespaces, whose child is
+  // process 1 there; it waits for the start, writes its jobs and answers
+  // 0 when every write said it was done.
+  auto writer = [&]() -> pid_t {
+    pid_t outer = ::fork();
+    if (outer != 0) return outer;
+    ::close(go[1]);
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) ::_exit(77);
+    pid_t inner = ::fork();
+    if (inner == 0) {
+      if (::getpid() != 1) ::_exit(78);
+      char c;
+      if (::read(go[0], &c, 1) != 0) ::_exit(79);
+      for (int i = 0; i < kJobs; ++i)
+        if (!pp::write_to_folder(out, {"doc", true, "job " + std::to_string(i)})) ::_exit(1);
+      ::_exit(0);
+    }
+    int status = 0;
+    if (inner < 0 || ::waitpid(inner, &status, 0) != inner) ::_exit(80);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 81);
+  };
+  pid_t a = writer(), b = writer();
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  ::close(go[0]);
+  ::close(go[1]);  // both start together
+  int sa = 0, sb = 0;
+  ASSERT_EQ(::waitpid(a, &sa, 0), a);
+  ASSERT_EQ(::waitpid(b, &sb, 0), b);
+  if (WIFEXITED(sa) && WEXITSTATUS(sa) == 77) GTEST_SKIP() << "no PID namespaces here";
+  ASSERT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0) << sa;
+  ASSERT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0) << sb;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(out)) files += e.path().extension() == ".prn";
+  EXPECT_EQ(files, 2 * kJobs);
+}
+
 TEST(PortTest, ACupsJobCutOffIsCancelled) {
   char dir_template[] = "/tmp/yorb-cut-XXXXXX";
   ASSERT_NE(::mkdtemp(dir_template), nullptr);
@@ -162,6 +228,38 @@ TEST(PortTest, ACupsJobCutOffIsCancelled) {
     EXPECT_EQ(std::vector<int>(create, ops.end()), (std::vector<int>{5, 6, 8})) << "the job was not cancelled";
   }
   fs::remove_all(dir);
+}
+
+// A scheduler that takes the connection and never answers: the job is
+// given up after the answer time limit (the setting CupsTimeout) and
+// reported as failed, and the thread's messages keep flowing meanwhile.
+TEST(PortTest, AStalledSchedulerIsGivenUpWhileMessagesFlow) {
+  char dir_template[] = "/tmp/yorb-stall-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  fs::path sock = fs::path(dir_template) / "cups.sock";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, never read
+  platform::settings::set_override("CupsServer", sock.string());
+  platform::settings::set_override("CupsTimeout", "1");
+  constexpr UINT kPing = 0x8000 + 46;
+  ASSERT_TRUE(platform::win::post_message(0, kPing, 0, 0));
+  timespec t0{}, t1{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t0);
+  bool sent = pp::send_to_cups("stalled", {"stalled", true, "x"});
+  ::clock_gettime(CLOCK_MONOTONIC, &t1);
+  platform::settings::clear_overrides();
+  double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+  EXPECT_FALSE(sent);
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 10.0);
+  platform::win::MSG msg{};
+  EXPECT_FALSE(platform::win::peek_message(&msg, 0, kPing, kPing)) << "the message waited for the scheduler";
+  ::close(listener);
+  fs::remove_all(dir_template);
 }
 
 TEST(PortTest, CupsTakesARawJob) {
