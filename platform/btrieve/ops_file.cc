@@ -138,8 +138,11 @@ int16_t Engine::open(Call& call) {
     f->id = FileIdentity{fst.st_dev, fst.st_ino};
     if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
     // A commit over several files that a dead process left half done is
-    // finished (or undone) before anyone reads the file.
-    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
+    // finished (or undone) before anyone reads the file; a live one's
+    // journals are waited for when the file is touched.
+    if (int16_t s = settle_groups(path, f->journals, [this](const std::string& p) { return lock_file_here(p); })) {
+      if (s != kFileInUse) return s;
+    }
     remove_dead_writers_leftovers(path, &f->locks_fd);
     if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
     m_c.files[f->id] = f;
@@ -256,7 +259,10 @@ int16_t Engine::create(Call& call) {
     if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
     if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
     // The other files of a group commit it took part in get their part.
-    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
+    JournalWatch watch;
+    if (int16_t s = settle_groups(path, watch, [this](const std::string& p) { return lock_file_here(p); })) {
+      return s;
+    }
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }

@@ -187,12 +187,29 @@ int16_t Store::open(const std::string& path, bool read_only) {
       for (Segment& seg : k.segments)
         if (!(seg.flags & kKeyExtendedType)) seg.flags &= static_cast<uint16_t>(~kKeyBinary);
   }
+  if (status == kOk) status = check_rows_fit();
   if (status == kOk) build_write_sql();
   // The connection has the WAL index open now (it has read). A file this
   // account cannot write may have an index of the connection's own, which
   // shows no commits of others: that one is asked each time.
   if (status == kOk && !read_only) m_watch.watch(m_db);
   return status;
+}
+
+// The definition must fit the rows it describes: every row holds at least
+// the record length (its fixed part), within which the keys lie.
+int16_t Store::check_rows_fit() {
+  size_t least = m_def.record_length + (m_sealed ? kSealOverhead : 0);
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM rec WHERE length(data) < ?1 OR data IS NULL LIMIT 1", -1, &st,
+                              nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_int64(st, 1, static_cast<int64_t>(least));
+    rc = sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW) return kNotARecordFile;
+  return rc == SQLITE_DONE ? kOk : status_from_sqlite(rc);
 }
 
 bool Store::owner_hashed() const { return owner_is_hashed(m_owner); }
@@ -332,6 +349,9 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
     row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
     row.size = m_plain.size();
   }
+  // Keys are read at their places within the fixed part: a shorter row
+  // (a file changed behind the manager's back) is never read past.
+  if (row.size < m_def.record_length) return kIoError;
   if (keyed) {
     row.sort = static_cast<const uint8_t*>(sqlite3_column_blob(st, 3));
     row.sort_size = static_cast<size_t>(sqlite3_column_bytes(st, 3));
@@ -776,176 +796,6 @@ int16_t Store::rollback() {
   end_scan();
   int16_t s = exec("ROLLBACK");
   m_in_tx = false;
-  return s;
-}
-
-}  // namespace btrieve
-
-namespace btrieve {
-namespace {
-
-// Row images: per row a kind byte (1 present, 0 gone) and the position;
-// a present row then its column count and per column a type byte (0 null,
-// 1 integer, 2 blob) with the value.
-template <typename T>
-void put_raw(std::string& out, T v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-template <typename T>
-bool get_raw(const std::string& in, size_t& at, T& v) {
-  if (in.size() - at < sizeof v) return false;
-  std::memcpy(&v, in.data() + at, sizeof v);
-  at += sizeof v;
-  return true;
-}
-
-// Group commits older than this are forgotten: their journals are long gone.
-constexpr int64_t kCommitMemorySeconds = 7 * 24 * 3600;
-
-}  // namespace
-
-int16_t Store::row_images(const std::vector<int64_t>& positions, std::string& out) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(m_db, "SELECT * FROM rec WHERE pos = ?1", -1, &st, nullptr) != SQLITE_OK) return kIoError;
-  int16_t status = kOk;
-  for (int64_t pos : positions) {
-    sqlite3_reset(st);
-    sqlite3_bind_int64(st, 1, pos);
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) {
-      put_raw<uint8_t>(out, 0);
-      put_raw<int64_t>(out, pos);
-      continue;
-    }
-    if (rc != SQLITE_ROW) {
-      status = status_from_sqlite(rc);
-      break;
-    }
-    put_raw<uint8_t>(out, 1);
-    put_raw<int64_t>(out, pos);
-    int n = sqlite3_column_count(st);
-    put_raw<uint16_t>(out, static_cast<uint16_t>(n));
-    for (int c = 0; c < n; ++c) {
-      switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL:
-          put_raw<uint8_t>(out, 0);
-          break;
-        case SQLITE_INTEGER:
-          put_raw<uint8_t>(out, 1);
-          put_raw<int64_t>(out, sqlite3_column_int64(st, c));
-          break;
-        default: {
-          const char* b = static_cast<const char*>(sqlite3_column_blob(st, c));
-          uint32_t size = static_cast<uint32_t>(sqlite3_column_bytes(st, c));
-          put_raw<uint8_t>(out, 2);
-          put_raw<uint32_t>(out, size);
-          out.append(b ? b : "", size);
-        }
-      }
-    }
-  }
-  sqlite3_finalize(st);
-  return status;
-}
-
-int16_t Store::record_commit(const std::string& tid) {
-  int16_t s = exec("CREATE TABLE IF NOT EXISTS txdone(tid BLOB PRIMARY KEY, at INTEGER NOT NULL)");
-  if (s != kOk) return s;
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "INSERT OR IGNORE INTO txdone(tid, at) VALUES(?1, unixepoch())", -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_blob(st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_STATIC);
-    rc = sqlite3_step(st);
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
-  std::string forget = "DELETE FROM txdone WHERE at < unixepoch() - " + std::to_string(kCommitMemorySeconds);
-  return exec(forget.c_str());
-}
-
-int16_t Store::find_commit(const std::string& tid) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM txdone WHERE tid = ?1", -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    // A file that never took part in a group commit has no such table.
-    bool no_table = std::strstr(sqlite3_errmsg(m_db), "no such table") != nullptr;
-    sqlite3_finalize(st);
-    return no_table ? kKeyNotFound : status_from_sqlite(rc);
-  }
-  sqlite3_bind_blob(st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_STATIC);
-  rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  if (rc == SQLITE_ROW) return kOk;
-  return rc == SQLITE_DONE ? kKeyNotFound : status_from_sqlite(rc);
-}
-
-int16_t Store::apply_images(const std::string& tid, const std::string& images) {
-  ++m_writes;
-  if (int16_t s = begin()) return s;
-  int16_t status = find_commit(tid);
-  if (status == kOk) return rollback();  // in already
-  if (status != kKeyNotFound) {
-    rollback();
-    return status;
-  }
-  status = kOk;
-  sqlite3_stmt* del = nullptr;
-  if (sqlite3_prepare_v2(m_db, "DELETE FROM rec WHERE pos = ?1", -1, &del, nullptr) != SQLITE_OK) status = kIoError;
-  // Gone rows first, so that a unique value that moved finds its place free.
-  for (int pass = 0; pass < 2 && status == kOk; ++pass) {
-    size_t at = 0;
-    while (at < images.size() && status == kOk) {
-      uint8_t kind = 0;
-      int64_t pos = 0;
-      uint16_t n = 0;
-      if (!get_raw(images, at, kind) || !get_raw(images, at, pos) || (kind && !get_raw(images, at, n))) {
-        status = kIoError;
-        break;
-      }
-      sqlite3_stmt* put = nullptr;
-      if (kind && pass == 1) {
-        std::string sql = "INSERT OR REPLACE INTO rec VALUES(?1";
-        for (uint16_t c = 1; c < n; ++c) sql += ", ?" + std::to_string(c + 1);
-        sql += ")";
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) status = kIoError;
-      }
-      for (uint16_t c = 0; kind && c < n && status == kOk; ++c) {
-        uint8_t type = 0;
-        if (!get_raw(images, at, type)) status = kIoError;
-        int64_t v = 0;
-        uint32_t size = 0;
-        if (type == 1 && !get_raw(images, at, v)) status = kIoError;
-        if (type == 2 && (!get_raw(images, at, size) || images.size() - at < size)) status = kIoError;
-        if (put && status == kOk) {
-          if (type == 0) sqlite3_bind_null(put, c + 1);
-          if (type == 1) sqlite3_bind_int64(put, c + 1, v);
-          if (type == 2) sqlite3_bind_blob(put, c + 1, images.data() + at, static_cast<int>(size), SQLITE_STATIC);
-        }
-        if (type == 2) at += size;
-      }
-      if (put && status == kOk && sqlite3_step(put) != SQLITE_DONE) status = kIoError;
-      sqlite3_finalize(put);
-      if (!kind && pass == 0) {
-        sqlite3_reset(del);
-        sqlite3_bind_int64(del, 1, pos);
-        if (sqlite3_step(del) != SQLITE_DONE) status = kIoError;
-      }
-    }
-  }
-  sqlite3_finalize(del);
-  if (status == kOk) status = record_commit(tid);
-  if (status != kOk) {
-    rollback();
-    return status;
-  }
-  return commit_durably();
-}
-
-int16_t Store::commit_durably() {
-  exec("PRAGMA synchronous=FULL");
-  int16_t s = commit();
-  exec("PRAGMA synchronous=NORMAL");
   return s;
 }
 
