@@ -96,6 +96,7 @@ int run_group(const std::vector<std::string>& paths, int step) {
 
 // Another writer: op i inserts a key of its own into file i % n and sets
 // its counter record there to i; one 'o' per op done, until told 's'.
+// Told 'm', it answers 'm' before its next op.
 int run_other(Child& me, const std::vector<std::string>& paths, int writer, int step) {
   std::vector<std::unique_ptr<BtrFile>> files;
   for (const std::string& p : paths) {
@@ -103,7 +104,10 @@ int run_other(Child& me, const std::vector<std::string>& paths, int writer, int 
     if (files.back()->open(p) != 0) return 10;
   }
   me.tell('r');
-  for (int i = 1; i <= kMaxOps && !me.said_already('s'); ++i) {
+  for (int i = 1; i <= kMaxOps; ++i) {
+    char said = me.said_now();
+    if (said == 's') break;
+    if (said == 'm') me.tell('m');
     BtrFile& f = *files[i % paths.size()];
     if (retry_busy([&] { return f.insert(rec(insert_key(writer, step, i), i)); }) != 0) return 11;
     std::string counter = counter_key(writer);
@@ -156,9 +160,13 @@ TEST_P(GroupCommitWithOthers, NoKeyInOneFileAloneAndNoCommittedChangeLost) {
       return run_group(paths, step);
     });
     ASSERT_EQ(group.wait(), -SIGKILL) << "step " << step;
-    // The others go on through every file.
+    // The others go on through every file, with ops begun after the death.
+    for (int w = 0; w < kOthers; ++w) others[w]->send('m');
     for (int w = 0; w < kOthers; ++w) {
-      for (int k = 0; k < 2 * n + 2; ++k) {
+      char c;
+      while ((c = others[w]->receive()) == 'o') ++done[w];
+      ASSERT_EQ(c, 'm') << "writer " << w << " step " << step;
+      for (int k = 0; k < 2 * n; ++k) {
         ASSERT_EQ(others[w]->receive(), 'o') << "writer " << w << " step " << step;
         ++done[w];
       }
