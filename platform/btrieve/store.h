@@ -150,6 +150,8 @@ class Store {
   int16_t read_one(sqlite3_stmt* st, bool keyed, RowView& row);
   void build_write_sql();
   int16_t check_rows_fit();
+  sqlite3_stmt* write_statement(int which, const std::string& sql, const uint8_t* data, size_t size,
+                                const std::vector<KeyColumn>& keys);
 
   sqlite3* m_db = nullptr;
   FileDef m_def;
