@@ -173,7 +173,7 @@ void forget(const pg_conn* c) {
 
 bool send_unawaited(pg_conn* c, const char* sql) {
   if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
-  ahead::before(c, sql);
+  ahead::before(c);
   if (should_fail(Call::Exec)) {
     std::lock_guard lock(g_pipeline_mutex);
     pipelines()[c].arrived.push_back({sql, Result()});
@@ -193,7 +193,7 @@ bool send_unawaited(pg_conn* c, const char* sql) {
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
   if (!c || PQstatus(c) != CONNECTION_OK) return false;
-  ahead::before(c, sql.c_str());
+  ahead::before(c);
   // The literals it stands for keep their backslashes only so.
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
   if (!conforming || std::strcmp(conforming, "on") != 0) return false;
@@ -237,7 +237,7 @@ std::vector<Answer> take_answers(pg_conn* c) {
 }
 
 void settle(pg_conn* c) {
-  ahead::before(c, nullptr);
+  ahead::before(c);
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
@@ -315,27 +315,10 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
-Result exec(pg_conn* c, const char* sql) {
-  if (c && ahead::answers(c, sql)) {
-    Result batch = ahead::take(c);
-    if (should_fail(Call::Exec)) return Result();
-    return batch;
-  }
-  ahead::before(c, sql);
-  // A cursor walked before gets its first batch with its DECLARE's answer.
-  if (std::string behind = c && pipelinable(sql) ? ahead::behind_declare(c, sql) : ""; !behind.empty()) {
-    if (should_fail(Call::Exec)) {
-      settle(c);
-      return Result();
-    }
-    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return Result(PQexec(c, sql));
-    Result batch;
-    Result own = collect(c, sql, behind.c_str(), &batch);
-    // A FETCH that did not run (its DECLARE failed) answers nothing.
-    if (state(own.get()) == State::CommandOk && batch.get() && PQresultStatus(batch.get()) != PGRES_PIPELINE_ABORTED)
-      ahead::keep(c, behind, std::move(batch));
-    return own;
-  }
+namespace {
+
+Result exec_now(pg_conn* c, const char* sql) {
+  ahead::before(c);
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);
@@ -347,6 +330,44 @@ Result exec(pg_conn* c, const char* sql) {
   }
   if (should_fail(Call::Exec)) return Result();
   return Result(PQexec(c, sql));
+}
+
+// A batch read ahead (arrived by now) stands only while its transaction
+// goes on unharmed: after another statement failed or ended it, or the
+// connection was lost, the walk's next FETCH gets what the server says.
+void drop_ahead_outside_transaction(pg_conn* c) {
+  if (c && (PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_INTRANS)) ahead::forget(c);
+}
+
+}  // namespace
+
+Result exec(pg_conn* c, const char* sql) {
+  Result r = exec_now(c, sql);
+  drop_ahead_outside_transaction(c);
+  return r;
+}
+
+Result declare_walk(pg_conn* c, const char* declare, const char* fetch) {
+  ahead::before(c);
+  ahead::forget(c);
+  if (!c || !fetch || !pipelinable(declare) || !pipelinable(fetch)) return exec(c, declare);
+  if (should_fail(Call::Exec)) {
+    settle(c);
+    return Result();
+  }
+  if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return Result(PQexec(c, declare));
+  Result batch;
+  Result own = collect(c, declare, fetch, &batch);
+  // A FETCH that did not run (its DECLARE failed) answers nothing.
+  if (state(own.get()) == State::CommandOk && batch.get() && PQresultStatus(batch.get()) != PGRES_PIPELINE_ABORTED)
+    ahead::keep(c, fetch, std::move(batch));
+  return own;
+}
+
+Result walk_batch(pg_conn* c, const char* fetch) {
+  Result held;
+  if (c && ahead::take(c, fetch, held)) return should_fail(Call::Exec) ? Result() : std::move(held);
+  return exec(c, fetch);
 }
 
 State state(const pg_result* r) {
