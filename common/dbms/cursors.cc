@@ -153,7 +153,10 @@ int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
     if (!sql) return c.block->Status;
     Outcome o = walk ? run_walk_batch(b, sql, {State::TuplesOk, State::CommandOk})
                      : run_sql(b, sql, {State::TuplesOk, State::CommandOk});
-    if (!o.ok) status = fatal_failure(c, o, sql);
+    // A walk's caller answers for its own failure: the message is shown,
+    // the program goes on.
+    if (!o.ok) status = fatal_failure(c, o, sql, !walk);
+    if (!o.ok && walk) show_box(c);
     release_slot(b, f);
     b->CursorResult[f] = o.result.release();
     uint32_t n = static_cast<uint32_t>(pq::rows(b->CursorResult[f]));
