@@ -84,6 +84,19 @@ bool pipelinable(const char* sql) {
   return !quote && *p != '\0';
 }
 
+// What the connections were lost to, as libpq first told it.
+std::mutex g_loss_mutex;
+std::map<const pg_conn*, std::string>& losses() {
+  static std::map<const pg_conn*, std::string> l;
+  return l;
+}
+
+void remember_loss(const pg_conn* c) {
+  std::lock_guard lock(g_loss_mutex);
+  const char* e = PQerrorMessage(c);
+  if (e && *e) losses().emplace(c, e);
+}
+
 bool send_extended(pg_conn* c, const char* sql) {
   return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
 }
@@ -144,6 +157,9 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
     synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
     PQclear(r);
   }
+  // A lost connection's cause, before the calls below put their own
+  // complaints in its place.
+  if (PQstatus(c) == CONNECTION_BAD) remember_loss(c);
   if (PQexitPipelineMode(c) != 1 && PQstatus(c) == CONNECTION_OK) {
     // Something is still unread: read it away, so that the connection is
     // fit for the ordinary calls again.
@@ -157,14 +173,19 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
     for (Answer& a : answers) arrived.push_back(std::move(a));
   }
   // Not run because an earlier statement of the pipeline failed: it runs
-  // now on its own, as it would have without the pipeline.
+  // now on its own, as it would have without the pipeline. A connection
+  // still in pipeline mode (it was lost) takes no statement of that kind.
   if (sql && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
-    return Result(PQexec(c, sql));
+    return PQpipelineStatus(c) == PQ_PIPELINE_OFF ? Result(PQexec(c, sql)) : Result();
   return own;
 }
 
 void forget(const pg_conn* c) {
   ahead::forget(c);
+  {
+    std::lock_guard lock(g_loss_mutex);
+    losses().erase(c);
+  }
   std::lock_guard lock(g_pipeline_mutex);
   pipelines().erase(c);
 }
@@ -281,6 +302,10 @@ bool in_transaction(const pg_conn* c) {
 }
 
 std::string error_text(const pg_conn* c) {
+  if (c && PQstatus(c) == CONNECTION_BAD) {
+    std::lock_guard lock(g_loss_mutex);
+    if (auto it = losses().find(c); it != losses().end()) return it->second;
+  }
   const char* e = PQerrorMessage(c);
   return e ? e : "";
 }
@@ -295,6 +320,10 @@ bool reset(pg_conn* c) {
   if (!c) return false;
   settle(c);
   ahead::forget(c);
+  {
+    std::lock_guard lock(g_loss_mutex);
+    losses().erase(c);
+  }
   PQreset(c);
   return PQstatus(c) == CONNECTION_OK;
 }
