@@ -80,11 +80,8 @@ int16_t retry_busy(Op op) {
 // The killed transaction: its key into every file, and the group record
 // of every file set to the step.
 int run_group(const std::vector<std::string>& paths, int step) {
-  std::vector<std::unique_ptr<BtrFile>> files;
-  for (const std::string& p : paths) {
-    files.push_back(std::make_unique<BtrFile>());
-    if (files.back()->open(p) != 0) return 1;
-  }
+  std::vector<std::unique_ptr<BtrFile>> files = btrtest::open_all(paths);
+  if (files.empty()) return 1;
   if (files[0]->call(kBeginTransaction, 0, 0) != 0) return 2;
   for (auto& f : files) {
     if (retry_busy([&] { return f->get(kGetEqual, 0, "grp     "); }) != 0) return 3;
@@ -98,11 +95,8 @@ int run_group(const std::vector<std::string>& paths, int step) {
 // its counter record there to i; one 'o' per op done, until told 's'.
 // Told 'm', it answers 'm' before its next op.
 int run_other(Child& me, const std::vector<std::string>& paths, int writer, int step) {
-  std::vector<std::unique_ptr<BtrFile>> files;
-  for (const std::string& p : paths) {
-    files.push_back(std::make_unique<BtrFile>());
-    if (files.back()->open(p) != 0) return 10;
-  }
+  std::vector<std::unique_ptr<BtrFile>> files = btrtest::open_all(paths);
+  if (files.empty()) return 10;
   me.tell('r');
   for (int i = 1; i <= kMaxOps; ++i) {
     char said = me.said_now();

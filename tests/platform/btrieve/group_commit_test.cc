@@ -66,11 +66,8 @@ std::string entry(int round) {
 // One round of the transaction on every file: the counter goes up by one,
 // the entry of the round before goes and this round's comes.
 int run_round(const std::vector<std::string>& paths, int round) {
-  std::vector<std::unique_ptr<BtrFile>> files;
-  for (const std::string& p : paths) {
-    files.push_back(std::make_unique<BtrFile>());
-    if (files.back()->open(p) != 0) return 1;
-  }
+  std::vector<std::unique_ptr<BtrFile>> files = btrtest::open_all(paths);
+  if (files.empty()) return 1;
   if (files[0]->call(kBeginTransaction, 0, 0) != 0) return 2;
   for (auto& f : files) {
     if (f->get(kGetEqual, 0, "cntr") != 0) return 3;
