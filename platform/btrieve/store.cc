@@ -240,7 +240,9 @@ int16_t Store::upgrade() {
       status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
         const std::string* data = &stored;
         if (m_sealed) {
-          if (!m_sealer.open(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain)) return kIoError;
+          if (!m_sealer.open(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain, pos)) {
+            return kIoError;
+          }
           data = &plain;
         }
         if (data->size() < m_def.record_length) return kIoError;
@@ -345,7 +347,7 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
   row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
   if (m_sealed) {
-    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain)) return kIoError;
+    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain, row.pos)) return kIoError;
     row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
     row.size = m_plain.size();
   }
@@ -573,22 +575,52 @@ void bind_keys(sqlite3_stmt* st, const std::vector<KeyColumn>& keys) {
 
 // The statement of an insert or update with the record (as stored) and
 // its keys bound; null on an error.
+// A sealed record's place is known only once it is in: it goes in with as
+// many zero bytes, is sealed for its place and written over them.
 sqlite3_stmt* Store::write_statement(int which, const std::string& sql, const uint8_t* data, size_t size,
-                                     const std::vector<KeyColumn>& keys) {
+                                     const std::vector<KeyColumn>& keys, int64_t place) {
   ++m_writes;  // what was read ahead may be old now
   sqlite3_stmt* st = statement(fixed_id(which), sql);
   if (!st) return nullptr;
   sqlite3_reset(st);
-  data = stored_form(data, size);
-  if (!data) return nullptr;
-  sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
+  if (m_sealed && place == 0) {
+    sqlite3_bind_zeroblob(st, 1, static_cast<int>(size + kSealOverhead));
+  } else {
+    data = stored_form(data, size, place);
+    if (!data) return nullptr;
+    sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
+  }
   bind_keys(st, keys);
   return st;
 }
 
+int16_t Store::seal_in_place(const uint8_t* data, size_t size, int64_t pos) {
+  const uint8_t* stored = stored_form(data, size, pos);
+  sqlite3_stmt* st = statement(fixed_id(5), "UPDATE rec SET data = ?2 WHERE pos = ?1");
+  if (!stored || !st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_int64(st, 1, pos);
+  sqlite3_bind_blob(st, 2, stored, static_cast<int>(size), SQLITE_STATIC);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE ? kOk : status_from_sqlite(rc);
+}
+
 int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                       std::vector<int64_t>& seqs) {
-  sqlite3_stmt* st = write_statement(0, m_insert_sql, data, size, keys);
+  // A sealed record goes in and is sealed in one step of its own.
+  if (m_sealed && !m_in_tx) {
+    if (int16_t s = exec("SAVEPOINT sealed_insert")) return s;
+    int16_t s = insert_row(data, size, keys, pos, seqs);
+    exec(s == kOk ? "RELEASE sealed_insert" : "ROLLBACK TO sealed_insert; RELEASE sealed_insert");
+    return s;
+  }
+  return insert_row(data, size, keys, pos, seqs);
+}
+
+int16_t Store::insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                          std::vector<int64_t>& seqs) {
+  sqlite3_stmt* st = write_statement(0, m_insert_sql, data, size, keys, 0);
   if (!st) return kIoError;
   int rc = sqlite3_step(st);
   int16_t status = kOk;
@@ -603,12 +635,13 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
   if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
+  if (status == kOk && m_sealed) status = seal_in_place(data, size, pos);
   return status;
 }
 
 int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys,
                       int64_t& new_ver, std::vector<int64_t>& seqs) {
-  sqlite3_stmt* st = write_statement(1, m_update_sql, data, size, keys);
+  sqlite3_stmt* st = write_statement(1, m_update_sql, data, size, keys, pos);
   if (!st) return kIoError;
   int n = static_cast<int>(keys.size());
   sqlite3_bind_int64(st, n + 2, pos);

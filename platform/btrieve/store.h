@@ -150,8 +150,12 @@ class Store {
   int16_t read_one(sqlite3_stmt* st, bool keyed, RowView& row);
   void build_write_sql();
   int16_t check_rows_fit();
+  // `place`: the record's position (0: not known yet).
   sqlite3_stmt* write_statement(int which, const std::string& sql, const uint8_t* data, size_t size,
-                                const std::vector<KeyColumn>& keys);
+                                const std::vector<KeyColumn>& keys, int64_t place);
+  int16_t insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                     std::vector<int64_t>& seqs);
+  int16_t seal_in_place(const uint8_t* data, size_t size, int64_t pos);
 
   sqlite3* m_db = nullptr;
   FileDef m_def;
@@ -163,7 +167,7 @@ class Store {
   // that `each` may write.
   int16_t for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each);
   int16_t rewrite_records(bool seal);
-  const uint8_t* stored_form(const uint8_t* data, size_t& size);
+  const uint8_t* stored_form(const uint8_t* data, size_t& size, int64_t place);
 
   std::string m_owner;  // as stored: hashed, or the name in an older file
   int m_owner_mode = 0;

@@ -21,9 +21,9 @@ bool Store::check_owner(const std::string& name) {
   return true;
 }
 
-const uint8_t* Store::stored_form(const uint8_t* data, size_t& size) {
+const uint8_t* Store::stored_form(const uint8_t* data, size_t& size, int64_t place) {
   if (!m_sealed) return data;
-  if (!m_key_known || !m_sealer.seal(data, size, m_stored)) return nullptr;
+  if (!m_key_known || !m_sealer.seal(data, size, m_stored, place)) return nullptr;
   size = m_stored.size();
   return reinterpret_cast<const uint8_t*>(m_stored.data());
 }
@@ -65,7 +65,7 @@ int16_t Store::rewrite_records(bool seal) {
   std::string out;
   int16_t status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
     const uint8_t* data = reinterpret_cast<const uint8_t*>(stored.data());
-    bool ok = seal ? m_sealer.seal(data, stored.size(), out) : m_sealer.open(data, stored.size(), out);
+    bool ok = seal ? m_sealer.seal(data, stored.size(), out, pos) : m_sealer.open(data, stored.size(), out, pos);
     if (!ok) return kIoError;
     sqlite3_reset(write);
     sqlite3_bind_int64(write, 1, pos);
