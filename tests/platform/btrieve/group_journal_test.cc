@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -109,6 +111,28 @@ TEST_F(DeadGroup, IsFinishedWhenEitherFileIsOpened) {
   EXPECT_TRUE(has_record(rows, "grp 0001"));
   struct stat st;
   EXPECT_NE(::stat((paths[1] + "-tx.d").c_str(), &st), 0);
+}
+
+TEST_F(DeadGroup, AJournalHalfWrittenByAWriterThatIsGoneGoesAndALiveOnesStays) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string folder = paths[1] + "-tx.d/";
+  const std::string id(32, 'a');
+  const std::string dead = folder + id + ".new-" + std::to_string(gone);
+  const std::string live = folder + id + ".new-" + std::to_string(getppid());
+  for (const std::string& p : {dead, live}) {
+    FILE* f = std::fopen(p.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    chmod(p.c_str(), 0600);
+  }
+  BtrFile f;
+  ASSERT_EQ(f.open(paths[1]), 0);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  std::filesystem::remove(live);
 }
 
 TEST_F(DeadGroup, ChangesCommittedSinceStandWhenItIsFinished) {
