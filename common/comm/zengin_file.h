@@ -14,6 +14,7 @@ namespace yorb::comm {
 inline constexpr size_t kZenginRecordSize = 120;
 // The record type of a file's first record.
 inline constexpr char kZenginHeaderType = '1';
+inline constexpr char kZenginDataType = '2';
 
 struct ZenginKind {
   const char* stem;         // request file
@@ -39,6 +40,8 @@ inline constexpr const char* kZenginNoHeader = "ファイル[%s]の先頭が、\
 inline constexpr const char* kZenginFieldOverflow = "ファイル[%s]\n%u行目の%sが桁数を超えています。";
 inline constexpr const char* kZenginSumOverflow = "ファイル[%s]\n合計金額が桁数を超えています。";
 inline constexpr const char* kZenginNegativeAmount = "ファイル[%s]\n%u行目の金額がマイナスです。";
+// path, the record's number in the file (the header is the first)
+inline constexpr const char* kZenginBadRecord = "ファイル[%s]の%u番目のレコードが、\nデータ・レコードではありません。";
 // path, the table's room in rows
 inline constexpr const char* kZenginTableFull = "ファイル[%s]の明細が、\n表の%u行を超えています。";
 

@@ -132,6 +132,12 @@ void zengin_format_input(HWND owner, const char* caption, std::string_view folde
       if (got == RecordReader::Next::End) break;
       if (got != RecordReader::Next::Record) read_failed();
       if (record[0] == '8' || record[0] == '9') break;
+      // Every record up to the trailer is a data record: anything else
+      // (a damaged or foreign file) stops the read where it stands.
+      if (record[0] != kZenginDataType) {
+        file::close_file(in);
+        zengin_fatal(owner, caption, kZenginBadRecord, name.c_str(), count + 2);
+      }
       if (count == room) {
         file::close_file(in);
         zengin_fatal(owner, caption, kZenginTableFull, name.c_str(), room);

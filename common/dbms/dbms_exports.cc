@@ -102,6 +102,17 @@ YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
   return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize); });
 }
 
+YORB_EXPORT int32_t DBMS_WALK_BEGIN(YORB_DBMS_ARGS, const char* Fetch) {
+  return run(YORB_DBMS_PASS, [Fetch](const dbms::Call& c) { return dbms::walk_begin(c, Fetch); });
+}
+
+YORB_DBMS_EXPORT(DBMS_WALK_DECLARE, walk_declare)
+YORB_DBMS_EXPORT(DBMS_WALK_END, walk_end)
+
+YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
+  return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, true); });
+}
+
 YORB_EXPORT void DBMS_ERROR(YORB_DBMS_ARGS) {
   run(YORB_DBMS_PASS, [](const dbms::Call& c) {
     dbms::error_report(c);

@@ -84,6 +84,19 @@ bool pipelinable(const char* sql) {
   return !quote && *p != '\0';
 }
 
+// What the connections were lost to, as libpq first told it.
+std::mutex g_loss_mutex;
+std::map<const pg_conn*, std::string>& losses() {
+  static std::map<const pg_conn*, std::string> l;
+  return l;
+}
+
+void remember_loss(const pg_conn* c) {
+  std::lock_guard lock(g_loss_mutex);
+  const char* e = PQerrorMessage(c);
+  if (e && *e) losses().emplace(c, e);
+}
+
 bool send_extended(pg_conn* c, const char* sql) {
   return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
 }
@@ -144,6 +157,9 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
     synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
     PQclear(r);
   }
+  // A lost connection's cause, before the calls below put their own
+  // complaints in its place.
+  if (PQstatus(c) == CONNECTION_BAD) remember_loss(c);
   if (PQexitPipelineMode(c) != 1 && PQstatus(c) == CONNECTION_OK) {
     // Something is still unread: read it away, so that the connection is
     // fit for the ordinary calls again.
@@ -157,14 +173,19 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
     for (Answer& a : answers) arrived.push_back(std::move(a));
   }
   // Not run because an earlier statement of the pipeline failed: it runs
-  // now on its own, as it would have without the pipeline.
+  // now on its own, as it would have without the pipeline. A connection
+  // still in pipeline mode (it was lost) takes no statement of that kind.
   if (sql && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
-    return Result(PQexec(c, sql));
+    return PQpipelineStatus(c) == PQ_PIPELINE_OFF ? Result(PQexec(c, sql)) : Result();
   return own;
 }
 
 void forget(const pg_conn* c) {
   ahead::forget(c);
+  {
+    std::lock_guard lock(g_loss_mutex);
+    losses().erase(c);
+  }
   std::lock_guard lock(g_pipeline_mutex);
   pipelines().erase(c);
 }
@@ -173,7 +194,7 @@ void forget(const pg_conn* c) {
 
 bool send_unawaited(pg_conn* c, const char* sql) {
   if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
-  ahead::before(c, sql);
+  ahead::before(c);
   if (should_fail(Call::Exec)) {
     std::lock_guard lock(g_pipeline_mutex);
     pipelines()[c].arrived.push_back({sql, Result()});
@@ -193,7 +214,7 @@ bool send_unawaited(pg_conn* c, const char* sql) {
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
   if (!c || PQstatus(c) != CONNECTION_OK) return false;
-  ahead::before(c, sql.c_str());
+  ahead::before(c);
   // The literals it stands for keep their backslashes only so.
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
   if (!conforming || std::strcmp(conforming, "on") != 0) return false;
@@ -237,7 +258,7 @@ std::vector<Answer> take_answers(pg_conn* c) {
 }
 
 void settle(pg_conn* c) {
-  ahead::before(c, nullptr);
+  ahead::before(c);
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
@@ -281,6 +302,10 @@ bool in_transaction(const pg_conn* c) {
 }
 
 std::string error_text(const pg_conn* c) {
+  if (c && PQstatus(c) == CONNECTION_BAD) {
+    std::lock_guard lock(g_loss_mutex);
+    if (auto it = losses().find(c); it != losses().end()) return it->second;
+  }
   const char* e = PQerrorMessage(c);
   return e ? e : "";
 }
@@ -295,6 +320,10 @@ bool reset(pg_conn* c) {
   if (!c) return false;
   settle(c);
   ahead::forget(c);
+  {
+    std::lock_guard lock(g_loss_mutex);
+    losses().erase(c);
+  }
   PQreset(c);
   return PQstatus(c) == CONNECTION_OK;
 }
@@ -315,27 +344,10 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
-Result exec(pg_conn* c, const char* sql) {
-  if (c && ahead::answers(c, sql)) {
-    Result batch = ahead::take(c);
-    if (should_fail(Call::Exec)) return Result();
-    return batch;
-  }
-  ahead::before(c, sql);
-  // A cursor walked before gets its first batch with its DECLARE's answer.
-  if (std::string behind = c && pipelinable(sql) ? ahead::behind_declare(c, sql) : ""; !behind.empty()) {
-    if (should_fail(Call::Exec)) {
-      settle(c);
-      return Result();
-    }
-    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return Result(PQexec(c, sql));
-    Result batch;
-    Result own = collect(c, sql, behind.c_str(), &batch);
-    // A FETCH that did not run (its DECLARE failed) answers nothing.
-    if (state(own.get()) == State::CommandOk && batch.get() && PQresultStatus(batch.get()) != PGRES_PIPELINE_ABORTED)
-      ahead::keep(c, behind, std::move(batch));
-    return own;
-  }
+namespace {
+
+Result exec_now(pg_conn* c, const char* sql) {
+  ahead::before(c);
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);
@@ -347,6 +359,44 @@ Result exec(pg_conn* c, const char* sql) {
   }
   if (should_fail(Call::Exec)) return Result();
   return Result(PQexec(c, sql));
+}
+
+// A batch read ahead (arrived by now) stands only while its transaction
+// goes on unharmed: after another statement failed or ended it, or the
+// connection was lost, the walk's next FETCH gets what the server says.
+void drop_ahead_outside_transaction(pg_conn* c) {
+  if (c && (PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_INTRANS)) ahead::forget(c);
+}
+
+}  // namespace
+
+Result exec(pg_conn* c, const char* sql) {
+  Result r = exec_now(c, sql);
+  drop_ahead_outside_transaction(c);
+  return r;
+}
+
+Result declare_walk(pg_conn* c, const char* declare, const char* fetch) {
+  ahead::before(c);
+  ahead::forget(c);
+  if (!c || !fetch || !pipelinable(declare) || !pipelinable(fetch)) return exec(c, declare);
+  if (should_fail(Call::Exec)) {
+    settle(c);
+    return Result();
+  }
+  if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return Result(PQexec(c, declare));
+  Result batch;
+  Result own = collect(c, declare, fetch, &batch);
+  // A FETCH that did not run (its DECLARE failed) answers nothing.
+  if (state(own.get()) == State::CommandOk && batch.get() && PQresultStatus(batch.get()) != PGRES_PIPELINE_ABORTED)
+    ahead::keep(c, fetch, std::move(batch));
+  return own;
+}
+
+Result walk_batch(pg_conn* c, const char* fetch) {
+  Result held;
+  if (c && ahead::take(c, fetch, held)) return should_fail(Call::Exec) ? Result() : std::move(held);
+  return exec(c, fetch);
 }
 
 State state(const pg_result* r) {

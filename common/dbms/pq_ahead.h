@@ -1,6 +1,7 @@
-// The batch a cursor's FETCH read ahead (pq::send_ahead), as the other
-// calls of pq.cc see it: every statement first lets it arrive and learns
-// whether it is the FETCH that takes it.
+// The batch a cursor walk read ahead (pq::send_ahead), as the other calls
+// of pq.cc see it: a statement of the ordinary path lets it arrive first
+// (the connection then takes the statement the ordinary way) and leaves it
+// for the walk; only the walk takes it.
 #pragma once
 #include <string>
 
@@ -8,19 +9,12 @@
 
 namespace dbms::pq::ahead {
 
-// True when a batch read ahead answers exactly this text.
-bool answers(const pg_conn* c, const char* sql);
-// Hands that batch over (it must answer: see answers) and forgets it.
-Result take(pg_conn* c);
-// Before any other statement (`sql`, or null for a call that sends no
-// text): reads the batch on its way, then drops it when `sql` declares or
-// closes its cursor, or gives it back when `sql` moves that cursor.
-void before(pg_conn* c, const char* sql);
-// The FETCH to send right behind `sql` when it declares a cursor that
-// was last walked on this connection with a forward FETCH, so the first
-// batch comes with the DECLARE's answer; empty when none.
-std::string behind_declare(const pg_conn* c, const char* sql);
-// The answer to that FETCH, kept for the exec of its text.
+// Before any other statement: reads the batch on its way, keeping it.
+void before(pg_conn* c);
+// Takes the batch when it answers `fetch`; any other is dropped. False
+// when none answers.
+bool take(pg_conn* c, const char* fetch, Result& batch);
+// Keeps the answer to `fetch` for the walk.
 void keep(pg_conn* c, const std::string& fetch, Result batch);
 // The connection is finished or reset: nothing of it is kept.
 void forget(const pg_conn* c);

@@ -19,16 +19,25 @@ const char* start(const Call& c) {
   return statement_text(c);
 }
 
+using Form = void (*)(const Call&, const char*, const std::string&);
+
+// The end of a failed statement: its message composed in `form` and shown,
+// and `status` left in the block.
+int32_t failed(const Call& c, Form form, const char* sql, const Outcome& o, int16_t status) {
+  form(c, sql, o.error);
+  show_box(c);
+  return finish_with(c, status);
+}
+int32_t failed(const Call& c, Form form, const char* sql, const Outcome& o) { return failed(c, form, sql, o, o.status); }
+
 // Runs the caller's text as a command; a failure shows `form` and gives
 // its status.
-int32_t command(const Call& c, void (*form)(const Call&, const char*, const std::string&)) {
+int32_t command(const Call& c, Form form) {
   const char* sql = start(c);
   if (!sql) return c.block->Status;
   Outcome o = run_sql(c.block, sql, {State::CommandOk});
   if (o.ok) return finish_with(c, 0);
-  form(c, sql, o.error);
-  show_box(c);
-  return finish_with(c, o.status);
+  return failed(c, form, sql, o);
 }
 
 void form_a_swapped(const Call& c, const char* sql, const std::string& error) { form_a(c, error, sql); }
@@ -50,12 +59,10 @@ int32_t get_equal(const Call& c) {
   if (!sql) return c.block->Status;
   Outcome o = run_sql(c.block, sql, {State::TuplesOk});
   if (!o.ok) {
-    form_d(c, sql, o.error);
-    show_box(c);
     set_row_count(c, 0);
     // Callers read a failed keyed read as "not found", except when the
     // server could not be reached: the row may well exist.
-    return finish_with(c, server_unreachable(o.status) ? o.status : int16_t{rec::B_KEY_NOT_FOUND});
+    return failed(c, form_d, sql, o, server_unreachable(o.status) ? o.status : int16_t{rec::B_KEY_NOT_FOUND});
   }
   int n = pq::rows(o.result.get());
   set_row_count(c, static_cast<uint32_t>(n));
@@ -78,9 +85,7 @@ int32_t insert_dup_ignore(const Call& c) {
   if (guarded && duplicate) run_sql(b, "ROLLBACK TO SAVEPOINT yorb_dup_ignore", {State::CommandOk});
   if (guarded && (o.ok || duplicate)) run_sql(b, "RELEASE SAVEPOINT yorb_dup_ignore", {State::CommandOk});
   if (o.ok || duplicate) return finish_with(c, 0);
-  form_a(c, o.error, sql);
-  show_box(c);
-  return finish_with(c, o.status);
+  return failed(c, form_a_swapped, sql, o);
 }
 
 int32_t update(const Call& c) {
@@ -101,9 +106,7 @@ int32_t remove(const Call& c) {
   Outcome o = run_sql(c.block, sql, {State::CommandOk});
   set_row_count(c, static_cast<uint32_t>(read_count(pq::command_tuples(o.result.get()))));
   if (o.ok) return finish_with(c, 0);
-  form_c(c, sql, o.error);
-  show_box(c);
-  return finish_with(c, o.status);
+  return failed(c, form_c, sql, o);
 }
 
 int32_t create(const Call& c) {
@@ -135,10 +138,8 @@ int32_t stat(const Call& c) {
   if (!sql) return c.block->Status;
   Outcome o = run_sql(c.block, sql, {State::TuplesOk});
   if (!o.ok) {
-    form_d(c, sql, o.error);
-    show_box(c);
     set_row_count(c, 0);
-    return finish_with(c, o.status);
+    return failed(c, form_d, sql, o);
   }
   int16_t status = first_row(c, o.result.get());
   // An estimate of -1 (never analysed) counts as no rows.
@@ -151,11 +152,7 @@ int32_t current_date(const Call& c) {
   const char* sql = start(c);
   if (!sql) return c.block->Status;
   Outcome o = run_sql(c.block, sql, {State::TuplesOk});
-  if (!o.ok) {
-    form_d(c, sql, o.error);
-    show_box(c);
-    return finish_with(c, o.status);
-  }
+  if (!o.ok) return failed(c, form_d, sql, o);
   int16_t status = first_row(c, o.result.get());
   // "date=yyyy-mm-dd": year at 6-9, month at 11-12, day at 14-15 (from 1).
   const char* s = c.block->SqlBuffer;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/btrieve/journals.h"
 #include "platform/btrieve/lock_file.h"
 #include "platform/btrieve/position_set.h"
 #include "platform/btrieve/store.h"
@@ -48,6 +49,7 @@ struct SharedFile {
   bool holds_transaction_byte = false;
   std::unordered_map<int64_t, RecordLock> locks;
   PositionSet touched;  // positions written in the transaction
+  JournalWatch journals;  // group commits beside it, as last found settled
 };
 
 // Where a handle stands. Logical: on a key path, at a (sort form,

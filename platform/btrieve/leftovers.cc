@@ -33,18 +33,6 @@ bool take(std::string_view& s, std::string_view prefix) {
   return true;
 }
 
-// Whether the process that wrote `leftover` under its pid is gone. This
-// process's own names may belong to another of its threads.
-bool writer_gone(long pid, const std::string& leftover) {
-  if (pid <= 0 || pid > INT_MAX || pid == getpid()) return false;
-  if (::kill(static_cast<pid_t>(pid), 0) == 0) return false;
-  if (errno == ESRCH) return true;
-  // The pid is now another account's process: a leftover of this account
-  // was not written by it.
-  struct stat st;
-  return errno == EPERM && ::lstat(leftover.c_str(), &st) == 0 && st.st_uid == geteuid();
-}
-
 // Whether a create (of this machine or another sharing the folder) is
 // still writing the new file `stem`.
 bool being_written(const std::string& stem) {
@@ -54,6 +42,16 @@ bool being_written(const std::string& stem) {
 }
 
 }  // namespace
+
+bool writer_gone(long pid, const std::string& leftover) {
+  if (pid <= 0 || pid > INT_MAX || pid == getpid()) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0) return false;
+  if (errno == ESRCH) return true;
+  // The pid is now another account's process: a leftover of this account
+  // was not written by it.
+  struct stat st;
+  return errno == EPERM && ::lstat(leftover.c_str(), &st) == 0 && st.st_uid == geteuid();
+}
 
 void remove_dead_writers_leftovers(const std::string& path, const LockFile* data) {
   size_t slash = path.find_last_of('/');

@@ -20,6 +20,10 @@ inline constexpr off_t kWritingLockByte = kOpenLockByte + 3;
 // none. Anything that may still be written stays.
 void remove_dead_writers_leftovers(const std::string& path, const LockFile* data);
 
+// Whether the process that wrote `leftover` under its pid is gone. This
+// process's own names may belong to another of its threads.
+bool writer_gone(long pid, const std::string& leftover);
+
 // Called inside a create with 0 once its new file exists, 1 before the
 // file's first commit (its log beside it) and 2 before it takes the
 // target's name; tests stop the process there.

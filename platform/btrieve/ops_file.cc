@@ -111,6 +111,25 @@ Handle* Engine::handle_of(const uint8_t* pos) {
   return it == m_c.handles.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// A file of its own account that was made before files were kept to their
+// owner loses other accounts' access when it is brought up to date, with
+// its log and index beside it.
+void keep_to_owner(const std::string& path, int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) == 0) return;
+  fchmod(fd, 0600);
+  for (const char* beside : {"-wal", "-shm"}) {
+    int other = ::open((path + beside).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (other < 0) continue;
+    if (fstat(other, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) fchmod(other, 0600);
+    ::close(other);
+  }
+}
+
+}  // namespace
+
 int16_t Engine::open(Call& call) {
   if (!call.pos) return kPositionBlockError;
   int8_t mode = call.key_no;
@@ -138,8 +157,11 @@ int16_t Engine::open(Call& call) {
     f->id = FileIdentity{fst.st_dev, fst.st_ino};
     if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
     // A commit over several files that a dead process left half done is
-    // finished (or undone) before anyone reads the file.
-    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
+    // finished (or undone) before anyone reads the file; a live one's
+    // journals are waited for when the file is touched.
+    if (int16_t s = settle_groups(path, f->journals, [this](const std::string& p) { return lock_file_here(p); })) {
+      if (s != kFileInUse) return s;
+    }
     remove_dead_writers_leftovers(path, &f->locks_fd);
     if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
     m_c.files[f->id] = f;
@@ -190,6 +212,7 @@ int16_t Engine::bring_up_to_date(SharedFile& f, const std::string& owner, bool e
   if (!f.locks_fd.writable() || !f.locks_fd.try_lock(kOpenLockByte, true)) return kOk;
   int16_t s = store.upgrade();
   if (s == kOk && clear_owner) s = store.set_owner(owner, store.owner_mode());
+  if (s == kOk) keep_to_owner(f.path, f.locks_fd.fd());
   if (!exclusive) f.locks_fd.try_lock(kOpenLockByte, false);
   return s;
 }
@@ -256,7 +279,10 @@ int16_t Engine::create(Call& call) {
     if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
     if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
     // The other files of a group commit it took part in get their part.
-    if (int16_t s = recover_group(path, [this](const std::string& p) { return lock_file_here(p); })) return s;
+    JournalWatch watch;
+    if (int16_t s = settle_groups(path, watch, [this](const std::string& p) { return lock_file_here(p); })) {
+      return s;
+    }
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }

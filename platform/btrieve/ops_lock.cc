@@ -25,23 +25,41 @@ int16_t Engine::touch(Handle& h, bool write, bool wait) {
   Transaction& tx = m_c.tx;
   uint32_t id = h.id;
   int tries = 0;
-  while (f.locks_fd.held_elsewhere(kTransactionLockByte)) {
-    if (!wait) return kFileInUse;
-    if (!pause(id, tries)) return kFileNotOpen;
-  }
-  bool enlist = tx.active && (!tx.concurrent || write);
-  if (!enlist) return kOk;
-  if (static_cast<int>(tx.files.size()) >= m_c.options.max_transaction_files) return kTransactionMaxFiles;
-  // An exclusive transaction keeps every other process off the file until
-  // it ends; a concurrent one only holds the storage's write lock.
-  if (!tx.concurrent && f.locks_fd.writable()) {
-    if (!f.locks_fd.try_lock(kTransactionLockByte, true)) return kFileInUse;
-    f.holds_transaction_byte = true;
-  }
-  if (int16_t s = f.store.begin(!f.store.read_only())) {
-    if (f.holds_transaction_byte) f.locks_fd.unlock(kTransactionLockByte);
-    f.holds_transaction_byte = false;
-    return s;
+  auto here = [this](const std::string& p) { return lock_file_here(p); };
+  for (;;) {
+    // Another process's transaction, or a group commit it is doing or
+    // that a dead process left: nothing is read or written before it ends.
+    int16_t s = f.locks_fd.held_elsewhere(kTransactionLockByte) ? kFileInUse : settle_groups(f.path, f.journals, here);
+    if (s == kFileInUse) {
+      if (!wait) return kFileInUse;
+      if (!pause(id, tries)) return kFileNotOpen;
+      continue;
+    }
+    if (s != kOk) return s;
+    bool enlist = tx.active && (!tx.concurrent || write);
+    if (!enlist) return kOk;
+    if (static_cast<int>(tx.files.size()) >= m_c.options.max_transaction_files) return kTransactionMaxFiles;
+    // An exclusive transaction keeps every other process off the file until
+    // it ends; a concurrent one only holds the storage's write lock.
+    if (!tx.concurrent && f.locks_fd.writable()) {
+      if (!f.locks_fd.try_lock(kTransactionLockByte, true)) return kFileInUse;
+      f.holds_transaction_byte = true;
+    }
+    JournalWatch before;
+    journals_look(f.path, before);
+    s = f.store.begin(!f.store.read_only());
+    // A group whose writer died while this one waited for the storage's
+    // lock is settled first.
+    bool changed = s == kOk && !journals_unchanged(f.path, before);
+    if (changed) f.store.rollback();
+    if (s != kOk || changed) {
+      if (f.holds_transaction_byte) f.locks_fd.unlock(kTransactionLockByte);
+      f.holds_transaction_byte = false;
+      if (!changed) return s;
+      if (!pause(id, tries)) return kFileNotOpen;
+      continue;
+    }
+    break;
   }
   f.in_transaction = true;
   tx.files.push_back(h.file);

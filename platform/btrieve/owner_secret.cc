@@ -107,32 +107,52 @@ bool RecordSealer::set_key(const RecordKey& key) {
          EVP_DecryptInit_ex(m->open, EVP_aes_256_gcm(), nullptr, key.data(), nullptr) == 1;
 }
 
-bool RecordSealer::seal(const uint8_t* data, size_t size, std::string& out) {
+namespace {
+
+// The associated data of a record at `place`: the position, little-endian.
+std::array<uint8_t, 8> place_data(int64_t place) {
+  std::array<uint8_t, 8> out{};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(static_cast<uint64_t>(place) >> (8 * i));
+  return out;
+}
+
+}  // namespace
+
+bool RecordSealer::seal(const uint8_t* data, size_t size, std::string& out, int64_t place) {
   if (!m) return false;
   out.resize(size + kSealOverhead);
   uint8_t* nonce = reinterpret_cast<uint8_t*>(out.data());
   std::memcpy(nonce, m->base, kNonceSize);
   uint64_t count = m->sealed++;
   for (size_t i = 0; i < sizeof count; ++i) nonce[kNonceSize - 1 - i] ^= static_cast<uint8_t>(count >> (8 * i));
-  int n = 0, tail = 0;
+  const std::array<uint8_t, 8> aad = place_data(place);
+  int n = 0, tail = 0, ignored = 0;
   return EVP_EncryptInit_ex(m->seal, nullptr, nullptr, nullptr, nonce) == 1 &&
+         EVP_EncryptUpdate(m->seal, nullptr, &ignored, aad.data(), static_cast<int>(aad.size())) == 1 &&
          EVP_EncryptUpdate(m->seal, nonce + kNonceSize, &n, data, static_cast<int>(size)) == 1 &&
          EVP_EncryptFinal_ex(m->seal, nonce + kNonceSize + n, &tail) == 1 &&
          EVP_CIPHER_CTX_ctrl(m->seal, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), nonce + kNonceSize + size) == 1;
 }
 
-bool RecordSealer::open(const uint8_t* data, size_t size, std::string& out) {
+bool RecordSealer::open(const uint8_t* data, size_t size, std::string& out, int64_t place) {
   if (!m || size < kSealOverhead) return false;
   size_t plain = size - kSealOverhead;
   out.resize(plain);
-  int n = 0, tail = 0;
   uint8_t tag[kTagSize];
   std::memcpy(tag, data + kNonceSize + plain, kTagSize);
-  return EVP_DecryptInit_ex(m->open, nullptr, nullptr, nullptr, data) == 1 &&
-         EVP_DecryptUpdate(m->open, reinterpret_cast<uint8_t*>(out.data()), &n, data + kNonceSize,
-                           static_cast<int>(plain)) == 1 &&
-         EVP_CIPHER_CTX_ctrl(m->open, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
-         EVP_DecryptFinal_ex(m->open, reinterpret_cast<uint8_t*>(out.data()) + n, &tail) == 1;
+  const std::array<uint8_t, 8> aad = place_data(place);
+  // With the place first; a record sealed before seals named it has none.
+  for (bool with_place : {true, false}) {
+    int n = 0, tail = 0, ignored = 0;
+    if (EVP_DecryptInit_ex(m->open, nullptr, nullptr, nullptr, data) == 1 &&
+        (!with_place || EVP_DecryptUpdate(m->open, nullptr, &ignored, aad.data(), static_cast<int>(aad.size())) == 1) &&
+        EVP_DecryptUpdate(m->open, reinterpret_cast<uint8_t*>(out.data()), &n, data + kNonceSize,
+                          static_cast<int>(plain)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(m->open, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
+        EVP_DecryptFinal_ex(m->open, reinterpret_cast<uint8_t*>(out.data()) + n, &tail) == 1)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace btrieve

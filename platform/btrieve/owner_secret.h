@@ -33,9 +33,12 @@ class RecordSealer {
   RecordSealer& operator=(const RecordSealer&) = delete;
 
   bool set_key(const RecordKey& key);
-  bool seal(const uint8_t* data, size_t size, std::string& out);
-  // False when the record was not sealed with this key or was changed.
-  bool open(const uint8_t* data, size_t size, std::string& out);
+  // Sealed for its position `place` in the file (associated data): a record
+  // moved to another place does not open there.
+  bool seal(const uint8_t* data, size_t size, std::string& out, int64_t place);
+  // False when the record was not sealed with this key for this place, or
+  // was changed. Records sealed before seals named their place still open.
+  bool open(const uint8_t* data, size_t size, std::string& out, int64_t place);
 
  private:
   struct Contexts;

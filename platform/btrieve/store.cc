@@ -187,12 +187,29 @@ int16_t Store::open(const std::string& path, bool read_only) {
       for (Segment& seg : k.segments)
         if (!(seg.flags & kKeyExtendedType)) seg.flags &= static_cast<uint16_t>(~kKeyBinary);
   }
+  if (status == kOk) status = check_rows_fit();
   if (status == kOk) build_write_sql();
   // The connection has the WAL index open now (it has read). A file this
   // account cannot write may have an index of the connection's own, which
   // shows no commits of others: that one is asked each time.
   if (status == kOk && !read_only) m_watch.watch(m_db);
   return status;
+}
+
+// The definition must fit the rows it describes: every row holds at least
+// the record length (its fixed part), within which the keys lie.
+int16_t Store::check_rows_fit() {
+  size_t least = m_def.record_length + (m_sealed ? kSealOverhead : 0);
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM rec WHERE length(data) < ?1 OR data IS NULL LIMIT 1", -1, &st,
+                              nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_int64(st, 1, static_cast<int64_t>(least));
+    rc = sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW) return kNotARecordFile;
+  return rc == SQLITE_DONE ? kOk : status_from_sqlite(rc);
 }
 
 bool Store::owner_hashed() const { return owner_is_hashed(m_owner); }
@@ -223,7 +240,9 @@ int16_t Store::upgrade() {
       status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
         const std::string* data = &stored;
         if (m_sealed) {
-          if (!m_sealer.open(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain)) return kIoError;
+          if (!m_sealer.open(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), plain, pos)) {
+            return kIoError;
+          }
           data = &plain;
         }
         if (data->size() < m_def.record_length) return kIoError;
@@ -328,10 +347,13 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
   row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
   if (m_sealed) {
-    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain)) return kIoError;
+    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain, row.pos)) return kIoError;
     row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
     row.size = m_plain.size();
   }
+  // Keys are read at their places within the fixed part: a shorter row
+  // (a file changed behind the manager's back) is never read past.
+  if (row.size < m_def.record_length) return kIoError;
   if (keyed) {
     row.sort = static_cast<const uint8_t*>(sqlite3_column_blob(st, 3));
     row.sort_size = static_cast<size_t>(sqlite3_column_bytes(st, 3));
@@ -551,17 +573,55 @@ void bind_keys(sqlite3_stmt* st, const std::vector<KeyColumn>& keys) {
 
 }  // namespace
 
+// The statement of an insert or update with the record (as stored) and
+// its keys bound; null on an error.
+// A sealed record's place is known only once it is in: it goes in with as
+// many zero bytes, is sealed for its place and written over them.
+sqlite3_stmt* Store::write_statement(int which, const std::string& sql, const uint8_t* data, size_t size,
+                                     const std::vector<KeyColumn>& keys, int64_t place) {
+  ++m_writes;  // what was read ahead may be old now
+  sqlite3_stmt* st = statement(fixed_id(which), sql);
+  if (!st) return nullptr;
+  sqlite3_reset(st);
+  if (m_sealed && place == 0) {
+    sqlite3_bind_zeroblob(st, 1, static_cast<int>(size + kSealOverhead));
+  } else {
+    data = stored_form(data, size, place);
+    if (!data) return nullptr;
+    sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
+  }
+  bind_keys(st, keys);
+  return st;
+}
+
+int16_t Store::seal_in_place(const uint8_t* data, size_t size, int64_t pos) {
+  const uint8_t* stored = stored_form(data, size, pos);
+  sqlite3_stmt* st = statement(fixed_id(5), "UPDATE rec SET data = ?2 WHERE pos = ?1");
+  if (!stored || !st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_int64(st, 1, pos);
+  sqlite3_bind_blob(st, 2, stored, static_cast<int>(size), SQLITE_STATIC);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE ? kOk : status_from_sqlite(rc);
+}
+
 int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                       std::vector<int64_t>& seqs) {
-  ++m_writes;  // what was read ahead may be old now
-  int base = fixed_id(0);
-  sqlite3_stmt* st = statement(base, m_insert_sql);
+  // A sealed record goes in and is sealed in one step of its own.
+  if (m_sealed && !m_in_tx) {
+    if (int16_t s = exec("SAVEPOINT sealed_insert")) return s;
+    int16_t s = insert_row(data, size, keys, pos, seqs);
+    exec(s == kOk ? "RELEASE sealed_insert" : "ROLLBACK TO sealed_insert; RELEASE sealed_insert");
+    return s;
+  }
+  return insert_row(data, size, keys, pos, seqs);
+}
+
+int16_t Store::insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                          std::vector<int64_t>& seqs) {
+  sqlite3_stmt* st = write_statement(0, m_insert_sql, data, size, keys, 0);
   if (!st) return kIoError;
-  sqlite3_reset(st);
-  data = stored_form(data, size);
-  if (!data) return kIoError;
-  sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
-  bind_keys(st, keys);
   int rc = sqlite3_step(st);
   int16_t status = kOk;
   seqs.assign(keys.size(), 0);
@@ -575,20 +635,14 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
   if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
+  if (status == kOk && m_sealed) status = seal_in_place(data, size, pos);
   return status;
 }
 
 int16_t Store::update(int64_t pos, int64_t ver, const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys,
                       int64_t& new_ver, std::vector<int64_t>& seqs) {
-  ++m_writes;
-  int base = fixed_id(1);
-  sqlite3_stmt* st = statement(base, m_update_sql);
+  sqlite3_stmt* st = write_statement(1, m_update_sql, data, size, keys, pos);
   if (!st) return kIoError;
-  sqlite3_reset(st);
-  data = stored_form(data, size);
-  if (!data) return kIoError;
-  sqlite3_bind_blob(st, 1, data, static_cast<int>(size), SQLITE_STATIC);
-  bind_keys(st, keys);
   int n = static_cast<int>(keys.size());
   sqlite3_bind_int64(st, n + 2, pos);
   sqlite3_bind_int64(st, n + 3, ver);
@@ -648,114 +702,6 @@ int16_t Store::count(uint32_t& records, std::vector<uint32_t>& unique_counts) {
   return kOk;
 }
 
-bool Store::check_owner(const std::string& name) {
-  RecordKey key;
-  if (name.empty() || !owner_matches(m_owner, name, key)) return false;
-  if (owner_is_hashed(m_owner)) {
-    m_key = key;
-    m_key_known = m_sealer.set_key(key);
-  }
-  return true;
-}
-
-const uint8_t* Store::stored_form(const uint8_t* data, size_t& size) {
-  if (!m_sealed) return data;
-  if (!m_key_known || !m_sealer.seal(data, size, m_stored)) return nullptr;
-  size = m_stored.size();
-  return reinterpret_cast<const uint8_t*>(m_stored.data());
-}
-
-int16_t Store::for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each) {
-  sqlite3_stmt* read = nullptr;
-  if (sqlite3_prepare_v2(m_db, "SELECT pos, data FROM rec WHERE pos > ?1 ORDER BY pos LIMIT 1000", -1, &read,
-                         nullptr) != SQLITE_OK) {
-    return kIoError;
-  }
-  int16_t status = kOk;
-  std::vector<std::pair<int64_t, std::string>> slice;
-  for (int64_t from = 0; status == kOk;) {
-    slice.clear();
-    sqlite3_reset(read);
-    sqlite3_bind_int64(read, 1, from);
-    int rc;
-    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-      const char* data = static_cast<const char*>(sqlite3_column_blob(read, 1));
-      slice.emplace_back(sqlite3_column_int64(read, 0),
-                         std::string(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(read, 1))));
-    }
-    if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
-    sqlite3_reset(read);
-    if (slice.empty()) break;
-    for (size_t i = 0; i < slice.size() && status == kOk; ++i) status = each(slice[i].first, slice[i].second);
-    from = slice.back().first;
-  }
-  sqlite3_finalize(read);
-  return status;
-}
-
-// Every record turned from the form the file had to the one it is to have.
-int16_t Store::rewrite_records(bool seal) {
-  sqlite3_stmt* write = nullptr;
-  if (sqlite3_prepare_v2(m_db, "UPDATE rec SET data = ?2 WHERE pos = ?1", -1, &write, nullptr) != SQLITE_OK) {
-    return kIoError;
-  }
-  std::string out;
-  int16_t status = for_each_record([&](int64_t pos, const std::string& stored) -> int16_t {
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(stored.data());
-    bool ok = seal ? m_sealer.seal(data, stored.size(), out) : m_sealer.open(data, stored.size(), out);
-    if (!ok) return kIoError;
-    sqlite3_reset(write);
-    sqlite3_bind_int64(write, 1, pos);
-    sqlite3_bind_blob(write, 2, out.data(), static_cast<int>(out.size()), SQLITE_STATIC);
-    return sqlite3_step(write) == SQLITE_DONE ? kOk : kIoError;
-  });
-  sqlite3_finalize(write);
-  return status;
-}
-
-int16_t Store::set_owner(const std::string& name, int mode) {
-  ++m_writes;
-  RecordKey key{};
-  std::string stored = name.empty() ? std::string() : hash_owner(name, key);
-  bool seal = !name.empty() && (mode == kOwnerAllEncrypted || mode == kOwnerReadOnlyEncrypted);
-  if (m_sealed && !m_key_known) return kInvalidOwner;
-  if (int16_t s = begin()) return s;
-  int16_t status = kOk;
-  // Open with the old key, seal with the new one.
-  if (m_sealed) status = rewrite_records(false);
-  if (status == kOk && seal) {
-    std::swap(m_key, key);
-    status = m_sealer.set_key(m_key) ? rewrite_records(true) : kIoError;
-    if (status != kOk) {
-      std::swap(m_key, key);
-      m_sealer.set_key(m_key);
-    }
-  }
-  sqlite3_stmt* st = nullptr;
-  int rc = SQLITE_DONE;
-  if (status == kOk) {
-    rc = sqlite3_prepare_v2(m_db, "UPDATE meta SET owner = ?1, owner_mode = ?2 WHERE id = 1", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_bind_blob(st, 1, stored.data(), static_cast<int>(stored.size()), SQLITE_STATIC);
-      sqlite3_bind_int(st, 2, name.empty() ? 0 : mode);
-      rc = sqlite3_step(st);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
-  }
-  if (status == kOk) status = commit_durably();
-  if (status != kOk) {
-    if (m_in_tx) rollback();
-    return status;
-  }
-  m_owner = stored;
-  m_owner_mode = name.empty() ? 0 : mode;
-  m_sealed = seal;
-  m_key_known = seal;
-  if (!seal) m_key = RecordKey{};
-  return kOk;
-}
-
 int16_t Store::begin(bool immediate) {
   int16_t s = exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
   if (s == kOk) m_in_tx = true;
@@ -776,176 +722,6 @@ int16_t Store::rollback() {
   end_scan();
   int16_t s = exec("ROLLBACK");
   m_in_tx = false;
-  return s;
-}
-
-}  // namespace btrieve
-
-namespace btrieve {
-namespace {
-
-// Row images: per row a kind byte (1 present, 0 gone) and the position;
-// a present row then its column count and per column a type byte (0 null,
-// 1 integer, 2 blob) with the value.
-template <typename T>
-void put_raw(std::string& out, T v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-template <typename T>
-bool get_raw(const std::string& in, size_t& at, T& v) {
-  if (in.size() - at < sizeof v) return false;
-  std::memcpy(&v, in.data() + at, sizeof v);
-  at += sizeof v;
-  return true;
-}
-
-// Group commits older than this are forgotten: their journals are long gone.
-constexpr int64_t kCommitMemorySeconds = 7 * 24 * 3600;
-
-}  // namespace
-
-int16_t Store::row_images(const std::vector<int64_t>& positions, std::string& out) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(m_db, "SELECT * FROM rec WHERE pos = ?1", -1, &st, nullptr) != SQLITE_OK) return kIoError;
-  int16_t status = kOk;
-  for (int64_t pos : positions) {
-    sqlite3_reset(st);
-    sqlite3_bind_int64(st, 1, pos);
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) {
-      put_raw<uint8_t>(out, 0);
-      put_raw<int64_t>(out, pos);
-      continue;
-    }
-    if (rc != SQLITE_ROW) {
-      status = status_from_sqlite(rc);
-      break;
-    }
-    put_raw<uint8_t>(out, 1);
-    put_raw<int64_t>(out, pos);
-    int n = sqlite3_column_count(st);
-    put_raw<uint16_t>(out, static_cast<uint16_t>(n));
-    for (int c = 0; c < n; ++c) {
-      switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL:
-          put_raw<uint8_t>(out, 0);
-          break;
-        case SQLITE_INTEGER:
-          put_raw<uint8_t>(out, 1);
-          put_raw<int64_t>(out, sqlite3_column_int64(st, c));
-          break;
-        default: {
-          const char* b = static_cast<const char*>(sqlite3_column_blob(st, c));
-          uint32_t size = static_cast<uint32_t>(sqlite3_column_bytes(st, c));
-          put_raw<uint8_t>(out, 2);
-          put_raw<uint32_t>(out, size);
-          out.append(b ? b : "", size);
-        }
-      }
-    }
-  }
-  sqlite3_finalize(st);
-  return status;
-}
-
-int16_t Store::record_commit(const std::string& tid) {
-  int16_t s = exec("CREATE TABLE IF NOT EXISTS txdone(tid BLOB PRIMARY KEY, at INTEGER NOT NULL)");
-  if (s != kOk) return s;
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "INSERT OR IGNORE INTO txdone(tid, at) VALUES(?1, unixepoch())", -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_blob(st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_STATIC);
-    rc = sqlite3_step(st);
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return status_from_sqlite(rc);
-  std::string forget = "DELETE FROM txdone WHERE at < unixepoch() - " + std::to_string(kCommitMemorySeconds);
-  return exec(forget.c_str());
-}
-
-int16_t Store::find_commit(const std::string& tid) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM txdone WHERE tid = ?1", -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    // A file that never took part in a group commit has no such table.
-    bool no_table = std::strstr(sqlite3_errmsg(m_db), "no such table") != nullptr;
-    sqlite3_finalize(st);
-    return no_table ? kKeyNotFound : status_from_sqlite(rc);
-  }
-  sqlite3_bind_blob(st, 1, tid.data(), static_cast<int>(tid.size()), SQLITE_STATIC);
-  rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  if (rc == SQLITE_ROW) return kOk;
-  return rc == SQLITE_DONE ? kKeyNotFound : status_from_sqlite(rc);
-}
-
-int16_t Store::apply_images(const std::string& tid, const std::string& images) {
-  ++m_writes;
-  if (int16_t s = begin()) return s;
-  int16_t status = find_commit(tid);
-  if (status == kOk) return rollback();  // in already
-  if (status != kKeyNotFound) {
-    rollback();
-    return status;
-  }
-  status = kOk;
-  sqlite3_stmt* del = nullptr;
-  if (sqlite3_prepare_v2(m_db, "DELETE FROM rec WHERE pos = ?1", -1, &del, nullptr) != SQLITE_OK) status = kIoError;
-  // Gone rows first, so that a unique value that moved finds its place free.
-  for (int pass = 0; pass < 2 && status == kOk; ++pass) {
-    size_t at = 0;
-    while (at < images.size() && status == kOk) {
-      uint8_t kind = 0;
-      int64_t pos = 0;
-      uint16_t n = 0;
-      if (!get_raw(images, at, kind) || !get_raw(images, at, pos) || (kind && !get_raw(images, at, n))) {
-        status = kIoError;
-        break;
-      }
-      sqlite3_stmt* put = nullptr;
-      if (kind && pass == 1) {
-        std::string sql = "INSERT OR REPLACE INTO rec VALUES(?1";
-        for (uint16_t c = 1; c < n; ++c) sql += ", ?" + std::to_string(c + 1);
-        sql += ")";
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &put, nullptr) != SQLITE_OK) status = kIoError;
-      }
-      for (uint16_t c = 0; kind && c < n && status == kOk; ++c) {
-        uint8_t type = 0;
-        if (!get_raw(images, at, type)) status = kIoError;
-        int64_t v = 0;
-        uint32_t size = 0;
-        if (type == 1 && !get_raw(images, at, v)) status = kIoError;
-        if (type == 2 && (!get_raw(images, at, size) || images.size() - at < size)) status = kIoError;
-        if (put && status == kOk) {
-          if (type == 0) sqlite3_bind_null(put, c + 1);
-          if (type == 1) sqlite3_bind_int64(put, c + 1, v);
-          if (type == 2) sqlite3_bind_blob(put, c + 1, images.data() + at, static_cast<int>(size), SQLITE_STATIC);
-        }
-        if (type == 2) at += size;
-      }
-      if (put && status == kOk && sqlite3_step(put) != SQLITE_DONE) status = kIoError;
-      sqlite3_finalize(put);
-      if (!kind && pass == 0) {
-        sqlite3_reset(del);
-        sqlite3_bind_int64(del, 1, pos);
-        if (sqlite3_step(del) != SQLITE_DONE) status = kIoError;
-      }
-    }
-  }
-  sqlite3_finalize(del);
-  if (status == kOk) status = record_commit(tid);
-  if (status != kOk) {
-    rollback();
-    return status;
-  }
-  return commit_durably();
-}
-
-int16_t Store::commit_durably() {
-  exec("PRAGMA synchronous=FULL");
-  int16_t s = commit();
-  exec("PRAGMA synchronous=NORMAL");
   return s;
 }
 

@@ -118,17 +118,20 @@ class Store {
   int16_t rollback();
   bool in_transaction() const { return m_in_tx; }
 
-  // Commits over several files (group_commit.cc). A row image holds every
-  // column of a row, or says that the row is gone.
+  // Commits over several files (group_commit.cc, store_group.cc). A row
+  // image holds every column of a row, or says that the row is gone, with
+  // the version the row had before the transaction.
   int16_t row_images(const std::vector<int64_t>& positions, std::string& out);
   // Records the group commit `tid` in the open transaction.
   int16_t record_commit(const std::string& tid);
   // Whether the group commit `tid` went into this file (kOk: it did,
   // kKeyNotFound: it did not, else the error).
   int16_t find_commit(const std::string& tid);
-  // Puts the rows of `images` in place and records `tid`, in a transaction
-  // of its own; nothing when `tid` is in already.
-  int16_t apply_images(const std::string& tid, const std::string& images);
+  // Puts the rows of `images` in place where a row is still as the group
+  // found it, and records `tid`, in a transaction of its own; nothing when
+  // `tid` is in already. `legacy`: images of the earlier releases, without
+  // versions, replace what is there.
+  int16_t apply_images(const std::string& tid, const std::string& images, bool legacy);
   // A commit that is on the disk when it returns, not only in the log.
   int16_t commit_durably();
 
@@ -146,6 +149,13 @@ class Store {
   int16_t read_row(sqlite3_stmt* st, bool keyed, RowView& row);
   int16_t read_one(sqlite3_stmt* st, bool keyed, RowView& row);
   void build_write_sql();
+  int16_t check_rows_fit();
+  // `place`: the record's position (0: not known yet).
+  sqlite3_stmt* write_statement(int which, const std::string& sql, const uint8_t* data, size_t size,
+                                const std::vector<KeyColumn>& keys, int64_t place);
+  int16_t insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                     std::vector<int64_t>& seqs);
+  int16_t seal_in_place(const uint8_t* data, size_t size, int64_t pos);
 
   sqlite3* m_db = nullptr;
   FileDef m_def;
@@ -157,7 +167,7 @@ class Store {
   // that `each` may write.
   int16_t for_each_record(const std::function<int16_t(int64_t pos, const std::string& stored)>& each);
   int16_t rewrite_records(bool seal);
-  const uint8_t* stored_form(const uint8_t* data, size_t& size);
+  const uint8_t* stored_form(const uint8_t* data, size_t& size, int64_t place);
 
   std::string m_owner;  // as stored: hashed, or the name in an older file
   int m_owner_mode = 0;

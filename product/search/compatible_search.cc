@@ -8,6 +8,7 @@
 #include "product/search/compatible_list.h"
 #include "product/search/connection_one.h"
 #include "product/search/part_number_pattern.h"
+#include "product/tables/dispatch/cursor_walk.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 
@@ -41,12 +42,12 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
          " WHERE Tempry = '0' AND " + spec.number_column + " LIKE '" + pattern + tail;
 }
 
-// One pass; kSearchDone, or the failure that ended it.
-uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
+// The pass's own cursor, walked forward until the list is full and
+// closed; kSearchDone, or kSearchStatementFailed.
+uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
-  if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
-
+  dispatch::CursorWalk walk(pcc, block, "FETCH  20 in mycursorF050 ");
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
                   dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;
@@ -60,10 +61,16 @@ uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
     if (block.RowCount[kCompatibleFile] == 0) break;
     merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
   }
-
   dbms1(pcc, rec::DB_RELEASE_RESULT, kCompatibleFile);
   tables::sql_assign(block, "CLOSE mycursorF050");
   dbms1(pcc, rec::DB_CLOSE_CURSOR);
+  return result;
+}
+
+// One pass; kSearchDone, or the failure that ended it.
+uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
+  if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
+  uint8_t result = walk_pass(pcc, spec, pattern);
   if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
 }

@@ -10,10 +10,35 @@
 
 namespace search {
 
+namespace {
+
+// A single byte that has no full-width form: widening a searched number
+// ends it there.
+bool has_no_full_width(unsigned char c) {
+  return c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD;
+}
+
+// The number up to its first single byte without a full-width form.
+void end_where_widening_ends(std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (platform::codepage::is_lead_byte(c)) {
+      at += 2;
+    } else if (has_no_full_width(c)) {
+      text.resize(at);
+    } else {
+      ++at;
+    }
+  }
+}
+
+}  // namespace
+
 std::string stored_search_prefix(const char* number, std::size_t limit) {
   std::string plain(number, strnlen(number, limit));
   BlankCut(0, "", plain.c_str(), plain.data(), 2);
   plain.resize(std::strlen(plain.c_str()));
+  end_where_widening_ends(plain);
   // No padding: the stored form of the text alone.
   return tables::stored_value(plain.c_str(), plain.size(), 0);
 }

@@ -9,7 +9,8 @@
 namespace search {
 
 // The stored form of a searched part number: read up to its NUL or `limit`
-// bytes, trailing blanks (single- and double-byte) cut, every malformed
+// bytes, trailing blanks (single- and double-byte) cut, ended at its first
+// single byte that has no full-width form (widening ends there), every malformed
 // double-byte character replaced as the stored texts replace it, widened
 // and scrambled. Scrambling keeps prefixes, so this is a prefix of the
 // stored form of every number that begins with the searched one.

@@ -5,6 +5,7 @@
 #include "product/search/conversion_steps.h"
 #include "product/search/keyed_file_beside.h"
 #include "product/search/table_conversion.h"
+#include "product/tables/dispatch/cursor_walk.h"
 #include "product/tables/table_catalogue.h"
 #include "shared/record_codes.h"
 
@@ -72,6 +73,10 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   screen.show(file, pcc.Dbms1.RowCount[file], false);
   DatabaseTransaction tx(pcc, owner);
   if (!tx.begin()) return FALSE;
+  // The cursor is this function's own, walked to its end.
+  char fetch[32];
+  std::snprintf(fetch, sizeof fetch, "FETCH %d in mycursor ", kFetchBatch);
+  dispatch::CursorWalk walk(pcc, pcc.Dbms1, fetch);
   declare_statement(pcc.Dbms1, file);
   if (conversion_dbms(pcc, owner, rec::DB_DECLARE_CURSOR, file, 1, kAscending) != 0) return FALSE;
 
@@ -82,7 +87,7 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   const unsigned cursor_slot = file > kLastCursorFile ? 0 : file;
   for (uint32_t records = 0;; ++records) {
     if (records % kRecordsPerPump == 0) screen.pump();
-    std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "FETCH %d in mycursor ", kFetchBatch);
+    std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "%s", fetch);
     if (conversion_dbms(pcc, owner, rec::DB_FETCH_CURSOR, file, 1, kFetchBatch) != 0) return FALSE;
     if (pcc.Dbms1.RowCount[cursor_slot] == 0) break;
     if (conversion_iocs(pcc, owner, rec::B_INSERT, file, 0) != 0) return FALSE;

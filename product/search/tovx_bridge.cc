@@ -13,6 +13,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "common/util/sysinfo/drive_letter.h"
 #include "common/util/sysinfo/identity.h"
+#include "product/tables/dispatch/cursor_walk.h"
 #include "common/util/text/trim_cut.h"
 #include "platform/fs/drives.h"
 #include "platform/settings/settings.h"
@@ -182,6 +183,8 @@ class CursorFailuresReported {
 bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
   CursorFailuresReported failures(pcc);
+  // The answer's own cursor, walked to its end.
+  dispatch::CursorWalk walk(pcc, block, "FETCH  20 in mycursorF080 ");
   std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
                         " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
   if (!tables::sql_assign(block, declare) ||

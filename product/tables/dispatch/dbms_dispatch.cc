@@ -8,6 +8,7 @@
 #include "common/dbms/dbms_exports.h"
 #include "common/util/message_box.h"
 #include "product/setup/access_log.h"
+#include "product/tables/dispatch/cursor_walk.h"
 #include "product/tables/dispatch/record_locks.h"
 #include "product/tables/dispatch/request.h"
 #include "product/tables/key_clauses.h"
@@ -93,8 +94,9 @@ int16_t query_select_get(const Request& r) {
 
 int16_t query_fetch(const Request& r) {
   unsigned slot = r.file > kLastCursorFile ? 0 : r.file;
+  auto fetch = walking(&r.block()) ? DBMS_WALK_FETCH : DBMS_QUERY_FETCH;
   int16_t status = set_status(
-      r, DBMS_QUERY_FETCH(r.owner, r.caption(), r.message(), &r.block(), r.function_no, static_cast<int16_t>(slot),
+      r, fetch(r.owner, r.caption(), r.message(), &r.block(), r.function_no, static_cast<int16_t>(slot),
                           static_cast<int8_t>(r.key_no), static_cast<uint32_t>(r.extra)));
   if (status == rec::B_NO_ERROR && r.block().RowCount[slot] != 0) tables::row_to_record(r.connection, r.file);
   return status;
@@ -185,9 +187,11 @@ int16_t run_base(const Request& r) {
       return query_select_get(r);
     case rec::DB_RELEASE_RESULT:
       return run_layer(r, DBMS_QUERY_CLEAR, r.file > kLastCursorFile ? 0 : r.file);
-    case rec::DB_DECLARE_CURSOR:
-      if (r.file > kLastCursorFile) return run_layer(r, DBMS_QUERY_DECLARE_SELECT, 0);
-      return sorted_query(r, DBMS_QUERY_DECLARE_SELECT, r.file);
+    case rec::DB_DECLARE_CURSOR: {
+      LayerCall declare = walking(&block) ? DBMS_WALK_DECLARE : DBMS_QUERY_DECLARE_SELECT;
+      if (r.file > kLastCursorFile) return run_layer(r, declare, 0);
+      return sorted_query(r, declare, r.file);
+    }
     case rec::DB_FETCH_CURSOR:
       return query_fetch(r);
     case rec::DB_VACUUM_ANALYZE:
@@ -198,6 +202,8 @@ int16_t run_base(const Request& r) {
     case rec::DB_LOCK_TABLE:
       return run_text(r, "LOCK TABLE " + name + " IN ACCESS EXCLUSIVE MODE;", DBMS_QUERY_LOCK_TABLE);
     case rec::DB_CLOSE_CURSOR:
+      // A walk's batch read ahead goes before its cursor does.
+      if (walking(&block)) run_layer(r, DBMS_WALK_END);
       return run_layer(r, DBMS_CLOSE_CURSOR);
     case rec::DB_CALL_FUNCTION:
       return run_layer(r, DBMS_FUNCTION);

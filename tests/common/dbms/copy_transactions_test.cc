@@ -190,6 +190,22 @@ TEST_F(DataTest, FatalReportsEndWithNobodyToAnswer) {
   EXPECT_LT(report.bytes, 4096u) << report.head;
 }
 
+TEST_F(DataTest, AnAbortAfterALostServerNamesTheLoss) {
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0);
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_EQ(call(DBMS_INSERT_UNAWAITED, "INSERT INTO " + table + " VALUES (" + std::to_string(k) + ", 'v')"), 0);
+  }
+  ASSERT_GT(dbms::pq::unawaited_count(block->PgConn), 0u);
+  testsupport::pg_exec("SELECT pg_terminate_backend(" + std::to_string(block->BackendPid) + ", 10000)");
+  block->TranError = 1;
+  EXPECT_NE(call(DBMS_END_TRANSACTION, ""), 0);
+  std::string said(msg.data());
+  EXPECT_NE(said.find("ABORT;"), std::string::npos) << said;
+  EXPECT_EQ(said.find("pipeline mode"), std::string::npos) << said;
+  EXPECT_NE(said.find("terminat"), std::string::npos) << said;
+  EXPECT_EQ(count(), "0");
+}
+
 TEST_F(DataTest, TwoConnectionsSeeEachOthersCommittedRows) {
   auto other = dbmstest::make_block(testsupport::pg_env().host);
   ASSERT_EQ(open(other.get()), 0);

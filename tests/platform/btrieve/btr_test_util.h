@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,5 +118,15 @@ class BtrFile {
     return p;
   }
 };
+
+// A handle on each of `paths`, opened; empty when one does not open.
+inline std::vector<std::unique_ptr<BtrFile>> open_all(const std::vector<std::string>& paths) {
+  std::vector<std::unique_ptr<BtrFile>> files;
+  for (const std::string& p : paths) {
+    files.push_back(std::make_unique<BtrFile>());
+    if (files.back()->open(p) != 0) return {};
+  }
+  return files;
+}
 
 }  // namespace btrtest

@@ -51,6 +51,11 @@ class Child {
     pollfd p{m_in, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && receive() == c;
   }
+  // What the other side has said by now, '\0' when nothing.
+  char said_now() {
+    pollfd p{m_in, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 ? receive() : '\0';
+  }
   pid_t pid() const { return m_pid; }
   int wait() {
     int status = 0;

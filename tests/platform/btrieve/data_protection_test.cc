@@ -2,6 +2,7 @@
 // nothing to other accounts, never the owner name, and no record of a file
 // whose owner mode asks for encryption; files written before that stay
 // readable. And the manager takes a caller's data length wherever it lies.
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/btrieve/owner_secret.h"
 #include "tests/platform/btrieve/btr_test_util.h"
 
 namespace {
@@ -114,6 +116,93 @@ TEST_F(DataProtection, ReadOnlyWithoutTheNameStaysOutOfSealedRecords) {
   ASSERT_EQ(g.open(path, 0, "4711"), 0);
   ASSERT_EQ(g.get(kGetFirst, 0), 0);
   EXPECT_EQ(g.record().substr(0, 4), "K001");
+}
+
+// The stored data of the record at `pos`.
+std::string stored_at(const std::string& path, int64_t pos) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, ("SELECT data FROM rec WHERE pos = " + std::to_string(pos)).c_str(), -1, &st, nullptr),
+            SQLITE_OK);
+  std::string out;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    out.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+void store_at(const std::string& path, int64_t pos, const std::string& data) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE rec SET data = ?2 WHERE pos = ?1", -1, &st, nullptr), SQLITE_OK);
+  sqlite3_bind_int64(st, 1, pos);
+  sqlite3_bind_blob(st, 2, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST_F(DataProtection, SealedRecordsSwappedInTheFileDoNotReadAsEachOther) {
+  ASSERT_EQ(set_owner(f, "4711", kOwnerAllEncrypted), 0);
+  ASSERT_EQ(f.insert("K002" + std::string("secret brake pad 0002......")), 0);
+  ASSERT_EQ(f.close(), 0);
+  std::string first = stored_at(path, 1), second = stored_at(path, 2);
+  ASSERT_FALSE(first.empty());
+  store_at(path, 1, second);
+  store_at(path, 2, first);
+  BtrFile g;
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  EXPECT_EQ(g.get(kGetEqual, 0, "K001"), kIoError);
+  EXPECT_EQ(g.get(kGetEqual, 0, "K002"), kIoError);
+  // Back in their places they read again.
+  ASSERT_EQ(g.close(), 0);
+  store_at(path, 1, first);
+  store_at(path, 2, second);
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "K002"), 0);
+  EXPECT_EQ(g.record(), "K002secret brake pad 0002......");
+}
+
+// A record sealed as the files before place-bound seals were: AES-256-GCM
+// under the record key, no associated data (sealed here with OpenSSL
+// itself).
+TEST_F(DataProtection, RecordsSealedWithoutTheirPlaceStillRead) {
+  ASSERT_EQ(set_owner(f, "4711", kOwnerAllEncrypted), 0);
+  ASSERT_EQ(f.close(), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT owner FROM meta", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  std::string owner(static_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  RecordKey key{};
+  ASSERT_TRUE(owner_matches(owner, "4711", key));
+
+  const std::string plain = "K001secret brake pad 0001 old..";
+  std::string sealed(12 + plain.size() + 16, '\0');
+  for (size_t i = 0; i < 12; ++i) sealed[i] = static_cast<char>(0x40 + i);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int n = 0, tail = 0;
+  auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+  ASSERT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), out), 1);
+  ASSERT_EQ(EVP_EncryptUpdate(ctx, out + 12, &n, reinterpret_cast<const unsigned char*>(plain.data()),
+                              static_cast<int>(plain.size())),
+            1);
+  ASSERT_EQ(EVP_EncryptFinal_ex(ctx, out + 12 + n, &tail), 1);
+  ASSERT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out + 12 + plain.size()), 1);
+  EVP_CIPHER_CTX_free(ctx);
+  store_at(path, 1, sealed);
+
+  BtrFile g;
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "K001"), 0);
+  EXPECT_EQ(g.record(), plain);
 }
 
 // A file written before owners were hashed: the name in the clear and the

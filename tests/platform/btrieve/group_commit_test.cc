@@ -66,11 +66,8 @@ std::string entry(int round) {
 // One round of the transaction on every file: the counter goes up by one,
 // the entry of the round before goes and this round's comes.
 int run_round(const std::vector<std::string>& paths, int round) {
-  std::vector<std::unique_ptr<BtrFile>> files;
-  for (const std::string& p : paths) {
-    files.push_back(std::make_unique<BtrFile>());
-    if (files.back()->open(p) != 0) return 1;
-  }
+  std::vector<std::unique_ptr<BtrFile>> files = btrtest::open_all(paths);
+  if (files.empty()) return 1;
   if (files[0]->call(kBeginTransaction, 0, 0) != 0) return 2;
   for (auto& f : files) {
     if (f->get(kGetEqual, 0, "cntr") != 0) return 3;
@@ -111,7 +108,7 @@ TEST_P(GroupCommit, KilledAtAnyStepOfTheEndLeavesAllFilesBeforeOrAllAfter) {
     if (result == 0) {
       // Past the last step: the commit ran whole. Nothing is left behind.
       ++committed;
-      for (const std::string& p : paths) EXPECT_FALSE(exists(p + "-tx")) << p;
+      for (const std::string& p : paths) EXPECT_FALSE(exists(p + "-tx") || exists(p + "-tx.d")) << p;
       EXPECT_GT(step, 2 * n);
       break;
     }
@@ -137,7 +134,7 @@ TEST_P(GroupCommit, KilledAtAnyStepOfTheEndLeavesAllFilesBeforeOrAllAfter) {
           BtrFile g;
           ASSERT_EQ(g.open(p), 0);
         }
-        for (const std::string& p : paths) EXPECT_FALSE(exists(p + "-tx")) << p << " at step " << step;
+        for (const std::string& p : paths) EXPECT_FALSE(exists(p + "-tx") || exists(p + "-tx.d")) << p << " at step " << step;
       } else {
         saw_before = true;
         // The round did not happen: its entry is made up for the next one.
@@ -146,7 +143,7 @@ TEST_P(GroupCommit, KilledAtAnyStepOfTheEndLeavesAllFilesBeforeOrAllAfter) {
           files.push_back(std::make_unique<BtrFile>());
           ASSERT_EQ(files.back()->open(p), 0);
           ASSERT_EQ(files.back()->insert(entry(step)), 0);
-          EXPECT_FALSE(exists(p + "-tx")) << p << " at step " << step;
+          EXPECT_FALSE(exists(p + "-tx") || exists(p + "-tx.d")) << p << " at step " << step;
           if (step > 0) {
             ASSERT_EQ(files.back()->get(kGetEqual, 0, entry(step - 1).substr(0, 4)), 0);
             ASSERT_EQ(files.back()->remove(), 0);

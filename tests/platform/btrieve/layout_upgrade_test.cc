@@ -3,6 +3,7 @@
 // the order by value when one process opens them alone.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,35 @@ TEST_F(OlderLayout, OneProcessAloneBringsItToTheOrderByValue) {
   ASSERT_EQ(f.insert(serial(601)), 0);
   ASSERT_EQ(f.get(kGetLast, 0), 0);
   EXPECT_EQ(serial_of(f.record()), 601u);
+}
+
+// The mode of a file `path` once an opener brought it up to date.
+unsigned mode_once_up_to_date(const std::string& path) {
+  BtrFile f;
+  EXPECT_EQ(f.open(path), 0);
+  EXPECT_EQ(sql_value(path, "PRAGMA user_version"), 2);
+  struct stat st;
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return st.st_mode & 0777;
+}
+
+TEST_F(OlderLayout, BroughtUpToDateByItsOwnAccountItIsKeptToThatAccount) {
+  // Made before files were kept to their owner.
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(mode_once_up_to_date(path), 0600u);
+  struct stat st;
+  for (const char* beside : {"-wal", "-shm"}) {
+    if (stat((path + beside).c_str(), &st) == 0) {
+      EXPECT_EQ(st.st_mode & 077, 0u) << beside;
+    }
+  }
+}
+
+TEST_F(OlderLayout, AnotherAccountsFileKeepsItsMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs an account that may give a file away";
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chown(path.c_str(), geteuid() + 1, static_cast<gid_t>(-1)), 0);
+  EXPECT_EQ(mode_once_up_to_date(path), 0666u);
 }
 
 TEST_F(OlderLayout, SharedWithAnotherProcessItKeepsItsOrderUntilThen) {

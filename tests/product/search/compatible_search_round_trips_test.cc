@@ -73,8 +73,8 @@ TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
   struct Case {
     int side_a, side_b, waits;
   } cases[] = {
-      // The connection's first search: pass A's FETCH goes on its own.
-      {0, 0, 5},    // A: BEGIN+DECLARE, FETCH, CLOSE+END; B: BEGIN+DECLARE+FETCH, CLOSE+END
+      // Also the connection's first search: each walk names its FETCH.
+      {0, 0, 4},    // each pass: BEGIN+DECLARE+FETCH, CLOSE+END
       {5, 0, 4},    // each pass: BEGIN+DECLARE+FETCH (a short batch is the last), CLOSE+END
       {20, 0, 5},   // A's full batch sends FETCH once more and it finds nothing
       {30, 20, 6},  // each pass: BEGIN+DECLARE+FETCH, FETCH sent ahead, CLOSE+END

@@ -50,6 +50,14 @@ TEST(PartNumberPattern, TheSearchedPrefixIsAPrefixOfTheStoredNumber) {
   }
   EXPECT_EQ(search::stored_search_prefix("   \x81\x40", 28), "");
   EXPECT_EQ(search::prefix_pattern(" ", 28), "%");
+  // Widening ends the number at a byte without a full-width form; a
+  // double-byte character whose second byte is such a value stays whole.
+  for (const char* end : {"\x1a", "\x01", "\x1f", "\x7f", "\x80", "\xa0", "\xfd", "\xfe", "\xff"}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(end[0])));
+    EXPECT_EQ(search::stored_search_prefix((std::string("04465") + end + "9").c_str(), 28),
+              search::stored_search_prefix("04465", 28));
+  }
+  EXPECT_EQ(search::stored_search_prefix("A\x83\x80" "B", 28), tables::stored_value("A\x83\x80" "B", 28, 0));
   // Read no further than the field.
   EXPECT_EQ(search::stored_search_prefix("ABCDEF", 2), tables::stored_value("AB", 2, 0));
 }

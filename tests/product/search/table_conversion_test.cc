@@ -501,6 +501,16 @@ TEST_F(TableConversion, ALostServerPartWayKeepsTheFormerKeyedFile) {
   EXPECT_EQ(done, FALSE);
   EXPECT_EQ(m_work->read_keyed_file(3).size(), 7u);
   EXPECT_FALSE(fs::exists(m_folder / "F030.DBX~"));
+  // With its messages shown it also answers, and the program goes on.
+  m_work = std::make_unique<ConversionWork>(m_db->name());
+  m_work->base()->Dbms1.ShowMessage = 1;
+  {
+    LoseServerAt lose(m_db->name(), "FETCH");
+    done = SQLToDbx(m_work->pcc(), 0, 3);
+    EXPECT_TRUE(lose.done());
+  }
+  EXPECT_EQ(done, FALSE);
+  EXPECT_EQ(m_work->read_keyed_file(3).size(), 7u);
 }
 
 // Runs `body` in a child process with a work area of its own and kills it

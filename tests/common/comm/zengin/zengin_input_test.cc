@@ -117,6 +117,17 @@ TEST_F(ZenginInputTest, BrokenMissingAndWrongKindFilesAreFatal) {
   std::string request = request_of(sent, 3);
   write("C:\\ZG\\JIFURI-R00000001.txt", request.substr(0, 200));
   write("C:\\ZG\\JIFURI-R00000002.txt", request.substr(0, 50));
+  // A header and then a mebibyte of noise; two good data records and then
+  // a record of no known type.
+  std::string noise(1 << 20, ' ');
+  uint32_t x = 88172645u;
+  for (char& ch : noise) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    ch = static_cast<char>('3' + x % 5);
+  }
+  write("C:\\ZG\\JIFURI-R00000004.txt", request.substr(0, 120) + noise);
+  std::string bad = request.substr(0, 3 * 120) + std::string(120, 'X') + request.substr(3 * 120);
+  write("C:\\ZG\\JIFURI-R00000005.txt", bad);
   struct Case {
     uint8_t kind;
     uint32_t file_no;
@@ -126,6 +137,8 @@ TEST_F(ZenginInputTest, BrokenMissingAndWrongKindFilesAreFatal) {
       {4, 2, "読み込み出来ません"},
       {4, 3, "在りません"},
       {9, 1, "振込ファイルの種類[9]"},
+      {4, 4, "の2番目のレコードが"},
+      {4, 5, "の4番目のレコードが"},
   };
   for (const Case& c : cases) {
     std::vector<ZenginTransferRow> got(4);

@@ -1,0 +1,272 @@
+// Journal files of group commits: their format, their folder, and the
+// checks a journal passes before it is believed.
+#include "platform/btrieve/journals.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/btrieve/layouts.h"
+#include "platform/btrieve/leftovers.h"
+
+namespace btrieve {
+namespace {
+
+constexpr char kLegacyMagic[8] = {'Y', 'B', 'T', 'R', 'J', 'R', 'N', '1'};
+constexpr char kMagic[8] = {'Y', 'B', 'T', 'R', 'J', 'R', 'N', '2'};
+constexpr size_t kTidSize = 16;
+constexpr size_t kHexTidSize = 2 * kTidSize;
+// A folder changed more recently than this may change again within the
+// same tick of the file system's clock without showing it.
+constexpr long kFreshNanoseconds = 100L * 1000 * 1000;
+constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+
+void put_u32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+
+bool get_u32(const std::string& in, size_t& at, uint32_t& v) {
+  if (in.size() - at < 4) return false;
+  std::memcpy(&v, in.data() + at, 4);
+  at += 4;
+  return true;
+}
+
+std::string encode(const Journal& j) {
+  std::string out(kMagic, sizeof kMagic);
+  out += j.tid;
+  put_u32(out, j.decider);
+  put_u32(out, static_cast<uint32_t>(j.files.size()));
+  for (const std::string& f : j.files) {
+    put_u32(out, static_cast<uint32_t>(f.size()));
+    out += f;
+  }
+  put_u32(out, static_cast<uint32_t>(j.images.size()));
+  out += j.images;
+  return out;
+}
+
+bool decode(const std::string& in, Journal& j) {
+  if (in.size() < sizeof kMagic + kTidSize) return false;
+  if (in.compare(0, 8, kMagic, 8) == 0) {
+    j.legacy = false;
+  } else if (in.compare(0, 8, kLegacyMagic, 8) == 0) {
+    j.legacy = true;
+  } else {
+    return false;
+  }
+  size_t at = sizeof kMagic;
+  j.tid = in.substr(at, kTidSize);
+  at += kTidSize;
+  uint32_t count = 0, size = 0;
+  if (!get_u32(in, at, j.decider) || !get_u32(in, at, count) || j.decider >= count) return false;
+  j.files.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!get_u32(in, at, size) || in.size() - at < size) return false;
+    j.files.push_back(in.substr(at, size));
+    at += size;
+  }
+  if (!get_u32(in, at, size) || in.size() - at != size) return false;
+  j.images = in.substr(at);
+  return true;
+}
+
+std::string hex(const std::string& tid) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : tid) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+bool is_hex_tid(const std::string& name) {
+  if (name.size() != kHexTidSize) return false;
+  for (char c : name)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+void sync_folder(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    ::close(fd);
+  }
+}
+
+// The account that owns the data file: only its journals are believed.
+bool owner_of_file(const std::string& file, uid_t& uid) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return false;
+  uid = st.st_uid;
+  return true;
+}
+
+const char* refusal(const struct stat& st, uid_t owner, bool folder) {
+  if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return folder ? "not a folder" : "not a regular file";
+  if (st.st_uid != owner) return "not of the data file's account";
+  if (st.st_mode & kOthersBits) return "open to other accounts";
+  return nullptr;
+}
+
+// The folder as it stands, checked; false (with a message) when refused.
+bool folder_acceptable(const std::string& file, const std::string& dir) {
+  uid_t owner = 0;
+  struct stat st;
+  if (!owner_of_file(file, owner) || ::lstat(dir.c_str(), &st) != 0) return false;
+  if (const char* why = refusal(st, owner, true)) {
+    journal_message(dir, why);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void journal_message(const std::string& path, const char* why) {
+  std::fprintf(stderr, "record manager: %s left alone: %s\n", path.c_str(), why);
+}
+
+std::string journal_folder(const std::string& file) { return file + "-tx.d"; }
+
+std::string journal_path(const std::string& file, const std::string& tid, bool legacy) {
+  return legacy ? file + "-tx" : journal_folder(file) + "/" + hex(tid);
+}
+
+int16_t write_journal(const std::string& file, const Journal& j) {
+  std::string dir = journal_folder(file);
+  std::string path = journal_path(file, j.tid, false);
+  std::string tmp = path + ".new-" + std::to_string(getpid());
+  std::string out = encode(j);
+  int fd = -1;
+  // Another group's last journal may take the folder away between the
+  // two steps: then it is made again.
+  for (int tries = 0; tries < 3 && fd < 0; ++tries) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno == ENOSPC ? kDiskFull : kIoError;
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0) continue;
+    if (const char* why = refusal(st, geteuid(), true)) {
+      journal_message(dir, why);
+      return kIoError;
+    }
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != ENOENT) return errno == ENOSPC ? kDiskFull : kIoError;
+  }
+  if (fd < 0) return kIoError;
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == out.size() && fsync(fd) == 0;
+  int e = errno;
+  ::close(fd);
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return e == ENOSPC ? kDiskFull : kIoError;
+  }
+  sync_folder(dir);
+  return kOk;
+}
+
+void remove_journal(const std::string& file, const std::string& tid, bool legacy) {
+  ::unlink(journal_path(file, tid, legacy).c_str());
+  if (!legacy) ::rmdir(journal_folder(file).c_str());  // only when it is empty
+}
+
+JournalRead read_journal(const std::string& file, const std::string& path, Journal& j) {
+  uid_t owner = 0;
+  if (!owner_of_file(file, owner)) return JournalRead::kAbsent;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return JournalRead::kAbsent;
+    journal_message(path, errno == ELOOP ? "a link" : std::strerror(errno));
+    return JournalRead::kRefused;
+  }
+  struct stat st;
+  const char* why = fstat(fd, &st) != 0 ? "cannot be examined" : refusal(st, owner, false);
+  std::string in;
+  if (!why) {
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) in.append(buf, static_cast<size_t>(n));
+    if (n != 0 || !decode(in, j)) why = "damaged";
+  }
+  ::close(fd);
+  // It must be about this very file.
+  if (!why) {
+    bool names_file = false;
+    char real[PATH_MAX];
+    std::string self = ::realpath(file.c_str(), real) ? std::string(real) : file;
+    for (const std::string& f : j.files) names_file = names_file || f == self;
+    if (!names_file) why = "does not name its data file";
+    if (!j.legacy && path != journal_path(file, j.tid, false)) why = "named for another group";
+  }
+  if (why) {
+    journal_message(path, why);
+    return JournalRead::kRefused;
+  }
+  return JournalRead::kGood;
+}
+
+std::vector<std::string> journals_beside(const std::string& file, bool commit_held) {
+  std::vector<std::string> out;
+  std::string dir = journal_folder(file);
+  if (!folder_acceptable(file, dir)) return out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& name : names) {
+    if (is_hex_tid(name)) {
+      out.push_back(dir + "/" + name);
+      continue;
+    }
+    // A journal being written by a writer that is gone.
+    size_t mark = name.find(".new-");
+    if (mark != kHexTidSize || !is_hex_tid(name.substr(0, mark))) continue;
+    const char* digits = name.c_str() + mark + 5;
+    char* end = nullptr;
+    long pid = std::strtol(digits, &end, 10);
+    std::string full = dir + "/" + name;
+    if (end != digits && *end == '\0' && !commit_held && writer_gone(pid, full)) ::unlink(full.c_str());
+  }
+  return out;
+}
+
+bool journals_unchanged(const std::string& file, const JournalWatch& watch) {
+  if (!watch.known) return false;
+  struct stat st;
+  if (::lstat(journal_folder(file).c_str(), &st) != 0) return errno == ENOENT && !watch.present;
+  return watch.present && st.st_ino == watch.ino && st.st_mtim.tv_sec == watch.mtime.tv_sec &&
+         st.st_mtim.tv_nsec == watch.mtime.tv_nsec;
+}
+
+bool journals_look(const std::string& file, JournalWatch& look) {
+  look = JournalWatch{};
+  struct stat st;
+  if (::lstat(journal_folder(file).c_str(), &st) != 0) {
+    look.known = errno == ENOENT;
+    return look.known;
+  }
+  look.known = true;
+  look.present = true;
+  look.ino = st.st_ino;
+  look.mtime = st.st_mtim;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  long long age = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
+                  (now.tv_nsec - st.st_mtim.tv_nsec);
+  return age > kFreshNanoseconds;
+}
+
+}  // namespace btrieve

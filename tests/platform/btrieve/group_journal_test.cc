@@ -1,0 +1,202 @@
+// What a group left by a dead writer may and may not do to a file: rows
+// that others changed since stay as they were changed, and journals that
+// anyone but the file's own account could have written are left alone.
+#include <dirent.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/btrieve/group_commit.h"
+#include "tests/platform/btrieve/btr_test_util.h"
+#include "tests/platform/btrieve/child_process.h"
+
+namespace {
+
+using namespace btrieve;
+using btrtest::BtrFile;
+using btrtest::Child;
+using btrtest::Seg;
+
+// Right after the deciding file (the first) committed.
+constexpr int kAfterPointOfCommit = 2;
+
+void kill_after_point_of_commit(int step) {
+  if (step == kAfterPointOfCommit) raise(SIGKILL);
+}
+
+// Position -> record, read past the manager.
+std::map<int64_t, std::string> rows_on_disk(const std::string& path) {
+  std::map<int64_t, std::string> out;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pos, data FROM rec", -1, &st, nullptr), SQLITE_OK);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    out[sqlite3_column_int64(st, 0)].assign(static_cast<const char*>(sqlite3_column_blob(st, 1)),
+                                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+bool has_record(const std::map<int64_t, std::string>& rows, const std::string& record) {
+  for (const auto& [pos, data] : rows)
+    if (data == record) return true;
+  return false;
+}
+
+void run_sql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The one journal in the file's journal folder.
+std::string only_journal(const std::string& file) {
+  std::string found;
+  for (const auto& e : std::filesystem::directory_iterator(file + "-tx.d")) {
+    EXPECT_TRUE(found.empty());
+    found = e.path().string();
+  }
+  return found;
+}
+
+class DeadGroup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 2; ++i) {
+      paths.push_back(dir.file("F" + std::to_string(i) + "0.DBX"));
+      BtrFile f;
+      ASSERT_EQ(f.create(paths.back(), btrtest::create_buffer(8, 512, 0, {{Seg{1, 4, 0}}})), 0);
+      ASSERT_EQ(f.open(paths.back()), 0);
+      ASSERT_EQ(f.insert("grp 0000"), 0);
+    }
+    // The group sets both group records and inserts a key in both files,
+    // and dies once the deciding file has committed.
+    Child writer([&](Child&) {
+      g_group_commit_probe = kill_after_point_of_commit;
+      BtrFile a, b;
+      if (a.open(paths[0]) || b.open(paths[1]) || a.call(kBeginTransaction, 0, 0)) return 1;
+      for (BtrFile* f : {&a, &b}) {
+        if (f->get(kGetEqual, 0, "grp ") || f->update("grp 0001") || f->insert("GGGG0001")) return 2;
+      }
+      return a.call(kEndTransaction, 0, 0) == 0 ? 0 : 3;
+    });
+    ASSERT_EQ(writer.wait(), -SIGKILL);
+    ASSERT_TRUE(has_record(rows_on_disk(paths[0]), "GGGG0001"));
+    ASSERT_FALSE(has_record(rows_on_disk(paths[1]), "GGGG0001"));
+  }
+  btrtest::TempDir dir;
+  std::vector<std::string> paths;
+};
+
+TEST_F(DeadGroup, IsFinishedWhenEitherFileIsOpened) {
+  BtrFile f;
+  ASSERT_EQ(f.open(paths[1]), 0);
+  auto rows = rows_on_disk(paths[1]);
+  EXPECT_TRUE(has_record(rows, "GGGG0001"));
+  EXPECT_TRUE(has_record(rows, "grp 0001"));
+  struct stat st;
+  EXPECT_NE(::stat((paths[1] + "-tx.d").c_str(), &st), 0);
+}
+
+TEST_F(DeadGroup, AJournalHalfWrittenByAWriterThatIsGoneGoesAndALiveOnesStays) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string folder = paths[1] + "-tx.d/";
+  const std::string id(32, 'a');
+  const std::string dead = folder + id + ".new-" + std::to_string(gone);
+  const std::string live = folder + id + ".new-" + std::to_string(getppid());
+  for (const std::string& p : {dead, live}) {
+    FILE* f = std::fopen(p.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    chmod(p.c_str(), 0600);
+  }
+  BtrFile f;
+  ASSERT_EQ(f.open(paths[1]), 0);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  std::filesystem::remove(live);
+}
+
+TEST_F(DeadGroup, ChangesCommittedSinceStandWhenItIsFinished) {
+  // Written behind the journal's back (as by a write that was already
+  // waiting for the dead writer's lock): the group record changed, and a
+  // new record at the position the group's insert had.
+  auto before = rows_on_disk(paths[1]);
+  int64_t next = before.rbegin()->first + 1;
+  run_sql(paths[1], "UPDATE rec SET data = CAST('grp 0777' AS BLOB), ver = ver + 1 WHERE data = CAST('grp 0000' AS BLOB);"
+                    "INSERT INTO rec(pos, ver, data, k0, s0) VALUES(" + std::to_string(next) +
+                    ", 1, CAST('XXXX0001' AS BLOB), CAST('XXXX' AS BLOB), 0)");
+  BtrFile f;
+  ASSERT_EQ(f.open(paths[1]), 0);
+  auto rows = rows_on_disk(paths[1]);
+  EXPECT_EQ(rows[next], "XXXX0001");
+  EXPECT_TRUE(has_record(rows, "grp 0777"));
+  EXPECT_FALSE(has_record(rows, "grp 0001"));
+  // The group's own key still comes, at a position of its own.
+  EXPECT_TRUE(has_record(rows, "GGGG0001"));
+  EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), 0);
+}
+
+TEST_F(DeadGroup, JournalsAnotherAccountCouldHaveWrittenAreLeftAlone) {
+  std::string journal = only_journal(paths[1]);
+  std::string folder = paths[1] + "-tx.d";
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+  } cases[] = {
+      {"journal readable by others", [&] { chmod(journal.c_str(), 0644); }, [&] { chmod(journal.c_str(), 0600); }},
+      {"folder open to others", [&] { chmod(folder.c_str(), 0777); }, [&] { chmod(folder.c_str(), 0700); }},
+      {"journal through a link",
+       [&] {
+         std::filesystem::rename(journal, dir.file("elsewhere"));
+         ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), journal.c_str()), 0);
+       },
+       [&] {
+         std::filesystem::remove(journal);
+         std::filesystem::rename(dir.file("elsewhere"), journal);
+       }},
+      {"journal of another account",
+       [&] { ASSERT_EQ(lchown(journal.c_str(), geteuid() + 1, static_cast<gid_t>(-1)), 0); },
+       [&] { ASSERT_EQ(lchown(journal.c_str(), geteuid(), static_cast<gid_t>(-1)), 0); }},
+  };
+  for (const Case& c : cases) {
+    if (geteuid() != 0 && std::string(c.what) == "journal of another account") continue;  // needs chown
+    c.spoil();
+    testing::internal::CaptureStderr();
+    {
+      BtrFile f;
+      EXPECT_EQ(f.open(paths[1]), 0) << c.what;
+      EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), kKeyNotFound) << c.what;
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("left alone"), std::string::npos) << c.what << ": " << said;
+    EXPECT_FALSE(has_record(rows_on_disk(paths[1]), "GGGG0001")) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(journal))) << c.what;
+    c.mend();
+  }
+  // Mended, the same journal finishes the group.
+  BtrFile f;
+  ASSERT_EQ(f.open(paths[1]), 0);
+  EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), 0);
+}
+
+}  // namespace
