@@ -117,7 +117,7 @@ bool same_sheet(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
+std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite, const RangeRewriter& ranges) {
   std::string out;
   out.reserve(f.size() + 8);
   std::string sheet;        // named by the last "name!" met
@@ -184,6 +184,19 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
       if (!(j < f.size() && f[j] == '(') && split_ref(token, ref)) {
         // The end of a range names the sheet of its start.
         ref.sheet = sheet_named ? sheet : in_range ? range_sheet : std::string();
+        if (ranges && !in_range && j < f.size() && f[j] == ':') {
+          size_t k = j + 1;
+          while (k < f.size() && is_name_char(f[k])) ++k;
+          FormulaRef end{};
+          if (!(k < f.size() && (f[k] == '(' || f[k] == '!')) && split_ref(f.substr(j + 1, k - j - 1), end)) {
+            end.sheet = ref.sheet;
+            auto moved = ranges(ref, end);
+            out += moved ? ref_text(ref, moved->first) + ":" + ref_text(end, moved->second) : std::string("#REF!");
+            sheet_named = false;
+            i = k;
+            continue;
+          }
+        }
         auto moved = rewrite(ref);
         out += moved ? ref_text(ref, *moved) : std::string("#REF!");
         in_range = j < f.size() && f[j] == ':' && !in_range;

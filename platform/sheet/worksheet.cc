@@ -399,6 +399,15 @@ void Worksheet::take_results(const SheetResults& computed) {
     }
 }
 
+void Worksheet::drop_results() {
+  for (auto& [r, row] : m_rows)
+    for (auto& [col, c] : row.cells)
+      if (c.has_formula) {
+        c.type.clear();
+        c.value.clear();
+      }
+}
+
 void Worksheet::scroll_to_top_left() {
   xmlNode* views = first_child(xmlDocGetRootElement(m_doc.get()), "sheetViews");
   if (xmlNode* view = first_child(views, "sheetView")) set_attr(view, "topLeftCell", "A1");

@@ -13,6 +13,7 @@
 
 #include "platform/sheet/cell_ref.h"
 #include "platform/sheet/formula_results.h"
+#include "platform/sheet/row_shift.h"
 #include "platform/sheet/xml_node.h"
 
 namespace platform::sheet {
@@ -113,6 +114,9 @@ class Worksheet {
 
   // The formula results an office program computed for this sheet.
   void take_results(const SheetResults& computed);
+  // Forgets every formula's saved result, so that a reader computes it
+  // from the cells as they are now.
+  void drop_results();
 
   // Workbook side.
   void load();
@@ -126,7 +130,7 @@ class Worksheet {
   template <class Change>
   void restyle(const RangeRef& range, Change change);
   void apply_border(const RangeRef& range, int index, std::optional<int> line_style, std::optional<int> weight);
-  void rewrite_all_refs(const RefRewriter& rewrite);
+  void rewrite_all_refs(const RowShift& shift);
   std::string serialize_rows(const std::string& ns_prefix) const;
   std::string serialize_merges() const;
 

@@ -75,6 +75,8 @@ TEST_F(WorkbookTest, DeleteShiftsUpAndLostReferencesBecomeRefErrors) {
   ws.delete_shift_up({{1, 1}, {3, 3}});
   book->save_as(path("out.xlsx"));
   EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!A4 f =A3+#REF!"));
+  // The sum of B2:B5 keeps the rows that remain.
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!A3 f =SUM(B1:B2)"));
   EXPECT_FALSE(dump_has(path("out.xlsx"), "明細 merge A1:B1"));
 }
 
