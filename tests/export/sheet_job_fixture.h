@@ -45,6 +45,13 @@ class SheetJobTest : public ::testing::Test {
   std::string m_base = "C:\\JOB\\OUT";
 
   void SetUp() override {
+    // The office program's profile, caches and settings stay in the
+    // test's own folder: the user's home is left as found.
+    const stdfs::path home = m_drives.root() / "home";
+    stdfs::create_directories(home);
+    set_env("HOME", home.string());
+    set_env("XDG_CACHE_HOME", (home / ".cache").string());
+    set_env("XDG_CONFIG_HOME", (home / ".config").string());
     stdfs::create_directories(native("C:\\JOB"));
     platform::settings::set_override("XlsLayoutPassword", "");
     // Messages go through before every line, as the cancel test counts lines.
