@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowShiftCase{"StartInRemoved", -5, "SUM(C7:C100)", "SUM(C6:C95)"},
                       RowShiftCase{"EndInRemoved", -5, "SUM(C2:C8)", "SUM(C2:C5)"},
                       RowShiftCase{"WhollyRemoved", -5, "SUM(C6:C10)+1", "SUM(#REF!)+1"},
-                      RowShiftCase{"OtherSheetWhollyRemoved", -5, "SUM(Sheet2!C7:C8)", "SUM(Sheet2!#REF!)"},
+                      RowShiftCase{"OtherSheetWhollyRemoved", -5, "SUM('My Sheet'!C7:C8)+Sheet2!C7", "SUM(#REF!)+#REF!"},
                       RowShiftCase{"Below", -5, "SUM($C$11:$C$20)", "SUM($C$6:$C$15)"},
                       RowShiftCase{"CornersUpsideDown", -5, "SUM(C100:C7)", "SUM(C95:C6)"},
                       RowShiftCase{"ReachesPastTheColumns", -5, "SUM(A7:K100)", "SUM(A7:K100)"},
