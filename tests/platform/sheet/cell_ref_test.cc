@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowShiftCase{"InsertedInside", 3, "SUM(C1:C100)", "SUM(C1:C103)"},
                       RowShiftCase{"InsertedAtTheStart", 3, "SUM(C6:C9)", "SUM(C9:C12)"},
                       RowShiftCase{"InsertedJustBelow", 3, "SUM(C1:C5)", "SUM(C1:C5)"},
+                      RowShiftCase{"InsertedAtTheEnd", 3, "SUM(C1:C6)", "SUM(C1:C9)"},
                       RowShiftCase{"InsertedPastTheColumns", 3, "SUM(A1:K100)+C6", "SUM(A1:K100)+C9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
