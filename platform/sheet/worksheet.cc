@@ -150,13 +150,22 @@ void Worksheet::load() {
   }
 }
 
-std::string Worksheet::serialize_rows(const std::string& ns) const {
+size_t Worksheet::rows_size_estimate() const {
+  size_t bytes = 0;
+  for (const auto& [row_no, row] : m_rows) {
+    bytes += 32 + row.attrs.size();
+    for (const auto& [col_no, c] : row.cells)
+      bytes += 40 + c.type.size() + c.value.size() + c.formula.str().size() + c.formula_attrs.str().size() +
+               c.inline_xml.str().size() + c.extra_attrs.str().size();
+  }
+  return bytes;
+}
+
+void Worksheet::serialize_rows(std::string& out, const std::string& ns) const {
   // Elements carry the prefix the part gives the main namespace, if any.
   const std::string row_tag = "<" + ns + "row r=\"", row_end = "</" + ns + "row>", cell_tag = "<" + ns + "c r=\"",
                     cell_end = "</" + ns + "c>", f_tag = "<" + ns + "f", f_end = "</" + ns + "f>",
                     v_tag = "<" + ns + "v>", v_end = "</" + ns + "v>";
-  std::string out;
-  out.reserve(m_rows.size() * 64);
   for (const auto& [row_no, row] : m_rows) {
     if (row.cells.empty() && row.height < 0 && row.attrs.empty()) continue;
     out += row_tag;
@@ -184,7 +193,7 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
         out += c.type;
         out += '"';
       }
-      out += c.extra_attrs;
+      out += c.extra_attrs.str();
       if (!c.has_formula && c.value.empty() && c.inline_xml.empty()) {
         out += "/>";
         continue;
@@ -192,14 +201,14 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
       out += '>';
       if (c.has_formula) {
         out += f_tag;
-        out += c.formula_attrs;
+        out += c.formula_attrs.str();
         if (c.array_rows > 0) {
           out += " ref=\"";
           out += range_name({{row_no, col_no}, {row_no + c.array_rows - 1, col_no + c.array_columns - 1}});
           out += '"';
         }
         out += '>';
-        append_xml_escaped(out, c.formula);
+        append_xml_escaped(out, c.formula.str());
         out += f_end;
       }
       if (!c.value.empty()) {
@@ -207,12 +216,11 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
         append_xml_escaped(out, c.value);
         out += v_end;
       }
-      out += c.inline_xml;
+      out += c.inline_xml.str();
       out += cell_end;
     }
     out += row_end;
   }
-  return out;
 }
 
 void Worksheet::save() {
@@ -243,9 +251,14 @@ void Worksheet::save() {
   if (at == std::string::npos) throw SheetError("シート[" + m_part + "]を書けません。");
   xmlNode* data = first_child(root, "sheetData");
   std::string ns = data && data->ns && data->ns->prefix ? reinterpret_cast<const char*>(data->ns->prefix) + std::string(":") : "";
-  std::string rows = serialize_rows(ns);
-  xml.replace(at, mark.size(), rows);
-  m_book.package().write(m_part, std::move(xml));
+  // The part is written once, in place: a large sheet's text is not
+  // copied again.
+  std::string part;
+  part.reserve(xml.size() + rows_size_estimate());
+  part.append(xml, 0, at);
+  serialize_rows(part, ns);
+  part.append(xml, at + mark.size());
+  m_book.package().write(m_part, std::move(part));
 }
 
 void Worksheet::save_columns(xmlNode* root) {

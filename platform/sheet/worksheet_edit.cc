@@ -27,7 +27,7 @@ namespace {
 
 // A formula that now says something else has no valid result kept.
 void set_moved_formula(Cell& cell, std::string formula) {
-  if (formula == cell.formula) return;
+  if (formula == cell.formula.str()) return;
   cell.formula = std::move(formula);
   cell.value.clear();
   cell.type.clear();
@@ -50,7 +50,7 @@ void Worksheet::rewrite_all_refs(const RowShift& shift) {
     };
     for (auto& [r, row] : home.m_rows)
       for (auto& [c, cell] : row.cells)
-        if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, cells, ranges));
+        if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula.str(), cells, ranges));
   }
   m_book.rewrite_names(*this, shift);
 }
@@ -71,7 +71,7 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
   }
   for (auto& [at, cell] : copied) {
     if (cell.has_formula)
-      set_moved_formula(cell, refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc));
+      set_moved_formula(cell, refs ? rewrite_refs(cell.formula.str(), refs) : shift_relative(cell.formula.str(), dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
   // Merged areas inside the source are pasted too; the target's go.
@@ -122,7 +122,7 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
     auto first = cells.lower_bound(range.first.column), last = cells.upper_bound(range.last.column);
     if (first == last) continue;
     if (*r + n > kMaxRow) throw SheetError("シートの外にデータが押し出されるため、挿入できません。");
-    std::map<int, Cell> moving(std::make_move_iterator(first), std::make_move_iterator(last));
+    std::vector<std::pair<int, Cell>> moving(std::make_move_iterator(first), std::make_move_iterator(last));
     cells.erase(first, last);
     auto& below = m_rows[*r + n].cells;
     for (auto& [c, cell] : moving) below[c] = std::move(cell);
@@ -147,7 +147,7 @@ void Worksheet::delete_shift_up(const RangeRef& range) {
       cells.erase(first, last);
       continue;
     }
-    std::map<int, Cell> moving(std::make_move_iterator(first), std::make_move_iterator(last));
+    std::vector<std::pair<int, Cell>> moving(std::make_move_iterator(first), std::make_move_iterator(last));
     cells.erase(first, last);
     auto& above = m_rows[it->first - n].cells;
     for (auto& [c, cell] : moving) above[c] = std::move(cell);

@@ -713,14 +713,16 @@ TEST_F(XlsRunTest, WithoutTheOfficeProgramTheMissingResultsAreTold) {
   const stdfs::path bin = m_drives.root() / "empty-bin";
   stdfs::create_directories(bin);
   set_env("PATH", bin.string());
-  layout(5, 2);
+  // The invoice's formula on its other sheet never moves, so only the
+  // dropping of saved results keeps its 999 out.
+  run_tool("invoice '" + file(".lay") + "'");
   run_tool("stale '" + file(".lay") + "'");
-  job_file({"DAT,1,1,x\t", "DAT,2,2,12345\t"});
-  XlsJob j = job(1, 5, 2);
+  job_file({"DAT,4,2,10\t", "DAT,4,3,1200\t"});
+  XlsJob j = job(1, 12, 4);
   run(j);
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], yorb::tabulo::msg::kResultsMissing);
-  EXPECT_TRUE(has(dump(), "明細!A5 f =SUM(B2:B4)"));
+  EXPECT_TRUE(has(dump(), "設定!B2 f =SUM(請求書!C:C)"));
   std::string values = run_tool("values '" + file(".xlsx") + "'");
   EXPECT_EQ(values.find("999"), std::string::npos) << values;
   EXPECT_FALSE(exists(".txt"));
