@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,12 +41,31 @@ class RareText {
   std::unique_ptr<std::string> m_text;
 };
 
+// A cell's t attribute: "" (a number), or one of the format's other
+// names (b, d, e, inlineStr, n, s, str), held inline.
+class CellType {
+ public:
+  CellType() = default;
+  // Throws SheetError for a name the format does not have.
+  CellType& operator=(std::string_view name);
+  std::string_view view() const { return {m_name, m_size}; }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return m_size == 0; }
+  size_t size() const { return m_size; }
+  void clear() { m_size = 0; }
+  bool operator==(std::string_view other) const { return view() == other; }
+
+ private:
+  char m_name[9] = {};
+  unsigned char m_size = 0;
+};
+
 struct Cell {
   unsigned style = 0;
   bool has_formula = false;
+  CellType type;
   // An array formula's area, from this cell: it moves with the cell.
   int array_rows = 0, array_columns = 0;
-  std::string type;       // the t attribute: "" number, "s", "str", "inlineStr", "b", "e"
   std::string value;      // the <v> text
   RareText formula;       // UTF-8, without "="
   RareText formula_attrs;  // further <f> attributes as written (array formulas)

@@ -150,13 +150,25 @@ void Worksheet::load() {
   }
 }
 
-size_t Worksheet::rows_size_estimate() const {
+size_t Worksheet::rows_size_estimate(size_t ns) const {
+  // What serialize_rows writes, counted from above: numbers at their
+  // digits, text that may need escaping at six bytes a byte. The part is
+  // reserved once, so a large sheet is never copied to a larger buffer.
+  auto digits = [](uint64_t n) {
+    size_t d = 1;
+    while (n >= 10) n /= 10, ++d;
+    return d;
+  };
+  auto text = [](size_t n) { return 6 * n; };
   size_t bytes = 0;
   for (const auto& [row_no, row] : m_rows) {
-    bytes += 32 + row.attrs.size();
-    for (const auto& [col_no, c] : row.cells)
-      bytes += 40 + c.type.size() + c.value.size() + c.formula.str().size() + c.formula_attrs.str().size() +
-               c.inline_xml.str().size() + c.extra_attrs.str().size();
+    bytes += 2 * ns + 24 + digits(static_cast<uint64_t>(row_no)) + 64 + row.attrs.size();
+    for (const auto& [col_no, c] : row.cells) {
+      bytes += 2 * ns + 24 + column_letters(col_no).size() + digits(static_cast<uint64_t>(row_no)) +
+               digits(c.style) + c.type.size() + c.extra_attrs.str().size() + c.inline_xml.str().size();
+      bytes += 2 * ns + 8 + (c.type.empty() || c.type == "s" ? c.value.size() : text(c.value.size()));
+      if (c.has_formula) bytes += 2 * ns + 48 + c.formula_attrs.str().size() + text(c.formula.str().size());
+    }
   }
   return bytes;
 }
@@ -254,7 +266,7 @@ void Worksheet::save() {
   // The part is written once, in place: a large sheet's text is not
   // copied again.
   std::string part;
-  part.reserve(xml.size() + rows_size_estimate());
+  part.reserve(xml.size() + rows_size_estimate(ns.size()));
   part.append(xml, 0, at);
   serialize_rows(part, ns);
   part.append(xml, at + mark.size());

@@ -119,9 +119,10 @@ class Worksheet {
   void restyle(const RangeRef& range, Change change);
   void apply_border(const RangeRef& range, int index, std::optional<int> line_style, std::optional<int> weight);
   void rewrite_all_refs(const RowShift& shift);
-  // The rows' XML appended to `out`, and about how many bytes it takes.
+  // The rows' XML appended to `out`, and at most how many bytes it takes
+  // with a namespace prefix of `ns_size` bytes.
   void serialize_rows(std::string& out, const std::string& ns_prefix) const;
-  size_t rows_size_estimate() const;
+  size_t rows_size_estimate(size_t ns_size) const;
   std::string serialize_merges() const;
 
   Workbook& m_book;

@@ -4,7 +4,7 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g] [second] [noformula]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
@@ -29,7 +29,7 @@ from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
-                second=False, noformula=False):
+                second=False, noformula=False, badtype=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -78,6 +78,9 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         _rewrite_sheet(out, lambda x: x.replace("?>", "?>" + doctype, 1) if "?>" in x else doctype + x)
     if claim4g:
         _claim_size(out, "xl/worksheets/sheet1.xml", 0xFFFFFFF0)
+    if badtype:
+        # A cell type the format does not have, with a quote in it.
+        _rewrite_sheet(out, lambda x: x.replace(' t="inlineStr"', ' t="x&quot;y"', 1))
 
 
 def _rewrite_sheet(path, change):
@@ -446,7 +449,7 @@ def main(argv):
     if cmd == "layout":
         opts = argv[5:]
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
-                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts)
+                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":

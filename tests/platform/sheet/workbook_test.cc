@@ -202,6 +202,13 @@ TEST_F(WorkbookTest, NotAWorkbookAndDamagedContainersAreRefused) {
   }
 }
 
+// A cell type is one of the format's few names; another would be written
+// back as it stands, quote and all.
+TEST_F(WorkbookTest, ACellTypeTheFormatLacksIsRefused) {
+  tool("layout '" + path("bad.xlsx") + "' 6 3 badtype");
+  EXPECT_THROW(Workbook::open(path("bad.xlsx"), ""), SheetError);
+}
+
 TEST_F(WorkbookTest, PrintAreaPictureAndFormatsAreSavedWithTheSheet) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
