@@ -63,21 +63,27 @@ class XlsPrintTest : public SheetJobTest {
     EXPECT_EQ(text.find("税率"), std::string::npos) << "the other sheet is not printed\n" << text;
   }
   std::vector<stdfs::path> printed(const stdfs::path& port) { return {stdfs::directory_iterator(port), {}}; }
+  // The job printed on the default printer without a message: its one PDF
+  // (empty after a failure).
+  stdfs::path print_alone(XlsJob j) {
+    j.PrintAfter = 1;
+    j.SheetNo = 1;
+    auto port = default_printer();
+    run(j);
+    EXPECT_TRUE(texts().empty()) << texts()[0];
+    auto jobs = printed(port);
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.size() == 1 ? jobs[0] : stdfs::path();
+  }
 };
 
 TEST_F(XlsPrintTest, APrintedInvoiceShowsItsComputedAmounts) {
   // A deposit in the layout's local yen format (0x5C is the yen sign).
-  XlsJob j = invoice_job(0, {"DAT,2,4,-1234\t", "FMT,2,4,\\#,##0;[赤]-\\#,##0\t"});
-  j.PrintAfter = 1;
-  j.SheetNo = 1;
-  auto port = default_printer();
-  run(j);
-  ASSERT_TRUE(texts().empty()) << texts()[0];
-  auto jobs = printed(port);
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(pdf_pages(jobs[0]), 1);
-  expect_invoice(pdf_text(jobs[0]));
-  const std::string utf8_text = output_of("pdftotext -layout -enc UTF-8 '" + jobs[0].string() + "' -");
+  stdfs::path pdf = print_alone(invoice_job(0, {"DAT,2,4,-1234\t", "FMT,2,4,\\#,##0;[赤]-\\#,##0\t"}));
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(pdf_pages(pdf), 1);
+  expect_invoice(pdf_text(pdf));
+  const std::string utf8_text = output_of("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -");
   EXPECT_NE(utf8_text.find(reinterpret_cast<const char*>(u8" -¥1,234\n")), std::string::npos) << utf8_text;
   // The saved result carries the values for readers that do not compute.
   std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
@@ -92,14 +98,9 @@ TEST_F(XlsPrintTest, APrintedInvoiceShowsItsComputedAmounts) {
 TEST_F(XlsPrintTest, ResultsSavedInTheLayoutAreComputedAgain) {
   XlsJob j = invoice_job();
   run_tool("stale '" + file(".lay") + "'");
-  j.PrintAfter = 1;
-  j.SheetNo = 1;
-  auto port = default_printer();
-  run(j);
-  ASSERT_TRUE(texts().empty()) << texts()[0];
-  auto jobs = printed(port);
-  ASSERT_EQ(jobs.size(), 1u);
-  const std::string text = pdf_text(jobs[0]);
+  stdfs::path pdf = print_alone(j);
+  ASSERT_FALSE(pdf.empty());
+  const std::string text = pdf_text(pdf);
   expect_invoice(text);
   EXPECT_EQ(text.find("999"), std::string::npos) << text;
   std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
