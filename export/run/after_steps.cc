@@ -134,6 +134,8 @@ bool XlsRun::preview() {
 }
 
 void XlsRun::print() {
+  // A control-code printer takes its codes only: no page goes to it.
+  if (auto name = control_code_default_printer()) return show_about(msg::kControlCodePrinter, *name);
   auto book = open_book(m_names.result);
   if (!book) return;
   try {

@@ -835,6 +835,27 @@ TEST_F(XlsRunTest, TheOfficeProgramLeavesTheUsersHomeAlone) {
   EXPECT_TRUE(stdfs::exists(m_drives.root() / "home" / ".cache" / "tabulo32" / "office"));
 }
 
+// A control-code printer takes its codes only: the print step tells the
+// user and sends it nothing.
+TEST_F(XlsRunTest, AControlCodePrinterIsSentNoPages) {
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_TRUE(exists(".xlsx"));
+  stdfs::create_directories(native("C:\\WINDOWS"));
+  stdfs::create_directories(native("C:\\DOTS"));
+  ASSERT_TRUE(platform::profile::declare_printer({"Dots", "ESCP", "C:\\DOTS\\"}));
+  ASSERT_TRUE(platform::profile::set_default_printer("Dots"));
+  j.UseLayout = 0;
+  j.PrintAfter = 1;
+  j.SheetNo = 1;
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], "プリンタ[Dots]は制御コードで印刷するプリンタです。\nブックのページは印刷出来ません。");
+  EXPECT_TRUE(stdfs::is_empty(native("C:\\DOTS")));
+}
+
 // A sheet that does not exist, and no default printer: told, nothing printed.
 TEST_F(XlsRunTest, PrintFailuresAreReported) {
   layout(5, 2);
