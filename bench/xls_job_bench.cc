@@ -10,9 +10,9 @@
 //   workbook to PDF by itself (goal: <= 1.2), in alternating pairs, and
 //   what the print step takes beyond the conversion.
 // - The peak memory of jobs with styles of 20,000, 100,000 and 200,000
-//   rows x 20 columns, each in a process of its own (goal: 200,000 rows
-//   within 1 GB, growing no faster than the cells), beside openpyxl's peak
-//   and time for the 200,000 rows.
+//   rows x 20 columns and 1,000,000 rows x 2, each in a process of its own
+//   (goal: 200,000 x 20 within 1 GB, growing no faster than the cells),
+//   beside openpyxl's peak and time for the 200,000 rows.
 //
 // The machine's load and cores are printed beside the ratios: the office
 // program's start-up dominates the print path and suffers most from a
@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,7 +159,7 @@ BENCHMARK(OpenpyxlWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // process of its own (getrusage of the child), growing from 20,000 to
 // 200,000 rows of 20 columns, beside openpyxl writing the 200,000 rows.
 struct PeakFigures {
-  int rows = 0;
+  int rows = 0, columns = 0;
   long peak_kb = -1;  // -1: the run failed or showed a message
   double ms = 0;
   long before_kb = 0;  // the benchmark process when it forked
@@ -182,17 +183,18 @@ double now_ms() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-PeakFigures job_peak(int rows) {
+PeakFigures job_peak(int rows, int columns) {
   JobPlace place;
-  tool("layout '" + (place.folder() / "OUT.lay").string() + "' 10 " + std::to_string(kColumns) + " noformula");
-  write_job(place.folder() / "OUT.txt", rows, kColumns);
+  tool("layout '" + (place.folder() / "OUT.lay").string() + "' 10 " + std::to_string(columns) + " noformula");
+  write_job(place.folder() / "OUT.txt", rows, columns);
   PeakFigures f;
   f.rows = rows;
+  f.columns = columns;
   f.before_kb = resident_kb();
   const double start = now_ms();
   pid_t pid = fork();
   if (pid == 0) {
-    XlsJob j = place.job(1, kColumns);
+    XlsJob j = place.job(1, columns);
     Tabulo32XlsCreate(0, "bench", &j);
     _exit(place.quiet() ? 0 : 1);
   }
@@ -207,8 +209,9 @@ PeakFigures job_peak(int rows) {
 void JobMemory(benchmark::State& state) {
   for (auto _ : state) {
     g_peaks.clear();
-    for (int rows : {20000, 100000, kBigRows}) {
-      g_peaks.push_back(job_peak(rows));
+    // A dealer's whole parts list: a million rows of two columns.
+    for (auto [rows, columns] : {std::pair{20000, kColumns}, {100000, kColumns}, {1000000, 2}, {kBigRows, kColumns}}) {
+      g_peaks.push_back(job_peak(rows, columns));
       if (g_peaks.back().peak_kb < 0) state.SkipWithError("a job failed");
     }
     std::string out = (stdfs::temp_directory_path() / ("openpyxl-peak-" + std::to_string(::getpid()) + ".xlsx")).string();
@@ -335,12 +338,14 @@ int main(int argc, char** argv) {
     std::printf("%-44s %9s %9.1f %6s  %s\n", "openpyxl", "", base, "", g_load_after["OpenpyxlWrite"].c_str());
   }
   if (!g_peaks.empty()) {
-    std::printf("\n%-44s %9s %9s %9s %9s\n", "peak memory of a job with styles, 20 columns", "ms", "peak MB",
-                "B/cell", "goal MB");
+    std::printf("\n%-44s %9s %9s %9s %9s\n", "peak memory of a job with styles", "ms", "peak MB", "B/cell",
+                "goal MB");
     for (const auto& f : g_peaks)
-      std::printf("%-44s %9.1f %9.1f %9.1f %9s\n", (std::to_string(f.rows) + " rows").c_str(), f.ms, f.peak_kb / 1024.0,
-                  f.peak_kb * 1024.0 / (double(f.rows) * kColumns), f.rows == kBigRows ? "1024" : "");
-    std::printf("%-44s %9.1f %9.1f %9.1f\n", ("openpyxl, " + std::to_string(kBigRows) + " rows").c_str(),
+      std::printf("%-44s %9.1f %9.1f %9.1f %9s\n",
+                  (std::to_string(f.rows) + " rows x " + std::to_string(f.columns)).c_str(), f.ms,
+                  f.peak_kb / 1024.0, f.peak_kb * 1024.0 / (double(f.rows) * f.columns),
+                  f.rows == kBigRows ? "1024" : "");
+    std::printf("%-44s %9.1f %9.1f %9.1f\n", ("openpyxl, " + std::to_string(kBigRows) + " rows x 20").c_str(),
                 g_openpyxl_peak.ms, g_openpyxl_peak.peak_kb / 1024.0,
                 g_openpyxl_peak.peak_kb * 1024.0 / (double(kBigRows) * kColumns));
     const PeakFigures& big = g_peaks.back();
