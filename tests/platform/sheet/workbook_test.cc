@@ -163,6 +163,36 @@ TEST_F(WorkbookTest, FormulaResultsOfAComputedCopyAreKept) {
   for (const char* absent : {"明細!G9 ", "明細!H9 "}) EXPECT_EQ(values.find(absent), std::string::npos) << absent << values;
 }
 
+// The office program's copy of a large result: a sheet part of more than
+// the XML parser looks ahead in one piece (10 MB) still gives its results.
+TEST_F(WorkbookTest, FormulaResultsOfALargeComputedCopyAreKept) {
+  constexpr int kRows = 200000;
+  std::string computed = path("computed.xlsx");
+  {
+    std::ifstream in(m_layout, std::ios::binary);
+    ZipPackage package(std::string((std::istreambuf_iterator<char>(in)), {}));
+    std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int r = 1; r <= kRows; ++r) {
+      std::string n = std::to_string(r);
+      sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"n\"><f>ROW()*2</f><v>" + std::to_string(2 * r) +
+               "</v></c><c r=\"B" + n + "\" t=\"s\"><v>0</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    ASSERT_GT(sheet.size(), size_t{12} << 20);
+    package.write("xl/worksheets/sheet1.xml", sheet);
+    package.save(computed);
+  }
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  for (int r : {1, kRows / 2, kRows}) ws.set_formula({r, 1}, "=ROW()*2");
+  book->take_results(computed);
+  for (int r : {1, kRows / 2, kRows}) {
+    const Cell* c = ws.cell(r, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->value, std::to_string(2 * r)) << r;
+  }
+}
+
 TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
