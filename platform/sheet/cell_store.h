@@ -114,10 +114,11 @@ class CellRow {
     auto it = m_cells.empty() || m_cells.back().first < column ? m_cells.end() : lower_bound(column);
     if (it != m_cells.end() && it->first == column) return it->second;
     // Rows grow a quarter at a time: a doubled array would leave up to
-    // half of a long row's room unused.
+    // half of a long row's room unused, and a row of two cells has room
+    // for two.
     if (m_cells.size() == m_cells.capacity()) {
       size_t at = static_cast<size_t>(it - m_cells.begin());
-      m_cells.reserve(m_cells.size() + std::max<size_t>(4, m_cells.size() / 4));
+      m_cells.reserve(m_cells.size() + std::max<size_t>(1, m_cells.size() / 4));
       it = m_cells.begin() + static_cast<long>(at);
     }
     return m_cells.insert(it, value_type{column, Cell{}})->second;

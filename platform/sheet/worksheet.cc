@@ -162,7 +162,7 @@ size_t Worksheet::rows_size_estimate(size_t ns) const {
   auto text = [](size_t n) { return 6 * n; };
   size_t bytes = 0;
   for (const auto& [row_no, row] : m_rows) {
-    bytes += 2 * ns + 24 + digits(static_cast<uint64_t>(row_no)) + 64 + row.attrs.size();
+    bytes += 2 * ns + 24 + digits(static_cast<uint64_t>(row_no)) + 64 + row.attrs.str().size();
     for (const auto& [col_no, c] : row.cells) {
       bytes += 2 * ns + 24 + column_letters(col_no).size() + digits(static_cast<uint64_t>(row_no)) +
                digits(c.style) + c.type.size() + c.extra_attrs.str().size() + c.inline_xml.str().size();
@@ -188,7 +188,7 @@ void Worksheet::serialize_rows(std::string& out, const std::string& ns) const {
       out += number_text(row.height);
       out += "\" customHeight=\"1\"";
     }
-    out += row.attrs;
+    out += row.attrs.str();
     out += '>';
     for (const auto& [col_no, c] : row.cells) {
       out += cell_tag;
@@ -352,7 +352,7 @@ const Cell* Worksheet::cell(int row, int column) const {
 unsigned Worksheet::inherited_style(int row, int column) const {
   // A new cell takes its row's format, else its column's.
   if (auto r = m_rows.find(row); r != m_rows.end()) {
-    const std::string& a = r->second.attrs;
+    const std::string& a = r->second.attrs.str();
     if (a.find("customFormat=\"1\"") != std::string::npos || a.find("customFormat=\"true\"") != std::string::npos) {
       size_t s = a.find(" s=\"");
       if (s != std::string::npos) return static_cast<unsigned>(std::atoi(a.c_str() + s + 4));

@@ -35,7 +35,7 @@ inline constexpr int kGeneral = 1, kLeft = -4131, kCenter = -4108, kRight = -415
 
 struct Row {
   double height = -1;         // points; < 0: the sheet's default
-  std::string attrs;          // further <row> attributes as written
+  RareText attrs;             // further <row> attributes as written
   CellRow cells;
 };
 
