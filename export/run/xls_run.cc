@@ -136,7 +136,9 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   if (!lay_out_pages(*book, file, progress)) return false;
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!delete_file(m_names.temp, msg::kDeleteFault1) || !save_book(*book, m_names.temp)) return false;
-  book.reset();
+  // The formats and values go on the book in memory, which holds what the
+  // intermediate workbook was saved from: reading a large sheet back would
+  // hold it twice.
   // From here on a run that ends early leaves no intermediate workbook.
   struct TempRemover {
     std::optional<std::filesystem::path> path;
@@ -146,8 +148,6 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
     }
   } temp_remover{platform::fs::to_native(m_names.temp)};
 
-  book = open_book(m_names.temp);
-  if (!book) return false;
   if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
   if (!apply_formats(*book, file, progress)) return false;
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
