@@ -2,8 +2,6 @@
 // workbook, passes 2 and 3 and the result.
 #include "export/run/xls_run.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
