@@ -96,8 +96,10 @@ class JobPlace {
     stdfs::create_directories(*platform::fs::to_native("C:\\PRINTOUT"));
     platform::profile::declare_printer({"Sheets", "YPDF", "C:\\PRINTOUT\\"});
     platform::profile::set_default_printer("Sheets");
-    // The office program's profiles of this run, warmed by the first use.
+    // The office program's profiles of this run, warmed by the first use;
+    // its caches and settings stay out of the user's home.
     setenv("XDG_CACHE_HOME", (m_drives.root() / "cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_drives.root() / "config").c_str(), 1);
   }
   ~JobPlace() { platform::settings::clear_overrides(); }
   const stdfs::path& folder() const { return m_folder; }
