@@ -113,6 +113,20 @@ class SheetJobTest : public ::testing::Test {
 
   void run(XlsJob& j) { Tabulo32XlsCreate(0, "テスト", &j); }
 
+  // A small result made by a job, and the job then set to print it on
+  // sheet 1 without a build.
+  XlsJob printing_a_small_result() {
+    layout(5, 2);
+    job_file({"DAT,1,1,x\t"});
+    XlsJob j = job(1, 5, 2);
+    run(j);
+    EXPECT_TRUE(exists(".xlsx"));
+    j.UseLayout = 0;
+    j.PrintAfter = 1;
+    j.SheetNo = 1;
+    return j;
+  }
+
   // The result as the independent reader sees it, one fact a line
   // (Shift-JIS, like everything the tests compare).
   std::vector<std::string> dump(const std::string& ext = ".xlsx") {

@@ -838,18 +838,11 @@ TEST_F(XlsRunTest, TheOfficeProgramLeavesTheUsersHomeAlone) {
 // A control-code printer takes its codes only: the print step tells the
 // user and sends it nothing.
 TEST_F(XlsRunTest, AControlCodePrinterIsSentNoPages) {
-  layout(5, 2);
-  job_file({"DAT,1,1,x\t"});
-  XlsJob j = job(1, 5, 2);
-  run(j);
-  ASSERT_TRUE(exists(".xlsx"));
+  XlsJob j = printing_a_small_result();
   stdfs::create_directories(native("C:\\WINDOWS"));
   stdfs::create_directories(native("C:\\DOTS"));
   ASSERT_TRUE(platform::profile::declare_printer({"Dots", "ESCP", "C:\\DOTS\\"}));
   ASSERT_TRUE(platform::profile::set_default_printer("Dots"));
-  j.UseLayout = 0;
-  j.PrintAfter = 1;
-  j.SheetNo = 1;
   run(j);
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], "プリンタ[Dots]は制御コードで印刷するプリンタです。\nブックのページは印刷出来ません。");
@@ -858,15 +851,7 @@ TEST_F(XlsRunTest, AControlCodePrinterIsSentNoPages) {
 
 // A sheet that does not exist, and no default printer: told, nothing printed.
 TEST_F(XlsRunTest, PrintFailuresAreReported) {
-  layout(5, 2);
-  job_file({"DAT,1,1,x\t"});
-  XlsJob j = job(1, 5, 2);
-  j.UseLayout = 1;
-  run(j);  // the result to print
-  ASSERT_TRUE(exists(".xlsx"));
-  j.UseLayout = 0;
-  j.PrintAfter = 1;
-  j.SheetNo = 1;
+  XlsJob j = printing_a_small_result();
   run(j);
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], "印刷出来ません。");
