@@ -1,6 +1,7 @@
 // Worksheet: reading and writing the sheet part, geometry and values.
 #include "platform/sheet/worksheet.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -62,6 +63,59 @@ std::string dump_node(xmlDoc* doc, xmlNode* node) {
   return s;
 }
 
+// Where the rows of a sheet part lie: the text between the sheetData
+// element's start and end tags, and the namespace prefix it is written
+// with ("" or "x:").
+struct SheetDataText {
+  bool found = false;
+  size_t body_begin = 0, body_end = 0;
+  std::string prefix;
+};
+
+SheetDataText find_sheet_data(const std::string& xml) {
+  SheetDataText t;
+  auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; };
+  for (size_t at = xml.find("sheetData"); at != std::string::npos; at = xml.find("sheetData", at + 1)) {
+    size_t open = at;
+    std::string prefix;
+    if (at > 0 && xml[at - 1] == ':') {
+      size_t b = at - 1;
+      while (b > 0 && name_char(xml[b - 1])) --b;
+      prefix = xml.substr(b, at - b);
+      open = b;
+    }
+    const size_t after = at + 9;
+    if (open == 0 || xml[open - 1] != '<' || after >= xml.size() || (name_char(xml[after]) || xml[after] == ':'))
+      continue;
+    size_t tag_end = xml.find('>', after);
+    if (tag_end == std::string::npos || xml[tag_end - 1] == '/') return t;  // none, or no rows
+    size_t close = xml.find("</" + prefix + "sheetData>", tag_end);
+    if (close == std::string::npos) return t;
+    t.found = true;
+    t.body_begin = tag_end + 1;
+    t.body_end = close;
+    t.prefix = prefix;
+    return t;
+  }
+  return t;
+}
+
+// The namespace declarations in force at `node`, as attributes.
+std::string namespace_declarations(xmlNode* node) {
+  std::map<std::string, std::string> in_force;  // prefix -> URI, the innermost kept
+  for (xmlNode* n = node; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (xmlNs* ns = n->nsDef; ns; ns = ns->next)
+      in_force.emplace(ns->prefix ? reinterpret_cast<const char*>(ns->prefix) : "",
+                       reinterpret_cast<const char*>(ns->href));
+  std::string out;
+  for (const auto& [prefix, uri] : in_force) {
+    out += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
+    append_xml_escaped(out, uri);
+    out += '"';
+  }
+  return out;
+}
+
 }  // namespace
 
 Worksheet::Worksheet(Workbook& book, std::string name_utf8, std::string part)
@@ -72,7 +126,11 @@ Worksheet::~Worksheet() = default;
 std::string Worksheet::name() const { return codepage::from_utf8(m_name); }
 
 void Worksheet::load() {
-  m_doc = parse_xml(m_book.package().read(m_part), m_part);
+  const std::string xml = m_book.package().read(m_part);
+  // The rows are read a piece at a time: a tree of a large sheet's rows at
+  // once takes many times its text.
+  const SheetDataText rows = find_sheet_data(xml);
+  m_doc = parse_xml(rows.found ? xml.substr(0, rows.body_begin) + xml.substr(rows.body_end) : xml, m_part);
   xmlNode* root = xmlDocGetRootElement(m_doc.get());
   if (xmlNode* fmt = first_child(root, "sheetFormatPr")) {
     if (has_attr(fmt, "defaultRowHeight")) m_default_row_height = std::strtod(attr(fmt, "defaultRowHeight").c_str(), nullptr);
@@ -94,47 +152,66 @@ void Worksheet::load() {
   };
   std::map<std::string, Shared> shared;
   int next_row = 1;
-  for (xmlNode* r : children(data, "row")) {
-    int row_no = has_attr(r, "r") ? std::atoi(attr(r, "r").c_str()) : next_row;
-    if (row_no < 1 || row_no > kMaxRow) throw SheetError("シート[" + m_part + "]の行番号が壊れています。");
-    next_row = row_no + 1;
-    Row& row = m_rows[row_no];
-    if (has_attr(r, "ht")) row.height = std::strtod(attr(r, "ht").c_str(), nullptr);
-    row.attrs = other_attrs(r, {"r", "spans", "ht", "customHeight"});
-    int next_col = 1;
-    for (xmlNode* c : children(r, "c")) {
-      int col_no = next_col;
-      if (has_attr(c, "r")) {
-        auto ref = parse_cell(attr(c, "r"));
-        if (!ref) throw SheetError("シート[" + m_part + "]のセル番地が壊れています。");
-        col_no = ref->column;
-      }
-      next_col = col_no + 1;
-      Cell& cell = row.cells[col_no];
-      cell.style = static_cast<unsigned>(std::atoi(attr(c, "s").c_str()));
-      cell.type = attr(c, "t");
-      cell.extra_attrs = other_attrs(c, {"r", "s", "t"});
-      if (xmlNode* v = first_child(c, "v")) cell.value = text_of(v);
-      if (xmlNode* is = first_child(c, "is")) cell.inline_xml = dump_node(m_doc.get(), is);
-      if (xmlNode* f = first_child(c, "f")) {
-        cell.has_formula = true;
-        cell.formula = text_of(f);
-        if (attr(f, "t") == "shared") {
-          // Shared formulas become plain ones: each cell holds its own.
-          std::string si = attr(f, "si");
-          if (!cell.formula.empty()) shared[si] = {{row_no, col_no}, cell.formula};
-          else if (auto it = shared.find(si); it != shared.end())
-            cell.formula = shift_relative(it->second.formula, row_no - it->second.at.row, col_no - it->second.at.column);
-        } else if (attr(f, "t") == "array") {
-          auto area = parse_range(has_attr(f, "ref") ? attr(f, "ref") : cell_name({row_no, col_no}));
-          if (!area) throw SheetError("シート[" + m_part + "]の配列数式の範囲が壊れています。");
-          cell.array_rows = area->rows();
-          cell.array_columns = area->columns();
-          cell.formula_attrs = other_attrs(f, {"ref"});
-        } else {
-          cell.formula_attrs = other_attrs(f, {});
+  auto take_rows = [&](xmlDoc* doc, xmlNode* parent) {
+    for (xmlNode* r : children(parent, "row")) {
+      int row_no = has_attr(r, "r") ? std::atoi(attr(r, "r").c_str()) : next_row;
+      if (row_no < 1 || row_no > kMaxRow) throw SheetError("シート[" + m_part + "]の行番号が壊れています。");
+      next_row = row_no + 1;
+      Row& row = m_rows[row_no];
+      if (has_attr(r, "ht")) row.height = std::strtod(attr(r, "ht").c_str(), nullptr);
+      row.attrs = other_attrs(r, {"r", "spans", "ht", "customHeight"});
+      int next_col = 1;
+      for (xmlNode* c : children(r, "c")) {
+        int col_no = next_col;
+        if (has_attr(c, "r")) {
+          auto ref = parse_cell(attr(c, "r"));
+          if (!ref) throw SheetError("シート[" + m_part + "]のセル番地が壊れています。");
+          col_no = ref->column;
+        }
+        next_col = col_no + 1;
+        Cell& cell = row.cells[col_no];
+        cell.style = static_cast<unsigned>(std::atoi(attr(c, "s").c_str()));
+        cell.type = attr(c, "t");
+        cell.extra_attrs = other_attrs(c, {"r", "s", "t"});
+        if (xmlNode* v = first_child(c, "v")) cell.value = text_of(v);
+        if (xmlNode* is = first_child(c, "is")) cell.inline_xml = dump_node(doc, is);
+        if (xmlNode* f = first_child(c, "f")) {
+          cell.has_formula = true;
+          cell.formula = text_of(f);
+          if (attr(f, "t") == "shared") {
+            // Shared formulas become plain ones: each cell holds its own.
+            std::string si = attr(f, "si");
+            if (!cell.formula.empty()) shared[si] = {{row_no, col_no}, cell.formula};
+            else if (auto it = shared.find(si); it != shared.end())
+              cell.formula = shift_relative(it->second.formula, row_no - it->second.at.row, col_no - it->second.at.column);
+          } else if (attr(f, "t") == "array") {
+            auto area = parse_range(has_attr(f, "ref") ? attr(f, "ref") : cell_name({row_no, col_no}));
+            if (!area) throw SheetError("シート[" + m_part + "]の配列数式の範囲が壊れています。");
+            cell.array_rows = area->rows();
+            cell.array_columns = area->columns();
+            cell.formula_attrs = other_attrs(f, {"ref"});
+          } else {
+            cell.formula_attrs = other_attrs(f, {});
+          }
         }
       }
+    }
+  };
+  take_rows(m_doc.get(), data);
+  if (rows.found) {
+    // Each piece ends after a row, and is read under the namespaces in
+    // force where the rows stood.
+    const std::string decls = namespace_declarations(data), row_end = "</" + rows.prefix + "row>";
+    constexpr size_t kPieceBytes = size_t{1} << 20;
+    for (size_t at = rows.body_begin; at < rows.body_end;) {
+      size_t cut = at + kPieceBytes < rows.body_end ? xml.find(row_end, at + kPieceBytes) : std::string::npos;
+      cut = cut == std::string::npos || cut >= rows.body_end ? rows.body_end : cut + row_end.size();
+      std::string piece = "<rows" + decls + ">";
+      piece.append(xml, at, cut - at);
+      piece += "</rows>";
+      XmlDocPtr part = parse_xml(piece, m_part);
+      take_rows(part.get(), xmlDocGetRootElement(part.get()));
+      at = cut;
     }
   }
   xmlNode* kids = data->children;
