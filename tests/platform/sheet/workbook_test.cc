@@ -193,6 +193,45 @@ TEST_F(WorkbookTest, FormulaResultsOfALargeComputedCopyAreKept) {
   }
 }
 
+// A sheet of several megabytes, written with a namespace prefix, is read
+// a piece at a time: rows on either side of the pieces' ends keep their
+// values, inline strings and the shared formula that spans them all.
+TEST_F(WorkbookTest, ALargePrefixedSheetIsReadWhole) {
+  constexpr int kRows = 60000;
+  std::string large = path("large.xlsx");
+  {
+    std::ifstream in(m_layout, std::ios::binary);
+    ZipPackage package(std::string((std::istreambuf_iterator<char>(in)), {}));
+    std::string sheet = "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>";
+    for (int r = 1; r <= kRows; ++r) {
+      std::string n = std::to_string(r);
+      sheet += "<x:row r=\"" + n + "\"><x:c r=\"A" + n + "\"><x:v>" + n + "</x:v></x:c><x:c r=\"B" + n +
+               "\" t=\"inlineStr\"><x:is><x:t>t" + n + "</x:t></x:is></x:c><x:c r=\"C" + n + "\">" +
+               (r == 1 ? "<x:f t=\"shared\" ref=\"C1:C" + std::to_string(kRows) + "\" si=\"0\">A1*2</x:f>"
+                       : std::string("<x:f t=\"shared\" si=\"0\"/>")) +
+               "</x:c></x:row>";
+    }
+    sheet += "</x:sheetData></x:worksheet>";
+    ASSERT_GT(sheet.size(), size_t{4} << 20);
+    package.write("xl/worksheets/sheet1.xml", sheet);
+    package.save(large);
+  }
+  auto book = Workbook::open(large, "");
+  Worksheet& ws = book->active_sheet();
+  ASSERT_EQ(ws.rows().size(), static_cast<size_t>(kRows));
+  for (int r = 1; r <= kRows; ++r) {
+    const Cell* a = ws.cell(r, 1);
+    const Cell* b = ws.cell(r, 2);
+    const Cell* c = ws.cell(r, 3);
+    ASSERT_TRUE(a && b && c) << r;
+    ASSERT_EQ(a->value, std::to_string(r));
+    ASSERT_NE(b->inline_xml.str().find(">t" + std::to_string(r) + "<"), std::string::npos) << r;
+    ASSERT_EQ(c->formula.str(), "A" + std::to_string(r) + "*2");
+  }
+  book->save_as(path("out.xlsx"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!B" + std::to_string(kRows) + " s t" + std::to_string(kRows)));
+}
+
 TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
