@@ -9,11 +9,17 @@
 //   handed to a folder printer) beside LibreOffice converting the same
 //   workbook to PDF by itself (goal: <= 1.2), in alternating pairs, and
 //   what the print step takes beyond the conversion.
+// - The peak memory of jobs with styles of 20,000, 100,000 and 200,000
+//   rows x 20 columns and 1,000,000 rows x 2, each in a process of its own
+//   (goal: 200,000 x 20 within 1 GB, growing no faster than the cells),
+//   beside openpyxl's peak and time for the 200,000 rows.
 //
 // The machine's load and cores are printed beside the ratios: the office
 // program's start-up dominates the print path and suffers most from a
 // busy machine.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,19 +49,19 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr int kRows = 20000, kColumns = 20, kPrintRows = 2000, kPrintColumns = 10;
+constexpr int kRows = 20000, kColumns = 20, kPrintRows = 2000, kPrintColumns = 10, kBigRows = 200000;
 
 std::map<std::string, std::string> g_load_after;  // benchmark -> the load when it ended
 
 std::string tool(const std::string& args) { return testsupport::run_sheet_tool(args); }
 
-// The job file: every cell a DAT record, the styles as CBO/CBS and CFO;
-// with `keep_footers`, column A of each page's last row (the layout's SUM
-// footer) gets no value.
-std::string job_text(int rows, int columns, bool keep_footers = false) {
+// The job file's rows first to last: every cell a DAT record, the styles
+// as CBO/CBS and CFO; with `keep_footers`, column A of each page's last row
+// (the layout's SUM footer) gets no value.
+std::string job_rows(int first, int last, int columns, bool keep_footers = false) {
   std::string s;
   char line[128];
-  for (int r = 1; r <= rows; ++r) {
+  for (int r = first; r <= last; ++r) {
     std::snprintf(line, sizeof line, "CBO,%d,1,%d,1,9\t\r\nCBS,%d,1,%d,1,1\t\r\nCFO,%d,2,3\t\r\n", r, r, r, r, r);
     s += line;
     for (int c = 1; c <= columns; ++c) {
@@ -65,6 +72,17 @@ std::string job_text(int rows, int columns, bool keep_footers = false) {
     }
   }
   return s;
+}
+
+std::string job_text(int rows, int columns, bool keep_footers = false) {
+  return job_rows(1, rows, columns, keep_footers);
+}
+
+// A job file of many rows, written in pieces: the benchmark process stays
+// small before it forks the run it measures.
+void write_job(const stdfs::path& file, int rows, int columns) {
+  std::ofstream out(file, std::ios::binary);
+  for (int first = 1; first <= rows; first += 1000) out << job_rows(first, std::min(rows, first + 999), columns);
 }
 
 // A job folder on a drive of its own, the settings and a folder printer.
@@ -78,8 +96,10 @@ class JobPlace {
     stdfs::create_directories(*platform::fs::to_native("C:\\PRINTOUT"));
     platform::profile::declare_printer({"Sheets", "YPDF", "C:\\PRINTOUT\\"});
     platform::profile::set_default_printer("Sheets");
-    // The office program's profiles of this run, warmed by the first use.
+    // The office program's profiles of this run, warmed by the first use;
+    // its caches and settings stay out of the user's home.
     setenv("XDG_CACHE_HOME", (m_drives.root() / "cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_drives.root() / "config").c_str(), 1);
   }
   ~JobPlace() { platform::settings::clear_overrides(); }
   const stdfs::path& folder() const { return m_folder; }
@@ -137,6 +157,77 @@ void OpenpyxlWrite(benchmark::State& state) {
 }
 BENCHMARK(OpenpyxlWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// Peak resident memory of whole jobs with styles, each run in a child
+// process of its own (getrusage of the child), growing from 20,000 to
+// 200,000 rows of 20 columns, beside openpyxl writing the 200,000 rows.
+struct PeakFigures {
+  int rows = 0, columns = 0;
+  long peak_kb = -1;  // -1: the run failed or showed a message
+  double ms = 0;
+  long before_kb = 0;  // the benchmark process when it forked
+};
+std::vector<PeakFigures> g_peaks;
+struct OpenpyxlPeak {
+  double ms = 0;
+  long peak_kb = -1;
+} g_openpyxl_peak;
+
+long resident_kb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+double now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+PeakFigures job_peak(int rows, int columns) {
+  JobPlace place;
+  tool("layout '" + (place.folder() / "OUT.lay").string() + "' 10 " + std::to_string(columns) + " noformula");
+  write_job(place.folder() / "OUT.txt", rows, columns);
+  PeakFigures f;
+  f.rows = rows;
+  f.columns = columns;
+  f.before_kb = resident_kb();
+  const double start = now_ms();
+  pid_t pid = fork();
+  if (pid == 0) {
+    XlsJob j = place.job(1, columns);
+    Tabulo32XlsCreate(0, "bench", &j);
+    _exit(place.quiet() ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    f.peak_kb = usage.ru_maxrss;
+  f.ms = now_ms() - start;
+  return f;
+}
+
+void JobMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    g_peaks.clear();
+    // A dealer's whole parts list: a million rows of two columns.
+    for (auto [rows, columns] : {std::pair{20000, kColumns}, {100000, kColumns}, {1000000, 2}, {kBigRows, kColumns}}) {
+      g_peaks.push_back(job_peak(rows, columns));
+      if (g_peaks.back().peak_kb < 0) state.SkipWithError("a job failed");
+    }
+    std::string out = (stdfs::temp_directory_path() / ("openpyxl-peak-" + std::to_string(::getpid()) + ".xlsx")).string();
+    std::string said = tool("bench '" + out + "' " + std::to_string(kBigRows) + " " + std::to_string(kColumns));
+    stdfs::remove(out);
+    char* rest = nullptr;
+    g_openpyxl_peak.ms = std::strtod(said.c_str(), &rest) * 1e3;
+    g_openpyxl_peak.peak_kb = std::strtol(rest, nullptr, 10);
+    state.SetIterationTime(g_peaks.back().ms / 1e3);
+  }
+  g_load_after["JobMemory"] = bench::machine_load();
+}
+BENCHMARK(JobMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // A 2,000-row result, made once by a job.
 void make_print_result(JobPlace& place) {
   std::string layout = (place.folder() / "OUT.lay").string();
@@ -149,11 +240,6 @@ void make_print_result(JobPlace& place) {
 // Elapsed milliseconds of `work`.
 template <class Work>
 double elapsed_ms(Work&& work) {
-  auto now_ms = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-  };
   const double start = now_ms();
   work();
   return now_ms() - start;
@@ -252,6 +338,24 @@ int main(int argc, char** argv) {
       if (double ours = reporter.time_of(std::string(name) + "/iterations:3"); ours > 0)
         std::printf("%-44s %9.1f %9.1f %6.2f  %s\n", what, ours, base, ours / base, g_load_after[name].c_str());
     std::printf("%-44s %9s %9.1f %6s  %s\n", "openpyxl", "", base, "", g_load_after["OpenpyxlWrite"].c_str());
+  }
+  if (!g_peaks.empty()) {
+    std::printf("\n%-44s %9s %9s %9s %9s\n", "peak memory of a job with styles", "ms", "peak MB", "B/cell",
+                "goal MB");
+    for (const auto& f : g_peaks)
+      std::printf("%-44s %9.1f %9.1f %9.1f %9s\n",
+                  (std::to_string(f.rows) + " rows x " + std::to_string(f.columns)).c_str(), f.ms,
+                  f.peak_kb / 1024.0, f.peak_kb * 1024.0 / (double(f.rows) * f.columns),
+                  f.rows == kBigRows ? "1024" : "");
+    std::printf("%-44s %9.1f %9.1f %9.1f\n", ("openpyxl, " + std::to_string(kBigRows) + " rows x 20").c_str(),
+                g_openpyxl_peak.ms, g_openpyxl_peak.peak_kb / 1024.0,
+                g_openpyxl_peak.peak_kb * 1024.0 / (double(kBigRows) * kColumns));
+    const PeakFigures& big = g_peaks.back();
+    if (g_openpyxl_peak.ms > 0 && big.peak_kb > 0)
+      std::printf("%d rows: time ratio %.2f (goal <= 0.5), peak ratio %.2f (goal <= 0.5); benchmark process %.1f MB "
+                  "when it forked\n%s\n",
+                  kBigRows, big.ms / g_openpyxl_peak.ms, double(big.peak_kb) / g_openpyxl_peak.peak_kb,
+                  big.before_kb / 1024.0, g_load_after["JobMemory"].c_str());
   }
   if (g_print.ours > 0 && g_print.alone > 0) {
     std::printf("\n%-44s %9s %9s %6s\n", "printing a 2,000-row result (medians of 5)", "ms", "soffice", "ratio");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/util/runtime/interrupt_dlg_box.h"
 #include "common/util/runtime/message_pump.h"
@@ -30,22 +31,29 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-// A folder of its own in the temporary folder, removed with what it holds.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (stdfs::temp_directory_path() / "tabulo32-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!m_path.empty()) stdfs::remove_all(m_path, ec);
-  }
-  const std::string& path() const { return m_path; }
+// Previews older than this are shown no more.
+constexpr auto kPreviewLife = std::chrono::hours(24);
 
- private:
-  std::string m_path;
-};
+// The name of this process's previews in the preview folder.
+std::string preview_prefix() { return "p" + std::to_string(::getpid()) + "-"; }
+
+// A new folder for one preview. This process's earlier previews and any a
+// day old go first; others' recent ones stay.
+std::string own_preview_folder() {
+  const stdfs::path base = user_folder("preview");
+  const std::string mine = preview_prefix();
+  const auto now = stdfs::file_time_type::clock::now();
+  std::error_code ec;
+  std::vector<stdfs::path> gone;
+  for (const auto& entry : stdfs::directory_iterator(base, ec)) {
+    std::string name = entry.path().filename().string();
+    auto written = entry.last_write_time(ec);
+    if (name.rfind(mine, 0) == 0 || (!ec && now - written > kPreviewLife)) gone.push_back(entry.path());
+  }
+  for (const auto& p : gone) stdfs::remove_all(p, ec);
+  std::string pattern = (base / (mine + "XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 }  // namespace
 
@@ -82,6 +90,8 @@ std::optional<std::string> XlsRun::render_pages(sheet::Workbook& book, const std
   std::string stem = stdfs::path(platform::fs::to_native(m_names.base).value_or("Tabulo32")).filename().string();
   std::string copy = (stdfs::path(folder) / (stem.empty() ? "Tabulo32" : stem)).string() + ".xlsx";
   try {
+    // The results come from the cells as they are, not as last saved.
+    book.drop_results();
     book.show_only(book.active_sheet());
     book.save_as(copy);
   } catch (const sheet::SheetError& e) {
@@ -108,11 +118,11 @@ bool XlsRun::preview() {
   if (!book) return false;
   auto viewer = platform::proc::associated_program(".pdf");
   if (!viewer) return show(msg::kNoViewer), false;
-  // The preview stays in this user's folder until the next one replaces
-  // it: a viewer may hand the file to one already running and end at once.
-  std::string folder = user_folder("preview");
-  std::error_code ec;
-  for (const auto& old : stdfs::directory_iterator(folder, ec)) stdfs::remove_all(old.path(), ec);
+  // Each preview has a folder of its own in this user's preview folder,
+  // kept after the viewer ends (a viewer may hand the file to one already
+  // running and end at once): another process may still show its own.
+  std::string folder = own_preview_folder();
+  if (folder.empty()) return show(msg::kRenderFailed), false;
   auto pdf = render_pages(*book, folder);
   if (!pdf) return false;
   int error = 0;
@@ -124,6 +134,8 @@ bool XlsRun::preview() {
 }
 
 void XlsRun::print() {
+  // A control-code printer takes its codes only: no page goes to it.
+  if (auto name = control_code_default_printer()) return show_about(msg::kControlCodePrinter, *name);
   auto book = open_book(m_names.result);
   if (!book) return;
   try {
@@ -141,7 +153,7 @@ void XlsRun::print() {
     show(msg::fill(msg::kSheetFault, {m_names.result, e.what()}));
     return;
   }
-  TempFolder folder;
+  TempFolder folder("tabulo32-");
   if (folder.path().empty()) return show(msg::kPrintFailed);
   auto pdf = render_pages(*book, folder.path());
   if (!pdf) return;

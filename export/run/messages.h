@@ -34,7 +34,11 @@ inline constexpr const char* kNoViewer = "プレビューを表示するプロ�
 inline constexpr const char* kNothingToPrint = "印刷する範囲がありません。";
 inline constexpr const char* kBadColumnNumber = "列番号[%d]は1～702の範囲で指定してください。";
 inline constexpr const char* kPrintFailed = "印刷出来ません。";
+inline constexpr const char* kControlCodePrinter =
+    "プリンタ[%s]は制御コードで印刷するプリンタです。\nブックのページは印刷出来ません。";
 inline constexpr const char* kRenderTitle = "ページを作成中";
+inline constexpr const char* kResultsMissing =
+    "数式の計算結果を保存出来ませんでした。\n(LibreOffice Calc: soffice)\n計算結果は、ブックを開いた時に計算されます。";
 inline constexpr const char* kRenderFailed = "ページを作成出来ません。\n(LibreOffice Calc: soffice)";
 
 // The text with each "%s" replaced by the next argument in turn.

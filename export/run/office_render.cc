@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/proc/spawn.h"
@@ -69,7 +71,43 @@ class ProfileLock {
   std::string m_profile;
 };
 
+// The program keeps a workbook's saved formula results unless told to
+// recalculate on load; results must come from the cells as they are.
+void always_recalculate(const std::string& profile) {
+  static const char* kItem =
+      "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+      "oor:op=\"fuse\"><value>0</value></prop></item>\n";
+  stdfs::path file = stdfs::path(profile) / "user" / "registrymodifications.xcu";
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  if (text.find("OOXMLRecalcMode\" oor:op=\"fuse\"><value>0<") != std::string::npos) return;
+  size_t end = text.rfind("</oor:items>");
+  if (end == std::string::npos) {
+    text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "</oor:items>\n";
+    end = text.rfind("</oor:items>");
+  }
+  text.insert(end, kItem);
+  std::error_code ec;
+  stdfs::create_directories(file.parent_path(), ec);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
 }  // namespace
+
+TempFolder::TempFolder(const std::string& prefix) {
+  std::string pattern = (stdfs::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (mkdtemp(pattern.data())) m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  if (!m_path.empty()) stdfs::remove_all(m_path, ec);
+}
 
 std::string user_folder(const std::string& name) {
   const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -89,13 +127,19 @@ std::optional<std::string> office_convert(const std::string& native_book, const 
                                           const std::function<bool()>& cancelled) {
   ProfileLock lock(pump, cancelled);
   if (lock.profile().empty()) return std::nullopt;
+  always_recalculate(lock.profile());
+  // The program's own temporary files go to a folder of this conversion,
+  // removed afterwards however the program ended.
+  TempFolder temp("tabulo32-office-");
+  if (temp.path().empty()) return std::nullopt;
   stdfs::path made = stdfs::path(out_folder) / stdfs::path(native_book).stem();
   made += "." + format;
   std::error_code ec;
   stdfs::remove(made, ec);
   auto process = platform::proc::Process::start(
-      {"soffice", "-env:UserInstallation=" + file_url(lock.profile()), "--headless", "--norestore", "--nolockcheck",
-       "--nodefault", "--nologo", "--convert-to", format, "--outdir", out_folder, native_book},
+      {"/usr/bin/env", "TMPDIR=" + temp.path(), "soffice", "-env:UserInstallation=" + file_url(lock.profile()),
+       "--headless", "--norestore", "--nolockcheck", "--nodefault", "--nologo", "--convert-to", format, "--outdir",
+       out_folder, native_book},
       nullptr, {.folder = "", .quiet = true});
   if (!process) return std::nullopt;
   bool stopped = false;
@@ -106,7 +150,10 @@ std::optional<std::string> office_convert(const std::string& native_book, const 
       ::kill(process->pid(), SIGTERM);
     }
   });
-  if (stopped || code != 0 || !stdfs::is_regular_file(made, ec) || stdfs::file_size(made, ec) == 0) return std::nullopt;
+  if (stopped || code != 0 || !stdfs::is_regular_file(made, ec) || stdfs::file_size(made, ec) == 0) {
+    stdfs::remove(made, ec);
+    return std::nullopt;
+  }
   return made.string();
 }
 

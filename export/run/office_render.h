@@ -13,6 +13,20 @@
 
 namespace yorb::tabulo {
 
+// A new folder in the temporary folder, named from `prefix`, removed with
+// what it holds; path() is empty when it could not be made.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
 // The folder of this user for the module's own files (created).
 std::string user_folder(const std::string& name);
 

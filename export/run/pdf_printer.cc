@@ -11,11 +11,25 @@
 
 namespace yorb::tabulo {
 
-bool print_pdf(const std::string& pdf_native_path, const std::string& title) {
+namespace {
+
+std::optional<platform::print::PrinterInfo> default_printer() {
   auto device = platform::profile::split_device_line(platform::profile::default_printer_device());
-  if (device.empty() || device[0].empty()) return false;
-  auto printer = platform::print::open_printer(device[0]);
-  if (!printer) return false;
+  if (device.empty() || device[0].empty()) return std::nullopt;
+  return platform::print::open_printer(device[0]);
+}
+
+}  // namespace
+
+std::optional<std::string> control_code_default_printer() {
+  auto printer = default_printer();
+  if (printer && platform::print::control_code_driver(printer->driver)) return printer->name;
+  return std::nullopt;
+}
+
+bool print_pdf(const std::string& pdf_native_path, const std::string& title) {
+  auto printer = default_printer();
+  if (!printer || platform::print::control_code_driver(printer->driver)) return false;
   auto port = platform::print::parse_port(printer->port);
   if (!port) return false;
   std::ifstream in(pdf_native_path, std::ios::binary);

@@ -2,8 +2,6 @@
 // workbook, passes 2 and 3 and the result.
 #include "export/run/xls_run.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -84,22 +82,29 @@ bool XlsRun::delete_file(const std::string& path, const char* fault) {
   return true;
 }
 
-void XlsRun::compute_results(sheet::Workbook& book) {
-  if (!book.has_formulas()) return;
-  std::string folder = (std::filesystem::temp_directory_path() / "tabulo32-calc-XXXXXX").string();
-  if (!mkdtemp(folder.data())) return;
-  try {
-    std::string copy = folder + "/book.xlsx";
-    book.save_as(copy);
-    std::filesystem::create_directory(folder + "/out");
-    if (auto done = office_convert(copy, "xlsx", folder + "/out", [&] { MessageQueue(m_owner); }))
-      book.take_results(*done);
-  } catch (const sheet::SheetError&) {
-    // The reader computes them on load as before.
-  } catch (const std::filesystem::filesystem_error&) {
+bool XlsRun::compute_results(sheet::Workbook& book, const std::function<bool()>& cancelled) {
+  // No saved result survives: a layout's were computed from other cells.
+  book.drop_results();
+  if (!book.has_formulas()) return true;
+  bool taken = false;
+  {
+    TempFolder folder("tabulo32-calc-");
+    try {
+      if (folder.path().empty()) throw sheet::SheetError("");
+      std::string copy = folder.path() + "/book.xlsx";
+      book.save_as(copy);
+      std::filesystem::create_directory(folder.path() + "/out");
+      if (auto done = office_convert(copy, "xlsx", folder.path() + "/out", [&] { MessageQueue(m_owner); }, cancelled)) {
+        book.take_results(*done);
+        taken = true;
+      }
+    } catch (const sheet::SheetError&) {
+    } catch (const std::filesystem::filesystem_error&) {
+    }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  if (!taken && cancelled && cancelled()) return false;
+  if (!taken) show(msg::kResultsMissing);
+  return true;
 }
 
 bool XlsRun::build(CInterruptDlgBox& progress) {
@@ -129,7 +134,9 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
   if (!lay_out_pages(*book, file, progress)) return false;
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!delete_file(m_names.temp, msg::kDeleteFault1) || !save_book(*book, m_names.temp)) return false;
-  book.reset();
+  // The formats and values go on the book in memory, which holds what the
+  // intermediate workbook was saved from: reading a large sheet back would
+  // hold it twice.
   // From here on a run that ends early leaves no intermediate workbook.
   struct TempRemover {
     std::optional<std::filesystem::path> path;
@@ -139,14 +146,15 @@ bool XlsRun::build(CInterruptDlgBox& progress) {
     }
   } temp_remover{platform::fs::to_native(m_names.temp)};
 
-  book = open_book(m_names.temp);
-  if (!book) return false;
   if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
   if (!apply_formats(*book, file, progress)) return false;
   if (!file.close()) return show_about(msg::kCannotClose, m_names.job), false;
   if (!file.open()) return show_about(msg::kCannotOpen, m_names.job), false;
   if (!apply_values(*book, file, progress)) return false;
-  compute_results(*book);
+  // Cancel during the calculation keeps the old result; one in pass 1
+  // has closed the box already.
+  const bool cancelled_before = progress.m_interrupted != 0;
+  if (!compute_results(*book, [&] { return !cancelled_before && progress.m_interrupted != 0; })) return false;
   if (!progress.m_interrupted) {
     progress.destroy();
     if (m_owner) {

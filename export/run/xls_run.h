@@ -5,6 +5,7 @@
 // Calling thread: the user-interface thread of the owner window. Runs must
 // not overlap (the progress dialog and ColumnCharN are shared).
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,11 @@ class XlsRun {
   // The active sheet's pages as a PDF in `folder`, laid out by the office
   // program, with a progress box; nullopt after the message.
   std::optional<std::string> render_pages(platform::sheet::Workbook& book, const std::string& folder);
-  // The formulas' results, computed by the office program, kept in the
-  // workbook for every reader; left to the reader when it cannot run.
-  void compute_results(platform::sheet::Workbook& book);
+  // The formulas' results, computed by the office program from the
+  // workbook's own cells, kept in it for every reader. When the program
+  // cannot run, a warning says the results are missing (readers that
+  // calculate compute them on load); false when `cancelled` stopped it.
+  bool compute_results(platform::sheet::Workbook& book, const std::function<bool()>& cancelled);
 
   std::unique_ptr<platform::sheet::Workbook> open_book(const std::string& path);
   bool save_book(platform::sheet::Workbook& book, const std::string& path);

@@ -117,13 +117,20 @@ bool same_sheet(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
+std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite, const RangeRewriter& ranges) {
   std::string out;
   out.reserve(f.size() + 8);
   std::string sheet;        // named by the last "name!" met
   bool sheet_named = false;  // ... right in front of this token
   std::string range_sheet;  // the sheet of "Sheet2!A1:" carried to its end
   bool in_range = false;
+  size_t prefix_at = 0;  // where "name!" in front of this token starts in out
+  // A reference that is gone is #REF! alone: readers take "Sheet2!#REF!"
+  // for no reference at all.
+  auto gone = [&] {
+    if (sheet_named) out.resize(prefix_at);
+    out += "#REF!";
+  };
   // "Sheet1:Sheet3!" and "[1]Sheet1!" name no one sheet.
   auto name_sheet = [&](size_t at, std::string name) {
     bool three_d = name.find(':') != std::string::npos || (at > 0 && (f[at - 1] == ':' || f[at - 1] == ']'));
@@ -147,6 +154,7 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
         ++j;
       }
       std::string_view quoted = f.substr(i, j - i);
+      prefix_at = out.size();
       out.append(quoted);
       in_range = false;
       if (c == '\'' && j < f.size() && f[j] == '!') {
@@ -173,6 +181,7 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
       while (j < f.size() && is_name_char(f[j])) ++j;
       std::string_view token = f.substr(i, j - i);
       if (j < f.size() && f[j] == '!') {
+        prefix_at = out.size();
         out.append(token);
         out += '!';
         name_sheet(i, std::string(token));
@@ -184,8 +193,23 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite) {
       if (!(j < f.size() && f[j] == '(') && split_ref(token, ref)) {
         // The end of a range names the sheet of its start.
         ref.sheet = sheet_named ? sheet : in_range ? range_sheet : std::string();
+        if (ranges && !in_range && j < f.size() && f[j] == ':') {
+          size_t k = j + 1;
+          while (k < f.size() && is_name_char(f[k])) ++k;
+          FormulaRef end{};
+          if (!(k < f.size() && (f[k] == '(' || f[k] == '!')) && split_ref(f.substr(j + 1, k - j - 1), end)) {
+            end.sheet = ref.sheet;
+            auto moved = ranges(ref, end);
+            if (moved) out += ref_text(ref, moved->first) + ":" + ref_text(end, moved->second);
+            else gone();
+            sheet_named = false;
+            i = k;
+            continue;
+          }
+        }
         auto moved = rewrite(ref);
-        out += moved ? ref_text(ref, *moved) : std::string("#REF!");
+        if (moved) out += ref_text(ref, *moved);
+        else gone();
         in_range = j < f.size() && f[j] == ':' && !in_range;
         if (in_range) {
           range_sheet = ref.sheet;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::sheet {
 
@@ -56,11 +57,18 @@ struct FormulaRef {
   std::string sheet;
 };
 using RefRewriter = std::function<std::optional<CellRef>(const FormulaRef&)>;
+// A range met in a formula ("A1:B5"), by its two corners as written (the
+// end takes the sheet of the start). The rewriter answers the corners'
+// new positions in the same order, or nullopt when the whole range is
+// gone (the range becomes one #REF!).
+using RangeRewriter =
+    std::function<std::optional<std::pair<CellRef, CellRef>>(const FormulaRef& start, const FormulaRef& end)>;
 
 // Rewrites every A1 reference of `formula` (UTF-8, without the leading
 // "="), leaving text in quotes, sheet names in quotes and function and
-// defined names alone.
-std::string rewrite_refs(std::string_view formula, const RefRewriter& rewrite);
+// defined names alone. With `ranges`, a range goes to it whole; without,
+// each corner goes to `rewrite` on its own.
+std::string rewrite_refs(std::string_view formula, const RefRewriter& rewrite, const RangeRewriter& ranges = nullptr);
 
 // Whether a sheet name of a reference names `sheet` (the application
 // compares them without regard to case).

@@ -3,6 +3,7 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -98,7 +99,17 @@ void read_sheet(const std::string& bytes, const std::string& part, CellReader& r
   std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlCreatePushParserCtxt(&sax, &reader, nullptr, 0, nullptr));
   if (!parser) throw SheetError("ブックの部品[" + part + "]が壊れています。");
   xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
-  int failed = xmlParseChunk(parser.get(), bytes.data(), static_cast<int>(bytes.size()), 1);
+  // In pieces: the parser refuses one chunk of a large sheet whole (more
+  // than it looks ahead in), where it reads the same bytes piece by piece.
+  constexpr size_t kPiece = size_t{1} << 18;
+  int failed = 0;
+  for (size_t at = 0; !failed;) {
+    size_t n = std::min(kPiece, bytes.size() - at);
+    bool last = at + n == bytes.size();
+    failed = xmlParseChunk(parser.get(), bytes.data() + at, static_cast<int>(n), last ? 1 : 0);
+    at += n;
+    if (last) break;
+  }
   if (failed || !parser->wellFormed) throw SheetError("ブックの部品[" + part + "]が壊れています。");
   if (reader.dtd) throw SheetError("ブックの部品[" + part + "]にDTDがあります。");
 }

@@ -96,8 +96,10 @@ std::string format_code_of_local(std::string_view code) {
       out += '"';
       i = end;
     } else {
-      // Era (g, e) and weekday (aaa) codes are Japanese ones.
-      if (c == 'g' || c == 'e' || code.compare(i, 3, "aaa") == 0) japanese_codes = true;
+      // Era (g, e) and weekday (aaa) codes are Japanese ones; an "e" with
+      // a sign after it is an exponent.
+      bool exponent = c == 'e' && i + 1 < code.size() && (code[i + 1] == '+' || code[i + 1] == '-');
+      if (c == 'g' || (c == 'e' && !exponent) || code.compare(i, 3, "aaa") == 0) japanese_codes = true;
       out += c;
       ++i;
     }

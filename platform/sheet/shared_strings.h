@@ -1,7 +1,9 @@
 // The workbook's shared string table: strings read by index, new strings
 // appended once each.
 #pragma once
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,14 +28,18 @@ class SharedStrings {
  private:
   ZipPackage& m_package;
   std::string m_part;
-  std::vector<std::string> m_items;  // each <si> as written, for saving
-  std::vector<std::string> m_texts;  // its plain text
-  std::unordered_map<std::string, size_t> m_index;
+  // Each original <si> as written, for saving; the strings added after
+  // them are written from their text.
+  std::vector<std::string> m_items;
+  std::deque<std::string> m_texts;  // each entry's plain text (stays in place)
+  std::unordered_map<std::string_view, size_t> m_index;  // into m_texts
   std::string m_namespace;  // extra declaration for a prefixed original
   size_t m_added = 0;
 };
 
 // Escapes text for element content or a double-quoted attribute.
 void append_xml_escaped(std::string& out, std::string_view text);
+// The bytes append_xml_escaped writes for `text`.
+size_t xml_escaped_size(std::string_view text);
 
 }  // namespace platform::sheet

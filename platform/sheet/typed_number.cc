@@ -1,6 +1,7 @@
 // The typed-number reading of cell texts.
 #include "platform/sheet/typed_number.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/codepage/sjis.h"
@@ -199,6 +200,8 @@ std::optional<TypedNumber> read_typed_number(std::string_view sjis) {
 
   TypedNumber n;
   n.value = std::strtod(plain.c_str(), nullptr);
+  // Beyond a double's range the application keeps what was typed as text.
+  if (!std::isfinite(n.value)) return std::nullopt;
   if (percent) n.value /= 100;
   if (negative || parens) n.value = -n.value;
   if (percent) n.format = decimals ? "0.00%" : "0%";

@@ -146,15 +146,19 @@ void Workbook::set_print_area(const Worksheet& sheet, const std::string& area) {
   xmlNodeAddContent(node, BAD_CAST def.c_str());
 }
 
-void Workbook::rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite) {
+void Workbook::rewrite_names(const Worksheet& sheet, const RowShift& shift) {
   xmlNode* names = first_child(xmlDocGetRootElement(m_doc.get()), "definedNames");
   if (!names) return;
   // References that name this sheet move; others stay.
-  auto here = [&](const FormulaRef& r) -> std::optional<CellRef> {
-    return same_sheet(r.sheet, sheet.name_utf8()) ? rewrite(r) : CellRef{r.row, r.column};
+  auto cells = [&](const FormulaRef& r) -> std::optional<CellRef> {
+    return same_sheet(r.sheet, sheet.name_utf8()) ? shift_cell(shift, r) : CellRef{r.row, r.column};
+  };
+  auto ranges = [&](const FormulaRef& a, const FormulaRef& b) -> std::optional<std::pair<CellRef, CellRef>> {
+    if (!same_sheet(a.sheet, sheet.name_utf8())) return std::pair<CellRef, CellRef>{{a.row, a.column}, {b.row, b.column}};
+    return shift_range(shift, a, b);
   };
   for (xmlNode* d : children(names, "definedName")) {
-    std::string def = text_of(d), out = rewrite_refs(def, here);
+    std::string def = text_of(d), out = rewrite_refs(def, cells, ranges);
     if (out != def) {
       xmlNodeSetContent(d, nullptr);
       xmlNodeAddContent(d, BAD_CAST out.c_str());
@@ -189,6 +193,10 @@ void Workbook::take_results(const std::string& native_computed_path) {
   const auto results = read_formula_results(computed);
   for (auto& s : m_sheets)
     if (auto it = results.find(s->name_utf8()); it != results.end()) s->take_results(it->second);
+}
+
+void Workbook::drop_results() {
+  for (auto& s : m_sheets) s->drop_results();
 }
 
 void Workbook::save_as(const std::string& native_path) {

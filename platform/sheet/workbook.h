@@ -56,9 +56,12 @@ class Workbook {
   // (this one, recalculated and saved by an office program) holds them,
   // kept with the cells. Throws SheetError for a file that is no workbook.
   void take_results(const std::string& native_computed_path);
+  // Forgets the formulas' saved results (a layout's were computed from
+  // its author's cells, not these): readers compute them again.
+  void drop_results();
 
   // References to `sheet` in defined names move as its cells move.
-  void rewrite_names(const Worksheet& sheet, const RefRewriter& rewrite);
+  void rewrite_names(const Worksheet& sheet, const RowShift& shift);
 
  private:
   Workbook() = default;

@@ -1,6 +1,7 @@
 // Worksheet: reading and writing the sheet part, geometry and values.
 #include "platform/sheet/worksheet.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -62,6 +63,59 @@ std::string dump_node(xmlDoc* doc, xmlNode* node) {
   return s;
 }
 
+// Where the rows of a sheet part lie: the text between the sheetData
+// element's start and end tags, and the namespace prefix it is written
+// with ("" or "x:").
+struct SheetDataText {
+  bool found = false;
+  size_t body_begin = 0, body_end = 0;
+  std::string prefix;
+};
+
+SheetDataText find_sheet_data(const std::string& xml) {
+  SheetDataText t;
+  auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; };
+  for (size_t at = xml.find("sheetData"); at != std::string::npos; at = xml.find("sheetData", at + 1)) {
+    size_t open = at;
+    std::string prefix;
+    if (at > 0 && xml[at - 1] == ':') {
+      size_t b = at - 1;
+      while (b > 0 && name_char(xml[b - 1])) --b;
+      prefix = xml.substr(b, at - b);
+      open = b;
+    }
+    const size_t after = at + 9;
+    if (open == 0 || xml[open - 1] != '<' || after >= xml.size() || (name_char(xml[after]) || xml[after] == ':'))
+      continue;
+    size_t tag_end = xml.find('>', after);
+    if (tag_end == std::string::npos || xml[tag_end - 1] == '/') return t;  // none, or no rows
+    size_t close = xml.find("</" + prefix + "sheetData>", tag_end);
+    if (close == std::string::npos) return t;
+    t.found = true;
+    t.body_begin = tag_end + 1;
+    t.body_end = close;
+    t.prefix = prefix;
+    return t;
+  }
+  return t;
+}
+
+// The namespace declarations in force at `node`, as attributes.
+std::string namespace_declarations(xmlNode* node) {
+  std::map<std::string, std::string> in_force;  // prefix -> URI, the innermost kept
+  for (xmlNode* n = node; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (xmlNs* ns = n->nsDef; ns; ns = ns->next)
+      in_force.emplace(ns->prefix ? reinterpret_cast<const char*>(ns->prefix) : "",
+                       reinterpret_cast<const char*>(ns->href));
+  std::string out;
+  for (const auto& [prefix, uri] : in_force) {
+    out += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
+    append_xml_escaped(out, uri);
+    out += '"';
+  }
+  return out;
+}
+
 }  // namespace
 
 Worksheet::Worksheet(Workbook& book, std::string name_utf8, std::string part)
@@ -72,7 +126,11 @@ Worksheet::~Worksheet() = default;
 std::string Worksheet::name() const { return codepage::from_utf8(m_name); }
 
 void Worksheet::load() {
-  m_doc = parse_xml(m_book.package().read(m_part), m_part);
+  const std::string xml = m_book.package().read(m_part);
+  // The rows are read a piece at a time: a tree of a large sheet's rows at
+  // once takes many times its text.
+  const SheetDataText rows = find_sheet_data(xml);
+  m_doc = parse_xml(rows.found ? xml.substr(0, rows.body_begin) + xml.substr(rows.body_end) : xml, m_part);
   xmlNode* root = xmlDocGetRootElement(m_doc.get());
   if (xmlNode* fmt = first_child(root, "sheetFormatPr")) {
     if (has_attr(fmt, "defaultRowHeight")) m_default_row_height = std::strtod(attr(fmt, "defaultRowHeight").c_str(), nullptr);
@@ -94,47 +152,66 @@ void Worksheet::load() {
   };
   std::map<std::string, Shared> shared;
   int next_row = 1;
-  for (xmlNode* r : children(data, "row")) {
-    int row_no = has_attr(r, "r") ? std::atoi(attr(r, "r").c_str()) : next_row;
-    if (row_no < 1 || row_no > kMaxRow) throw SheetError("シート[" + m_part + "]の行番号が壊れています。");
-    next_row = row_no + 1;
-    Row& row = m_rows[row_no];
-    if (has_attr(r, "ht")) row.height = std::strtod(attr(r, "ht").c_str(), nullptr);
-    row.attrs = other_attrs(r, {"r", "spans", "ht", "customHeight"});
-    int next_col = 1;
-    for (xmlNode* c : children(r, "c")) {
-      int col_no = next_col;
-      if (has_attr(c, "r")) {
-        auto ref = parse_cell(attr(c, "r"));
-        if (!ref) throw SheetError("シート[" + m_part + "]のセル番地が壊れています。");
-        col_no = ref->column;
-      }
-      next_col = col_no + 1;
-      Cell& cell = row.cells[col_no];
-      cell.style = static_cast<unsigned>(std::atoi(attr(c, "s").c_str()));
-      cell.type = attr(c, "t");
-      cell.extra_attrs = other_attrs(c, {"r", "s", "t"});
-      if (xmlNode* v = first_child(c, "v")) cell.value = text_of(v);
-      if (xmlNode* is = first_child(c, "is")) cell.inline_xml = dump_node(m_doc.get(), is);
-      if (xmlNode* f = first_child(c, "f")) {
-        cell.has_formula = true;
-        cell.formula = text_of(f);
-        if (attr(f, "t") == "shared") {
-          // Shared formulas become plain ones: each cell holds its own.
-          std::string si = attr(f, "si");
-          if (!cell.formula.empty()) shared[si] = {{row_no, col_no}, cell.formula};
-          else if (auto it = shared.find(si); it != shared.end())
-            cell.formula = shift_relative(it->second.formula, row_no - it->second.at.row, col_no - it->second.at.column);
-        } else if (attr(f, "t") == "array") {
-          auto area = parse_range(has_attr(f, "ref") ? attr(f, "ref") : cell_name({row_no, col_no}));
-          if (!area) throw SheetError("シート[" + m_part + "]の配列数式の範囲が壊れています。");
-          cell.array_rows = area->rows();
-          cell.array_columns = area->columns();
-          cell.formula_attrs = other_attrs(f, {"ref"});
-        } else {
-          cell.formula_attrs = other_attrs(f, {});
+  auto take_rows = [&](xmlDoc* doc, xmlNode* parent) {
+    for (xmlNode* r : children(parent, "row")) {
+      int row_no = has_attr(r, "r") ? std::atoi(attr(r, "r").c_str()) : next_row;
+      if (row_no < 1 || row_no > kMaxRow) throw SheetError("シート[" + m_part + "]の行番号が壊れています。");
+      next_row = row_no + 1;
+      Row& row = m_rows[row_no];
+      if (has_attr(r, "ht")) row.height = std::strtod(attr(r, "ht").c_str(), nullptr);
+      row.attrs = other_attrs(r, {"r", "spans", "ht", "customHeight"});
+      int next_col = 1;
+      for (xmlNode* c : children(r, "c")) {
+        int col_no = next_col;
+        if (has_attr(c, "r")) {
+          auto ref = parse_cell(attr(c, "r"));
+          if (!ref) throw SheetError("シート[" + m_part + "]のセル番地が壊れています。");
+          col_no = ref->column;
+        }
+        next_col = col_no + 1;
+        Cell& cell = row.cells[col_no];
+        cell.style = static_cast<unsigned>(std::atoi(attr(c, "s").c_str()));
+        cell.type = attr(c, "t");
+        cell.extra_attrs = other_attrs(c, {"r", "s", "t"});
+        if (xmlNode* v = first_child(c, "v")) cell.value = text_of(v);
+        if (xmlNode* is = first_child(c, "is")) cell.inline_xml = dump_node(doc, is);
+        if (xmlNode* f = first_child(c, "f")) {
+          cell.has_formula = true;
+          cell.formula = text_of(f);
+          if (attr(f, "t") == "shared") {
+            // Shared formulas become plain ones: each cell holds its own.
+            std::string si = attr(f, "si");
+            if (!cell.formula.empty()) shared[si] = {{row_no, col_no}, cell.formula};
+            else if (auto it = shared.find(si); it != shared.end())
+              cell.formula = shift_relative(it->second.formula, row_no - it->second.at.row, col_no - it->second.at.column);
+          } else if (attr(f, "t") == "array") {
+            auto area = parse_range(has_attr(f, "ref") ? attr(f, "ref") : cell_name({row_no, col_no}));
+            if (!area) throw SheetError("シート[" + m_part + "]の配列数式の範囲が壊れています。");
+            cell.array_rows = area->rows();
+            cell.array_columns = area->columns();
+            cell.formula_attrs = other_attrs(f, {"ref"});
+          } else {
+            cell.formula_attrs = other_attrs(f, {});
+          }
         }
       }
+    }
+  };
+  take_rows(m_doc.get(), data);
+  if (rows.found) {
+    // Each piece ends after a row, and is read under the namespaces in
+    // force where the rows stood.
+    const std::string decls = namespace_declarations(data), row_end = "</" + rows.prefix + "row>";
+    constexpr size_t kPieceBytes = size_t{1} << 20;
+    for (size_t at = rows.body_begin; at < rows.body_end;) {
+      size_t cut = at + kPieceBytes < rows.body_end ? xml.find(row_end, at + kPieceBytes) : std::string::npos;
+      cut = cut == std::string::npos || cut >= rows.body_end ? rows.body_end : cut + row_end.size();
+      std::string piece = "<rows" + decls + ">";
+      piece.append(xml, at, cut - at);
+      piece += "</rows>";
+      XmlDocPtr part = parse_xml(piece, m_part);
+      take_rows(part.get(), xmlDocGetRootElement(part.get()));
+      at = cut;
     }
   }
   xmlNode* kids = data->children;
@@ -150,13 +227,34 @@ void Worksheet::load() {
   }
 }
 
-std::string Worksheet::serialize_rows(const std::string& ns) const {
+size_t Worksheet::rows_size_estimate(size_t ns) const {
+  // What serialize_rows writes, counted from above: numbers at their
+  // digits, text that may need escaping at six bytes a byte. The part is
+  // reserved once, so a large sheet is never copied to a larger buffer.
+  auto digits = [](uint64_t n) {
+    size_t d = 1;
+    while (n >= 10) n /= 10, ++d;
+    return d;
+  };
+  auto text = [](size_t n) { return 6 * n; };
+  size_t bytes = 0;
+  for (const auto& [row_no, row] : m_rows) {
+    bytes += 2 * ns + 24 + digits(static_cast<uint64_t>(row_no)) + 64 + row.attrs.str().size();
+    for (const auto& [col_no, c] : row.cells) {
+      bytes += 2 * ns + 24 + column_letters(col_no).size() + digits(static_cast<uint64_t>(row_no)) +
+               digits(c.style) + c.type.size() + c.extra_attrs.str().size() + c.inline_xml.str().size();
+      bytes += 2 * ns + 8 + (c.type.empty() || c.type == "s" ? c.value.size() : text(c.value.size()));
+      if (c.has_formula) bytes += 2 * ns + 48 + c.formula_attrs.str().size() + text(c.formula.str().size());
+    }
+  }
+  return bytes;
+}
+
+void Worksheet::serialize_rows(std::string& out, const std::string& ns) const {
   // Elements carry the prefix the part gives the main namespace, if any.
   const std::string row_tag = "<" + ns + "row r=\"", row_end = "</" + ns + "row>", cell_tag = "<" + ns + "c r=\"",
                     cell_end = "</" + ns + "c>", f_tag = "<" + ns + "f", f_end = "</" + ns + "f>",
                     v_tag = "<" + ns + "v>", v_end = "</" + ns + "v>";
-  std::string out;
-  out.reserve(m_rows.size() * 64);
   for (const auto& [row_no, row] : m_rows) {
     if (row.cells.empty() && row.height < 0 && row.attrs.empty()) continue;
     out += row_tag;
@@ -167,7 +265,7 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
       out += number_text(row.height);
       out += "\" customHeight=\"1\"";
     }
-    out += row.attrs;
+    out += row.attrs.str();
     out += '>';
     for (const auto& [col_no, c] : row.cells) {
       out += cell_tag;
@@ -184,7 +282,7 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
         out += c.type;
         out += '"';
       }
-      out += c.extra_attrs;
+      out += c.extra_attrs.str();
       if (!c.has_formula && c.value.empty() && c.inline_xml.empty()) {
         out += "/>";
         continue;
@@ -192,14 +290,14 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
       out += '>';
       if (c.has_formula) {
         out += f_tag;
-        out += c.formula_attrs;
+        out += c.formula_attrs.str();
         if (c.array_rows > 0) {
           out += " ref=\"";
           out += range_name({{row_no, col_no}, {row_no + c.array_rows - 1, col_no + c.array_columns - 1}});
           out += '"';
         }
         out += '>';
-        append_xml_escaped(out, c.formula);
+        append_xml_escaped(out, c.formula.str());
         out += f_end;
       }
       if (!c.value.empty()) {
@@ -207,12 +305,11 @@ std::string Worksheet::serialize_rows(const std::string& ns) const {
         append_xml_escaped(out, c.value);
         out += v_end;
       }
-      out += c.inline_xml;
+      out += c.inline_xml.str();
       out += cell_end;
     }
     out += row_end;
   }
-  return out;
 }
 
 void Worksheet::save() {
@@ -243,9 +340,14 @@ void Worksheet::save() {
   if (at == std::string::npos) throw SheetError("シート[" + m_part + "]を書けません。");
   xmlNode* data = first_child(root, "sheetData");
   std::string ns = data && data->ns && data->ns->prefix ? reinterpret_cast<const char*>(data->ns->prefix) + std::string(":") : "";
-  std::string rows = serialize_rows(ns);
-  xml.replace(at, mark.size(), rows);
-  m_book.package().write(m_part, std::move(xml));
+  // The part is written once, in place: a large sheet's text is not
+  // copied again.
+  std::string part;
+  part.reserve(xml.size() + rows_size_estimate(ns.size()));
+  part.append(xml, 0, at);
+  serialize_rows(part, ns);
+  part.append(xml, at + mark.size());
+  m_book.package().write(m_part, std::move(part));
 }
 
 void Worksheet::save_columns(xmlNode* root) {
@@ -327,7 +429,7 @@ const Cell* Worksheet::cell(int row, int column) const {
 unsigned Worksheet::inherited_style(int row, int column) const {
   // A new cell takes its row's format, else its column's.
   if (auto r = m_rows.find(row); r != m_rows.end()) {
-    const std::string& a = r->second.attrs;
+    const std::string& a = r->second.attrs.str();
     if (a.find("customFormat=\"1\"") != std::string::npos || a.find("customFormat=\"true\"") != std::string::npos) {
       size_t s = a.find(" s=\"");
       if (s != std::string::npos) return static_cast<unsigned>(std::atoi(a.c_str() + s + 4));
@@ -397,6 +499,15 @@ void Worksheet::take_results(const SheetResults& computed) {
       c.type = result->second.type;  // a text result is kept in the cell ("str")
       c.value = result->second.value;
     }
+}
+
+void Worksheet::drop_results() {
+  for (auto& [r, row] : m_rows)
+    for (auto& [col, c] : row.cells)
+      if (c.has_formula) {
+        c.type.clear();
+        c.value.clear();
+      }
 }
 
 void Worksheet::scroll_to_top_left() {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/sheet/cell_ref.h"
+#include "platform/sheet/cell_store.h"
 #include "platform/sheet/formula_results.h"
+#include "platform/sheet/row_shift.h"
 #include "platform/sheet/xml_node.h"
 
 namespace platform::sheet {
@@ -31,23 +33,10 @@ inline constexpr int kGeneral = 1, kLeft = -4131, kCenter = -4108, kRight = -415
                      kCenterAcrossSelection = 7, kDistributed = -4117;
 }  // namespace xl
 
-struct Cell {
-  unsigned style = 0;
-  std::string type;           // the t attribute: "" number, "s", "str", "inlineStr", "b", "e"
-  std::string value;          // the <v> text
-  bool has_formula = false;
-  std::string formula;        // UTF-8, without "="
-  std::string formula_attrs;  // further <f> attributes as written (array formulas)
-  // An array formula's area, from this cell: it moves with the cell.
-  int array_rows = 0, array_columns = 0;
-  std::string inline_xml;     // an <is> element as written
-  std::string extra_attrs;    // further <c> attributes as written
-};
-
 struct Row {
   double height = -1;         // points; < 0: the sheet's default
-  std::string attrs;          // further <row> attributes as written
-  std::map<int, Cell> cells;  // by column
+  RareText attrs;             // further <row> attributes as written
+  CellRow cells;
 };
 
 class Worksheet {
@@ -113,6 +102,9 @@ class Worksheet {
 
   // The formula results an office program computed for this sheet.
   void take_results(const SheetResults& computed);
+  // Forgets every formula's saved result, so that a reader computes it
+  // from the cells as they are now.
+  void drop_results();
 
   // Workbook side.
   void load();
@@ -126,8 +118,11 @@ class Worksheet {
   template <class Change>
   void restyle(const RangeRef& range, Change change);
   void apply_border(const RangeRef& range, int index, std::optional<int> line_style, std::optional<int> weight);
-  void rewrite_all_refs(const RefRewriter& rewrite);
-  std::string serialize_rows(const std::string& ns_prefix) const;
+  void rewrite_all_refs(const RowShift& shift);
+  // The rows' XML appended to `out`, and at most how many bytes it takes
+  // with a namespace prefix of `ns_size` bytes.
+  void serialize_rows(std::string& out, const std::string& ns_prefix) const;
+  size_t rows_size_estimate(size_t ns_size) const;
   std::string serialize_merges() const;
 
   Workbook& m_book;

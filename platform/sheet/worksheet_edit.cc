@@ -27,7 +27,7 @@ namespace {
 
 // A formula that now says something else has no valid result kept.
 void set_moved_formula(Cell& cell, std::string formula) {
-  if (formula == cell.formula) return;
+  if (formula == cell.formula.str()) return;
   cell.formula = std::move(formula);
   cell.value.clear();
   cell.type.clear();
@@ -35,20 +35,24 @@ void set_moved_formula(Cell& cell, std::string formula) {
 
 }  // namespace
 
-void Worksheet::rewrite_all_refs(const RefRewriter& rewrite) {
+void Worksheet::rewrite_all_refs(const RowShift& shift) {
   // Only references to this sheet follow its cells: those without a sheet
   // name in its own formulas, and those naming it anywhere.
   for (int n = 1; n <= m_book.sheet_count(); ++n) {
     Worksheet& home = m_book.sheet(n);
-    auto here = [&](const FormulaRef& r) -> std::optional<CellRef> {
-      bool ours = r.sheet.empty() ? &home == this : same_sheet(r.sheet, m_name);
-      return ours ? rewrite(r) : CellRef{r.row, r.column};
+    auto ours = [&](const FormulaRef& r) { return r.sheet.empty() ? &home == this : same_sheet(r.sheet, m_name); };
+    auto cells = [&](const FormulaRef& r) -> std::optional<CellRef> {
+      return ours(r) ? shift_cell(shift, r) : CellRef{r.row, r.column};
+    };
+    auto ranges = [&](const FormulaRef& a, const FormulaRef& b) -> std::optional<std::pair<CellRef, CellRef>> {
+      if (!ours(a)) return std::pair<CellRef, CellRef>{{a.row, a.column}, {b.row, b.column}};
+      return shift_range(shift, a, b);
     };
     for (auto& [r, row] : home.m_rows)
       for (auto& [c, cell] : row.cells)
-        if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula, here));
+        if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula.str(), cells, ranges));
   }
-  m_book.rewrite_names(*this, rewrite);
+  m_book.rewrite_names(*this, shift);
 }
 
 void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
@@ -67,7 +71,7 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
   }
   for (auto& [at, cell] : copied) {
     if (cell.has_formula)
-      set_moved_formula(cell, refs ? rewrite_refs(cell.formula, refs) : shift_relative(cell.formula, dr, dc));
+      set_moved_formula(cell, refs ? rewrite_refs(cell.formula.str(), refs) : shift_relative(cell.formula.str(), dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
   // Merged areas inside the source are pasted too; the target's go.
@@ -118,7 +122,7 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
     auto first = cells.lower_bound(range.first.column), last = cells.upper_bound(range.last.column);
     if (first == last) continue;
     if (*r + n > kMaxRow) throw SheetError("シートの外にデータが押し出されるため、挿入できません。");
-    std::map<int, Cell> moving(std::make_move_iterator(first), std::make_move_iterator(last));
+    std::vector<std::pair<int, Cell>> moving(std::make_move_iterator(first), std::make_move_iterator(last));
     cells.erase(first, last);
     auto& below = m_rows[*r + n].cells;
     for (auto& [c, cell] : moving) below[c] = std::move(cell);
@@ -129,10 +133,7 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
     if (m.last.row >= range.first.row) m.last.row += n;
   }
   sort_merges();
-  rewrite_all_refs([&](const FormulaRef& r) -> std::optional<CellRef> {
-    bool moves = r.column >= range.first.column && r.column <= range.last.column && r.row >= range.first.row;
-    return CellRef{moves ? r.row + n : r.row, r.column};
-  });
+  rewrite_all_refs({range.first.row, n, range.first.column, range.last.column});
 }
 
 void Worksheet::delete_shift_up(const RangeRef& range) {
@@ -146,7 +147,7 @@ void Worksheet::delete_shift_up(const RangeRef& range) {
       cells.erase(first, last);
       continue;
     }
-    std::map<int, Cell> moving(std::make_move_iterator(first), std::make_move_iterator(last));
+    std::vector<std::pair<int, Cell>> moving(std::make_move_iterator(first), std::make_move_iterator(last));
     cells.erase(first, last);
     auto& above = m_rows[it->first - n].cells;
     for (auto& [c, cell] : moving) above[c] = std::move(cell);
@@ -165,12 +166,7 @@ void Worksheet::delete_shift_up(const RangeRef& range) {
   }
   m_merges = std::move(kept);
   sort_merges();
-  rewrite_all_refs([&](const FormulaRef& r) -> std::optional<CellRef> {
-    if (r.column < range.first.column || r.column > range.last.column || r.row < range.first.row)
-      return CellRef{r.row, r.column};
-    if (r.row <= range.last.row) return std::nullopt;
-    return CellRef{r.row - n, r.column};
-  });
+  rewrite_all_refs({range.first.row, -n, range.first.column, range.last.column});
 }
 
 void Worksheet::merge(const RangeRef& range) {

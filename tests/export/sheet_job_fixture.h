@@ -45,6 +45,13 @@ class SheetJobTest : public ::testing::Test {
   std::string m_base = "C:\\JOB\\OUT";
 
   void SetUp() override {
+    // The office program's profile, caches and settings stay in the
+    // test's own folder: the user's home is left as found.
+    const stdfs::path home = m_drives.root() / "home";
+    stdfs::create_directories(home);
+    set_env("HOME", home.string());
+    set_env("XDG_CACHE_HOME", (home / ".cache").string());
+    set_env("XDG_CONFIG_HOME", (home / ".config").string());
     stdfs::create_directories(native("C:\\JOB"));
     platform::settings::set_override("XlsLayoutPassword", "");
     // Messages go through before every line, as the cancel test counts lines.
@@ -105,6 +112,20 @@ class SheetJobTest : public ::testing::Test {
   }
 
   void run(XlsJob& j) { Tabulo32XlsCreate(0, "テスト", &j); }
+
+  // A small result made by a job, and the job then set to print it on
+  // sheet 1 without a build.
+  XlsJob printing_a_small_result() {
+    layout(5, 2);
+    job_file({"DAT,1,1,x\t"});
+    XlsJob j = job(1, 5, 2);
+    run(j);
+    EXPECT_TRUE(exists(".xlsx"));
+    j.UseLayout = 0;
+    j.PrintAfter = 1;
+    j.SheetNo = 1;
+    return j;
+  }
 
   // The result as the independent reader sees it, one fact a line
   // (Shift-JIS, like everything the tests compare).

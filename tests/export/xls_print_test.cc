@@ -1,6 +1,8 @@
 // Printing and preview of results: the pages as an office program lays
 // them out, with computed formulas, read back with pdftotext and pdfinfo
 // (poppler-utils); the saved result's values read by openpyxl.
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <iterator>
@@ -61,27 +63,51 @@ class XlsPrintTest : public SheetJobTest {
     EXPECT_EQ(text.find("税率"), std::string::npos) << "the other sheet is not printed\n" << text;
   }
   std::vector<stdfs::path> printed(const stdfs::path& port) { return {stdfs::directory_iterator(port), {}}; }
+  // The job printed on the default printer without a message: its one PDF
+  // (empty after a failure).
+  stdfs::path print_alone(XlsJob j) {
+    j.PrintAfter = 1;
+    j.SheetNo = 1;
+    auto port = default_printer();
+    run(j);
+    EXPECT_TRUE(texts().empty()) << texts()[0];
+    auto jobs = printed(port);
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.size() == 1 ? jobs[0] : stdfs::path();
+  }
 };
 
 TEST_F(XlsPrintTest, APrintedInvoiceShowsItsComputedAmounts) {
   // A deposit in the layout's local yen format (0x5C is the yen sign).
-  XlsJob j = invoice_job(0, {"DAT,2,4,-1234\t", "FMT,2,4,\\#,##0;[赤]-\\#,##0\t"});
-  j.PrintAfter = 1;
-  j.SheetNo = 1;
-  auto port = default_printer();
-  run(j);
-  ASSERT_TRUE(texts().empty()) << texts()[0];
-  auto jobs = printed(port);
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(pdf_pages(jobs[0]), 1);
-  expect_invoice(pdf_text(jobs[0]));
-  const std::string utf8_text = output_of("pdftotext -layout -enc UTF-8 '" + jobs[0].string() + "' -");
+  stdfs::path pdf = print_alone(invoice_job(0, {"DAT,2,4,-1234\t", "FMT,2,4,\\#,##0;[赤]-\\#,##0\t"}));
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(pdf_pages(pdf), 1);
+  expect_invoice(pdf_text(pdf));
+  const std::string utf8_text = output_of("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -");
   EXPECT_NE(utf8_text.find(reinterpret_cast<const char*>(u8" -¥1,234\n")), std::string::npos) << utf8_text;
   // The saved result carries the values for readers that do not compute.
   std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
   for (const char* v : {"請求書!D4 n 12000\n", "請求書!D5 n 62.5\n", "請求書!D9 n 15062.5\n", "請求書!D10 n 1506\n",
                         "請求書!D11 n 16568.5\n", "請求書!C6 n 30\n"})
     EXPECT_NE(values.find(v), std::string::npos) << v << values;
+}
+
+// A layout saved by an office program carries the results it computed
+// from its author's cells (999 here, wrong on purpose): the printed page
+// and the saved result show the totals of the result's own cells.
+TEST_F(XlsPrintTest, ResultsSavedInTheLayoutAreComputedAgain) {
+  XlsJob j = invoice_job();
+  run_tool("stale '" + file(".lay") + "'");
+  stdfs::path pdf = print_alone(j);
+  ASSERT_FALSE(pdf.empty());
+  const std::string text = pdf_text(pdf);
+  expect_invoice(text);
+  EXPECT_EQ(text.find("999"), std::string::npos) << text;
+  std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
+  // 1,200 + 12.5 + 30 on the other sheet; no empty line keeps 999.
+  for (const char* v : {"請求書!D9 n 15062.5\n", "請求書!D11 n 16568.5\n", "設定!B2 n 1242.5\n"})
+    EXPECT_NE(values.find(v), std::string::npos) << v << values;
+  EXPECT_EQ(values.find("999"), std::string::npos) << values;
 }
 
 // The layout's page setup holds: scaled to 50 %, six pages of the
@@ -116,13 +142,40 @@ TEST_F(XlsPrintTest, ThePreviewOutlivesItsViewer) {
   stdfs::path pdf = rec.substr(7, rec.find('\n') - 7);
   ASSERT_TRUE(stdfs::exists(pdf)) << pdf;
   expect_invoice(pdf_text(pdf));
-  // The next preview replaces it.
+  // The next preview of this process replaces it.
   j = invoice_job();
   j.PreviewAfter = 1;
   run(j);
-  size_t files = 0;
-  for (const auto& f : stdfs::directory_iterator(pdf.parent_path())) files += f.is_regular_file();
-  EXPECT_EQ(files, 1u);
+  rec = wait_record(root, 4);
+  size_t second = rec.find("viewer ", 1);
+  ASSERT_NE(second, std::string::npos) << rec;
+  stdfs::path next = rec.substr(second + 7, rec.find('\n', second) - second - 7);
+  EXPECT_TRUE(stdfs::exists(next)) << next;
+  EXPECT_FALSE(stdfs::exists(pdf)) << pdf;
+}
+
+// Another process's preview that its viewer may still show stays; one a
+// day old goes.
+TEST_F(XlsPrintTest, APreviewLeavesOtherProcessesPreviewsAlone) {
+  fake_desktop();
+  const stdfs::path previews = m_drives.root() / "cache" / "tabulo32" / "preview";
+  set_env("XDG_CACHE_HOME", (m_drives.root() / "cache").string());
+  for (const char* other : {"p999999-recent", "p999998-old"}) {
+    stdfs::create_directories(previews / other);
+    std::ofstream(previews / other / "OUT.pdf") << "%PDF";
+  }
+  const auto two_days = std::chrono::hours(48);
+  stdfs::last_write_time(previews / "p999998-old", stdfs::file_time_type::clock::now() - two_days);
+  XlsJob j = invoice_job();
+  j.PreviewAfter = 1;
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  EXPECT_TRUE(stdfs::exists(previews / "p999999-recent" / "OUT.pdf"));
+  EXPECT_FALSE(stdfs::exists(previews / "p999998-old"));
+  size_t own = 0;
+  for (const auto& f : stdfs::directory_iterator(previews))
+    own += f.path().filename().string().rfind("p" + std::to_string(getpid()) + "-", 0) == 0;
+  EXPECT_EQ(own, 1u);
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "common/util/runtime/interrupt_dlg_box.h"
+#include "export/run/messages.h"
 #include "platform/gdi/blit.h"
 #include "platform/sheet/workbook.h"
 #include "platform/gdi/objects.h"
 #include "platform/win/messages.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "tests/export/sheet_job_fixture.h"
 
@@ -695,23 +699,159 @@ TEST_F(XlsRunTest, OnlyAWorkbookWithFormulasStartsTheOfficeProgram) {
     job_file({"DAT,1,1,x\t", "DAT,7,2,12345\t"});
     XlsJob j = job(1, 5, 2);
     run(j);
-    EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(exists(".xlsx"));
     EXPECT_EQ(starts(), formulas ? 1 : 0) << (formulas ? "SUM footers" : "no formula");
   }
+  // The failed calculation is told: the results are missing.
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], yorb::tabulo::msg::kResultsMissing);
+}
+
+// Without the office program the result is still saved, with the user
+// told; no result of the layout survives in it.
+TEST_F(XlsRunTest, WithoutTheOfficeProgramTheMissingResultsAreTold) {
+  const stdfs::path bin = m_drives.root() / "empty-bin";
+  stdfs::create_directories(bin);
+  set_env("PATH", bin.string());
+  // The invoice's formula on its other sheet never moves, so only the
+  // dropping of saved results keeps its 999 out.
+  run_tool("invoice '" + file(".lay") + "'");
+  run_tool("stale '" + file(".lay") + "'");
+  job_file({"DAT,4,2,10\t", "DAT,4,3,1200\t"});
+  XlsJob j = job(1, 12, 4);
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], yorb::tabulo::msg::kResultsMissing);
+  EXPECT_TRUE(has(dump(), "設定!B2 f =SUM(請求書!C:C)"));
+  std::string values = run_tool("values '" + file(".xlsx") + "'");
+  EXPECT_EQ(values.find("999"), std::string::npos) << values;
+  EXPECT_FALSE(exists(".txt"));
+}
+
+// Cancel while the office program calculates stops it; the old result and
+// the job file stay, and its temporary folder is gone.
+TEST_F(XlsRunTest, CancelDuringTheCalculationKeepsTheOldResult) {
+  const stdfs::path bin = m_drives.root() / "bin", started = m_drives.root() / "office-started";
+  stdfs::create_directories(bin);
+  std::ofstream(bin / "soffice") << "#!/bin/sh\nmkdir \"$TMPDIR/lu1.tmp\"\necho \"$TMPDIR\" > '" << started.string()
+                                 << "'\nexec sleep 60\n";
+  chmod((bin / "soffice").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  set_env("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t", "DAT,2,2,12345\t"});
+  std::ofstream(file(".xlsx")) << "old";
+  XlsJob j = job(1, 5, 2);
+  // Cancel is clicked once the program has started.
+  HWND helper = pw::create_window({.class_name = "Helper", .proc = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == pw::WM_TIMER && stdfs::exists(started)) {
+      pw::kill_timer(h, 1);
+      pw::post_message(pw::find_window(nullptr, "Excelへ転送"), pw::WM_COMMAND, yorb::runtime::kInterruptCancelId, 0);
+    }
+    return pw::def_window_proc(h, m, wp, lp);
+  }});
+  pw::set_timer(helper, 1, 20);
+  platform::proc::SystemClock clock;
+  const uint64_t start = clock.monotonic_ms();
+  run(j);
+  pw::destroy_window(helper);
+  EXPECT_LT(clock.monotonic_ms() - start, 30000u);
+  EXPECT_TRUE(texts().empty()) << texts()[0];
+  std::ifstream in(file(".xlsx"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_FALSE(exists(".tmp"));
+  EXPECT_TRUE(exists(".txt"));
+  std::ifstream said(started);
+  std::string temp;
+  std::getline(said, temp);
+  ASSERT_FALSE(temp.empty());
+  EXPECT_FALSE(stdfs::exists(temp)) << temp;
+}
+
+// Values past a double's range stay text, as the office program keeps
+// them: openpyxl opens the result and reads them as they were given.
+TEST_F(XlsRunTest, NumbersPastTheRangeOfADoubleStayText) {
+  layout(5, 2, "", "noformula");  // B1 is merged: the texts go to column E
+  const std::string digits = "1" + std::string(399, '0');
+  const std::vector<std::string> extreme = {"1E400", "-1E400",  "1E400%", "\\1E400", digits,    "-" + digits,
+                                            "1.8E308", "(1E400)", "inf",   "nan",       "Infinity", "1e999999"};
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < extreme.size(); ++i) lines.push_back("DAT," + std::to_string(i + 1) + ",5," + extreme[i] + "\t");
+  lines.push_back("DAT,1,4,1.7976931348623157E308\t");
+  lines.push_back("DAT,2,4,1E-400\t");
+  job_file(lines);
+  XlsJob j = job(1, 20, 5);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();  // openpyxl opens it
+  for (size_t i = 0; i < extreme.size(); ++i)
+    EXPECT_TRUE(has(d, "明細!E" + std::to_string(i + 1) + " s " + extreme[i])) << extreme[i];
+  EXPECT_TRUE(has(d, "明細!D1 n 1.7976931348623157e+308"));
+  EXPECT_EQ(count_prefix(d, "明細!D2 n "), 1u);
+}
+
+// Ranges on another sheet that start, end or lie inside the removed
+// template rows shrink to what remains, as the office program does; their
+// values are LibreOffice's recalculation of the result (C1 to C20 hold 10
+// to 200).
+TEST_F(XlsRunTest, RangesIntoTheRemovedTemplateShrinkAsTheApplicationDoes) {
+  run_tool("shrink '" + file(".lay") + "'");
+  std::vector<std::string> lines;
+  for (int r = 1; r <= 20; ++r) lines.push_back("DAT," + std::to_string(r) + ",3," + std::to_string(10 * r) + "\t");
+  job_file(lines);
+  XlsJob j = job(1, 5, 3);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  auto d = dump();
+  const std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
+  struct Case {
+    const char* formula;
+    const char* value;
+  } cases[] = {{"=SUM(明細!C1:C95)", "n 2100"},  // C1:C100, rows 1 to 5 removed
+               {"=SUM(明細!C1:C7)", "n 280"},    // C3:C12 starts inside
+               {"=SUM(#REF!)", "e #REF!"},      // C2:C4 wholly inside
+               {"=SUM(明細!C3:C5)", "n 120"},    // C8:C10 below
+               {"=明細!C2", "n 20"},             // C7
+               {"=#REF!", "e #REF!"},           // C4
+               {"=SUM(明細!A3:K12)", "n 750"},   // past the printed columns: stays
+               {"=SUM(明細!C:C)", "n 2100"},
+               {"=SUM(明細!C7:C1)", "n 280"}};  // C12:C3, corners upside down
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string cell = "集計!A" + std::to_string(i + 1);
+    EXPECT_TRUE(has(d, cell + " f " + cases[i].formula)) << cell;
+    EXPECT_NE(values.find(cell + " " + cases[i].value + "\n"), std::string::npos) << cell << "\n" << values;
+  }
+}
+
+// The user's home is left as found: the office program's profile, caches
+// and settings go to the test's own folder.
+TEST_F(XlsRunTest, TheOfficeProgramLeavesTheUsersHomeAlone) {
+  ASSERT_EQ(std::getenv("HOME"), (m_drives.root() / "home").string());
+  layout(5, 2);
+  job_file({"DAT,1,1,x\t", "DAT,2,2,12345\t"});
+  XlsJob j = job(1, 5, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  EXPECT_TRUE(stdfs::exists(m_drives.root() / "home" / ".cache" / "tabulo32" / "office"));
+}
+
+// A control-code printer takes its codes only: the print step tells the
+// user and sends it nothing.
+TEST_F(XlsRunTest, AControlCodePrinterIsSentNoPages) {
+  XlsJob j = printing_a_small_result();
+  stdfs::create_directories(native("C:\\WINDOWS"));
+  stdfs::create_directories(native("C:\\DOTS"));
+  ASSERT_TRUE(platform::profile::declare_printer({"Dots", "ESCP", "C:\\DOTS\\"}));
+  ASSERT_TRUE(platform::profile::set_default_printer("Dots"));
+  run(j);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], "プリンタ[Dots]は制御コードで印刷するプリンタです。\nブックのページは印刷出来ません。");
+  EXPECT_TRUE(stdfs::is_empty(native("C:\\DOTS")));
 }
 
 // A sheet that does not exist, and no default printer: told, nothing printed.
 TEST_F(XlsRunTest, PrintFailuresAreReported) {
-  layout(5, 2);
-  job_file({"DAT,1,1,x\t"});
-  XlsJob j = job(1, 5, 2);
-  j.UseLayout = 1;
-  run(j);  // the result to print
-  ASSERT_TRUE(exists(".xlsx"));
-  j.UseLayout = 0;
-  j.PrintAfter = 1;
-  j.SheetNo = 1;
+  XlsJob j = printing_a_small_result();
   run(j);
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], "印刷出来ません。");

@@ -4,11 +4,13 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g] [second] [noformula]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
   sheet_tool.py values FILE
+  sheet_tool.py stale FILE
+  sheet_tool.py shrink OUT
   sheet_tool.py bench OUT ROWS COLUMNS
 """
 import base64
@@ -27,7 +29,7 @@ from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
-                second=False, noformula=False):
+                second=False, noformula=False, badtype=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -76,6 +78,9 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         _rewrite_sheet(out, lambda x: x.replace("?>", "?>" + doctype, 1) if "?>" in x else doctype + x)
     if claim4g:
         _claim_size(out, "xl/worksheets/sheet1.xml", 0xFFFFFFF0)
+    if badtype:
+        # A cell type the format does not have, with a quote in it.
+        _rewrite_sheet(out, lambda x: x.replace(' t="inlineStr"', ' t="x&quot;y"', 1))
 
 
 def _rewrite_sheet(path, change):
@@ -164,6 +169,40 @@ def make_invoice(out, scale=None):
         ws.page_setup.scale = scale
     setting = wb.create_sheet("設定")
     setting["A1"], setting["B1"] = "税率", 0.1
+    setting["B2"] = "=SUM(請求書!C:C)"
+    wb.active = 0
+    wb.save(out)
+
+
+def stale(path):
+    """Gives every formula of every worksheet the saved result 999, as an
+    office program leaves the results it computed from its author's cells."""
+    import re
+    z = zipfile.ZipFile(path)
+    parts = {n: z.read(n) for n in z.namelist()}
+    z.close()
+    for n in parts:
+        if n.startswith("xl/worksheets/sheet") and n.endswith(".xml"):
+            xml = re.sub(r"(<f>[^<]*</f>)(<v>[^<]*</v>|<v/>)?", r"\1<v>999</v>", parts[n].decode())
+            parts[n] = xml.encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for n, data in parts.items():
+            out.writestr(n, data)
+
+
+def make_shrink(out):
+    """A template of 5 rows on 明細 and, on 集計, references to its rows as
+    the pages will stand before the template is removed (template rows 1 to
+    5, pages from row 6): ranges that start, end or lie inside the template
+    rows, and one that reaches past the printed columns."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "明細"
+    ws["A1"] = "明細書"
+    total = wb.create_sheet("集計")
+    for r, f in enumerate(("=SUM(明細!C1:C100)", "=SUM(明細!C3:C12)", "=SUM(明細!C2:C4)", "=SUM(明細!C8:C10)",
+                           "=明細!C7", "=明細!C4", "=SUM(明細!A3:K12)", "=SUM(明細!C:C)", "=SUM(明細!C12:C3)"), 1):
+        total["A%d" % r] = f
     wb.active = 0
     wb.save(out)
 
@@ -400,7 +439,9 @@ def bench(out, rows, columns):
             if c == 2:
                 cell.font = red
     wb.save(out)
-    print("%.6f" % (time.perf_counter() - start))
+    import resource
+    # Seconds, then the peak resident memory in kB.
+    print("%.6f %d" % (time.perf_counter() - start, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss))
 
 
 def main(argv):
@@ -408,7 +449,7 @@ def main(argv):
     if cmd == "layout":
         opts = argv[5:]
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
-                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts)
+                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
@@ -417,6 +458,10 @@ def main(argv):
         dump(argv[2])
     elif cmd == "values":
         values(argv[2])
+    elif cmd == "stale":
+        stale(argv[2])
+    elif cmd == "shrink":
+        make_shrink(argv[2])
     elif cmd == "bench":
         bench(argv[2], int(argv[3]), int(argv[4]))
     else:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage/utf8.h"
+#include "platform/sheet/row_shift.h"
 
 namespace {
 
@@ -93,6 +94,46 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertCase{"Names", "税率*C3+_rate", "税率*C5+_rate"},
                       InsertCase{"ThreeDAndExternal", "SUM(Sheet1:Sheet3!A5)+[1]明細!A5", "SUM(Sheet1:Sheet3!A5)+[1]明細!A5"},
                       InsertCase{"Text", "\"C3\"&C3", "\"C3\"&C5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Rows shifted within columns A to J, as the application moves, grows and
+// shrinks references: rows 6 to 10 removed, or three rows inserted at
+// row 6. A range partly inside removed rows keeps its remaining part; one
+// wholly inside is gone; one reaching past the columns stays.
+struct RowShiftCase {
+  const char* name;
+  int count;  // at row 6
+  const char* formula;
+  const char* expected;
+};
+
+class RowShiftRefs : public ::testing::TestWithParam<RowShiftCase> {};
+
+TEST_P(RowShiftRefs, RangesGrowAndShrinkAsTheApplicationDoes) {
+  const auto& c = GetParam();
+  const RowShift shift{6, c.count, 1, 10};
+  auto cells = [&](const FormulaRef& r) { return shift_cell(shift, r); };
+  auto ranges = [&](const FormulaRef& a, const FormulaRef& b) { return shift_range(shift, a, b); };
+  EXPECT_EQ(rewrite_refs(c.formula, cells, ranges), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowShiftRefs,
+    ::testing::Values(RowShiftCase{"RemovedAbove", -5, "SUM(C1:C5)", "SUM(C1:C5)"},
+                      RowShiftCase{"RemovedInside", -5, "SUM(C1:C100)", "SUM(C1:C95)"},
+                      RowShiftCase{"StartInRemoved", -5, "SUM(C7:C100)", "SUM(C6:C95)"},
+                      RowShiftCase{"EndInRemoved", -5, "SUM(C2:C8)", "SUM(C2:C5)"},
+                      RowShiftCase{"WhollyRemoved", -5, "SUM(C6:C10)+1", "SUM(#REF!)+1"},
+                      RowShiftCase{"OtherSheetWhollyRemoved", -5, "SUM('My Sheet'!C7:C8)+Sheet2!C7", "SUM(#REF!)+#REF!"},
+                      RowShiftCase{"Below", -5, "SUM($C$11:$C$20)", "SUM($C$6:$C$15)"},
+                      RowShiftCase{"CornersUpsideDown", -5, "SUM(C100:C7)", "SUM(C95:C6)"},
+                      RowShiftCase{"ReachesPastTheColumns", -5, "SUM(A7:K100)", "SUM(A7:K100)"},
+                      RowShiftCase{"SingleCellRemoved", -5, "C7+C11", "#REF!+C6"},
+                      RowShiftCase{"InsertedInside", 3, "SUM(C1:C100)", "SUM(C1:C103)"},
+                      RowShiftCase{"InsertedAtTheStart", 3, "SUM(C6:C9)", "SUM(C9:C12)"},
+                      RowShiftCase{"InsertedJustBelow", 3, "SUM(C1:C5)", "SUM(C1:C5)"},
+                      RowShiftCase{"InsertedAtTheEnd", 3, "SUM(C1:C6)", "SUM(C1:C9)"},
+                      RowShiftCase{"InsertedPastTheColumns", 3, "SUM(A1:K100)+C6", "SUM(A1:K100)+C9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

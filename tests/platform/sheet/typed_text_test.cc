@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/codepage/utf8.h"
 #include "platform/proc/clock.h"
@@ -16,6 +17,10 @@ using namespace platform::sheet;
 
 // m"月"d"日", the format a month and day typed alone get.
 const char* const kMonthDay = reinterpret_cast<const char*>(u8"m\"月\"d\"日\"");
+
+// A whole number of 400 digits: past a double's range.
+const std::string kFourHundredDigitsText = "1" + std::string(399, '0');
+const char* const kFourHundredDigits = kFourHundredDigitsText.c_str();
 
 struct NumberCase {
   const char* text;  // Shift-JIS
@@ -58,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"￥500", true, 500, "\"\xC2\xA5\"#,##0;\"\xC2\xA5\"\\-#,##0"},
                       NumberCase{"1.5E3", true, 1500, "0.00E+00"}, NumberCase{"1e5", true, 100000, "0.00E+00"},
                       NumberCase{"2E-2", true, 0.02, "0.00E+00"},
+                      // Beyond a double's range: text, as the application keeps it.
+                      NumberCase{"1E400", false, 0, ""}, NumberCase{"-1E400", false, 0, ""},
+                      NumberCase{"1E400%", false, 0, ""}, NumberCase{"1.8E308", false, 0, ""},
+                      NumberCase{kFourHundredDigits, false, 0, ""}, NumberCase{"1.7E308", true, 1.7E308, "0.00E+00"},
                       NumberCase{"(500)", true, -500, ""}, NumberCase{"(1,500)", true, -1500, "#,##0"},
                       NumberCase{"", false, 0, ""}, NumberCase{"   ", false, 0, ""}, NumberCase{"A,B", false, 0, ""},
                       NumberCase{"1,23", false, 0, ""}, NumberCase{"1234,567", false, 0, ""},
@@ -73,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2024-02-29", true, 45351, "yyyy/m/d"},
                       NumberCase{"10:30", true, 0.4375, "h:mm"}, NumberCase{"18:00:36", true, 0.75041666666666663, "h:mm:ss"},
                       NumberCase{"2026/12/17 12:00", true, 46373.5, "yyyy/m/d h:mm"},
+                      // Leap days of the four-hundred-year rule and the first day the
+                      // application counts as Python does.
+                      NumberCase{"2000/2/29", true, 36585, "yyyy/m/d"}, NumberCase{"2100/2/29", false, 0, ""},
+                      NumberCase{"2100/2/28", true, 73109, "yyyy/m/d"}, NumberCase{"1900/3/1", true, 61, "yyyy/m/d"},
                       NumberCase{"2026/2/29", false, 0, ""}, NumberCase{"2026/13/1", false, 0, ""},
                       NumberCase{"24:00", false, 0, ""}, NumberCase{"10:60", false, 0, ""},
                       NumberCase{"2026/12", false, 0, ""}, NumberCase{"1900/2/28", false, 0, ""},
@@ -119,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"yyyy/m/d(aaa)", u8"[$-411]yyyy/m/d(aaa)"},
                       FormatCase{"[$-411]ge.m.d", u8"[$-411]ge.m.d"},
                       FormatCase{"yyyy\"年\"m\"月\"", u8"yyyy\"年\"m\"月\""},
-                      FormatCase{"0.00E+00", u8"0.00E+00"},
+                      FormatCase{"0.00E+00", u8"0.00E+00"}, FormatCase{"0.00e+00", u8"0.00e+00"},
+                      FormatCase{"##0.0e-0", u8"##0.0e-0"},
                       FormatCase{"G/標準\"個\"", u8"General\"個\""},
                       FormatCase{"#,##0円", u8"#,##0\"円\""},
                       FormatCase{"[DBNum1]G/標準", u8"[DBNum1]General"},

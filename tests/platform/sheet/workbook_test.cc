@@ -75,6 +75,8 @@ TEST_F(WorkbookTest, DeleteShiftsUpAndLostReferencesBecomeRefErrors) {
   ws.delete_shift_up({{1, 1}, {3, 3}});
   book->save_as(path("out.xlsx"));
   EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!A4 f =A3+#REF!"));
+  // The sum of B2:B5 keeps the rows that remain.
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!A3 f =SUM(B1:B2)"));
   EXPECT_FALSE(dump_has(path("out.xlsx"), "明細 merge A1:B1"));
 }
 
@@ -161,6 +163,75 @@ TEST_F(WorkbookTest, FormulaResultsOfAComputedCopyAreKept) {
   for (const char* absent : {"明細!G9 ", "明細!H9 "}) EXPECT_EQ(values.find(absent), std::string::npos) << absent << values;
 }
 
+// The office program's copy of a large result: a sheet part of more than
+// the XML parser looks ahead in one piece (10 MB) still gives its results.
+TEST_F(WorkbookTest, FormulaResultsOfALargeComputedCopyAreKept) {
+  constexpr int kRows = 200000;
+  std::string computed = path("computed.xlsx");
+  {
+    std::ifstream in(m_layout, std::ios::binary);
+    ZipPackage package(std::string((std::istreambuf_iterator<char>(in)), {}));
+    std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int r = 1; r <= kRows; ++r) {
+      std::string n = std::to_string(r);
+      sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"n\"><f>ROW()*2</f><v>" + std::to_string(2 * r) +
+               "</v></c><c r=\"B" + n + "\" t=\"s\"><v>0</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    ASSERT_GT(sheet.size(), size_t{12} << 20);
+    package.write("xl/worksheets/sheet1.xml", sheet);
+    package.save(computed);
+  }
+  auto book = Workbook::open(m_layout, "");
+  Worksheet& ws = book->active_sheet();
+  for (int r : {1, kRows / 2, kRows}) ws.set_formula({r, 1}, "=ROW()*2");
+  book->take_results(computed);
+  for (int r : {1, kRows / 2, kRows}) {
+    const Cell* c = ws.cell(r, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->value, std::to_string(2 * r)) << r;
+  }
+}
+
+// A sheet of several megabytes, written with a namespace prefix, is read
+// a piece at a time: rows on either side of the pieces' ends keep their
+// values, inline strings and the shared formula that spans them all.
+TEST_F(WorkbookTest, ALargePrefixedSheetIsReadWhole) {
+  constexpr int kRows = 60000;
+  std::string large = path("large.xlsx");
+  {
+    std::ifstream in(m_layout, std::ios::binary);
+    ZipPackage package(std::string((std::istreambuf_iterator<char>(in)), {}));
+    std::string sheet = "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>";
+    for (int r = 1; r <= kRows; ++r) {
+      std::string n = std::to_string(r);
+      sheet += "<x:row r=\"" + n + "\"><x:c r=\"A" + n + "\"><x:v>" + n + "</x:v></x:c><x:c r=\"B" + n +
+               "\" t=\"inlineStr\"><x:is><x:t>t" + n + "</x:t></x:is></x:c><x:c r=\"C" + n + "\">" +
+               (r == 1 ? "<x:f t=\"shared\" ref=\"C1:C" + std::to_string(kRows) + "\" si=\"0\">A1*2</x:f>"
+                       : std::string("<x:f t=\"shared\" si=\"0\"/>")) +
+               "</x:c></x:row>";
+    }
+    sheet += "</x:sheetData></x:worksheet>";
+    ASSERT_GT(sheet.size(), size_t{4} << 20);
+    package.write("xl/worksheets/sheet1.xml", sheet);
+    package.save(large);
+  }
+  auto book = Workbook::open(large, "");
+  Worksheet& ws = book->active_sheet();
+  ASSERT_EQ(ws.rows().size(), static_cast<size_t>(kRows));
+  for (int r = 1; r <= kRows; ++r) {
+    const Cell* a = ws.cell(r, 1);
+    const Cell* b = ws.cell(r, 2);
+    const Cell* c = ws.cell(r, 3);
+    ASSERT_TRUE(a && b && c) << r;
+    ASSERT_EQ(a->value, std::to_string(r));
+    ASSERT_NE(b->inline_xml.str().find(">t" + std::to_string(r) + "<"), std::string::npos) << r;
+    ASSERT_EQ(c->formula.str(), "A" + std::to_string(r) + "*2");
+  }
+  book->save_as(path("out.xlsx"));
+  EXPECT_TRUE(dump_has(path("out.xlsx"), "明細!B" + std::to_string(kRows) + " s t" + std::to_string(kRows)));
+}
+
 TEST_F(WorkbookTest, RefusedValuesOfTheApplication) {
   auto book = Workbook::open(m_layout, "");
   Worksheet& ws = book->active_sheet();
@@ -198,6 +269,13 @@ TEST_F(WorkbookTest, NotAWorkbookAndDamagedContainersAreRefused) {
   } catch (const SheetError& e) {
     EXPECT_EQ(e.kind(), SheetError::Kind::WrongPassword);
   }
+}
+
+// A cell type is one of the format's few names; another would be written
+// back as it stands, quote and all.
+TEST_F(WorkbookTest, ACellTypeTheFormatLacksIsRefused) {
+  tool("layout '" + path("bad.xlsx") + "' 6 3 badtype");
+  EXPECT_THROW(Workbook::open(path("bad.xlsx"), ""), SheetError);
 }
 
 TEST_F(WorkbookTest, PrintAreaPictureAndFormatsAreSavedWithTheSheet) {
