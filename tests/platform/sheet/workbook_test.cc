@@ -110,12 +110,14 @@ TEST_F(WorkbookTest, PageCopiesWithMergedAreasTakeLinearTime) {
     return cpu_ms() - start;
   };
   pages(2000);  // warm
-  // Another process's burst can slow one measure; a quadratic copy stays
-  // above the bound in every try, a linear one falls below it in some.
+  // Twice the pages cost twice the time when the copy is linear and four
+  // times when it is quadratic; the bound sits between the two, so a burst
+  // of another process's work on one measure does not decide it. A
+  // quadratic copy stays above it in every try.
   std::string tries;
   for (int t = 0; t < 3; ++t) {
     double half = pages(15000), full = pages(30000);
-    if (full < 2 * half) return;
+    if (full < 3 * half) return;
     tries += std::to_string(half) + " ms for 15,000 pages, " + std::to_string(full) + " ms for 30,000; ";
   }
   ADD_FAILURE() << tries;
