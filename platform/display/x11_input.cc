@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -91,8 +92,18 @@ void on_key(XKeyEvent& ev) {
   XIC ic = input_context_of(ev.window);
   if (ev.type == KeyPress && ic) {
     Status st = 0;
-    n = Xutf8LookupString(ic, &ev, buf, sizeof buf - 1, &ks, &st);
-    if (st == XLookupChars || st == XLookupBoth) text = platform::codepage::from_utf8(std::string(buf, static_cast<size_t>(n)));
+    n = Xutf8LookupString(ic, &ev, buf, sizeof buf, &ks, &st);
+    std::string committed;
+    if (st == XBufferOverflow) {
+      // A commit longer than the buffer: asked again with room for all of
+      // it (the input method keeps it until it is read whole).
+      committed.assign(static_cast<size_t>(n), '\0');
+      n = Xutf8LookupString(ic, &ev, committed.data(), n, &ks, &st);
+      committed.resize(static_cast<size_t>(std::max(n, 0)));
+    } else {
+      committed.assign(buf, static_cast<size_t>(std::max(n, 0)));
+    }
+    if (st == XLookupChars || st == XLookupBoth) text = platform::codepage::from_utf8(committed);
     if (st == XLookupChars) ks = NoSymbol;
   } else {
     n = XLookupString(&ev, buf, sizeof buf - 1, &ks, nullptr);

@@ -257,7 +257,11 @@ XIC input_context_of(Window xid) {
 bool filter_through_input_method(XEvent& ev) {
   ImState& s = im_state();
   bool key = ev.type == KeyPress || ev.type == KeyRelease;
-  if (!key || !s.im) return XFilterEvent(&ev, None);
+  if (!key) return XFilterEvent(&ev, None);
+  // Xlib keeps the filters of a lost server's contexts (they were dropped,
+  // not destroyed): a key handed to them would wait for that dead server
+  // for good. A window without a live context reads its keys directly.
+  if (!s.im || !input_context_of(ev.xkey.window)) return false;
   bool filtered = false;
   if (call_input_method([&] { filtered = XFilterEvent(&ev, None); })) {
     lose_server();
