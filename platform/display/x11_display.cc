@@ -29,6 +29,7 @@
 #include "platform/display/x11_selection.h"
 #include "platform/display/x11_wm_hints.h"
 #include "platform/win/display_link.h"
+#include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
@@ -62,6 +63,8 @@ struct State {
   std::vector<Window> stacked;  // the shown X windows, frontmost first, as last ordered
   uint64_t painted_at = ~0ull;
   bool exposed = false;
+  HWND focused = 0;         // the active window last given the input focus
+  Window focus_wanted = 0;  // its X window, until it can take the focus
 };
 
 State& state() {
@@ -221,6 +224,33 @@ void restack(State& s, const std::vector<HWND>& front_first) {
   s.stacked = order;
 }
 
+// The active window has the input focus, as the window system's own
+// rules give it: a window shown, or activated again when a dialog in
+// front of it closes, takes the focus itself. No window manager may run
+// to give it (and one may hold back the focus of new windows), and a
+// focus left on a window that went away would leave the keys to whatever
+// lies under the pointer. Asked once per activation, so that a person who
+// moves to another program's window keeps it there; a window not yet
+// viewable (a window manager still framing it) takes it once it is.
+void take_focus(State& s) {
+  HWND active = win::get_active_window();
+  auto it = s.shown.find(active);
+  if (it == s.shown.end() || it->second.iconic) {
+    s.focus_wanted = 0;
+    if (it == s.shown.end()) s.focused = 0;
+    return;
+  }
+  if (active != s.focused) {
+    s.focused = active;
+    s.focus_wanted = it->second.xid;
+  }
+  if (!s.focus_wanted) return;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(s.dpy, s.focus_wanted, &a) || a.map_state != IsViewable) return;
+  XSetInputFocus(s.dpy, s.focus_wanted, RevertToParent, CurrentTime);
+  s.focus_wanted = 0;
+}
+
 void sync(State& s) {
   std::map<HWND, bool> alive;
   std::vector<HWND> front_first;
@@ -286,6 +316,7 @@ void sync(State& s) {
     changed = true;
   }
   restack(s, front_first);
+  take_focus(s);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();
   if (changed || s.exposed || win::window_activity() != s.painted_at) {
     for (auto& [top, sh] : s.shown) paint(s, top, sh);
@@ -358,6 +389,13 @@ void handle_events(State& s) {
       case FocusIn:
         fetch_desktop_text();
         if (top) handle_input(ev, top);
+        break;
+      case KeyPress:
+      case KeyRelease:
+        // A key sent to a window that went away meanwhile (a dialog that
+        // closed while keys were typed ahead) is still the person's key:
+        // it goes to the window that has the focus when it is read.
+        handle_input(ev, top);
         break;
       default:
         if (top) handle_input(ev, top);
