@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -428,5 +429,82 @@ TEST(Xvfb4070, UnderAWindowManager) {
   EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+}  // namespace
+
+namespace {
+
+// Keys typed ahead, at 0 ms between keys, with no click and nobody giving
+// the focus: without a window manager (as the run command's display runs)
+// and under one that gives new windows no focus. The frame takes the
+// focus itself; the calendar opened and closed in one burst leaves the
+// frame answering; Ctrl+P, 9, Enter, Home in one burst opens the spool
+// dialog, cancels it and ends the program.
+struct BurstCase {
+  const char* name;
+  bool window_manager;
+};
+
+class Xvfb4070Bursts : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(Xvfb4070Bursts, KeysTypedAheadReachTheirWindowsWhole) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  char tmpl[] = "/tmp/openboxXXXXXX";
+  fs::path config = ::mkdtemp(tmpl);
+  std::ofstream(config / "rc.xml") << "<?xml version=\"1.0\"?>\n"
+                                      "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                      "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
+                                      "</openbox_config>\n";
+  std::unique_ptr<testsupport::XClient> wm;
+  if (GetParam().window_manager) {
+    wm = std::make_unique<testsupport::XClient>(
+        d, std::vector<std::string>{"openbox", "--sm-disable", "--config-file", (config / "rc.xml").string()});
+    ASSERT_TRUE(wm->started()) << "openbox did not start";
+    ASSERT_TRUE(wait_until(
+        [&] { return run("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+        kLimitMs))
+        << "openbox did not take the screen";
+  }
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  // Nobody gives the frame the focus: it takes it.
+  ASSERT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs))
+      << "the frame has no input focus: " << screen.focus();
+  // (The frame painted: the program reads keys.)
+  ASSERT_TRUE(wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        if (shot) cairo_surface_destroy(shot);
+        return guides > 2000;
+      },
+      kLimitMs));
+
+  // The calendar opened and closed at once; the frame has the focus again.
+  x(d, "key --delay 0 alt+i Escape");
+  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
+  const std::string spool_title = reinterpret_cast<const char*>(u8"スプール制御");
+  EXPECT_TRUE(wait_until([&] { return screen.focus() == frame && screen.find(calendar_title) == 0; }, kLimitMs))
+      << "after the calendar's burst: " << screen.titles();
+
+  // The spool dialog opened, cancelled with 9 and Enter, and Home.
+  x(d, "key --delay 0 ctrl+p 9 Return Home");
+  int status = -1;
+  bool ended = app.ended(&status);
+  EXPECT_TRUE(ended) << "the burst did not end 4070; " << screen.titles();
+  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  wm.reset();
+  fs::remove_all(config);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, Xvfb4070Bursts,
+                         ::testing::Values(BurstCase{"NoWindowManager", false}, BurstCase{"OpenboxWithoutNewFocus", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
