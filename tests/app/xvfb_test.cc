@@ -307,17 +307,24 @@ TEST_P(Xvfb4070Screens, FrameSizeAndSpoolPrompt) {
   ASSERT_TRUE(wait_until([&] { return (spool = screen.find(spool_title)) != 0; }, kLimitMs))
       << "no spool dialog after Ctrl+P; " << screen.titles();
   // The prompt strip, from the dialog's template (346 x 38 units, the
-  // strip at (2, 2), 156 x 20, 12-point font: units of 2 pixels each way)
-  // inside a modal frame of 3 pixels and a caption of 18.
-  // (A dialog wider than the screen runs off its right edge: the picture
-  // is the screen's.)
-  int at_x = -1, at_y = -1;
+  // strip at (2, 2), 156 x 20, 12-point font: units of 2 pixels each way,
+  // fewer across where the screen is narrower than the dialog) inside a
+  // modal frame of 3 pixels and a caption of 18.
+  int at_x = -1, at_y = -1, width = 0, height = 0;
   std::string spool_geometry = x(d, "getwindowgeometry " + std::to_string(spool));
   std::sscanf(spool_geometry.c_str() + std::min(spool_geometry.size(), spool_geometry.find("Position: ") + 10), "%d,%d",
               &at_x, &at_y);
+  std::sscanf(spool_geometry.c_str() + std::min(spool_geometry.size(), spool_geometry.find("Geometry: ") + 10), "%dx%d",
+              &width, &height);
+  int screen_w = 0, screen_h = 0;
+  std::sscanf(c.screen, "%dx%d", &screen_w, &screen_h);
   EXPECT_GE(at_x, 0) << "the dialog is off the screen: " << spool_geometry;
   EXPECT_GE(at_y, 0) << "the dialog is off the screen: " << spool_geometry;
-  const int left = at_x + 3 + 4, top = at_y + 3 + 18 + 4, right = left + 312, bottom = top + 40;
+  EXPECT_LE(at_x + width, screen_w) << "the dialog runs off the screen: " << spool_geometry;
+  EXPECT_LE(at_y + height, screen_h) << "the dialog runs off the screen: " << spool_geometry;
+  const double across = std::min(2.0, (width - 6) / 346.0);
+  const int left = at_x + 3 + static_cast<int>(2 * across), top = at_y + 3 + 18 + 4;
+  const int right = left + static_cast<int>(156 * across), bottom = top + 40;
   Ink ink;
   bool prompted = wait_until(
       [&] {
