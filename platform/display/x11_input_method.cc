@@ -41,9 +41,12 @@ struct ImState {
   unsigned generation = 0;  // grows with every server taken up or lost
 };
 
+// Never destroyed: a watcher may still wait on it while the program ends
+// (its server ended just before), and destroying a condition variable
+// that is waited on waits for good.
 ImState& im_state() {
-  static ImState s;
-  return s;
+  static ImState* s = new ImState;
+  return *s;
 }
 
 // The input method speaks the locale's encoding (its text is asked for as

@@ -109,6 +109,27 @@ uint32_t open_calendar(XWindows& screen, const std::string& d, uint32_t frame) {
   return ::testing::AssertionFailure() << "the calendar was not painted: " << silver << " silver pixels";
 }
 
+// A window's picture, kept for a person to look at, once it is painted
+// (not the white of a window not yet drawn).
+void save_picture(XWindows& screen, uint32_t window, const std::string& name) {
+  wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(window);
+        if (!shot) return false;
+        int w = cairo_image_surface_get_width(shot), h = cairo_image_surface_get_height(shot);
+        int white = count_colour(shot, 0, 0, w, h, 0xFFFFFF);
+        cairo_surface_destroy(shot);
+        return white < w * h / 2;
+      },
+      kLimitMs);
+  fs::path artifacts = YORB_ARTIFACTS;
+  fs::create_directories(artifacts);
+  if (cairo_surface_t* shot = screen.picture(window)) {
+    cairo_surface_write_to_png(shot, (artifacts / name).c_str());
+    cairo_surface_destroy(shot);
+  }
+}
+
 // Shift+F11 on the frame opens the hard copy dialog; Escape closes it and
 // the frame is shown again.
 ::testing::AssertionResult hard_copy_dialog_opens_and_closes(XWindows& screen, const std::string& d, uint32_t frame) {
@@ -117,6 +138,7 @@ uint32_t open_calendar(XWindows& screen, const std::string& d, uint32_t frame) {
   uint32_t copy = 0;
   if (!wait_until([&] { return (copy = screen.find(copy_title)) != 0; }, kLimitMs))
     return ::testing::AssertionFailure() << "no hard copy dialog after Shift+F11; " << screen.titles();
+  save_picture(screen, copy, "4070_xvfb_hard_copy.png");
   if (auto pressed = press(screen, d, copy, "Escape"); !pressed) return pressed;
   if (!wait_until([&] { return !screen.viewable(copy) && screen.viewable(frame); }, kLimitMs))
     return ::testing::AssertionFailure() << "after Escape in the hard copy dialog; " << screen.titles();
@@ -240,6 +262,16 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
       << "the calendar stayed after Escape; " << screen.titles();
 
   EXPECT_TRUE(hard_copy_dialog_opens_and_closes(screen, d, frame));
+
+  // The printer set-up (Alt+P), looked at and cancelled.
+  ASSERT_TRUE(press(screen, d, frame, "alt+p"));
+  const std::string setup_title = reinterpret_cast<const char*>(u8"印刷設定");
+  uint32_t setup = 0;
+  ASSERT_TRUE(wait_until([&] { return (setup = screen.find(setup_title)) != 0; }, kLimitMs))
+      << "no printer set-up after Alt+P; " << screen.titles();
+  save_picture(screen, setup, "4070_xvfb_printer_setup.png");
+  ASSERT_TRUE(press(screen, d, setup, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(setup); }, kLimitMs)) << screen.titles();
 
   // Home on the frame: the exit command, the program ends.
   ASSERT_TRUE(press(screen, d, frame, "Home"));
