@@ -79,7 +79,7 @@ void text(cairo_t* cr, const std::string& sjis, double x, double y, double w, do
   // A label wider than its place (this face is wider than the one the
   // dialogs were laid out for) is drawn smaller, with a margin each side,
   // rather than cut off or touching the edges.
-  const double room = w - (align == Align::Center ? 6 : 4);
+  const double room = w - (align == Align::Center ? 8 : 4);
   double widest = 0;
   for (const auto& line : lines) {
     cairo_text_extents_t te;
