@@ -412,12 +412,8 @@ TEST(Xvfb4070, UnderAWindowManager) {
   const std::string& d = server.display();
   XWindows screen(d);
   ASSERT_TRUE(screen.connected()) << d;
-  testsupport::XClient wm(d, {"openbox", "--sm-disable"});
-  ASSERT_TRUE(wm.started()) << "openbox did not start";
-  ASSERT_TRUE(wait_until(
-      [&] { return run("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-      kLimitMs))
-      << "openbox did not take the screen";
+  testsupport::WindowManager wm(d);
+  ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
   Program4070 app(screen, d);
   ASSERT_GT(app.pid(), 0) << "4070 did not start";
   uint32_t frame = app.wait_frame();
@@ -492,21 +488,10 @@ TEST_P(Xvfb4070Bursts, KeysTypedAheadReachTheirWindowsWhole) {
   const std::string& d = server.display();
   XWindows screen(d);
   ASSERT_TRUE(screen.connected()) << d;
-  char tmpl[] = "/tmp/openboxXXXXXX";
-  fs::path config = ::mkdtemp(tmpl);
-  std::ofstream(config / "rc.xml") << "<?xml version=\"1.0\"?>\n"
-                                      "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                                      "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
-                                      "</openbox_config>\n";
-  std::unique_ptr<testsupport::XClient> wm;
+  std::unique_ptr<testsupport::WindowManager> wm;
   if (GetParam().window_manager) {
-    wm = std::make_unique<testsupport::XClient>(
-        d, std::vector<std::string>{"openbox", "--sm-disable", "--config-file", (config / "rc.xml").string()});
-    ASSERT_TRUE(wm->started()) << "openbox did not start";
-    ASSERT_TRUE(wait_until(
-        [&] { return run("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-        kLimitMs))
-        << "openbox did not take the screen";
+    wm = std::make_unique<testsupport::WindowManager>(d, testsupport::WindowManager::NewWindows::Unfocused);
+    ASSERT_TRUE(wm->ready()) << "openbox did not take the screen";
   }
   Program4070 app(screen, d);
   ASSERT_GT(app.pid(), 0) << "4070 did not start";
@@ -538,8 +523,6 @@ TEST_P(Xvfb4070Bursts, KeysTypedAheadReachTheirWindowsWhole) {
   bool ended = app.ended(&status);
   EXPECT_TRUE(ended) << "the burst did not end 4070; " << screen.titles();
   EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  wm.reset();
-  fs::remove_all(config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Focus, Xvfb4070Bursts,

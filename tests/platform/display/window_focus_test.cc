@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/display/x11_display.h"
@@ -22,7 +20,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace win = platform::win;
 namespace display = platform::display;
 using testsupport::pump_for;
@@ -77,25 +74,9 @@ TEST(X11Focus, ShownAndReactivatedWindowsTakeTheFocusThemselves) {
   round("no window manager");
 
   // A window manager that gives new windows no focus.
-  char tmpl[] = "/tmp/openboxXXXXXX";
-  fs::path dir = ::mkdtemp(tmpl);
-  std::ofstream(dir / "rc.xml") << "<?xml version=\"1.0\"?>\n"
-                                   "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                                   "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
-                                   "</openbox_config>\n";
-  {
-    testsupport::XClient wm(d, {"openbox", "--sm-disable", "--config-file", (dir / "rc.xml").string()});
-    ASSERT_TRUE(wm.started()) << "openbox did not start";
-    ASSERT_TRUE(testsupport::wait_until(
-        [&] {
-          return testsupport::shell_output("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                 std::string::npos;
-        },
-        testsupport::kDisplayLimitMs))
-        << "openbox did not take the screen";
-    round("a window manager that gives no focus to new windows");
-  }
-  fs::remove_all(dir);
+  testsupport::WindowManager wm(d, testsupport::WindowManager::NewWindows::Unfocused);
+  ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
+  round("a window manager that gives no focus to new windows");
 }
 
 }  // namespace
