@@ -25,6 +25,7 @@
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input.h"
 #include "platform/display/x11_input_method.h"
+#include "platform/display/x11_key_record.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
 #include "platform/display/x11_wm_hints.h"
@@ -91,7 +92,8 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
 // every window a person could use. The program ends (exit code 1, as
 // with Xlib's own handler) saying why; a second thread that meets the
 // same loss waits for that end.
-int on_io_error(Display*) {
+int on_io_error(Display* dpy) {
+  if (is_key_record_connection(dpy)) return 0;  // its own exit handler ends it
   static std::atomic_flag ending = ATOMIC_FLAG_INIT;
   if (ending.test_and_set())
     for (;;) ::pause();
@@ -165,6 +167,7 @@ bool connect(State& s) {
   s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
   s.wm_state = XInternAtom(s.dpy, "WM_STATE", False);
   open_input_method(s.dpy);
+  start_key_record(DisplayString(s.dpy));
   start_selection_bridge(s.dpy);
   s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
   return true;
