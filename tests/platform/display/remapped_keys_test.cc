@@ -2,10 +2,14 @@
 // key code for the moment of one key (xdotool, remote desktops, on-screen
 // keyboards): half-width kana, ASCII and digits at 0 ms between keys
 // arrive whole and in order, each read with the keyboard mapping of the
-// moment it was sent, not of the moment it was handled.
+// moment it was sent, not of the moment it was handled; with Xlib's own
+// input method and through an input method server (one program each, as
+// a process connects to one display once).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/x11_display.h"
 #include "platform/win/focus.h"
@@ -29,6 +33,17 @@ TEST(X11RemappedKeys, KanaAsciiAndDigitsTypedAtOnceArriveWhole) {
   ::setenv("DISPLAY", d.c_str(), 1);
   testsupport::XWindows screen(d);
   ASSERT_TRUE(screen.connected());
+  // Through an input method server (uim-xim), or Xlib's own input method.
+  std::unique_ptr<testsupport::XClient> im;
+  if (YORB_WITH_IM_SERVER) {
+    im = std::make_unique<testsupport::XClient>(d, std::vector<std::string>{"uim-xim"},
+                                                std::vector<std::string>{"LC_ALL=ja_JP.UTF-8"});
+    ASSERT_TRUE(testsupport::wait_until([&] { return screen.selection_owner("@server=uim") != 0; },
+                                        testsupport::kDisplayLimitMs))
+        << "uim-xim did not start";
+    ::setenv("XMODIFIERS", "@im=uim", 1);
+    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  }
   std::string typed;
   HWND top = win::create_window({.class_name = "KanaTest", .text = "kana", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
                                  .proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
