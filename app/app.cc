@@ -1,11 +1,17 @@
 #include "app/app.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "app/accelerators.h"
+#include "app/form_templates.h"
+#include "platform/codepage/utf8.h"
 #include "platform/com/containment.h"
+#include "platform/com/guid.h"
+#include "platform/com/server.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/focus.h"
 #include "platform/win/message_box.h"
@@ -28,12 +34,42 @@ CApp::CApp() {
 
 CApp::~CApp() { ExitInstance(); }
 
+namespace {
+
+// Why the program cannot start, in a box and on the standard error (a
+// run without a desktop, or a box nobody saw, still leaves the reason).
+void refuse_start(const char* text) {
+  std::fprintf(stderr, "4070: %s\n", platform::codepage::to_utf8(text).c_str());
+  std::fflush(stderr);
+  win::message_beep(0);
+  win::message_box(win::get_active_window(), text, kProductCaption, win::MB_OK | win::MB_ICONERROR);
+}
+
+// The form and the command bar are made of the control module's controls:
+// without it registered the frame cannot be built.
+bool form_controls_registered() {
+  for (const auto* tmpl : {&form_template(), &command_bar_template()})
+    for (const auto& item : tmpl->items) {
+      if (item.class_name.empty() || item.class_name[0] != '{') continue;
+      auto clsid = platform::com::parse_guid(item.class_name);
+      platform::com::ClassFactory* factory = nullptr;
+      if (!clsid || platform::com::get_class_object(*clsid, &factory) != platform::com::S_OK || !factory)
+        return false;
+    }
+  return true;
+}
+
+}  // namespace
+
 bool CApp::InitInstance() {
   platform::com::enable_control_containment();
   if (!ControlGet(lpPCC, 0)) {
-    win::message_beep(0);
-    win::message_box(win::get_active_window(), "このソフトでは、稼働出来ません。\nインストールを行なって下さい。",
-                     kProductCaption, win::MB_OK | win::MB_ICONERROR);
+    refuse_start("このソフトでは、稼働出来ません。\nインストールを行なって下さい。");
+    return false;
+  }
+  if (!form_controls_registered()) {
+    refuse_start("「グリモ32」を開けません。\n入力コントロール YORBOLEC が登録されていません。\n"
+                 "インストールを行なって下さい。");
     return false;
   }
   m_frame = std::make_unique<CMainFrame>(lpPCC);

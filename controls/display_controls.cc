@@ -1,6 +1,8 @@
 // Drawing and clicks of the display controls.
 #include "controls/display_controls.h"
 
+#include <algorithm>
+
 #include "controls/click_cursor.h"
 #include "controls/drawing.h"
 #include "controls/guide_labels.h"
@@ -25,6 +27,8 @@ namespace {
 // Below this a kanji is no longer legible: a caption that does not fit
 // even then is cut as it stands.
 constexpr int kSmallestCaptionHeight = 12;
+// A prompt ends clear of its strip's edge, not on it.
+constexpr int kCaptionClearance = 4;
 
 // Selects the own caption font for `caption` in a strip `width` pixels
 // wide: the height by the desktop, or a smaller one where the caption
@@ -37,7 +41,7 @@ HFONT select_fitting_caption_font(HDC dc, const std::string& caption, int width,
     *inset = 2 * (sample_width(dc) / 40);
     SIZE s{0, 0};
     g::get_text_extent_point(dc, caption.c_str(), static_cast<int>(caption.size()), &s);
-    if (s.cx <= width - 2 * *inset || height <= kSmallestCaptionHeight) return font;
+    if (s.cx <= width - 2 * *inset - 2 * kCaptionClearance || height <= kSmallestCaptionHeight) return font;
     g::select_object(dc, previous);  // a selected font is not deleted
     g::delete_object(font);
   }
@@ -128,8 +132,28 @@ void DisplayControl::draw_rows(HDC dc, const RECT& r, int inset) {
     // as it stands (doubling first would push the caption's last bytes
     // out of the pieces), while Item lets "&" mark the next character.
     if (kind() == Kind::Output) part = double_ampersands(part);
+    HFONT smaller = fitting_row_font(dc, part, t.right - t.left);
+    HGDIOBJ previous = smaller ? g::select_object(dc, smaller) : HGDIOBJ{};
     g::draw_text(dc, part.c_str(), static_cast<int>(part.size()), &t, format);
+    if (smaller) {
+      g::select_object(dc, previous);
+      g::delete_object(smaller);
+    }
   }
+}
+
+HFONT DisplayControl::fitting_row_font(HDC dc, const std::string& part, int width) const {
+  SIZE s{0, 0};
+  g::get_text_extent_point(dc, part.c_str(), static_cast<int>(part.size()), &s);
+  if (s.cx <= width || s.cx <= 0 || width <= 0) return 0;
+  // A row wider than its place (a dialog made smaller to fit a small
+  // screen) is drawn in a smaller size of its font, down to the smallest
+  // legible one, rather than cut off.
+  platform::com::FontDesc f = font();
+  constexpr int64_t kSmallestSize = 90000;  // 9 points: 12 pixels
+  if (f.size_cy <= kSmallestSize) return 0;
+  f.size_cy = std::max<int64_t>(kSmallestSize, f.size_cy * width / s.cx);
+  return create_font(f);
 }
 
 }  // namespace yorbolec

@@ -18,6 +18,8 @@ class DisplayControl : public ControlBase {
  private:
   void draw_guide_button(HDC dc, const RECT& r, int inset);
   void draw_rows(HDC dc, const RECT& r, int inset);
+  // A smaller size of the font for a row wider than `width` (0: it fits).
+  HFONT fitting_row_font(HDC dc, const std::string& part, int width) const;
 };
 
 // Cmd and Panel draw their caption in a "ＭＳ 明朝" font of their own: 20

@@ -25,10 +25,12 @@
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input.h"
 #include "platform/display/x11_input_method.h"
+#include "platform/display/x11_key_record.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
 #include "platform/display/x11_wm_hints.h"
 #include "platform/win/display_link.h"
+#include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
@@ -62,6 +64,8 @@ struct State {
   std::vector<Window> stacked;  // the shown X windows, frontmost first, as last ordered
   uint64_t painted_at = ~0ull;
   bool exposed = false;
+  HWND focused = 0;         // the active window last given the input focus
+  Window focus_wanted = 0;  // its X window, until it can take the focus
 };
 
 State& state() {
@@ -88,7 +92,8 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
 // every window a person could use. The program ends (exit code 1, as
 // with Xlib's own handler) saying why; a second thread that meets the
 // same loss waits for that end.
-int on_io_error(Display*) {
+int on_io_error(Display* dpy) {
+  if (is_key_record_connection(dpy)) return 0;  // its own exit handler ends it
   static std::atomic_flag ending = ATOMIC_FLAG_INIT;
   if (ending.test_and_set())
     for (;;) ::pause();
@@ -162,6 +167,7 @@ bool connect(State& s) {
   s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
   s.wm_state = XInternAtom(s.dpy, "WM_STATE", False);
   open_input_method(s.dpy);
+  start_key_record(DisplayString(s.dpy));
   start_selection_bridge(s.dpy);
   s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
   return true;
@@ -219,6 +225,33 @@ void restack(State& s, const std::vector<HWND>& front_first) {
   if (order == s.stacked) return;
   for (auto it = order.rbegin(); it != order.rend(); ++it) XRaiseWindow(s.dpy, *it);
   s.stacked = order;
+}
+
+// The active window has the input focus, as the window system's own
+// rules give it: a window shown, or activated again when a dialog in
+// front of it closes, takes the focus itself. No window manager may run
+// to give it (and one may hold back the focus of new windows), and a
+// focus left on a window that went away would leave the keys to whatever
+// lies under the pointer. Asked once per activation, so that a person who
+// moves to another program's window keeps it there; a window not yet
+// viewable (a window manager still framing it) takes it once it is.
+void take_focus(State& s) {
+  HWND active = win::get_active_window();
+  auto it = s.shown.find(active);
+  if (it == s.shown.end() || it->second.iconic) {
+    s.focus_wanted = 0;
+    if (it == s.shown.end()) s.focused = 0;
+    return;
+  }
+  if (active != s.focused) {
+    s.focused = active;
+    s.focus_wanted = it->second.xid;
+  }
+  if (!s.focus_wanted) return;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(s.dpy, s.focus_wanted, &a) || a.map_state != IsViewable) return;
+  XSetInputFocus(s.dpy, s.focus_wanted, RevertToParent, CurrentTime);
+  s.focus_wanted = 0;
 }
 
 void sync(State& s) {
@@ -286,6 +319,7 @@ void sync(State& s) {
     changed = true;
   }
   restack(s, front_first);
+  take_focus(s);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();
   if (changed || s.exposed || win::window_activity() != s.painted_at) {
     for (auto& [top, sh] : s.shown) paint(s, top, sh);
@@ -358,6 +392,13 @@ void handle_events(State& s) {
       case FocusIn:
         fetch_desktop_text();
         if (top) handle_input(ev, top);
+        break;
+      case KeyPress:
+      case KeyRelease:
+        // A key sent to a window that went away meanwhile (a dialog that
+        // closed while keys were typed ahead) is still the person's key:
+        // it goes to the window that has the focus when it is read.
+        handle_input(ev, top);
         break;
       default:
         if (top) handle_input(ev, top);

@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_input_method.h"
+#include "platform/display/x11_key_record.h"
 #include "platform/display/x11_keys.h"
 #include "platform/display/x11_paint.h"
 #include "platform/win/controls/controls.h"
@@ -88,17 +90,38 @@ void on_key(XKeyEvent& ev) {
   KeySym ks = NoSymbol;
   int n = 0;
   std::string text;
+  bool committed_only = false;  // text the input method made, no key of its own
   XIC ic = input_context_of(ev.window);
   if (ev.type == KeyPress && ic) {
     Status st = 0;
-    n = Xutf8LookupString(ic, &ev, buf, sizeof buf - 1, &ks, &st);
-    if (st == XLookupChars || st == XLookupBoth) text = platform::codepage::from_utf8(std::string(buf, static_cast<size_t>(n)));
+    n = Xutf8LookupString(ic, &ev, buf, sizeof buf, &ks, &st);
+    std::string committed;
+    if (st == XBufferOverflow) {
+      // A commit longer than the buffer: asked again with room for all of
+      // it (the input method keeps it until it is read whole).
+      committed.assign(static_cast<size_t>(n), '\0');
+      n = Xutf8LookupString(ic, &ev, committed.data(), n, &ks, &st);
+      committed.resize(static_cast<size_t>(std::max(n, 0)));
+    } else {
+      committed.assign(buf, static_cast<size_t>(std::max(n, 0)));
+    }
+    if (st == XLookupChars || st == XLookupBoth) text = platform::codepage::from_utf8(committed);
     if (st == XLookupChars) ks = NoSymbol;
+    committed_only = st == XLookupChars;
   } else {
     n = XLookupString(&ev, buf, sizeof buf - 1, &ks, nullptr);
     if (n > 0 && static_cast<unsigned char>(buf[0]) < 0x80) text.assign(buf, static_cast<size_t>(n));
     // A key symbol that names a Unicode character (0x1000000 + code point).
     if (ev.type == KeyPress && ks >= 0x1000100 && ks <= 0x110FFFF) text = platform::codepage::from_utf8(utf8_of(static_cast<uint32_t>(ks - 0x1000000)));
+  }
+  // A key code some program rebound for this key alone: its symbol as
+  // sent, not as the code is bound now.
+  KeySym sent = NoSymbol;
+  if (!committed_only && keysym_as_sent(ev, &sent) && sent != ks) {
+    ks = sent;
+    text = ks >= 0x20 && ks <= 0x7E ? std::string(1, static_cast<char>(ks)) : std::string();
+    if (ev.type == KeyPress && ks >= 0x1000100 && ks <= 0x110FFFF)
+      text = platform::codepage::from_utf8(utf8_of(static_cast<uint32_t>(ks - 0x1000000)));
   }
   UINT vk = vk_for_keysym(ks);
   bool down = ev.type == KeyPress;

@@ -41,9 +41,12 @@ struct ImState {
   unsigned generation = 0;  // grows with every server taken up or lost
 };
 
+// Never destroyed: a watcher may still wait on it while the program ends
+// (its server ended just before), and destroying a condition variable
+// that is waited on waits for good.
 ImState& im_state() {
-  static ImState s;
-  return s;
+  static ImState* s = new ImState;
+  return *s;
 }
 
 // The input method speaks the locale's encoding (its text is asked for as
@@ -257,7 +260,11 @@ XIC input_context_of(Window xid) {
 bool filter_through_input_method(XEvent& ev) {
   ImState& s = im_state();
   bool key = ev.type == KeyPress || ev.type == KeyRelease;
-  if (!key || !s.im) return XFilterEvent(&ev, None);
+  if (!key) return XFilterEvent(&ev, None);
+  // Xlib keeps the filters of a lost server's contexts (they were dropped,
+  // not destroyed): a key handed to them would wait for that dead server
+  // for good. A window without a live context reads its keys directly.
+  if (!s.im || !input_context_of(ev.xkey.window)) return false;
   bool filtered = false;
   if (call_input_method([&] { filtered = XFilterEvent(&ev, None); })) {
     lose_server();

@@ -49,6 +49,9 @@ void edge(cairo_t* cr, double x, double y, double w, double h, bool sunken) {
 
 enum class Align { Left, Center, Right };
 
+// Below this a kanji is no longer legible.
+constexpr double kSmallestText = 9;
+
 // Text (Shift-JIS) in a box, lines split at "\n", vertically centred for
 // one line; "&" marks a mnemonic and is not drawn.
 void text(cairo_t* cr, const std::string& sjis, double x, double y, double w, double h, Align align,
@@ -73,6 +76,17 @@ void text(cairo_t* cr, const std::string& sjis, double x, double y, double w, do
   }
   cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 12);
+  // A label wider than its place (this face is wider than the one the
+  // dialogs were laid out for) is drawn smaller, with a margin each side,
+  // rather than cut off or touching the edges.
+  const double room = w - (align == Align::Center ? 8 : 4);
+  double widest = 0;
+  for (const auto& line : lines) {
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, line.c_str(), &te);
+    widest = std::max(widest, te.x_advance);
+  }
+  if (widest > room && room > 0) cairo_set_font_size(cr, std::max(kSmallestText, 12 * room / widest));
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   double total = fe.height * static_cast<double>(lines.size());

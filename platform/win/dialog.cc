@@ -80,6 +80,20 @@ POINT place(const DialogTemplate& tmpl, DWORD style, HWND owner, SIZE units, int
   return p;
 }
 
+// A dialog laid out for a larger screen is made smaller until it fits
+// this one, controls and all (a dialog off the screen hides its fields
+// and buttons): its dialog units shrink each way that needs it.
+void fit_units_to_screen(const DialogTemplate& tmpl, DWORD style, DWORD ex, SIZE* units) {
+  RECT frame{0, 0, 0, 0};
+  adjust_window_rect(&frame, style, ex);
+  const int room_x = get_system_metrics(SM_CXSCREEN) - (frame.right - frame.left);
+  const int room_y = get_system_metrics(SM_CYSCREEN) - (frame.bottom - frame.top);
+  if (tmpl.cx > 0 && room_x > 0 && mul_div(tmpl.cx, units->cx, 4) > room_x)
+    units->cx = std::max<LONG>(1, room_x * 4 / tmpl.cx);
+  if (tmpl.cy > 0 && room_y > 0 && mul_div(tmpl.cy, units->cy, 8) > room_y)
+    units->cy = std::max<LONG>(1, room_y * 8 / tmpl.cy);
+}
+
 HWND create_dialog_window(const DialogTemplate& tmpl, HWND owner, DialogProc proc, LPARAM init, bool modal) {
   auto state = std::make_shared<DialogState>();
   state->proc = std::move(proc);
@@ -94,6 +108,7 @@ HWND create_dialog_window(const DialogTemplate& tmpl, HWND owner, DialogProc pro
   }
   DWORD style = tmpl.style & ~WS_VISIBLE;
   DWORD ex = tmpl.ex_style | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+  if (!(style & WS_CHILD)) fit_units_to_screen(tmpl, style, ex, &state->units);
   RECT r{0, 0, mul_div(tmpl.cx, state->units.cx, 4), mul_div(tmpl.cy, state->units.cy, 8)};
   adjust_window_rect(&r, style, ex);
   int width = r.right - r.left, height = r.bottom - r.top;

@@ -130,13 +130,47 @@ std::string wrap_lines(const std::string& text, size_t columns) {
   return out;
 }
 
-DialogTemplate box_template(const MessageBoxRequest& request) {
-  // At most three quarters of the screen wide (a cell is 4 units).
+// A wrapped text cut into pages of whole lines, for a box that would be
+// taller than the screen: the box shows one page at a time, with buttons
+// to the previous and next page beside its answers.
+std::vector<std::string> box_pages(const std::string& wrapped, int lines_per_page) {
+  std::vector<std::string> pages(1);
+  int lines = 0;
+  for (char c : wrapped) {
+    if (c == '\n' && ++lines == lines_per_page) {
+      pages.emplace_back();
+      lines = 0;
+      continue;
+    }
+    pages.back() += c;
+  }
+  if (pages.size() > 1 && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+constexpr int kTextId = 0x7F0, kPrevPage = 0x7F1, kNextPage = 0x7F2;
+
+struct BoxLayout {
+  DialogTemplate tmpl;
+  std::vector<std::string> pages;
+};
+
+BoxLayout box_layout(const MessageBoxRequest& request) {
+  // At most three quarters of the screen wide (a cell is 4 units) and,
+  // page by page, three quarters of it high (a line is 8 units).
   LONG units = get_dialog_base_units();
   int most_units = get_system_metrics(SM_CXSCREEN) * 3 / 4 * 4 / std::max<int>(1, LOWORD(units));
+  int most_lines = std::max(1, (get_system_metrics(SM_CYSCREEN) * 3 / 4 * 8 / std::max<int>(1, HIWORD(units)) - 40) / 8);
   MessageBoxRequest box = request;
   box.text = wrap_lines(request.text, static_cast<size_t>(std::max(8, (most_units - 16) / 4)));
+  BoxLayout layout;
+  layout.pages = box_pages(box.text, most_lines);
+  const bool paged = layout.pages.size() > 1;
   auto choices = box_buttons(box.style);
+  if (paged) {
+    choices.insert(choices.begin(), kNextPage);
+    choices.insert(choices.begin(), kPrevPage);
+  }
   int lines = 1, widest = 0, run = 0;
   for (char c : box.text) {
     if (c == '\n') {
@@ -146,43 +180,59 @@ DialogTemplate box_template(const MessageBoxRequest& request) {
       widest = std::max(widest, ++run);
     }
   }
+  lines = std::min(lines, most_lines);
   constexpr int kButtonWidth = 50, kGap = 6;
   int buttons_width = static_cast<int>(choices.size()) * (kButtonWidth + kGap) - kGap;
   int width = std::max({widest * 4 + 16, buttons_width + 16, 120});
   int text_height = lines * 8;
-  DialogTemplate t;
+  DialogTemplate& t = layout.tmpl;
   t.caption = box.caption;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
   t.cx = width;
   t.cy = text_height + 40;
-  t.items.push_back({.class_name = kStaticClass, .id = -1, .x = 8, .y = 8, .cx = width - 16, .cy = text_height,
-                     .text = box.text, .style = SS_LEFT | SS_NOPREFIX});
+  t.items.push_back({.class_name = kStaticClass, .id = kTextId, .x = 8, .y = 8, .cx = width - 16, .cy = text_height,
+                     .text = layout.pages.front(), .style = SS_LEFT | SS_NOPREFIX});
   int x = (width - buttons_width) / 2;
   int def = default_button(box.style);
   for (size_t i = 0; i < choices.size(); ++i) {
-    DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (choices[i] == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    t.items.push_back({.class_name = kButtonClass, .id = choices[i], .x = x, .y = text_height + 18,
-                       .cx = kButtonWidth, .cy = 14, .text = button_label(choices[i]), .style = style});
+    const int id = choices[i];
+    const char* label = id == kPrevPage ? "前頁" : id == kNextPage ? "次頁" : button_label(id);
+    DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (id == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    t.items.push_back({.class_name = kButtonClass, .id = id, .x = x, .y = text_height + 18,
+                       .cx = kButtonWidth, .cy = 14, .text = label, .style = style});
     x += kButtonWidth + kGap;
   }
-  return t;
+  return layout;
 }
 
 // Runs a box that waits for its input in its own modal loop.
 int run_box(const MessageBoxRequest& box, const std::shared_ptr<AnswerSource>& source) {
   auto& boxes = detail::this_thread().boxes;
   auto choices = box_buttons(box.style);
+  BoxLayout layout = box_layout(box);
+  size_t page = 0;
+  auto show_page = [&](HWND dlg, size_t to) {
+    page = to;
+    set_window_text(get_dlg_item(dlg, kTextId), layout.pages[page].c_str());
+    enable_window(get_dlg_item(dlg, kPrevPage), page > 0);
+    enable_window(get_dlg_item(dlg, kNextPage), page + 1 < layout.pages.size());
+  };
   DialogProc proc = [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
     switch (msg) {
       case WM_INITDIALOG:
         set_window_data(dlg, WindowSlot::Host, std::make_shared<BoxInfo>(BoxInfo{box.style}));
         boxes.push_back(dlg);
+        if (layout.pages.size() > 1) show_page(dlg, 0);
         set_focus(get_dlg_item(dlg, default_button(box.style)));
         source->box_shown(dlg, box);
         return FALSE;
       case WM_COMMAND: {
         int id = LOWORD(wp);
-        if (std::find(choices.begin(), choices.end(), id) != choices.end())
+        if (id == kPrevPage && page > 0)
+          show_page(dlg, page - 1);
+        else if (id == kNextPage && page + 1 < layout.pages.size())
+          show_page(dlg, page + 1);
+        else if (std::find(choices.begin(), choices.end(), id) != choices.end())
           end_dialog(dlg, id);
         else if (id == IDCANCEL && choices.size() == 1)
           end_dialog(dlg, choices.front());  // Esc closes a box with only OK
@@ -197,7 +247,7 @@ int run_box(const MessageBoxRequest& box, const std::shared_ptr<AnswerSource>& s
     }
   };
   LoopScope scope("the loop of message box \"" + to_terminal(box.text) + "\"");
-  INT_PTR r = dialog_box(box_template(box), box.owner, proc);
+  INT_PTR r = dialog_box(layout.tmpl, box.owner, proc);
   return static_cast<int>(r);
 }
 

@@ -335,12 +335,20 @@ bool peek_message(MSG* out, HWND filter_wnd, UINT min, UINT max, UINT flags) {
   const HWND focus = detail::keyboard_target();
   {
     std::unique_lock lock(ts.mutex);
-    for (auto it = ts.posted.begin(); it != ts.posted.end(); ++it) {
-      if (!filter.matches(it->target(focus), it->msg.message)) continue;
-      *out = it->msg;
-      out->hwnd = it->target(focus);
-      bool input = it->input;
-      if (remove) ts.posted.erase(it);
+    // Posted messages before keyboard and mouse input, as the window
+    // system orders them: what a handler posted to finish its work (a
+    // dialog's first step) runs before keys typed ahead, which then reach
+    // the window that work gave the focus.
+    auto first = std::find_if(ts.posted.begin(), ts.posted.end(),
+                              [&](auto& q) { return !q.input && filter.matches(q.target(focus), q.msg.message); });
+    if (first == ts.posted.end())
+      first = std::find_if(ts.posted.begin(), ts.posted.end(),
+                           [&](auto& q) { return filter.matches(q.target(focus), q.msg.message); });
+    if (first != ts.posted.end()) {
+      *out = first->msg;
+      out->hwnd = first->target(focus);
+      bool input = first->input;
+      if (remove) ts.posted.erase(first);
       lock.unlock();
       if (remove && input) detail::note_key_message(out->message, out->wParam, out->lParam);
       return true;

@@ -272,3 +272,30 @@ TEST_F(AppTest, HelpOpensTheHelpFileWithTheDesktopsOpener) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Without the control module the form cannot be built: the program says
+// so in a box and on the standard error, and ends with a failure status.
+TEST_F(AppTest, WithoutTheControlModuleItSaysWhyAndEndsWithAFailure) {
+  ASSERT_EQ(DllUnregisterServer(), 0);
+  boxes->script().push(platform::win::IDOK);
+  testing::internal::CaptureStderr();
+  int code = app4070::run_4070();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(code, 0);
+  ASSERT_EQ(boxes->shown().size(), 1u);
+  EXPECT_EQ(boxes->shown()[0].caption, "グリモ32");
+  const std::string why = "入力コントロール YORBOLEC が登録されていません。\nインストールを行なって下さい。";
+  EXPECT_NE(boxes->shown()[0].text.find(why), std::string::npos) << boxes->shown()[0].text;
+  // The standard error is read by a person: UTF-8.
+  EXPECT_NE(said.find("\xE5\x85\xA5\xE5\x8A\x9B\xE3\x82\xB3\xE3\x83\xB3\xE3\x83\x88\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB"
+                      " YORBOLEC"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(platform::win::top_level_windows().empty()) << "a frame was left behind";
+}
+
+}  // namespace
+}  // namespace apptest

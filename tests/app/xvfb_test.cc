@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +109,27 @@ uint32_t open_calendar(XWindows& screen, const std::string& d, uint32_t frame) {
   return ::testing::AssertionFailure() << "the calendar was not painted: " << silver << " silver pixels";
 }
 
+// A window's picture, kept for a person to look at, once it is painted
+// (not the white of a window not yet drawn).
+void save_picture(XWindows& screen, uint32_t window, const std::string& name) {
+  wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(window);
+        if (!shot) return false;
+        int w = cairo_image_surface_get_width(shot), h = cairo_image_surface_get_height(shot);
+        int white = count_colour(shot, 0, 0, w, h, 0xFFFFFF);
+        cairo_surface_destroy(shot);
+        return white < w * h / 2;
+      },
+      kLimitMs);
+  fs::path artifacts = YORB_ARTIFACTS;
+  fs::create_directories(artifacts);
+  if (cairo_surface_t* shot = screen.picture(window)) {
+    cairo_surface_write_to_png(shot, (artifacts / name).c_str());
+    cairo_surface_destroy(shot);
+  }
+}
+
 // Shift+F11 on the frame opens the hard copy dialog; Escape closes it and
 // the frame is shown again.
 ::testing::AssertionResult hard_copy_dialog_opens_and_closes(XWindows& screen, const std::string& d, uint32_t frame) {
@@ -116,6 +138,7 @@ uint32_t open_calendar(XWindows& screen, const std::string& d, uint32_t frame) {
   uint32_t copy = 0;
   if (!wait_until([&] { return (copy = screen.find(copy_title)) != 0; }, kLimitMs))
     return ::testing::AssertionFailure() << "no hard copy dialog after Shift+F11; " << screen.titles();
+  save_picture(screen, copy, "4070_xvfb_hard_copy.png");
   if (auto pressed = press(screen, d, copy, "Escape"); !pressed) return pressed;
   if (!wait_until([&] { return !screen.viewable(copy) && screen.viewable(frame); }, kLimitMs))
     return ::testing::AssertionFailure() << "after Escape in the hard copy dialog; " << screen.titles();
@@ -240,6 +263,16 @@ TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
 
   EXPECT_TRUE(hard_copy_dialog_opens_and_closes(screen, d, frame));
 
+  // The printer set-up (Alt+P), looked at and cancelled.
+  ASSERT_TRUE(press(screen, d, frame, "alt+p"));
+  const std::string setup_title = reinterpret_cast<const char*>(u8"印刷設定");
+  uint32_t setup = 0;
+  ASSERT_TRUE(wait_until([&] { return (setup = screen.find(setup_title)) != 0; }, kLimitMs))
+      << "no printer set-up after Alt+P; " << screen.titles();
+  save_picture(screen, setup, "4070_xvfb_printer_setup.png");
+  ASSERT_TRUE(press(screen, d, setup, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(setup); }, kLimitMs)) << screen.titles();
+
   // Home on the frame: the exit command, the program ends.
   ASSERT_TRUE(press(screen, d, frame, "Home"));
   int status = -1;
@@ -306,17 +339,24 @@ TEST_P(Xvfb4070Screens, FrameSizeAndSpoolPrompt) {
   ASSERT_TRUE(wait_until([&] { return (spool = screen.find(spool_title)) != 0; }, kLimitMs))
       << "no spool dialog after Ctrl+P; " << screen.titles();
   // The prompt strip, from the dialog's template (346 x 38 units, the
-  // strip at (2, 2), 156 x 20, 12-point font: units of 2 pixels each way)
-  // inside a modal frame of 3 pixels and a caption of 18.
-  // (A dialog wider than the screen runs off its right edge: the picture
-  // is the screen's.)
-  int at_x = -1, at_y = -1;
+  // strip at (2, 2), 156 x 20, 12-point font: units of 2 pixels each way,
+  // fewer across where the screen is narrower than the dialog) inside a
+  // modal frame of 3 pixels and a caption of 18.
+  int at_x = -1, at_y = -1, width = 0, height = 0;
   std::string spool_geometry = x(d, "getwindowgeometry " + std::to_string(spool));
   std::sscanf(spool_geometry.c_str() + std::min(spool_geometry.size(), spool_geometry.find("Position: ") + 10), "%d,%d",
               &at_x, &at_y);
+  std::sscanf(spool_geometry.c_str() + std::min(spool_geometry.size(), spool_geometry.find("Geometry: ") + 10), "%dx%d",
+              &width, &height);
+  int screen_w = 0, screen_h = 0;
+  std::sscanf(c.screen, "%dx%d", &screen_w, &screen_h);
   EXPECT_GE(at_x, 0) << "the dialog is off the screen: " << spool_geometry;
   EXPECT_GE(at_y, 0) << "the dialog is off the screen: " << spool_geometry;
-  const int left = at_x + 3 + 4, top = at_y + 3 + 18 + 4, right = left + 312, bottom = top + 40;
+  EXPECT_LE(at_x + width, screen_w) << "the dialog runs off the screen: " << spool_geometry;
+  EXPECT_LE(at_y + height, screen_h) << "the dialog runs off the screen: " << spool_geometry;
+  const double across = std::min(2.0, (width - 6) / 346.0);
+  const int left = at_x + 3 + static_cast<int>(2 * across), top = at_y + 3 + 18 + 4;
+  const int right = left + static_cast<int>(156 * across), bottom = top + 40;
   Ink ink;
   bool prompted = wait_until(
       [&] {
@@ -372,12 +412,8 @@ TEST(Xvfb4070, UnderAWindowManager) {
   const std::string& d = server.display();
   XWindows screen(d);
   ASSERT_TRUE(screen.connected()) << d;
-  testsupport::XClient wm(d, {"openbox", "--sm-disable"});
-  ASSERT_TRUE(wm.started()) << "openbox did not start";
-  ASSERT_TRUE(wait_until(
-      [&] { return run("DISPLAY=" + d + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-      kLimitMs))
-      << "openbox did not take the screen";
+  testsupport::WindowManager wm(d);
+  ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
   Program4070 app(screen, d);
   ASSERT_GT(app.pid(), 0) << "4070 did not start";
   uint32_t frame = app.wait_frame();
@@ -428,5 +464,69 @@ TEST(Xvfb4070, UnderAWindowManager) {
   EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+}  // namespace
+
+namespace {
+
+// Keys typed ahead, at 0 ms between keys, with no click and nobody giving
+// the focus: without a window manager (as the run command's display runs)
+// and under one that gives new windows no focus. The frame takes the
+// focus itself; the calendar opened and closed in one burst leaves the
+// frame answering; Ctrl+P, 9, Enter, Home in one burst opens the spool
+// dialog, cancels it and ends the program.
+struct BurstCase {
+  const char* name;
+  bool window_manager;
+};
+
+class Xvfb4070Bursts : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(Xvfb4070Bursts, KeysTypedAheadReachTheirWindowsWhole) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  std::unique_ptr<testsupport::WindowManager> wm;
+  if (GetParam().window_manager) {
+    wm = std::make_unique<testsupport::WindowManager>(d, testsupport::WindowManager::NewWindows::Unfocused);
+    ASSERT_TRUE(wm->ready()) << "openbox did not take the screen";
+  }
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  // Nobody gives the frame the focus: it takes it.
+  ASSERT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs))
+      << "the frame has no input focus: " << screen.focus();
+  // (The frame painted: the program reads keys.)
+  ASSERT_TRUE(wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        if (shot) cairo_surface_destroy(shot);
+        return guides > 2000;
+      },
+      kLimitMs));
+
+  // The calendar opened and closed at once; the frame has the focus again.
+  x(d, "key --delay 0 alt+i Escape");
+  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
+  const std::string spool_title = reinterpret_cast<const char*>(u8"スプール制御");
+  EXPECT_TRUE(wait_until([&] { return screen.focus() == frame && screen.find(calendar_title) == 0; }, kLimitMs))
+      << "after the calendar's burst: " << screen.titles();
+
+  // The spool dialog opened, cancelled with 9 and Enter, and Home.
+  x(d, "key --delay 0 ctrl+p 9 Return Home");
+  int status = -1;
+  bool ended = app.ended(&status);
+  EXPECT_TRUE(ended) << "the burst did not end 4070; " << screen.titles();
+  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, Xvfb4070Bursts,
+                         ::testing::Values(BurstCase{"NoWindowManager", false}, BurstCase{"OpenboxWithoutNewFocus", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

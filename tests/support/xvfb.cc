@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/x_windows.h"
 
 extern char** environ;
 
@@ -111,6 +115,32 @@ void XClient::kill() {
 
 void XClient::signal(int sig) {
   if (m_pid > 0) ::kill(m_pid, sig);
+}
+
+WindowManager::WindowManager(const std::string& display, NewWindows new_windows) {
+  std::vector<std::string> args = {"openbox", "--sm-disable"};
+  if (new_windows == NewWindows::Unfocused) {
+    char tmpl[] = "/tmp/openboxXXXXXX";
+    if (!::mkdtemp(tmpl)) return;
+    m_config_dir = tmpl;
+    std::ofstream(m_config_dir + "/rc.xml") << "<?xml version=\"1.0\"?>\n"
+                                               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                               "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
+                                               "</openbox_config>\n";
+    args.insert(args.end(), {"--config-file", m_config_dir + "/rc.xml"});
+  }
+  m_client = std::make_unique<XClient>(display, args);
+  m_ready = m_client->started() && wait_until(
+                                       [&] {
+                                         return shell_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK")
+                                                    .find("window id") != std::string::npos;
+                                       },
+                                       kStartLimitMs);
+}
+
+WindowManager::~WindowManager() {
+  m_client.reset();
+  if (!m_config_dir.empty()) std::filesystem::remove_all(m_config_dir);
 }
 
 std::string shell_output(const std::string& command) {

@@ -2,6 +2,7 @@
 // it), ready for clients once made and stopped with the object; and small
 // helpers of the display tests.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,25 @@ class XClient {
 
  private:
   int m_pid = -1;
+};
+
+// A window manager (openbox) on the display, ready once it has taken the
+// screen; ended with the object. One that gives new windows no focus
+// keeps its settings in a folder of its own, removed with it.
+class WindowManager {
+ public:
+  enum class NewWindows { Focused, Unfocused };
+  explicit WindowManager(const std::string& display, NewWindows new_windows = NewWindows::Focused);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  // Started and in charge of the screen.
+  bool ready() const { return m_ready; }
+
+ private:
+  std::string m_config_dir;
+  std::unique_ptr<XClient> m_client;
+  bool m_ready = false;
 };
 
 // A shell command's standard output.

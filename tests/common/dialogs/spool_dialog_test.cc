@@ -2,6 +2,7 @@
 #include "common/dialogs/olec_wrappers.h"
 #include "common/dialogs/spool_dialog.h"
 #include "olec_fixture.h"
+#include "platform/win/input.h"
 #include "platform/win/keys.h"
 
 namespace olectest {
@@ -95,6 +96,33 @@ TEST_F(SpoolDialog, AnswersAndRanges) {
     win::ScriptedInput input(std::move(s));
     EXPECT_EQ(Spool(m_frame, colors, &word), c.answer);
     EXPECT_EQ(word, c.range) << std::hex << word;
+    EXPECT_EQ(win::beeps().size(), c.beeps);
+  }
+}
+
+// Keys typed ahead, before the dialog has opened (Ctrl+P, 9, Enter at
+// once): they wait behind the dialog's first step and reach the field it
+// then focuses, in order.
+TEST_F(SpoolDialog, KeysTypedBeforeItOpensReachItsField) {
+  struct AheadCase {
+    const char* name;
+    const char* typed;  // characters, each followed by Enter
+    int answer;
+    size_t beeps;
+  };
+  const AheadCase cases[] = {{"9 cancels", "9", 0, 0}, {"1 prints", "1", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::reset_beeps();
+    // Nothing more comes: a key that went astray leaves the dialog waiting
+    // for input the script does not have.
+    win::ScriptedInput input{InputScript()};
+    for (const char* k = c.typed; *k; ++k) {
+      win::press_key(static_cast<UINT>(*k));
+      win::press_key(vk::VK_RETURN);
+    }
+    DWORD word = 12u << 16;
+    EXPECT_EQ(Spool(m_frame, colors, &word), c.answer);
     EXPECT_EQ(win::beeps().size(), c.beeps);
   }
 }

@@ -129,6 +129,49 @@ TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont) {
   EXPECT_EQ(r.bottom, 32);
 }
 
+// A dialog laid out wider or taller than the screen is made smaller to
+// fit it, its controls with it: the spool dialog's 346 units at 12 points
+// (698 pixels with its frame) on a 640 x 480 screen, and a tall one.
+struct FitCase {
+  int screen_w, screen_h, cx, cy;
+  bool shrunk_x, shrunk_y;
+};
+
+TEST_F(DialogTest, ADialogLargerThanTheScreenIsMadeSmallerToFitIt) {
+  const FitCase cases[] = {
+      {640, 480, 346, 38, true, false},
+      {1024, 768, 346, 38, false, false},
+      {800, 600, 156, 400, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen_w << "x" << c.screen_h << ", " << c.cx << "x" << c.cy << " units");
+    pw::set_screen_size(c.screen_w, c.screen_h);
+    pw::DialogTemplate t = entry_template();
+    t.style = pw::WS_POPUP | pw::WS_CAPTION | pw::WS_SYSMENU | pw::DS_MODALFRAME;
+    t.cx = c.cx;
+    t.cy = c.cy;
+    // A button at the far corner.
+    t.items.push_back({.class_name = pw::kButtonClass, .id = 9, .x = c.cx - 30, .y = c.cy - 14, .cx = 28, .cy = 12,
+                       .text = "終了"});
+    HWND dlg = pw::create_dialog(t, 0, {});
+    ASSERT_NE(dlg, 0u);
+    RECT r{}, corner{};
+    pw::get_window_rect(dlg, &r);
+    pw::get_window_rect(pw::get_dlg_item(dlg, 9), &corner);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, c.screen_w);
+    EXPECT_LE(r.bottom, c.screen_h);
+    EXPECT_LE(corner.right, r.right) << "the corner's button is outside the dialog";
+    EXPECT_LE(corner.bottom, r.bottom) << "the corner's button is outside the dialog";
+    // Units shrink only the way that needs it (12 points: 8 x 16 pixels).
+    LONG units = pw::dialog_base_units(dlg);
+    EXPECT_EQ(LOWORD(units) < 8, c.shrunk_x) << LOWORD(units);
+    EXPECT_EQ(HIWORD(units) < 16, c.shrunk_y) << HIWORD(units);
+    pw::destroy_window(dlg);
+  }
+}
+
 TEST_F(DialogTest, ModelessDialogShowsWhenVisibleAndHearsItsShowNotification) {
   auto t = entry_template();
   t.style |= pw::WS_VISIBLE | pw::DS_CENTER;

@@ -14,6 +14,7 @@
 #include "platform/win/geometry.h"
 #include "platform/win/window.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/timer.h"
 #include "tests/platform/win/win_test_support.h"
@@ -140,6 +141,96 @@ TEST_F(MessageBoxLoopTest, ALongTextWrapsAndTheBoxStaysOnTheScreen) {
     if (i == at && static_cast<unsigned char>(shown[i]) == 0xa0) ADD_FAILURE() << "a line starts with a trail byte at " << i;
     if (platform::codepage::is_lead_byte(static_cast<unsigned char>(shown[i]))) ++i;
   }
+}
+
+// Lines break on whole characters, whatever the parity of the break: a
+// run of kanji after 0 to 3 ASCII bytes puts each break at an even or an
+// odd byte, and a kanji may end exactly at the limit (it stays) or would
+// cross it by one byte (it goes to the next line). Every line of the box
+// is a sequence of whole characters, as full as the limit allows.
+TEST_F(MessageBoxLoopTest, LinesBreakOnWholeCharactersAtOddAndEvenBytes) {
+  // Three quarters of the 1024-pixel screen at 8 pixels a cell, less the
+  // margins: 92 cells a line.
+  constexpr size_t kCells = 92;
+  for (int ascii = 0; ascii <= 3; ++ascii) {
+    SCOPED_TRACE(testing::Message() << ascii << " ASCII bytes first");
+    std::string text(static_cast<size_t>(ascii), 'x');
+    for (int i = 0; i < 150; ++i) text += "\x8a\xbf";  // 漢
+    std::string shown;
+    ScriptedInput input(InputScript()
+                            .then("the box is up",
+                                  [&] {
+                                    for (HWND c : pw::child_windows(pw::current_message_box()))
+                                      if (pw::get_class_name(c) == pw::kStaticClass) shown = pw::get_window_text(c);
+                                  })
+                            .answer(pw::IDOK));
+    pw::message_box(0, text.c_str(), "R7714070", pw::MB_OK);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = shown.find('\n', start)) != std::string::npos; start = nl + 1)
+      lines.push_back(shown.substr(start, nl - start));
+    lines.push_back(shown.substr(start));
+    ASSERT_GE(lines.size(), 3u) << shown;
+    std::string joined;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const std::string& line = lines[l];
+      joined += line;
+      // Walked character by character, the line ends on a character's end
+      // (and so the next one starts on a character: the lines join to the text).
+      size_t i = 0;
+      while (i < line.size()) i += platform::codepage::is_lead_byte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+      EXPECT_EQ(i, line.size()) << "line " << l << " ends inside a kanji";
+      EXPECT_LE(line.size(), kCells) << "line " << l;
+      // Full: only a kanji that would cross the limit went to the next line.
+      if (l + 1 < lines.size()) {
+        EXPECT_GE(line.size() + 2, kCells + 1) << "line " << l << " broke early";
+      }
+    }
+    EXPECT_EQ(joined, text);
+    // The first line: the ASCII bytes and as many whole kanji as fit.
+    EXPECT_EQ(lines[0].size(), static_cast<size_t>(ascii) + (kCells - static_cast<size_t>(ascii)) / 2 * 2);
+  }
+}
+
+// A text taller than the screen shows page by page: the box and its
+// buttons stay on the screen, and the pages, stepped through, show the
+// whole text in order.
+TEST_F(MessageBoxLoopTest, ATextTallerThanTheScreenShowsPageByPage) {
+  pw::set_screen_size(1024, 768);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\x8a\xbf";  // 漢
+  RECT box{}, ok{};
+  std::string seen;
+  int pages = 0;
+  ScriptedInput input(InputScript()
+                          .then("the box is up",
+                                [&] {
+                                  HWND b = pw::current_message_box();
+                                  pw::get_window_rect(b, &box);
+                                  pw::get_window_rect(pw::get_dlg_item(b, pw::IDOK), &ok);
+                                  HWND next = 0, shown = 0;
+                                  for (HWND c : pw::child_windows(b)) {
+                                    if (pw::get_class_name(c) == pw::kStaticClass) shown = c;
+                                    if (pw::get_window_text(c) == "次頁") next = c;
+                                  }
+                                  ASSERT_TRUE(next) << "no button to the next page";
+                                  for (;;) {
+                                    seen += pw::get_window_text(shown);
+                                    ++pages;
+                                    if (!pw::is_window_enabled(next) || pages > 100) break;
+                                    pw::send_message(b, pw::WM_COMMAND, static_cast<WPARAM>(pw::get_dlg_ctrl_id(next)), 0);
+                                  }
+                                })
+                          .answer(pw::IDOK));
+  EXPECT_EQ(pw::message_box(0, text.c_str(), "R7714070", pw::MB_OK), pw::IDOK);
+  EXPECT_GE(box.left, 0);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LE(box.right, 1024);
+  EXPECT_LE(box.bottom, 768) << "the box is taller than the screen";
+  EXPECT_LE(ok.bottom, 768) << "its button is off the screen";
+  EXPECT_GT(pages, 1);
+  seen.erase(std::remove(seen.begin(), seen.end(), '\n'), seen.end());
+  EXPECT_EQ(seen, text);
 }
 
 TEST_F(MessageBoxLoopTest, BoxInABoxAnswersTheInnermostFirst) {

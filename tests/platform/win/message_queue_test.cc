@@ -86,6 +86,31 @@ TEST_F(MessageQueueTest, PumpUntilPostsQuitAgainForTheOuterLoop) {
   EXPECT_EQ(m.wParam, 5u);
 }
 
+// Keys typed ahead wait behind what a handler posted (a dialog's first
+// step, which gives a field the focus): posted messages come before
+// keyboard input, and the keys then reach the window focused meanwhile,
+// in their order.
+TEST_F(MessageQueueTest, PostedMessagesComeBeforeKeysTypedAhead) {
+  std::vector<Seen> log;
+  HWND before = wintest::logging_window(log, 0, 0, pw::WS_VISIBLE);
+  HWND field = wintest::logging_window(log, 0, 0, pw::WS_VISIBLE);
+  pw::set_focus(before);
+  pw::press_key('9');
+  pw::post_message(before, pw::WM_USER, 0, 0);
+  pw::press_key(pw::VK_RETURN);
+  pw::MSG m;
+  std::vector<std::pair<UINT, HWND>> order;
+  while (pw::peek_message(&m)) {
+    if (m.message == pw::WM_PAINT) pw::dispatch_message(m);
+    else order.push_back({m.message, m.hwnd});
+    if (m.message == pw::WM_USER) pw::set_focus(field);
+  }
+  const std::vector<std::pair<UINT, HWND>> want = {{pw::WM_USER, before},  {pw::WM_KEYDOWN, field},
+                                                   {pw::WM_KEYUP, field},  {pw::WM_KEYDOWN, field},
+                                                   {pw::WM_KEYUP, field}};
+  EXPECT_EQ(order, want);
+}
+
 TEST_F(MessageQueueTest, TranslateQueuesTheCharacterNext) {
   std::vector<Seen> log;
   HWND w = wintest::logging_window(log, 0, 0, pw::WS_VISIBLE);

@@ -1,0 +1,123 @@
+// Labels and boxes as the desktop draws them, composed on image surfaces
+// and kept in display_out/ for a person to look at: a label wider than
+// its place is drawn smaller and whole, clear of the edges ("小(Ａ６)" on
+// a 40-unit radio button, "キャンセル" on a 40-unit push button), and a
+// box of 3,000 kanji fits the screen with its button on it.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+
+#include "platform/display/x11_paint.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/dialog.h"
+#include "platform/win/geometry.h"
+#include "platform/win/message_box.h"
+#include "platform/win/reset.h"
+#include "platform/win/styles.h"
+#include "platform/win/system_metrics.h"
+#include "platform/win/test_driver.h"
+#include "platform/win/window.h"
+
+namespace {
+
+namespace win = platform::win;
+
+class LabelFitPaint : public ::testing::Test {
+ protected:
+  void TearDown() override { win::reset_window_system(); }
+};
+
+// The top-level window as the desktop draws it, kept as a PNG.
+cairo_surface_t* picture(HWND top, const char* png) {
+  RECT w{};
+  win::get_window_rect(top, &w);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w.right - w.left, w.bottom - w.top);
+  cairo_t* cr = cairo_create(s);
+  platform::display::compose_window(cr, top);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  std::filesystem::create_directories("display_out");
+  cairo_surface_write_to_png(s, (std::string("display_out/") + png).c_str());
+  return s;
+}
+
+// The columns of dark pixels (text) inside a control, relative to it.
+struct Ink {
+  int left = 1 << 20, right = -1;
+};
+Ink ink_in(cairo_surface_t* s, HWND top, HWND control, int from_x) {
+  RECT w{}, c{};
+  win::get_window_rect(top, &w);
+  win::get_window_rect(control, &c);
+  Ink ink;
+  int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  // Clear of the button's own edges (two pixels each side).
+  for (int y = c.top - w.top + 3; y < c.bottom - w.top - 3; ++y)
+    for (int x = c.left - w.left + from_x; x < c.right - w.left - 2; ++x) {
+      uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+      int lum = (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+      if (lum >= 90) continue;
+      ink.left = std::min(ink.left, x - (c.left - w.left));
+      ink.right = std::max(ink.right, x - (c.left - w.left));
+    }
+  return ink;
+}
+
+TEST_F(LabelFitPaint, LabelsWiderThanTheirPlaceAreDrawnWholeAndClearOfTheEdges) {
+  using win::DialogItem;
+  win::DialogTemplate t;
+  t.caption = "画面コピー";
+  t.style |= win::WS_VISIBLE;
+  t.cx = 163;
+  t.cy = 50;
+  t.font_face = "ＭＳ Ｐゴシック";
+  t.font_points = 9;
+  t.items = {
+      DialogItem{.class_name = win::kButtonClass, .id = 1, .x = 110, .y = 9, .cx = 40, .cy = 14, .text = "キャンセル",
+                 .style = win::BS_PUSHBUTTON},
+      DialogItem{.class_name = win::kButtonClass, .id = 3, .x = 10, .y = 14, .cx = 40, .cy = 10, .text = "小(Ａ６)",
+                 .style = win::BS_AUTORADIOBUTTON},
+  };
+  HWND dlg = win::create_dialog(t, 0, {});
+  ASSERT_NE(dlg, 0u);
+  cairo_surface_t* s = picture(dlg, "labels.png");
+  RECT cancel{}, radio{};
+  win::get_window_rect(win::get_dlg_item(dlg, 1), &cancel);
+  win::get_window_rect(win::get_dlg_item(dlg, 3), &radio);
+  // The button's text keeps two pixels clear inside its edge each side.
+  Ink c = ink_in(s, dlg, win::get_dlg_item(dlg, 1), 2);
+  EXPECT_GE(c.left, 4) << "キャンセル touches the left edge";
+  EXPECT_LE(c.right, cancel.right - cancel.left - 5) << "キャンセル touches the right edge";
+  // The radio's label (after its box) ends before the control does: the
+  // closing parenthesis is drawn, nothing is cut.
+  Ink r = ink_in(s, dlg, win::get_dlg_item(dlg, 3), 14);
+  EXPECT_GT(r.right, 14) << "no label";
+  EXPECT_LE(r.right, radio.right - radio.left - 4) << "小(Ａ６) runs to the edge (cut)";
+  cairo_surface_destroy(s);
+}
+
+TEST_F(LabelFitPaint, AThreeThousandKanjiBoxFitsTheScreenWithItsButton) {
+  win::set_screen_size(1024, 768);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\x8a\xbf";  // 漢
+  RECT box{}, ok{};
+  win::ScriptedInput input(win::InputScript()
+                               .then("the box is up",
+                                     [&] {
+                                       HWND b = win::current_message_box();
+                                       win::get_window_rect(b, &box);
+                                       win::get_window_rect(win::get_dlg_item(b, win::IDOK), &ok);
+                                       cairo_surface_destroy(picture(b, "long_message_box.png"));
+                                     })
+                               .answer(win::IDOK));
+  win::message_box(0, text.c_str(), "R7714070", win::MB_OK);
+  EXPECT_LE(box.bottom - box.top, 768);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LE(box.bottom, 768);
+  EXPECT_LE(ok.bottom, 768);
+}
+
+}  // namespace
