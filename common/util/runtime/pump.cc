@@ -7,31 +7,55 @@ namespace pw = platform::win;
 
 namespace yorb::runtime {
 
-PumpEnd pump_all(const MessageHook& hook) {
+namespace {
+
+enum class Took { Nothing, Message, Quit, Stopped };
+
+// Takes one waiting message and hands it on: the body both loops share.
+Took take_one(const MessageHook& hook) {
   pw::MSG m;
-  while (pw::peek_message(&m, 0, 0, 0, pw::PM_REMOVE)) {
-    if (m.message == pw::WM_QUIT) {
-      // Taking the quit message must not lose it for the application's loop.
-      pw::post_quit_message(static_cast<int>(m.wParam));
-      return PumpEnd::Quit;
-    }
-    if (hook) {
-      HookAnswer a = hook(m);
-      if (a == HookAnswer::Stop) return PumpEnd::Stopped;
-      if (a == HookAnswer::Handled) continue;
-    }
-    pw::translate_message(m);
-    pw::dispatch_message(m);
+  if (!pw::peek_message(&m, 0, 0, 0, pw::PM_REMOVE)) return Took::Nothing;
+  if (m.message == pw::WM_QUIT) {
+    // Taking the quit message must not lose it for the application's loop.
+    pw::post_quit_message(static_cast<int>(m.wParam));
+    return Took::Quit;
   }
-  return PumpEnd::Empty;
+  if (hook) {
+    HookAnswer a = hook(m);
+    if (a == HookAnswer::Stop) return Took::Stopped;
+    if (a == HookAnswer::Handled) return Took::Message;
+  }
+  pw::translate_message(m);
+  pw::dispatch_message(m);
+  return Took::Message;
+}
+
+}  // namespace
+
+PumpEnd pump_all(const MessageHook& hook) {
+  for (;;) {
+    switch (take_one(hook)) {
+      case Took::Nothing: return PumpEnd::Empty;
+      case Took::Quit: return PumpEnd::Quit;
+      case Took::Stopped: return PumpEnd::Stopped;
+      case Took::Message: break;
+    }
+  }
 }
 
 void wait_for_messages() { pw::wait_for_input(kWaitSliceMs); }
 
+// The condition is looked at after every message: what it waited for may
+// have come with one, and the keys typed ahead behind it belong to whoever
+// reads after the wait, not to this loop.
 bool pump_while_not(const std::function<bool()>& done, const MessageHook& hook) {
   while (!done()) {
-    if (pump_all(hook) == PumpEnd::Quit) return false;
-    if (!done()) wait_for_messages();
+    switch (take_one(hook)) {
+      case Took::Nothing: wait_for_messages(); break;
+      case Took::Quit: return false;
+      case Took::Stopped:
+      case Took::Message: break;
+    }
   }
   return true;
 }

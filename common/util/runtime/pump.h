@@ -32,10 +32,11 @@ PumpEnd pump_all(const MessageHook& hook = {});
 // Blocks until a message arrives or kWaitSliceMs have passed.
 void wait_for_messages();
 
-// Pumps until `done()` holds: done is tested first, then after every pass;
-// between passes the thread waits on the queue. False when a quit message
-// ended the wait (posted again for the outer loop). A hook's Stop only ends
-// the pass.
+// Pumps until `done()` holds: done is tested first, then after every
+// message, so messages behind the one that ended the wait stay queued; on
+// an empty queue the thread waits. False when a quit message
+// ended the wait (posted again for the outer loop). A hook's Stop drops
+// the message, as Handled does.
 bool pump_while_not(const std::function<bool()>& done, const MessageHook& hook = {});
 
 }  // namespace yorb::runtime
