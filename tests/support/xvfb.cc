@@ -119,17 +119,18 @@ void XClient::signal(int sig) {
 
 WindowManager::WindowManager(const std::string& display, NewWindows new_windows) {
   std::vector<std::string> args = {"openbox", "--sm-disable"};
+  // Its log goes to the cache folder: ours, never the user's home.
+  char tmpl[] = "/tmp/openboxXXXXXX";
+  if (!::mkdtemp(tmpl)) return;
+  m_config_dir = tmpl;
   if (new_windows == NewWindows::Unfocused) {
-    char tmpl[] = "/tmp/openboxXXXXXX";
-    if (!::mkdtemp(tmpl)) return;
-    m_config_dir = tmpl;
     std::ofstream(m_config_dir + "/rc.xml") << "<?xml version=\"1.0\"?>\n"
                                                "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                                                "  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
                                                "</openbox_config>\n";
     args.insert(args.end(), {"--config-file", m_config_dir + "/rc.xml"});
   }
-  m_client = std::make_unique<XClient>(display, args);
+  m_client = std::make_unique<XClient>(display, args, std::vector<std::string>{"XDG_CACHE_HOME=" + m_config_dir});
   m_ready = m_client->started() && wait_until(
                                        [&] {
                                          return shell_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK")

@@ -45,8 +45,8 @@ class XClient {
 };
 
 // A window manager (openbox) on the display, ready once it has taken the
-// screen; ended with the object. One that gives new windows no focus
-// keeps its settings in a folder of its own, removed with it.
+// screen; ended with the object. It keeps its log (and, when it gives new
+// windows no focus, its settings) in a folder of its own, removed with it.
 class WindowManager {
  public:
   enum class NewWindows { Focused, Unfocused };
