@@ -11,6 +11,23 @@ namespace {
 
 enum class Took { Nothing, Message, Quit, Stopped };
 
+// The hook's say, then translation and dispatch.
+Took hand_on(const pw::MSG& m, const MessageHook& hook) {
+  if (hook) {
+    HookAnswer a = hook(m);
+    if (a == HookAnswer::Stop) return Took::Stopped;
+    if (a == HookAnswer::Handled) return Took::Message;
+  }
+  bool translated = pw::translate_message(m);
+  pw::dispatch_message(m);
+  // The character a key was translated into belongs to that key: it is
+  // handed on with it, even when the key ended the wait.
+  pw::MSG c;
+  UINT char_msg = m.message == pw::WM_SYSKEYDOWN ? pw::WM_SYSCHAR : pw::WM_CHAR;
+  if (translated && pw::peek_message(&c, m.hwnd, char_msg, char_msg, pw::PM_REMOVE)) return hand_on(c, hook);
+  return Took::Message;
+}
+
 // Takes one waiting message and hands it on: the body both loops share.
 Took take_one(const MessageHook& hook) {
   pw::MSG m;
@@ -20,14 +37,7 @@ Took take_one(const MessageHook& hook) {
     pw::post_quit_message(static_cast<int>(m.wParam));
     return Took::Quit;
   }
-  if (hook) {
-    HookAnswer a = hook(m);
-    if (a == HookAnswer::Stop) return Took::Stopped;
-    if (a == HookAnswer::Handled) return Took::Message;
-  }
-  pw::translate_message(m);
-  pw::dispatch_message(m);
-  return Took::Message;
+  return hand_on(m, hook);
 }
 
 }  // namespace
