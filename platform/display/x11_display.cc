@@ -28,6 +28,7 @@
 #include "platform/display/x11_key_record.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
+#include "platform/display/x11_side_connection.h"
 #include "platform/display/x11_wm_hints.h"
 #include "platform/win/display_link.h"
 #include "platform/win/focus.h"
@@ -93,7 +94,7 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
 // with Xlib's own handler) saying why; a second thread that meets the
 // same loss waits for that end.
 int on_io_error(Display* dpy) {
-  if (is_key_record_connection(dpy)) return 0;  // its own exit handler ends it
+  if (is_side_connection(dpy)) return 0;  // its own exit handler ends its thread
   static std::atomic_flag ending = ATOMIC_FLAG_INIT;
   if (ending.test_and_set())
     for (;;) ::pause();

@@ -10,6 +10,7 @@
 // protocol that names no data: Xlib's read of it fails, the call returns,
 // and the key goes on without the input method.
 #include "platform/display/x11_input_method.h"
+#include "platform/display/x11_side_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -125,7 +126,8 @@ void free_waiting_calls(Display* d, unsigned generation) {
 }
 
 void watch_server(std::string display_name, unsigned generation) {
-  Display* d = XOpenDisplay(display_name.c_str());
+  // A server that goes away ends this watch, not the program.
+  Display* d = open_side_connection(display_name.c_str(), nullptr);
   if (!d) return;
   Atom server = server_atom(d);
   Window owner = server ? XGetSelectionOwner(d, server) : None;
@@ -140,7 +142,7 @@ void watch_server(std::string display_name, unsigned generation) {
     }
     free_waiting_calls(d, generation);
   }
-  XCloseDisplay(d);
+  close_side_connection(d);
 }
 
 void start_watch() {

@@ -4,8 +4,8 @@
 // the devices, in the server's order. The program's copy of a key is
 // matched to its report by time, key code and kind.
 #include "platform/display/x11_key_record.h"
+#include "platform/display/x11_side_connection.h"
 
-#include <pthread.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -41,7 +41,6 @@ struct Record {
   std::mutex mutex;
   std::condition_variable arrived;
   bool running = false;
-  Display* dpy = nullptr;  // the record's own connection
   std::map<unsigned, std::vector<KeySym>> keymap;  // key code → its symbols
   std::set<unsigned> rebound;                      // codes some program changed
   std::deque<Reported> reported;
@@ -161,37 +160,23 @@ void read_record(Display* dpy, int major) {
 void start_key_record(const char* display_name) {
   static std::once_flag once;
   std::call_once(once, [&] {
-    Display* dpy = XOpenDisplay(display_name);
+    // The server gone, the record ends quietly: the program learns of it
+    // on its own connection.
+    Display* dpy = open_side_connection(display_name, [] {
+      {
+        std::lock_guard lock(record().mutex);
+        record().running = false;
+      }
+      record().arrived.notify_all();
+    });
     if (!dpy) return;
     int major = 0, event = 0, error = 0;
     if (!XQueryExtension(dpy, "RECORD", &major, &event, &error)) {
-      XCloseDisplay(dpy);
+      close_side_connection(dpy);
       return;
-    }
-    // The server gone, the record ends quietly: the program learns of it
-    // on its own connection.
-    XSetIOErrorExitHandler(
-        dpy,
-        [](Display*, void*) {
-          {
-            std::lock_guard lock(record().mutex);
-            record().running = false;
-          }
-          record().arrived.notify_all();
-          pthread_exit(nullptr);
-        },
-        nullptr);
-    {
-      std::lock_guard lock(record().mutex);
-      record().dpy = dpy;
     }
     std::thread(read_record, dpy, major).detach();
   });
-}
-
-bool is_key_record_connection(Display* dpy) {
-  std::lock_guard lock(record().mutex);
-  return dpy && dpy == record().dpy;
 }
 
 bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym) {

@@ -18,7 +18,5 @@ void start_key_record(const char* display_name);
 // key code meanwhile; false for keys of codes nobody rebound (the caller
 // looks them up itself, modifiers and all).
 bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym);
-// The record's own connection (its loss ends the record, not the program).
-bool is_key_record_connection(Display* dpy);
 
 }  // namespace platform::display
