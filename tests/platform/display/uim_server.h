@@ -1,0 +1,46 @@
+// The input method server of the display tests: uim-xim with the anthy
+// conversion engine, so that text can be in conversion when it ends. Its
+// settings and learned words go to a home of its own, removed afterwards.
+#pragma once
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/display_pump.h"
+#include "tests/support/x_windows.h"
+#include "tests/support/xvfb.h"
+
+namespace testsupport {
+
+class UimHome {
+ public:
+  UimHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "yorb-uim.XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) m_path = tmpl;
+  }
+  ~UimHome() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  UimHome(const UimHome&) = delete;
+  UimHome& operator=(const UimHome&) = delete;
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+// Started and serving (its selection owned), else null.
+inline std::unique_ptr<XClient> start_uim_server(const std::string& display, XWindows& screen, const UimHome& home) {
+  auto im = std::make_unique<XClient>(display, std::vector<std::string>{"uim-xim", "--engine=anthy-utf8"},
+                                      std::vector<std::string>{"LC_ALL=ja_JP.UTF-8", "HOME=" + home.path()});
+  bool up = im->started() &&
+            wait_until([&] { return screen.selection_owner("@server=uim") != 0; }, kDisplayLimitMs);
+  return up ? std::move(im) : nullptr;
+}
+
+}  // namespace testsupport
