@@ -8,11 +8,10 @@
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_display.h"
 #include "platform/display/x11_input_method.h"
-#include "platform/win/focus.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
-#include "tests/platform/display/uim_server.h"
+#include "tests/platform/display/input_method_fixture.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/saved_env.h"
 #include "tests/support/x_windows.h"
@@ -47,11 +46,8 @@ TEST(X11InputMethodCommit, ALongConvertedLineArrivesWhole) {
                                  },
                                  .x = 10, .y = 10, .cx = 200, .cy = 100});
   ASSERT_TRUE(top);
-  win::set_focus(top);
-  ASSERT_TRUE(pump_for([&] { return screen.viewable(static_cast<uint32_t>(display::x_window_of(top))); }));
-  const auto xid = static_cast<uint32_t>(display::x_window_of(top));
-  screen.give_focus(xid);
-  ASSERT_TRUE(pump_for([&] { return screen.focus() == xid; }));
+  const uint32_t xid = testsupport::focused_window(top, screen);
+  ASSERT_NE(xid, 0u) << "the window did not get the keyboard";
   ASSERT_TRUE(display::input_method_open()) << "the input method was not opened";
   const std::string xdo = "DISPLAY=" + d + " xdotool ";
   auto xdotool = [&](const std::string& args) { testsupport::shell_output(xdo + args); };

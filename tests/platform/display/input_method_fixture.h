@@ -1,6 +1,7 @@
-// The input method server of the display tests: uim-xim with the anthy
-// conversion engine, so that text can be in conversion when it ends. Its
-// settings and learned words go to a home of its own, removed afterwards.
+// What the input method tests share: the server, uim-xim with the anthy
+// conversion engine (so that text can be in conversion when it ends), its
+// settings and learned words in a home of its own, removed afterwards;
+// and a test window that has the keyboard.
 #pragma once
 #include <stdlib.h>
 
@@ -10,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/display/x11_display.h"
+#include "platform/win/focus.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
@@ -41,6 +44,18 @@ inline std::unique_ptr<XClient> start_uim_server(const std::string& display, XWi
   bool up = im->started() &&
             wait_until([&] { return screen.selection_owner("@server=uim") != 0; }, kDisplayLimitMs);
   return up ? std::move(im) : nullptr;
+}
+
+// Shows the window and gives it the keyboard; its X window, 0 when it
+// never got there.
+inline uint32_t focused_window(HWND top, XWindows& screen) {
+  platform::win::set_focus(top);
+  // Its X window comes with the first pumping.
+  auto xid_of = [&] { return static_cast<uint32_t>(platform::display::x_window_of(top)); };
+  if (!pump_for([&] { return xid_of() && screen.viewable(xid_of()); })) return 0;
+  const uint32_t xid = xid_of();
+  screen.give_focus(xid);
+  return pump_for([&] { return screen.focus() == xid; }) ? xid : 0;
 }
 
 }  // namespace testsupport
