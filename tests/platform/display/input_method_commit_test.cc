@@ -35,9 +35,7 @@ TEST(X11InputMethodCommit, ALongConvertedLineArrivesWhole) {
   ASSERT_TRUE(im) << "uim-xim did not start";
 
   testsupport::SavedEnv env;
-  env.set("DISPLAY", d);
-  env.set("XMODIFIERS", "@im=uim");
-  env.set("LC_ALL", "ja_JP.UTF-8");
+  testsupport::use_uim_server(env, d);
   std::string typed;
   HWND top = win::create_window({.class_name = "ImCommitTest", .text = "im", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
                                  .proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {

@@ -14,6 +14,7 @@
 #include "platform/display/x11_display.h"
 #include "platform/win/focus.h"
 #include "tests/support/display_pump.h"
+#include "tests/support/saved_env.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -44,6 +45,13 @@ inline std::unique_ptr<XClient> start_uim_server(const std::string& display, XWi
   bool up = im->started() &&
             wait_until([&] { return screen.selection_owner("@server=uim") != 0; }, kDisplayLimitMs);
   return up ? std::move(im) : nullptr;
+}
+
+// This process on the display, served by that server, in its locale.
+inline void use_uim_server(SavedEnv& env, const std::string& display) {
+  env.set("DISPLAY", display);
+  env.set("XMODIFIERS", "@im=uim");
+  env.set("LC_ALL", "ja_JP.UTF-8");
 }
 
 // Shows the window and gives it the keyboard; its X window, 0 when it

@@ -58,9 +58,7 @@ TEST(X11InputMethod, EveryWayTheServerEndsLeavesTheKeysAnswering) {
   ASSERT_TRUE(im) << "uim-xim did not start";
 
   testsupport::SavedEnv env;
-  env.set("DISPLAY", d);
-  env.set("XMODIFIERS", "@im=uim");
-  env.set("LC_ALL", "ja_JP.UTF-8");
+  testsupport::use_uim_server(env, d);
   std::string typed;     // characters
   std::string sys_keys;  // keys pressed with Alt
   int clicks = 0;        // left button releases seen
