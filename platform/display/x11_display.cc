@@ -93,7 +93,8 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
 // with Xlib's own handler) saying why; a second thread that meets the
 // same loss waits for that end.
 int on_io_error(Display* dpy) {
-  if (is_key_record_connection(dpy)) return 0;  // its own exit handler ends it
+  // Their own exit handlers end them.
+  if (is_key_record_connection(dpy) || is_input_method_watch_connection(dpy)) return 0;
   static std::atomic_flag ending = ATOMIC_FLAG_INIT;
   if (ending.test_and_set())
     for (;;) ::pause();

@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <clocale>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,9 @@ struct ImState {
   bool calling = false;   // a call into the input method runs
   bool released = false;  // the watcher ended that call's wait
   unsigned generation = 0;  // grows with every server taken up or lost
+  // Apart: the watcher may lose its connection while it holds `mutex`.
+  std::mutex watch_mutex;
+  std::set<Display*> watch_connections;
 };
 
 // Never destroyed: a watcher may still wait on it while the program ends
@@ -124,9 +129,29 @@ void free_waiting_calls(Display* d, unsigned generation) {
   }
 }
 
+void forget_watch_connection(Display* d) {
+  ImState& s = im_state();
+  std::lock_guard lock(s.watch_mutex);
+  s.watch_connections.erase(d);
+}
+
 void watch_server(std::string display_name, unsigned generation) {
   Display* d = XOpenDisplay(display_name.c_str());
   if (!d) return;
+  {
+    ImState& s = im_state();
+    std::lock_guard lock(s.watch_mutex);
+    s.watch_connections.insert(d);
+  }
+  // The X server going away while the program's own connection is idle
+  // (it is ending) is not this watcher's to report.
+  XSetIOErrorExitHandler(
+      d,
+      [](Display* dpy, void*) {
+        forget_watch_connection(dpy);
+        pthread_exit(nullptr);
+      },
+      nullptr);
   Atom server = server_atom(d);
   Window owner = server ? XGetSelectionOwner(d, server) : None;
   if (owner) {
@@ -140,6 +165,7 @@ void watch_server(std::string display_name, unsigned generation) {
     }
     free_waiting_calls(d, generation);
   }
+  forget_watch_connection(d);
   XCloseDisplay(d);
 }
 
@@ -274,6 +300,12 @@ bool filter_through_input_method(XEvent& ev) {
 }
 
 bool input_method_open() { return im_state().im != nullptr; }
+
+bool is_input_method_watch_connection(Display* dpy) {
+  ImState& s = im_state();
+  std::lock_guard lock(s.watch_mutex);
+  return dpy && s.watch_connections.count(dpy) > 0;
+}
 
 bool input_method_waiting() {
   ImState& s = im_state();

@@ -23,5 +23,8 @@ bool filter_through_input_method(XEvent& ev);
 bool input_method_open();
 // True while a key waits for the server's answer.
 bool input_method_waiting();
+// The connection a watcher of the server's end reads: losing it (the X
+// server went away) ends that watcher, not the program.
+bool is_input_method_watch_connection(Display* dpy);
 
 }  // namespace platform::display
