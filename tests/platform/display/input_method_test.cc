@@ -1,8 +1,9 @@
 // The X input method's server is another program that may end at any
-// time. With a real server (uim-xim) started and ended by this test, one
-// row per way of ending it: between keys, between the two keys of a
-// chord, hung while a key (Alt+I, a character) waits for it and killed
-// then. In every row the keys go on, read directly, within a second of
+// time. With a real server (uim-xim with the anthy conversion engine)
+// started and ended by this test, one row per way of ending it: between
+// keys, between the two keys of a chord, hung while a key (Alt+I, a
+// character) waits for it and killed then, killed while text is in
+// conversion. In every row the keys go on, read directly, within a second of
 // the server's death, and a server started again is taken up and serves
 // the keys.
 #include <gtest/gtest.h>
@@ -18,11 +19,11 @@
 
 #include "platform/display/x11_display.h"
 #include "platform/display/x11_input_method.h"
-#include "platform/win/focus.h"
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/platform/display/input_method_fixture.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/saved_env.h"
 #include "tests/support/x_windows.h"
@@ -50,35 +51,28 @@ TEST(X11InputMethod, EveryWayTheServerEndsLeavesTheKeysAnswering) {
   const std::string& d = server.display();
   testsupport::XWindows screen(d);
   ASSERT_TRUE(screen.connected());
-  auto start_server = [&] {
-    auto im = std::make_unique<XClient>(d, std::vector<std::string>{"uim-xim"},
-                                        std::vector<std::string>{"LC_ALL=ja_JP.UTF-8"});
-    bool up = im->started() && testsupport::wait_until([&] { return screen.selection_owner("@server=uim") != 0; },
-                                                       testsupport::kDisplayLimitMs);
-    return up ? std::move(im) : nullptr;
-  };
+  testsupport::UimHome home;
+  ASSERT_FALSE(home.path().empty());
+  auto start_server = [&] { return testsupport::start_uim_server(d, screen, home); };
   auto im = start_server();
   ASSERT_TRUE(im) << "uim-xim did not start";
 
   testsupport::SavedEnv env;
-  env.set("DISPLAY", d);
-  env.set("XMODIFIERS", "@im=uim");
-  env.set("LC_ALL", "ja_JP.UTF-8");
+  testsupport::use_uim_server(env, d);
   std::string typed;     // characters
   std::string sys_keys;  // keys pressed with Alt
+  int clicks = 0;        // left button releases seen
   HWND top = win::create_window({.class_name = "ImTest", .text = "im", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
                                  .proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
                                    if (msg == win::WM_CHAR) typed += static_cast<char>(wp);
+                                   if (msg == win::WM_LBUTTONUP) ++clicks;
                                    if (msg == win::WM_SYSKEYDOWN && wp >= 'A' && wp <= 'Z') sys_keys += static_cast<char>(wp);
                                    return win::def_window_proc(h, msg, wp, lp);
                                  },
                                  .x = 10, .y = 10, .cx = 200, .cy = 100});
   ASSERT_TRUE(top);
-  win::set_focus(top);
-  ASSERT_TRUE(pump_for([&] { return screen.viewable(static_cast<uint32_t>(display::x_window_of(top))); }));
-  const auto xid = static_cast<uint32_t>(display::x_window_of(top));
-  screen.give_focus(xid);
-  ASSERT_TRUE(pump_for([&] { return screen.focus() == xid; }));
+  const uint32_t xid = testsupport::focused_window(top, screen);
+  ASSERT_NE(xid, 0u) << "the window did not get the keyboard";
   ASSERT_TRUE(display::input_method_open()) << "the input method was not opened";
   const std::string xdo = "DISPLAY=" + d + " xdotool ";
   auto xdotool = [&](const std::string& args) { testsupport::shell_output(xdo + args); };
@@ -111,6 +105,13 @@ TEST(X11InputMethod, EveryWayTheServerEndsLeavesTheKeysAnswering) {
     sender.join();
     return waited;
   };
+  // A click queued behind the keys sent so far (clicks do not go to the
+  // server): once the window has it, the server has answered all the keys.
+  auto keys_answered = [&] {
+    clicks = 0;
+    xdotool("mousemove --window " + std::to_string(xid) + " 30 30 click 1");
+    return pump_for([&] { return clicks > 0; });
+  };
 
   const KillRow rows[] = {
       {"between keys", [&](XClient& server) {
@@ -135,6 +136,17 @@ TEST(X11InputMethod, EveryWayTheServerEndsLeavesTheKeysAnswering) {
          server.signal(SIGSTOP);
          if (!kill_while_waiting(server, "key d")) return false;
          return pump_for([&] { return typed == "d"; }, kAnswerMs);
+       }},
+      {"during conversion", [&](XClient& server) {
+         typed.clear();
+         // The engine on, a word read in kana and converted: the text is
+         // the server's until it is committed.
+         xdotool("key shift+space");
+         xdotool("type kanji");
+         xdotool("key space");
+         if (!keys_answered() || !typed.empty()) return false;
+         kill_now(server);
+         return true;
        }},
   };
   for (const KillRow& row : rows) {

@@ -1,7 +1,7 @@
 // Labels and boxes as the desktop draws them, composed on image surfaces
 // and kept in display_out/ for a person to look at: a label wider than
-// its place is drawn smaller and whole, clear of the edges ("小(Ａ６)" on
-// a 40-unit radio button, "キャンセル" on a 40-unit push button), and a
+// its place is drawn smaller and whole, clear of the edges ("小(Ａ６)" and
+// "大(Ａ４)" on 40-unit radio buttons, closing parenthesis and all, "キャンセル" on a 40-unit push button), and a
 // box of 3,000 kanji fits the screen with its button on it.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,40 @@ Ink ink_in(cairo_surface_t* s, HWND top, HWND control, int from_x) {
   return ink;
 }
 
+// The last glyph a control's label shows: the columns of its last run of
+// ink (after a column with none) and how tall that ink stands.
+struct Glyph {
+  int width = 0, height = 0;
+};
+Glyph last_glyph(cairo_surface_t* s, HWND top, HWND control, int from_x) {
+  RECT w{}, c{};
+  win::get_window_rect(top, &w);
+  win::get_window_rect(control, &c);
+  int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  auto dark = [&](int x, int y) {
+    uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+    return (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10 < 90;
+  };
+  const int x0 = c.left - w.left + from_x, x1 = c.right - w.left - 1;
+  const int y0 = c.top - w.top + 1, y1 = c.bottom - w.top - 1;
+  auto column_inked = [&](int x) {
+    for (int y = y0; y < y1; ++y)
+      if (dark(x, y)) return true;
+    return false;
+  };
+  int right = x1 - 1;
+  while (right >= x0 && !column_inked(right)) --right;
+  int left = right;
+  while (left > x0 && column_inked(left - 1)) --left;
+  if (right < x0) return {};
+  int highest = y1, lowest = -1;
+  for (int x = left; x <= right; ++x)
+    for (int y = y0; y < y1; ++y)
+      if (dark(x, y)) highest = std::min(highest, y), lowest = std::max(lowest, y);
+  return {right - left + 1, lowest - highest + 1};
+}
+
 TEST_F(LabelFitPaint, LabelsWiderThanTheirPlaceAreDrawnWholeAndClearOfTheEdges) {
   using win::DialogItem;
   win::DialogTemplate t;
@@ -80,22 +114,35 @@ TEST_F(LabelFitPaint, LabelsWiderThanTheirPlaceAreDrawnWholeAndClearOfTheEdges) 
                  .style = win::BS_PUSHBUTTON},
       DialogItem{.class_name = win::kButtonClass, .id = 3, .x = 10, .y = 14, .cx = 40, .cy = 10, .text = "小(Ａ６)",
                  .style = win::BS_AUTORADIOBUTTON},
+      DialogItem{.class_name = win::kButtonClass, .id = 4, .x = 10, .y = 28, .cx = 40, .cy = 10, .text = "大(Ａ４)",
+                 .style = win::BS_AUTORADIOBUTTON},
   };
   HWND dlg = win::create_dialog(t, 0, {});
   ASSERT_NE(dlg, 0u);
   cairo_surface_t* s = picture(dlg, "labels.png");
-  RECT cancel{}, radio{};
+  RECT cancel{};
   win::get_window_rect(win::get_dlg_item(dlg, 1), &cancel);
-  win::get_window_rect(win::get_dlg_item(dlg, 3), &radio);
   // The button's text keeps two pixels clear inside its edge each side.
   Ink c = ink_in(s, dlg, win::get_dlg_item(dlg, 1), 2);
   EXPECT_GE(c.left, 4) << "キャンセル touches the left edge";
   EXPECT_LE(c.right, cancel.right - cancel.left - 5) << "キャンセル touches the right edge";
   // The radio's label (after its box) ends before the control does: the
   // closing parenthesis is drawn, nothing is cut.
-  Ink r = ink_in(s, dlg, win::get_dlg_item(dlg, 3), 14);
-  EXPECT_GT(r.right, 14) << "no label";
-  EXPECT_LE(r.right, radio.right - radio.left - 4) << "小(Ａ６) runs to the edge (cut)";
+  for (int id : {3, 4}) {
+    const char* label = id == 3 ? "小(Ａ６)" : "大(Ａ４)";
+    SCOPED_TRACE(label);
+    RECT radio{};
+    win::get_window_rect(win::get_dlg_item(dlg, id), &radio);
+    Ink r = ink_in(s, dlg, win::get_dlg_item(dlg, id), 14);
+    EXPECT_GT(r.right, 14) << "no label";
+    EXPECT_LE(r.right, radio.right - radio.left - 4) << "runs to the edge (cut)";
+    // It ends in a parenthesis, a thin stroke standing taller than a
+    // digit is wide (a label cut after its digit ends in the digit).
+    Glyph last = last_glyph(s, dlg, win::get_dlg_item(dlg, id), 14);
+    EXPECT_GT(last.width, 0) << "no label";
+    EXPECT_GE(last.height, 3 * last.width) << "ends in a glyph " << last.width << " wide, " << last.height
+                                           << " tall: not ')'";
+  }
   cairo_surface_destroy(s);
 }
 
