@@ -182,21 +182,15 @@ void CMainFrame::OnCommand(UINT id) {
     case ID_CALENDAR:
       calendar_command(m_hwnd, lpPCC);
       break;
-    case ID_PRINTER_SETUP:
-      printer_setup_command(m_hwnd, lpPCC);
-      break;
     case ID_HELP:
     case ID_CONTEXT_HELP:
       help_command(m_hwnd, lpPCC);
       break;
+    case ID_PRINTER_SETUP:
     case ID_HARDCOPY:
-      hard_copy_command(m_hwnd, lpPCC);
-      break;
     case ID_FILE_PRINT:
-      print_command(*this, m_form->hwnd(), *m_form, lpPCC);
-      break;
     case ID_FILE_PRINT_PREVIEW:
-      preview_command(m_form->hwnd(), *m_form, lpPCC);
+      PrintingCommand(id);
       break;
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
@@ -207,6 +201,35 @@ void CMainFrame::OnCommand(UINT id) {
       about_command(m_hwnd);
       break;
     default:  // save (nothing to store), edit and pane keys: nothing handles them
+      break;
+  }
+}
+
+// The printing commands share the print context and its printer device
+// context, and a job may wait on its printer with the message loop
+// running: one at a time, a second one is refused with a beep.
+void CMainFrame::PrintingCommand(UINT id) {
+  if (m_printing) {
+    win::message_beep(0);
+    return;
+  }
+  m_printing = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{m_printing};
+  switch (id) {
+    case ID_PRINTER_SETUP:
+      printer_setup_command(m_hwnd, lpPCC);
+      break;
+    case ID_HARDCOPY:
+      hard_copy_command(m_hwnd, lpPCC);
+      break;
+    case ID_FILE_PRINT:
+      print_command(*this, m_form->hwnd(), *m_form, lpPCC);
+      break;
+    case ID_FILE_PRINT_PREVIEW:
+      preview_command(m_form->hwnd(), *m_form, lpPCC);
       break;
   }
 }

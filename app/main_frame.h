@@ -53,6 +53,7 @@ class CMainFrame {
   void OnTimer(UINT_PTR id);
   void ExitCommand();
   void HelpCommand();
+  void PrintingCommand(UINT id);
 
   PCC* lpPCC;
   HWND m_hwnd = 0;
@@ -61,6 +62,7 @@ class CMainFrame {
   std::unique_ptr<CForm> m_form;
   std::vector<UINT> m_greyed;
   bool m_ended = false;
+  bool m_printing = false;  // a printing command runs
 };
 
 }  // namespace app4070

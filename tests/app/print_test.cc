@@ -176,6 +176,39 @@ TEST_F(PrintTest, TheMenuIsGreyedWhilePrinting) {
   }
 }
 
+// A job may wait on its printer with the message loop running: a printing
+// command that arrives meanwhile (an accelerator, a posted command) is
+// refused with a beep and touches neither the job nor the print context.
+TEST_F(PrintTest, APrintingCommandWhileAJobRunsIsRefused) {
+  use_dot_printer();
+  pcc->Print.PrintMode = 2;
+  frame->form().PageCount = 1;
+  spool_page(1, "<P1>");
+  fake::spool_range = (1u << 16) | 1u;
+  int spools = 0;
+  size_t beeps_inside = 0;
+  fake::while_spooling = [&] {
+    if (++spools > 1) return;
+    win::reset_beeps();
+    for (UINT command : {UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW), UINT(ID_HARDCOPY), UINT(ID_PRINTER_SETUP)})
+      win::send_message(frame->hwnd(), win::WM_COMMAND, command, 0);
+    beeps_inside = win::beeps().size();
+  };
+  print();
+  fake::while_spooling = nullptr;
+  EXPECT_EQ(spools, 1);
+  EXPECT_EQ(beeps_inside, 4u);
+  EXPECT_EQ(fake::printed_windows, 0);
+  EXPECT_TRUE(boxes->shown().empty());
+  auto files = printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(read(files[0]), "<P1>\f");
+  // Once the job is done the commands run again.
+  fake::spool_offered = 0;
+  print();
+  EXPECT_EQ(fake::spool_offered, (1u << 16) | 1u);
+}
+
 TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {
   pcc->Print.PrintMode = 4;
   pcc->Print.PaperKind = 2;
