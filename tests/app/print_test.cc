@@ -91,6 +91,14 @@ class PrintTest : public AppTest {
   void use_dot_printer() {
     platform::profile::write_private_profile_string("4070", "printer", "Dot Folder,ESCP,C:\\OUT\\", pcc->IniPath);
   }
+  // A control-code job of one spooled page, "<P1>", chosen whole.
+  void one_spooled_page() {
+    use_dot_printer();
+    pcc->Print.PrintMode = 2;
+    frame->form().PageCount = 1;
+    spool_page(1, "<P1>");
+    fake::spool_range = (1u << 16) | 1u;
+  }
   std::vector<fs::path> printed() {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path());
@@ -154,11 +162,7 @@ TEST_F(PrintTest, ModeTwoReplaysTheChosenPagesSpoolFiles) {
 // While the print command runs, 印刷装置 and 終了 are greyed; afterwards
 // both are enabled again, also after a cancelled spool.
 TEST_F(PrintTest, TheMenuIsGreyedWhilePrinting) {
-  use_dot_printer();
-  pcc->Print.PrintMode = 2;
-  frame->form().PageCount = 1;
-  spool_page(1, "<P1>");
-  fake::spool_range = (1u << 16) | 1u;
+  one_spooled_page();
   for (int answer : {1, 0}) {
     SCOPED_TRACE(answer);
     fake::spool_answer = answer;
@@ -180,11 +184,7 @@ TEST_F(PrintTest, TheMenuIsGreyedWhilePrinting) {
 // command that arrives meanwhile (an accelerator, a posted command) is
 // refused with a beep and touches neither the job nor the print context.
 TEST_F(PrintTest, APrintingCommandWhileAJobRunsIsRefused) {
-  use_dot_printer();
-  pcc->Print.PrintMode = 2;
-  frame->form().PageCount = 1;
-  spool_page(1, "<P1>");
-  fake::spool_range = (1u << 16) | 1u;
+  one_spooled_page();
   int spools = 0;
   size_t beeps_inside = 0;
   fake::while_spooling = [&] {
