@@ -62,6 +62,8 @@ void run_hard_copy(HWND frame, PCC* pcc) {
   uint8_t size = 2;
   int answer = HardCopyInf(frame, &orientation, &size);
   if (answer == kCancelled || answer == kEscaped) return;
+  // The printer may have changed while the dialog was open.
+  if (!printer_usable(frame, pcc)) return;
   win::update_window(frame);
   Busy busy(frame, pcc);
   if (!SnapWindow(frame, pcc->MsgCaption, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr, 0, nullptr)) {

@@ -62,6 +62,10 @@ void run_print(CMainFrame& frame, HWND owner, CForm& form, PCC* pcc, CInterruptD
   PrintContext& print = pcc->Print;
   form.PageRange = (static_cast<uint32_t>(form.PageCount) << 16) | 1u;
   if (Spool(owner, pcc->ColorTable, &form.PageRange) == 0) return;
+  // The printer may have changed while the spool dialog was open: asked
+  // again, so that a setting the printer call would refuse gets a word
+  // and the form back, never the printer call's fatal end.
+  if (!printer_usable(owner, pcc)) return;
   if (!GetPrinterCDC(owner, pcc->MsgCaption, pcc->IniPath, pcc->ProgramNoText, &print)) {
     fault(owner, pcc, "Fault Return from GetPrinterCDC()");
     return;

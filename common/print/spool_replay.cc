@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/print/pass_through.h"
@@ -143,16 +145,30 @@ bool page_end_needed(const PrintContext& pc) {
   return pc.PrintMode == 3 || pc.PrintMode == 4 || (control_code_mode(pc) && (type == 1 || type == 2 || type == 4));
 }
 
-// Ends the page; in a control-code document the printer ejects it first.
-int eject_and_end(PrintContext& pc) {
-  if (control_code_mode(pc)) {
-    std::string_view feed = yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
-    if (!feed.empty()) {
-      int sent = yorb::print::pass_through(pc.cDC1.hDC, feed);
-      if (sent <= 0) return sent;
-    }
+std::string_view form_feed(const PrintContext& pc) {
+  return yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
+}
+
+// Ends the page, the printer ejecting it first when `eject`.
+int end_page(PrintContext& pc, bool eject) {
+  std::string_view feed = form_feed(pc);
+  if (eject && !feed.empty()) {
+    int sent = yorb::print::pass_through(pc.cDC1.hDC, feed);
+    if (sent <= 0) return sent;
   }
   return platform::gdi::end_page(pc.cDC1.hDC);
+}
+
+// Spooled (mode 2), a page's eject is one of its spooled bytes; the page
+// end sends the printer an eject only after a replay that left its page
+// open. While pages are being spooled (a preview) nothing of the document
+// has gone to the printer, and nothing goes now; a replayed page that
+// ends in its own eject (rows of labels) is not fed again.
+bool replay_left_page_open(const PrintContext& pc) {
+  std::string_view feed = form_feed(pc);
+  if (feed.empty()) return false;
+  std::string tail = platform::gdi::printer_raw_tail(pc.cDC1.hDC, feed.size());
+  return !tail.empty() && tail != feed;
 }
 
 }  // namespace
@@ -163,16 +179,18 @@ int yorb::print::end_page_ejecting(PrintContext& pc) {
   // spool file behind the text, so that a replay ejects where printing
   // directly would.
   if (pc.PrintMode == 2) {
-    std::string_view feed = yorb::print::control_bytes(&pc.Codes.CodeFormFeed.count);
+    std::string_view feed = form_feed(pc);
     if (!feed.empty() && yorb::print::send_by_mode(pc, feed).kind != yorb::print::SendResult::Sent) return -1;
     return platform::gdi::end_page(pc.cDC1.hDC);
   }
-  return eject_and_end(pc);
+  return end_page(pc, control_code_mode(pc));
 }
 
 static int yorb_end_page(PrintContext* context) {
   if (!context) return -1;
-  return page_end_needed(*context) ? eject_and_end(*context) : 1;
+  if (!page_end_needed(*context)) return 1;
+  if (context->PrintMode == 2) return end_page(*context, replay_left_page_open(*context));
+  return end_page(*context, context->PrintMode == 1);
 }
 
 YORB_EXPORT int YorbEndPage(PrintContext* context) {

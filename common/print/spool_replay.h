@@ -19,9 +19,11 @@ YORB_EXPORT BOOL PlayPMetaFile(HDC dc, const char* path);
 // Starts a page on cDC1 in every output mode.
 YORB_EXPORT int YorbStartPage(PrintContext* context);
 // Ends the page on cDC1 in the drawing modes, and in the control-code
-// modes for printer types 1, 2 and 4, where the printer first ejects the
-// page (its form feed through the pass-through escape); otherwise a
-// positive value.
+// modes for printer types 1, 2 and 4; otherwise a positive value. In mode
+// 1 the printer first ejects the page (its form feed through the
+// pass-through escape). In mode 2 the eject belongs to the spooled bytes:
+// the printer gets one only when a replay left its page open (its last
+// bytes are not the form feed), never while pages are being spooled.
 YORB_EXPORT int YorbEndPage(PrintContext* context);
 
 namespace yorb::print {

@@ -3,6 +3,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -216,6 +217,13 @@ std::string printer_raw_bytes(HDC hdc) {
   Lock lock(table().mutex);
   PrintJob* job = job_of(hdc);
   return job ? job->raw : std::string();
+}
+
+std::string printer_raw_tail(HDC hdc, size_t n) {
+  Lock lock(table().mutex);
+  PrintJob* job = job_of(hdc);
+  if (!job) return std::string();
+  return job->raw.substr(job->raw.size() - std::min(n, job->raw.size()));
 }
 
 }  // namespace platform::gdi

@@ -72,5 +72,7 @@ bool write_printer_page_png(HDC hdc, int index, const std::string& path, double 
 bool write_printer_pdf(HDC hdc, const std::string& path);
 // Every pass-through byte sent in the last (or current) document.
 std::string printer_raw_bytes(HDC hdc);
+// The last `n` (or fewer) of them: what the printer was sent most recently.
+std::string printer_raw_tail(HDC hdc, size_t n);
 
 }  // namespace platform::gdi

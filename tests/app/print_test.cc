@@ -2,6 +2,9 @@
 // common dialogs played by the test: spooled pages in each print mode,
 // the page tables' bound, the hard copy's paper and its failures.
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +15,9 @@
 #include "app/dialog_calls.h"
 #include "app/main_frame.h"
 #include "app/print_commands.h"
+#include "common/print/address_labels.h"
+#include "common/print/printer_dc_calls.h"
+#include "common/print/spool_replay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/win_ini.h"
@@ -35,6 +41,7 @@ int snaps = 0;
 BOOL snap_result = TRUE;
 int printed_windows = 0;
 std::function<void()> while_spooling;  // runs inside Spool, while the print command runs
+std::function<void()> while_choosing;  // runs inside HardCopyInf
 }  // namespace fake
 
 extern "C" int Spool(HWND, const COLORREF*, DWORD* range) {
@@ -44,6 +51,7 @@ extern "C" int Spool(HWND, const COLORREF*, DWORD* range) {
   return fake::spool_answer;
 }
 extern "C" int HardCopyInf(HWND, uint16_t* orientation, uint8_t* size) {
+  if (fake::while_choosing) fake::while_choosing();
   if (fake::hard_copy_answer == 1) {
     *orientation = fake::hard_copy_orientation;
     *size = fake::hard_copy_size;
@@ -207,6 +215,142 @@ TEST_F(PrintTest, APrintingCommandWhileAJobRunsIsRefused) {
   fake::spool_offered = 0;
   print();
   EXPECT_EQ(fake::spool_offered, (1u << 16) | 1u);
+}
+
+// A printer re-declared while the spool dialog (or the hard copy's) is
+// open is found out before the printer call: a message, the form back,
+// nothing printed, the program running.
+TEST_F(PrintTest, APrinterChangedWhileADialogIsOpenIsAMessageAndTheForm) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"removed", [] { platform::profile::remove_printer("Dot Folder"); },
+       "印刷装置[Dot Folder]が見つかりません。\nメニューの「印刷装置」で選んで下さい。"},
+      {"other driver", [] { platform::profile::declare_printer({"Dot Folder", "YPDF", "C:\\OUT\\"}); },
+       "印刷装置[Dot Folder]のドライバ[ESCP]は、\n宣言[YPDF]と違います。\nメニューの「印刷装置」で選んで下さい。"},
+  };
+  for (const Case& c : cases) {
+    for (UINT command : {UINT(ID_FILE_PRINT), UINT(ID_HARDCOPY)}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(command));
+      platform::profile::declare_printer({"Dot Folder", "ESCP", "C:\\OUT\\"});
+      one_spooled_page();
+      fake::while_spooling = c.change;
+      fake::while_choosing = c.change;
+      boxes->script().push(win::IDOK);
+      size_t before = boxes->shown().size();
+      win::send_message(frame->hwnd(), win::WM_COMMAND, command, 0);
+      fake::while_spooling = nullptr;
+      fake::while_choosing = nullptr;
+      ASSERT_EQ(boxes->shown().size(), before + 1);
+      EXPECT_EQ(boxes->shown().back().text, c.text);
+      EXPECT_EQ(boxes->shown().back().caption, "R7714070");
+      EXPECT_TRUE(win::is_window(frame->hwnd()));
+      EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
+      EXPECT_EQ(fake::snaps, 0);
+      EXPECT_TRUE(frame->menu().command_enabled(ID_EXIT_MENU));
+      EXPECT_TRUE(printed().empty());
+    }
+  }
+}
+
+using LabelCall = void (*)(HWND, const char*, BYTE*, BYTE, AtenaRow, const char*, const WORD*, const char*,
+                           const char*, const char*, const char*, PrintContext*);
+
+// A printing program's labels on two pages, the same code in every mode:
+// page 1 holds labels 1 to 3, page 2 labels 4 to 7 and the partial row.
+// Atena1 makes a page of every row; Atena2 leaves the page to its caller,
+// who brackets it with YorbStartPage and YorbEndPage. `on_page` runs
+// before each page (a spooling program opens the page's file there).
+void label_pages(PrintContext& pc, LabelCall call, bool brackets, const std::function<void(unsigned)>& on_page) {
+  AtenaRow row{};
+  BYTE count = 0;
+  WORD no = 1;
+  for (unsigned page = 1; page <= 2; ++page) {
+    on_page(page);
+    if (brackets) YorbStartPage(&pc);
+    for (WORD last = page == 1 ? 3 : 7; no <= last; ++no)
+      call(0, "ラベル", &count, kAtenaFill, row, "100-0001", &no, "東京都", "千代田区", "山田", "御中", &pc);
+    if (page == 2)
+      call(0, "ラベル", &count, kAtenaPrintPartial, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &pc);
+    if (brackets) YorbEndPage(&pc);
+  }
+}
+
+// Labels spooled for the preview (mode 2) and printed by the print
+// command's loop (page start, the spool file replayed, YorbEndPage) reach
+// the printer byte for byte as the same labels printed directly (mode 1):
+// every row ejected once, no blank label page. Spooling itself prints
+// nothing. Both label calls on every printer type.
+TEST_F(PrintTest, SpooledLabelsPrintThroughTheLoopAsTheyPrintDirectly) {
+  use_dot_printer();
+  struct Call {
+    const char* name;
+    LabelCall call;
+    bool brackets;
+  };
+  for (Call c : {Call{"Atena1", Atena1, false}, Call{"Atena2", Atena2, true}}) {
+    for (uint8_t type : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(type));
+      // Type 3 has no control codes: each printer call says so, and its
+      // spooled pages are not ended, so the loop cannot start page 2.
+      const std::vector<std::string> type3_boxes = {"FMは当面、未設定", "FMは当面、未設定", "FMは当面、未設定",
+                                                    "Fault StartPage()"};
+      if (type == 3)
+        for (size_t i = 0; i < type3_boxes.size(); ++i) boxes->script().push(win::IDOK);
+      size_t boxes_before = boxes->shown().size();
+      PrintContext& ctx = pcc->Print;
+      ctx.PrinterType = type;
+      auto printer_dc = [&] {
+        ASSERT_TRUE(GetPrinterCDC(frame->hwnd(), pcc->MsgCaption, pcc->IniPath, pcc->ProgramNoText, &ctx));
+        ASSERT_GT(g::start_doc(ctx.cDC1.hDC, "labels"), 0);
+      };
+      auto finish = [&] {
+        EXPECT_GT(g::end_doc(ctx.cDC1.hDC), 0);
+        g::delete_dc(ctx.cDC1.hDC);
+        ctx.cDC1.hDC = ctx.cDC1.hAttribDC = 0;
+      };
+
+      ctx.PrintMode = 1;
+      ASSERT_NO_FATAL_FAILURE(printer_dc());
+      label_pages(ctx, c.call, c.brackets, [](unsigned) {});
+      finish();
+      auto files = printed();
+      ASSERT_EQ(files.size(), 1u);
+      const std::string direct = read(files[0]);
+      fs::remove(files[0]);
+
+      ctx.PrintMode = 2;
+      ASSERT_NO_FATAL_FAILURE(printer_dc());
+      int spool = -1;
+      label_pages(ctx, c.call, c.brackets, [&](unsigned page) {
+        if (spool >= 0) ::close(spool);
+        char name[32];
+        std::snprintf(name, sizeof name, "PM407000.%05u", page);
+        spool = ::open((data / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ctx.OutputFile = spool;
+      });
+      ::close(spool);
+      finish();
+      EXPECT_TRUE(printed().empty()) << "the preview printed";
+
+      frame->form().PageCount = 2;
+      fake::spool_range = (2u << 16) | 1u;
+      print();
+      files = printed();
+      ASSERT_EQ(files.size(), 1u);
+      const std::string replayed = read(files[0]);
+      fs::remove(files[0]);
+      EXPECT_EQ(replayed, direct);
+      EXPECT_EQ(std::count(direct.begin(), direct.end(), '\f'), type == 3 ? 0 : c.brackets ? 2 : 3);
+      EXPECT_GT(direct.size(), 300u);
+      std::vector<std::string> shown;
+      for (size_t i = boxes_before; i < boxes->shown().size(); ++i) shown.push_back(boxes->shown()[i].text);
+      EXPECT_EQ(shown, type == 3 ? type3_boxes : std::vector<std::string>{});
+    }
+  }
 }
 
 TEST_F(PrintTest, ModeFourPlaysTheKeptPagesAndReportsPagesPastTheTable) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/print/mode_aware_calls.h"
+#include "common/print/pass_through.h"
 #include "tests/common/print/print_fixture.h"
 
 namespace printtest {
@@ -151,24 +152,32 @@ TEST_F(PrintTest, ALongestRecordReplaysWhole) {
   EXPECT_EQ(records[0].size(), 16384u * 3 - 1);  // "78 78 ..."
 }
 
+// In mode 2 the eject is part of the spooled bytes: the printer gets one
+// only after a replay that left its page open, never while nothing of the
+// document went to it (pages being spooled for a preview).
 TEST_F(PrintTest, EndPageFollowsModeAndPrinterType) {
   struct Case {
     int mode, type;
+    const char* replayed;  // bytes the page got before its end
     bool ends, ejects;
   };
-  for (Case c : {Case{3, 3, true, false}, Case{4, 1, true, false}, Case{1, 1, true, true}, Case{1, 2, true, true},
-                 Case{1, 4, true, true}, Case{2, 2, true, true}, Case{2, 4, true, true}, Case{2, 3, false, false},
-                 Case{1, 3, false, false}, Case{1, 0, false, false}, Case{1, 5, false, false},
-                 Case{0, 1, false, false}, Case{5, 1, false, false}}) {
+  for (Case c : {Case{3, 3, "", true, false}, Case{4, 1, "", true, false}, Case{1, 1, "", true, true},
+                 Case{1, 2, "", true, true}, Case{1, 4, "", true, true}, Case{1, 1, "A\f", true, true},
+                 Case{2, 2, "", true, false}, Case{2, 4, "", true, false}, Case{2, 1, "", true, false},
+                 Case{2, 1, "A", true, true}, Case{2, 2, "A\r\n", true, true}, Case{2, 4, "A", true, true},
+                 Case{2, 1, "A\f", true, false}, Case{2, 4, "\f", true, false}, Case{2, 3, "A", false, false},
+                 Case{1, 3, "", false, false}, Case{1, 0, "", false, false}, Case{1, 5, "", false, false},
+                 Case{0, 1, "", false, false}, Case{5, 1, "", false, false}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.type) + " after \"" + hex(c.replayed) + "\"");
     use_type(c.type);
     HDC dc = recorder();
+    if (*c.replayed) yorb::print::pass_through(dc, c.replayed);
     records.clear();
     pc.PrintMode = static_cast<uint8_t>(c.mode);
     EXPECT_GT(YorbEndPage(&pc), 0);
     // A page ended can be ended no more.
-    EXPECT_EQ(gdi::end_page(dc) > 0, !c.ends) << c.mode << "/" << c.type;
-    EXPECT_EQ(records, c.ejects ? std::vector<std::string>{"0C"} : std::vector<std::string>{})
-        << c.mode << "/" << c.type;
+    EXPECT_EQ(gdi::end_page(dc) > 0, !c.ends);
+    EXPECT_EQ(records, c.ejects ? std::vector<std::string>{"0C"} : std::vector<std::string>{});
   }
 }
 
