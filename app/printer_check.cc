@@ -9,6 +9,7 @@
 #include "app/print_commands.h"
 #include "common/util/message_box.h"
 #include "platform/print/printer_dc.h"
+#include "platform/print/printer_setting_text.h"
 #include "platform/print/printers.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/win_ini.h"
@@ -28,12 +29,18 @@ void say(HWND owner, PCC* pcc, const std::string& text) {
 }  // namespace
 
 bool printer_usable(HWND owner, PCC* pcc) {
-  char setting[80] = {};
-  platform::profile::get_private_profile_string(pcc->ProgramNoText, "printer", "", setting, sizeof setting,
-                                                pcc->IniPath);
+  pp::PrinterSettingText setting = pp::read_printer_setting(pcc->IniPath, pcc->ProgramNoText);
+  // Cut to its room the setting would name another printer or folder.
+  if (!setting.fits()) {
+    char text[160];
+    std::snprintf(text, sizeof text, "印刷装置の設定が%zuバイトで、長過ぎます。\n(%zuバイトまで)", setting.text.size(),
+                  pp::kPrinterSettingMax);
+    say(owner, pcc, text);
+    return false;
+  }
   // "device,driver,port": empty parts do not count.
   std::vector<std::string> parts;
-  for (auto& part : platform::profile::split_device_line(setting))
+  for (auto& part : platform::profile::split_device_line(setting.text))
     if (!part.empty()) parts.push_back(part);
   if (parts.size() < 3) {
     say(owner, pcc, "印刷装置が設定されていません。");

@@ -50,9 +50,10 @@ class FaceNameDialog : public SectionDialog {
     return true;
   }
 
-  void confirm() override {
+  bool confirm(HWND) override {
     write("facename", m_face);
     yorb::runtime::copy_bounded(m_face, m_ctx->FaceName, sizeof m_ctx->FaceName);
+    return true;
   }
 
   // The printer's families, each cut to the table's 31 bytes.

@@ -11,6 +11,7 @@
 #include "common/dialogs/sys_sel_set.h"
 #include "common/util/message_box.h"
 #include "common/util/runtime/bounded_copy.h"
+#include "platform/print/printer_setting_text.h"
 #include "platform/profile/profile.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
@@ -135,7 +136,15 @@ class PrinterInfDialog : public SectionDialog {
     return FALSE;
   }
 
-  void confirm() override {
+  bool confirm(HWND dlg) override {
+    // Cut to the room the printer calls read it into, the setting would
+    // name another printer or folder: refused here, where it is written.
+    if (m_printer.size() > platform::print::kPrinterSettingMax) {
+      std::string text = "印刷装置の設定[" + m_printer + "]が、\n長過ぎます(" +
+                         std::to_string(platform::print::kPrinterSettingMax) + "バイトまで)。\n他の印刷装置を選んで下さい。";
+      OkMessageBox(dlg, "PrinterInf", text.c_str());
+      return false;
+    }
     char num[8];
     write("printer", m_printer);
     std::snprintf(num, sizeof num, "%1u", m_paper);
@@ -145,6 +154,7 @@ class PrinterInfDialog : public SectionDialog {
     yorb::runtime::copy_bounded(m_printer, m_ctx->PrinterName, sizeof m_ctx->PrinterName);
     m_ctx->PaperKind = static_cast<uint8_t>(m_paper);
     m_ctx->PrinterType = static_cast<uint8_t>(m_type);
+    return true;
   }
 
   std::string m_printer;

@@ -19,8 +19,7 @@ std::optional<LRESULT> SectionDialog::proc(HWND dlg, UINT msg, WPARAM wp) {
   if (msg != pw::WM_COMMAND) return std::nullopt;
   int id = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16);
   if (id == m_confirm || id == pw::IDOK) {
-    confirm();
-    pw::end_dialog(dlg, 1);
+    if (confirm(dlg)) pw::end_dialog(dlg, 1);
   } else if (id == m_cancel) {
     pw::end_dialog(dlg, 64);
   } else if (!choose(dlg, id, code)) {

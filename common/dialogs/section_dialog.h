@@ -21,8 +21,9 @@ class SectionDialog {
   virtual LRESULT open(HWND dlg) = 0;
   // A choice in the dialog (not the two buttons); false: not taken.
   virtual bool choose(HWND dlg, int id, int code) = 0;
-  // The confirm button, before the dialog ends with 1.
-  virtual void confirm() = 0;
+  // The confirm button: true, and the dialog ends with 1; false keeps it
+  // open (the choice was refused, and the dialog said why).
+  virtual bool confirm(HWND dlg) = 0;
   void write(const char* key, const std::string& value) const;
 
   std::string m_ini, m_section;

@@ -38,15 +38,31 @@ void measure_gaiji(HDC dc, PrintContext& pc) {
   pc.GaijiCell[1] = size.cy;
 }
 
+// A refusal: the end of the program for GetPrinterCDC, whose failures do
+// not return; a message and a failure for the other calls.
+bool refused(HWND owner, const char* caption, const char* text, bool fatal) {
+  if (fatal) AbnormalEndMessageBox(owner, caption, text);
+  OkMessageBox(owner, caption, text);
+  return false;
+}
+
 // A paper size the printers do not know is refused, never printed on
 // some other paper: "<prefix>Fault PaperSize(<size>)".
 bool paper_known(HWND owner, const char* caption, const pp::DevMode& mode, const char* prefix, bool fatal = false) {
   if (pp::paper_of(mode)) return true;
   char text[96];
   std::snprintf(text, sizeof text, "%sFault PaperSize(%d)", prefix, mode.dmPaperSize);
-  if (fatal) AbnormalEndMessageBox(owner, caption, text);
-  OkMessageBox(owner, caption, text);
-  return false;
+  return refused(owner, caption, text, fatal);
+}
+
+// A setting longer than its room is refused, never used cut (it would
+// name another printer or folder): "<prefix>Fault PrinterSetting(Length=n)".
+bool setting_fits(HWND owner, const char* caption, const yp::ReadSetting& setting, const char* prefix,
+                  bool fatal = false) {
+  if (!setting.too_long) return true;
+  char text[96];
+  std::snprintf(text, sizeof text, "%sFault PrinterSetting(Length=%zu)", prefix, setting.length);
+  return refused(owner, caption, text, fatal);
 }
 
 // The driver's device-mode entry, run as the printer-DC calls run it:
@@ -90,10 +106,14 @@ bool driver_dev_mode(HWND owner, const char* caption, const yp::PrinterSetting& 
   return true;
 }
 
-// The setting of a folder's INI file.
-std::optional<yp::PrinterSetting> folder_setting(const char* folder, const char* section) {
+// The setting of a folder's INI file; nullopt (after the message) when it
+// is too long, and when it has fewer than three parts.
+std::optional<yp::PrinterSetting> folder_setting(HWND owner, const char* caption, const char* folder,
+                                                 const char* section, const char* prefix) {
   std::string ini = yp::folder_ini_path(folder);
-  return yp::split_printer_setting(yp::read_printer_setting(ini.c_str(), section));
+  yp::ReadSetting setting = yp::read_printer_setting(ini.c_str(), section);
+  if (!setting_fits(owner, caption, setting, prefix)) return std::nullopt;
+  return setting.parts;
 }
 
 // The DC of GetPrinterDC and GetPrinterDC1: kept in PrinterHdc (none when
@@ -115,7 +135,9 @@ HDC caller_printer_dc(HWND owner, const char* caption, const yp::PrinterSetting&
 static BOOL get_printer_cdc(HWND owner, const char* caption, const char* ini_path, const char* section,
                             PrintContext* context) {
   if (!context) return FALSE;
-  auto setting = yp::split_printer_setting(yp::read_printer_setting(ini_path, section));
+  yp::ReadSetting read = yp::read_printer_setting(ini_path, section);
+  setting_fits(owner, caption, read, "[Yorb32.DLL GetPrinterCDC()]\n", true);
+  auto& setting = read.parts;
   if (!setting) AbnormalEndMessageBox(owner, caption, "[Yorb32.DLL GetPrinterCDC()]\nFault CreateDC() 99");
   auto info = pp::open_printer(setting->device);
   if (!info) {
@@ -142,7 +164,9 @@ YORB_EXPORT BOOL GetPrinterCDC(HWND owner, const char* caption, const char* ini_
 static BOOL get_printer_device_mode32(HWND owner, const char* caption, const char* ini_path, const char* section,
                                       PrintContext* context) {
   if (!context) return FALSE;
-  auto setting = yp::split_printer_setting(yp::read_printer_setting(ini_path, section));
+  yp::ReadSetting read = yp::read_printer_setting(ini_path, section);
+  if (!setting_fits(owner, caption, read, "")) return FALSE;
+  auto& setting = read.parts;
   if (!setting) return FALSE;
   auto info = pp::open_printer(setting->device);
   if (!info) {
@@ -165,7 +189,7 @@ static HDC get_printer_dc(HWND owner, const char* caption, const char* folder, c
                           short paper_size, short paper_length, short paper_width, const char* port,
                           PrintContext* context) {
   if (!context) return 0;
-  auto setting = folder_setting(folder, section);
+  auto setting = folder_setting(owner, caption, folder, section, "[Yorb32.DLL GetPrinterDC()]\n");
   if (!setting) return 0;
   auto info = pp::open_printer(setting->device);
   if (!info) {
@@ -192,7 +216,7 @@ YORB_EXPORT HDC GetPrinterDC(HWND owner, const char* caption, const char* folder
 static BOOL get_printer_dc1(HWND owner, const char* caption, const char* folder, const char* section,
                             PrintContext* context) {
   if (!context) return FALSE;
-  auto setting = folder_setting(folder, section);
+  auto setting = folder_setting(owner, caption, folder, section, "");
   if (!setting) return FALSE;
   std::vector<char> mode;
   if (!driver_dev_mode(owner, caption, *setting, setting->port, *context, mode)) return FALSE;
@@ -210,7 +234,7 @@ YORB_EXPORT BOOL GetPrinterDC1(HWND owner, const char* caption, const char* fold
 static BOOL get_printer_device_mode(HWND owner, const char* caption, const char* folder, const char* section,
                                     PrintContext* context) {
   if (!context) return FALSE;
-  auto setting = folder_setting(folder, section);
+  auto setting = folder_setting(owner, caption, folder, section, "");
   if (!setting) return FALSE;
   std::string port = context->OutputPort[0]
                          ? std::string(context->OutputPort, strnlen(context->OutputPort, sizeof context->OutputPort))

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/codepage/sjis.h"
-#include "platform/profile/profile.h"
+#include "platform/print/printer_setting_text.h"
 
 namespace yorb::print {
 
@@ -23,14 +23,13 @@ std::optional<PrinterSetting> split_printer_setting(const std::string& text) {
   return PrinterSetting{parts[0], parts[1], parts[2]};
 }
 
-std::string read_printer_setting(const char* ini_path, const char* section) {
-  char buf[80] = {};
-  if (ini_path && *ini_path && section && *section) {
-    platform::profile::get_private_profile_string(section, "printer", "", buf, sizeof buf, ini_path);
-  } else {
-    platform::profile::get_profile_string("Windows", "device", ",,,", buf, sizeof buf);
-  }
-  return buf;
+ReadSetting read_printer_setting(const char* ini_path, const char* section) {
+  pp::PrinterSettingText setting = pp::read_printer_setting(ini_path, section);
+  ReadSetting out;
+  out.length = setting.text.size();
+  out.too_long = !setting.fits();
+  if (!out.too_long) out.parts = split_printer_setting(setting.text);
+  return out;
 }
 
 std::string folder_ini_path(const char* folder) {

@@ -17,9 +17,15 @@ struct PrinterSetting {
 std::optional<PrinterSetting> split_printer_setting(const std::string& text);
 
 // The key "printer" of `section` in `ini_path` when both are given, else
-// the key "device" of [Windows] in the user's profile (default ",,,");
-// at most 79 characters.
-std::string read_printer_setting(const char* ini_path, const char* section);
+// the key "device" of [Windows] in the user's profile (default ",,,"),
+// split. A setting longer than its 79 characters is not split: `length`
+// tells how long it is, to be refused, never used cut.
+struct ReadSetting {
+  std::optional<PrinterSetting> parts;
+  size_t length = 0;
+  bool too_long = false;
+};
+ReadSetting read_printer_setting(const char* ini_path, const char* section);
 // The INI file of a folder name: "\<folder>\DATA\<folder>.INI".
 std::string folder_ini_path(const char* folder);
 

@@ -27,6 +27,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/common/print/setting_lengths.h"
 
 // The dialogs of YORB32 as the test answers them (the program's own
 // definitions come before the library's).
@@ -254,6 +255,46 @@ TEST_F(PrintTest, APrinterChangedWhileADialogIsOpenIsAMessageAndTheForm) {
       EXPECT_TRUE(printed().empty());
     }
   }
+}
+
+// A printer setting longer than its 79 bytes is refused by 4070's check
+// with a word and the form back: never used cut, which would print into
+// another folder (the 86-byte one into the folder above its own). Up to
+// 79 bytes the pages land in the setting's folder.
+TEST_F(PrintTest, ASettingLongerThanItsRoomIsRefusedNeverCut) {
+  for (size_t length : printtest::kSettingLengths) {
+    SCOPED_TRACE(length);
+    printtest::LongSetting setting = printtest::long_setting(length);
+    fs::path folder = drives->folder('C') / setting.folder;
+    fs::create_directories(folder);
+    one_spooled_page();
+    platform::profile::write_private_profile_string("4070", "printer", setting.text.c_str(), pcc->IniPath);
+    if (length <= 79) {
+      print();
+      EXPECT_TRUE(boxes->shown().empty());
+      std::vector<fs::path> files;
+      for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_regular_file()) files.push_back(e.path());
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_EQ(files[0].parent_path(), folder);
+      EXPECT_EQ(read(files[0]), "<P1>\f");
+      fs::remove(files[0]);
+      continue;
+    }
+    const std::string text = "印刷装置の設定が" + std::to_string(length) +
+                             "バイトで、長過ぎます。\n(79バイトまで)\nメニューの「印刷装置」で選んで下さい。";
+    for (UINT command : {UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW), UINT(ID_HARDCOPY)}) {
+      boxes->script().push(win::IDOK);
+      size_t before = boxes->shown().size();
+      win::send_message(frame->hwnd(), win::WM_COMMAND, command, 0);
+      ASSERT_EQ(boxes->shown().size(), before + 1) << command;
+      EXPECT_EQ(boxes->shown().back().text, text);
+      EXPECT_TRUE(win::is_window(frame->hwnd()));
+      EXPECT_EQ(pcc->Print.cDC1.hDC, 0u);
+    }
+  }
+  for (const auto& e : fs::recursive_directory_iterator(out)) EXPECT_FALSE(e.is_regular_file()) << e.path();
+  EXPECT_EQ(fake::snaps, 0);
 }
 
 using LabelCall = void (*)(HWND, const char*, BYTE*, BYTE, AtenaRow, const char*, const WORD*, const char*,

@@ -1,11 +1,14 @@
 // The printer, font and output-place dialogs: what they write into the
 // section of the INI file and the print context, and what they leave.
+#include <cairo.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "common/dialogs/print_setup_dialogs.h"
 #include "olec_fixture.h"
+#include "platform/display/x11_paint.h"
 #include "platform/fs/temp_drives.h"
 #include "platform/gdi/dc.h"
 #include "platform/profile/profile.h"
@@ -13,6 +16,8 @@
 #include "platform/win/controls/controls.h"
 #include "platform/win/geometry.h"
 #include "platform/win/system_metrics.h"
+#include "platform/win/window.h"
+#include "tests/common/print/setting_lengths.h"
 
 namespace olectest {
 namespace {
@@ -99,6 +104,66 @@ TEST_F(PrintSetup, PrinterInfWritesTheChoiceIntoTheSectionAndTheContext) {
   EXPECT_STREQ(pc.PrinterName, "Folder Printer,YPDF,C:\\OUT\\");
   EXPECT_EQ(pc.PaperKind, 2);
   EXPECT_EQ(pc.PrinterType, 4);
+}
+
+// A top-level window as the desktop draws it, as a PNG for a person to
+// look at.
+void window_png(HWND top, const std::string& path) {
+  RECT w{};
+  win::get_window_rect(top, &w);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w.right - w.left, w.bottom - w.top);
+  cairo_t* cr = cairo_create(s);
+  platform::display::compose_window(cr, top);
+  cairo_destroy(cr);
+  fs::create_directories(fs::path(path).parent_path());
+  EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+  cairo_surface_destroy(s);
+}
+
+// A printer setting longer than the 79 bytes the printer calls read is
+// refused where the dialog would write it: it says why, stays open, and
+// the section keeps its setting. Up to 79 bytes the setting is written.
+TEST_F(PrintSetup, PrinterInfRefusesASettingLongerThanItsRoom) {
+  for (size_t length : printtest::kSettingLengths) {
+    SCOPED_TRACE(length);
+    printtest::LongSetting setting = printtest::long_setting(length);
+    const std::string port = setting.text.substr(std::string("Dot Folder,ESCP,").size());
+    prof::remove_printer("Dot Folder");
+    prof::declare_printer({"Dot Folder", "ESCP", port});
+    prof::write_private_profile_string("4070", "printer", "Folder Printer,YPDF,C:\\OUT\\", kIni);
+    pc = {};
+    const std::string file = ini_bytes();
+    bool open_after_refusal = false;
+    InputScript script;
+    script.choose_item(1009, 0);
+    if (length <= 79) {
+      script.click(1008);
+    } else {
+      std::string name = "dialogs_out/printer_inf_setting_" + std::to_string(length);
+      script.then("dialog", [name] { window_png(dialog(1009), name + ".png"); })
+          .click(1008)
+          .then("box", [name] { window_png(win::get_active_window(), name + "_box.png"); })
+          .answer(win::IDOK)
+          .then("still open", [&] { open_after_refusal = win::find_control(1009) != 0; })
+          .click(1007);
+    }
+    win::ScriptedInput input(std::move(script));
+    if (length <= 79) {
+      EXPECT_EQ(PrinterInf(m_frame, kIni, "4070", &pc), 1);
+      EXPECT_EQ(ini("printer"), setting.text);
+      EXPECT_TRUE(input.boxes_shown().empty());
+      continue;
+    }
+    EXPECT_EQ(PrinterInf(m_frame, kIni, "4070", &pc), 64);
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(ini_bytes(), file);
+    EXPECT_EQ(pc.PrinterName[0], '\0');
+    auto boxes = input.boxes_shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "PrinterInf");
+    EXPECT_EQ(boxes[0].text, "印刷装置の設定[" + setting.text +
+                                 "]が、\n長過ぎます(79バイトまで)。\n他の印刷装置を選んで下さい。");
+  }
 }
 
 // The visible controls of `dlg` whose window rectangles overlap, other than

@@ -14,6 +14,7 @@
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
 #include "tests/common/print/print_fixture.h"
+#include "tests/common/print/setting_lengths.h"
 #include "tests/support/cups_env.h"
 
 namespace printtest {
@@ -305,6 +306,64 @@ TEST_F(PrinterDcTest, FolderPrinterKeepsRawJobsWhole) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].extension(), ".prn");
   EXPECT_EQ(hex(read_file(files[0])), "1B 7E 01 00 00");
+}
+
+// A setting longer than its 79 bytes is refused where each printer call
+// reads it, never used cut (cut, the 86-byte one names the folder above
+// its own): the DC call ends with the message, the others show it and
+// fail. Up to 79 bytes the job lands in the setting's own folder.
+TEST_F(PrinterDcTest, ASettingLongerThanItsRoomIsRefusedNeverCut) {
+  for (size_t length : kSettingLengths) {
+    SCOPED_TRACE(length);
+    LongSetting setting = long_setting(length);
+    ASSERT_EQ(setting.text.size(), length);
+    fs::path folder = m_drives.folder('C') / setting.folder;
+    fs::create_directories(folder);
+    set_printer(setting.text);
+    if (length <= 79) {
+      ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+      gdi::start_doc(pc.cDC1.hDC, "long");
+      pc.PrintMode = 1;
+      PasThrCon(&pc, &pc.CodeInit.count);
+      ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+      gdi::delete_dc(pc.cDC1.hDC);
+      pc.cDC1.hDC = 0;
+      size_t files = 0;
+      for (const auto& e : fs::recursive_directory_iterator(m_drives.folder('C') / "OUT")) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_EQ(e.path().parent_path(), folder);
+        ++files;
+      }
+      EXPECT_EQ(files, 1u);
+      fs::remove_all(folder);
+      continue;
+    }
+    const std::string fault = "Fault PrinterSetting(Length=" + std::to_string(length) + ")";
+    EXPECT_EXIT(
+        {
+          EchoCancel::install();
+          GetPrinterCDC(0, "R7714070", kIni, "4070", &pc);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE),
+        "BOX<R7714070\\|\\[Yorb32.DLL GetPrinterCDC\\(\\)\\]\nFault PrinterSetting\\(Length=" +
+            std::to_string(length) + "\\)>");
+    std::vector<char> block(16384);
+    pc.DevModePtr = block.data();
+    size_t before = boxes.shown().size();
+    for (int i = 0; i < 4; ++i) boxes.script().push(platform::win::IDOK);
+    EXPECT_FALSE(GetPrinterDeviceMode32(0, "c", kIni, "4070", &pc));
+    EXPECT_EQ(GetPrinterDC(0, "c", "R77140", "4070", 1, 9, 0, 0, "", &pc), 0u);
+    EXPECT_FALSE(GetPrinterDC1(0, "c", "R77140", "4070", &pc));
+    EXPECT_FALSE(GetPrinterDeviceMode(0, "c", "R77140", "4070", &pc));
+    pc.DevModePtr = nullptr;
+    std::vector<std::string> shown;
+    for (size_t i = before; i < boxes.shown().size(); ++i) shown.push_back(boxes.shown()[i].text);
+    EXPECT_EQ(shown, (std::vector<std::string>{fault, "[Yorb32.DLL GetPrinterDC()]\n" + fault, fault, fault}));
+    EXPECT_EQ(pc.PrinterHdc, 0u);
+    EXPECT_EQ(pc.cDC1.hDC, 0u);
+  }
+  for (const auto& e : fs::recursive_directory_iterator(m_drives.folder('C') / "OUT"))
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
 }
 
 // The printer's kind decides the form of its documents: a control-code
