@@ -4,13 +4,21 @@
 
 #include <time.h>
 
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/codepage/utf8.h"
 #include "platform/print/ports.h"
 #include "platform/settings/settings.h"
+#include "platform/win/focus.h"
+#include "platform/win/message_box.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 
@@ -23,27 +31,42 @@ int64_t now_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// How long the scheduler may take over one answer, in milliseconds: the
-// setting "CupsTimeout" in seconds, else a minute.
+constexpr long kDefaultSeconds = 60, kMostSeconds = 24 * 3600;
+
+// A value of CupsTimeout that is no whole number of seconds from 1 to a
+// day is said once (per value) when the scheduler is first asked with it,
+// not silently replaced: the wait is then the default minute.
+void report_unusable_limit(const std::string& text) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  {
+    std::lock_guard lock(mutex);
+    if (!reported.insert(text).second) return;
+  }
+  std::string message = "設定CupsTimeoutの値[" + text + "]は、使えません。\n1から" + std::to_string(kMostSeconds) +
+                        "までの秒数で指定して下さい。\n" + std::to_string(kDefaultSeconds) + "秒で待ちます。";
+  win::message_box(win::get_active_window(), message.c_str(), "CupsTimeout", win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
+// How long the scheduler may take over one answer (and over the
+// connection), in milliseconds: the setting "CupsTimeout" in seconds, else
+// a minute.
 int64_t answer_limit() {
   std::string text = settings::get_or_empty("CupsTimeout");
+  if (text.empty()) return kDefaultSeconds * 1000;
   char* end = nullptr;
-  long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
-  if (seconds <= 0 || seconds > 24 * 3600 || (end && *end)) seconds = 60;
+  errno = 0;
+  long seconds = std::strtol(text.c_str(), &end, 10);
+  if (errno || end == text.c_str() || *end || seconds <= 0 || seconds > kMostSeconds) {
+    report_unusable_limit(text);
+    seconds = kDefaultSeconds;
+  }
   return seconds * 1000;
 }
 
-// While libcups waits on the scheduler the windows keep their messages;
-// the wait gives up once the answer is overdue. A quit request is left
-// for the outer loop.
-struct AnswerWait {
-  int64_t limit;
-  int64_t deadline;
-  void restart() { deadline = now_ms() + limit; }
-};
-
-int keep_waiting(http_t*, void* data) {
-  auto* wait = static_cast<AnswerWait*>(data);
+// The thread's messages dispatched; a quit request is left for the outer
+// loop.
+void pump_messages() {
   win::MSG msg{};
   while (win::peek_message(&msg)) {
     if (msg.message == win::WM_QUIT) {
@@ -53,13 +76,38 @@ int keep_waiting(http_t*, void* data) {
     win::translate_message(msg);
     win::dispatch_message(msg);
   }
+}
+
+// While libcups waits on the scheduler the windows keep their messages;
+// the wait gives up once the answer is overdue.
+struct AnswerWait {
+  int64_t limit;
+  int64_t deadline;
+  void restart() { deadline = now_ms() + limit; }
+};
+
+int keep_waiting(http_t*, void* data) {
+  auto* wait = static_cast<AnswerWait*>(data);
+  pump_messages();
   return now_ms() < wait->deadline ? 1 : 0;
 }
 
 constexpr double kPumpSeconds = 0.1;
+constexpr int kPumpMs = 100;
+
+// One connection attempt on a thread of its own, so that the caller's
+// thread keeps its messages while the scheduler is reached.
+struct Attempt {
+  std::mutex mutex;
+  std::condition_variable done_cv;
+  bool done = false;
+  http_t* http = nullptr;
+  int cancel = 0;  // libcups looks at it between its waits
+};
 
 // The scheduler: the setting "CupsServer" ("host", "host:port" or the
-// path of its local socket), else libcups' own choice.
+// path of its local socket), else libcups' own choice. Reaching it may
+// take as long as one answer; past that it is given up.
 http_t* connect_scheduler(int64_t limit_ms) {
   std::string server = settings::get_or_empty("CupsServer");
   std::string host = server.empty() ? cupsServer() : server;
@@ -70,8 +118,34 @@ http_t* connect_scheduler(int64_t limit_ms) {
       host.resize(colon);
     }
   }
-  return httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
-                      static_cast<int>(limit_ms), nullptr);
+  auto attempt = std::make_shared<Attempt>();
+  std::thread worker([attempt, host, port, limit_ms] {
+    http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                static_cast<int>(limit_ms), &attempt->cancel);
+    std::lock_guard lock(attempt->mutex);
+    attempt->http = http;
+    attempt->done = true;
+    attempt->done_cv.notify_all();
+  });
+  const int64_t deadline = now_ms() + limit_ms;
+  bool given_up = false;
+  for (;;) {
+    pump_messages();
+    std::unique_lock lock(attempt->mutex);
+    if (attempt->done_cv.wait_for(lock, std::chrono::milliseconds(kPumpMs), [&] { return attempt->done; })) break;
+    // Overdue: libcups is told to stop, and is waited for with the
+    // messages still flowing.
+    if (!given_up && now_ms() >= deadline) {
+      given_up = true;
+      __atomic_store_n(&attempt->cancel, 1, __ATOMIC_RELAXED);
+    }
+  }
+  worker.join();
+  if (given_up && attempt->http) {
+    httpClose(attempt->http);
+    return nullptr;
+  }
+  return attempt->http;
 }
 
 }  // namespace

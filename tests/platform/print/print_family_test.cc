@@ -2,6 +2,8 @@
 // CUPS delivery, the driver entry and the user-defined characters.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -23,8 +25,10 @@
 #include "platform/profile/win_ini.h"
 #include "platform/settings/settings.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
 #include "tests/platform/print/cutting_scheduler.h"
 #include "tests/support/cups_env.h"
+#include "tests/support/scripted_boxes.h"
 
 namespace pp = platform::print;
 namespace gdi = platform::gdi;
@@ -260,6 +264,68 @@ TEST(PortTest, AStalledSchedulerIsGivenUpWhileMessagesFlow) {
   EXPECT_FALSE(platform::win::peek_message(&msg, 0, kPing, kPing)) << "the message waited for the scheduler";
   ::close(listener);
   fs::remove_all(dir_template);
+}
+
+// A scheduler that does not take the connection at all (its queue of
+// connections full): reaching it is given up after CupsTimeout as well,
+// and the thread's messages keep flowing while it is tried.
+TEST(PortTest, AnUnreachableSchedulerIsGivenUpWhileMessagesFlow) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  // One connection fills the queue (never accepted); the next one waits.
+  int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  platform::settings::set_override("CupsServer", "127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+  platform::settings::set_override("CupsTimeout", "1");
+  constexpr UINT kPing = 0x8000 + 47;
+  ASSERT_TRUE(platform::win::post_message(0, kPing, 0, 0));
+  timespec t0{}, t1{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t0);
+  bool sent = pp::send_to_cups("unreachable", {"unreachable", true, "x"});
+  ::clock_gettime(CLOCK_MONOTONIC, &t1);
+  platform::settings::clear_overrides();
+  double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+  EXPECT_FALSE(sent);
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 10.0);
+  platform::win::MSG msg{};
+  EXPECT_FALSE(platform::win::peek_message(&msg, 0, kPing, kPing)) << "the message waited for the connection";
+  ::close(filler);
+  ::close(listener);
+}
+
+// A CupsTimeout that is no whole number of seconds from 1 to a day is said
+// once, when the scheduler is first asked with it; a usable one is not.
+TEST(PortTest, AnUnusableCupsTimeoutIsSaidOnce) {
+  testsupport::ScriptedBoxes boxes;
+  platform::settings::set_override("CupsServer", "/nonexistent/cups.sock");
+  struct Case {
+    const char* value;
+    bool usable;
+  };
+  for (Case c : {Case{"0", false}, Case{"-5", false}, Case{"99999999", false}, Case{"abc", false}, Case{"3s", false},
+                 Case{"1.5", false}, Case{"86401", false}, Case{"5", true}, Case{"86400", true}, Case{"1", true}}) {
+    const char* value = c.value;
+    const bool usable = c.usable;
+    SCOPED_TRACE(value);
+    platform::settings::set_override("CupsTimeout", value);
+    size_t before = boxes.shown().size();
+    if (!usable) boxes.script().push(platform::win::IDOK);
+    EXPECT_FALSE(pp::send_to_cups("q", {"t", true, "x"}));
+    EXPECT_FALSE(pp::send_to_cups("q", {"t", true, "x"}));  // said once
+    ASSERT_EQ(boxes.shown().size(), before + (usable ? 0 : 1));
+    if (usable) continue;
+    EXPECT_EQ(boxes.shown().back().caption, "CupsTimeout");
+    EXPECT_EQ(boxes.shown().back().text, std::string("設定CupsTimeoutの値[") + value +
+                                             "]は、使えません。\n1から86400までの秒数で指定して下さい。\n60秒で待ちます。");
+  }
+  platform::settings::clear_overrides();
 }
 
 TEST(PortTest, CupsTakesARawJob) {
