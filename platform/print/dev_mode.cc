@@ -2,6 +2,7 @@
 #include "platform/print/dev_mode.h"
 
 #include <cstring>
+#include <string>
 
 namespace platform::print {
 namespace {
@@ -51,6 +52,17 @@ const NamedPaper* named(short size) {
   return nullptr;
 }
 
+// A user size as CUPS takes it, "Custom.<width>x<length>mm" (millimetres
+// from tenths, "100.5" where they do not round up), so that the queue picks
+// stock of that size.
+std::string custom_media(int width, int length) {
+  auto mm = [](int tenths) {
+    std::string whole = std::to_string(tenths / 10);
+    return tenths % 10 ? whole + "." + std::to_string(tenths % 10) : whole;
+  };
+  return "Custom." + mm(width) + "x" + mm(length) + "mm";
+}
+
 }  // namespace
 
 PrinterDevMode default_dev_mode(const std::string& device) {
@@ -85,7 +97,7 @@ std::optional<Paper> paper_of(const DevMode& mode) {
   bool user_fields = (mode.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH);
   bool measured = mode.dmPaperWidth > 0 && mode.dmPaperLength > 0;
   if ((user_fields || mode.dmPaperSize == DMPAPER_USER) && measured) {
-    return Paper{{mode.dmPaperWidth, mode.dmPaperLength}, {}};
+    return Paper{{mode.dmPaperWidth, mode.dmPaperLength}, custom_media(mode.dmPaperWidth, mode.dmPaperLength)};
   }
   // A user size asked for with measures no paper has (a negative one, one
   // of them 0) is refused, never printed on some other paper. Neither

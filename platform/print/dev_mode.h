@@ -84,8 +84,8 @@ static_assert(sizeof(PrinterDevMode) == 132);
 PrinterDevMode default_dev_mode(const std::string& device);
 
 // The paper a device mode asks for: its width and length, portrait, in
-// tenths of a millimetre, and the media name CUPS knows it by (none for
-// a user size). The user size when the mask has both user fields and
+// tenths of a millimetre, and the media name CUPS knows it by (for a
+// user size "Custom.<width>x<length>mm"). The user size when the mask has both user fields and
 // they are positive (or the size is DMPAPER_USER), else the named size
 // (DMPAPER_USER without measures, 0 by 0: the default A4); nullopt for a
 // size this layer does not know and for DMPAPER_USER with both user

@@ -41,6 +41,7 @@ std::vector<CupsJob> cups_jobs() {
     std::ifstream info(std::filesystem::path(entry.path()).replace_extension(".info"));
     std::getline(info, job.title);
     std::getline(info, job.content_type);
+    std::getline(info, job.options);
     found.emplace_back(std::atoi(name.c_str() + 4), std::move(job));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

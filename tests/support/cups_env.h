@@ -21,6 +21,7 @@ const CupsEnv& cups_env();
 struct CupsJob {
   std::string title;
   std::string content_type;
+  std::string options;  // as the backend got them ("media=... job-uuid=...")
   std::string data;
 };
 

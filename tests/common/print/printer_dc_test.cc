@@ -272,6 +272,32 @@ TEST_F(PrinterDcTest, DrawnPagesGoToCupsAsPdf) {
   EXPECT_NE(job.data.find("%%EOF", job.data.size() - 8), std::string::npos);
 }
 
+// Drawn pages name their paper to the queue: a named size by its media
+// name, a user size as a custom size of its measures.
+TEST_F(PrinterDcTest, TheQueueIsToldThePaper) {
+  set_printer("Laser,YPDF,CUPS:" + testsupport::cups_env().queue);
+  struct Case {
+    uint32_t size;
+    float length, width;
+    const char* media;
+  };
+  for (Case c : {Case{9, 0, 0, "media=iso_a4_210x297mm"}, Case{0, 1480, 1000, "media=Custom.100x148mm"},
+                 Case{0, 2160, 3060, "media=Custom.306x216mm"}}) {
+    SCOPED_TRACE(c.media);
+    pc.PaperSize = c.size;
+    pc.PaperLength = c.length;
+    pc.PaperWidth = c.width;
+    ASSERT_TRUE(GetPrinterCDC(0, "c", kIni, "4070", &pc));
+    std::string title = job_title("paper") + "-" + std::to_string(c.size) + "-" + std::to_string(int(c.length));
+    ASSERT_NO_FATAL_FAILURE(print_drawn_page(pc, title));
+    gdi::delete_dc(pc.cDC1.hDC);
+    pc.cDC1.hDC = 0;
+    auto job = testsupport::wait_for_cups_job(title);
+    EXPECT_EQ(job.content_type, "application/pdf");
+    EXPECT_NE((" " + job.options + " ").find(std::string(" ") + c.media + " "), std::string::npos) << job.options;
+  }
+}
+
 TEST_F(PrinterDcTest, AJobThePrinterRefusesFails) {
   // A queue that is gone, one that rejects jobs.
   for (std::string setting : {std::string("Lost,ESCP,CUPS:nosuchqueue"),

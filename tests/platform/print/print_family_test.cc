@@ -51,8 +51,10 @@ TEST(DevModeTest, PaperExtents) {
         Case{pp::DM_PAPERSIZE, 71, 0, 0, 2400, 3320, "jpn_kaku2_240x332mm"},
         Case{pp::DM_PAPERSIZE, 69, 0, 0, 2000, 1480, "jpn_oufuku_148x200mm"},
         Case{pp::DM_PAPERSIZE, 86, 0, 0, 2350, 1200, "jpn_chou3_120x235mm"},
-        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160, ""},
-        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200, ""},
+        Case{pp::DM_PAPERSIZE | pp::DM_PAPERLENGTH | pp::DM_PAPERWIDTH, pp::DMPAPER_USER, 2160, 3060, 3060, 2160,
+             "Custom.306x216mm"},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1200, 900, 900, 1200, "Custom.90x120mm"},
+        Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 1485, 1005, 1005, 1485, "Custom.100.5x148.5mm"},
         Case{pp::DM_PAPERSIZE, pp::DMPAPER_USER, 0, 0, 2100, 2970, "iso_a4_210x297mm"}}) {
     pp::DevMode m = pp::default_dev_mode("x").pub;
     m.dmFields = c.fields;
