@@ -14,8 +14,9 @@ export BUILD_DIR=${BUILD_DIR:-$here/build}
 # receives drawn pages as .pdf, a control-code printer on the same folder
 # (.prn) and, where a CUPS scheduler runs (libcups' choice: $CUPS_SERVER,
 # client.conf or the system's), its default queue, else its first that
-# takes jobs; the rest of WIN.INI (the user's own printers, their default)
-# is kept; the settings file SETTINGS gets the profile and that scheduler.
+# takes jobs: a page printer, or a control-code one for a raw queue; the
+# rest of WIN.INI (the user's own printers, their default) is kept; the
+# settings file SETTINGS gets the profile and that scheduler.
 # The product's INI gets the folder printer and drawing output in its
 # fallback section "0000" when no section names them yet.
 
@@ -84,7 +85,13 @@ declare_printers() {  # VAR SETTINGS
   ini_set "$win_ini" devices 'Folder Printer' 'YPDF,C:\PRINTED\'
   ini_set "$win_ini" devices 'Dot Printer' 'ESCP,C:\PRINTED\'
   if [ -n "$queue" ]; then
-    ini_set "$win_ini" devices 'CUPS Printer' "YPDF,CUPS:$queue"
+    # A raw queue hands its jobs to the printer unfiltered: that printer
+    # takes control codes, not drawn pages.
+    local driver=YPDF
+    if LC_ALL=C lpoptions -p "$queue" 2>/dev/null | grep -q "printer-make-and-model='Local Raw Printer'"; then
+      driver=ESCP
+    fi
+    ini_set "$win_ini" devices 'CUPS Printer' "$driver,CUPS:$queue"
   else
     ini_set "$win_ini" devices 'CUPS Printer' ''  # no scheduler now: not declared
   fi

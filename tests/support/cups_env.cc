@@ -19,6 +19,7 @@ const CupsEnv& cups_env() {
     auto kv = read_env_file(std::getenv("YORB_TEST_CUPS_ENV"));
     e.socket = kv["YORB_CUPS_SOCKET"];
     e.queue = kv["YORB_CUPS_QUEUE"];
+    e.page_queue = kv["YORB_CUPS_PAGE_QUEUE"];
     e.refusing = kv["YORB_CUPS_REFUSING"];
     e.out = kv["YORB_CUPS_OUT"];
     return e;

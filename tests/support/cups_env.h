@@ -1,5 +1,5 @@
 // The private CUPS scheduler that the `cups` test fixture starts: its
-// local socket, its raw queue, a queue that rejects jobs and the folder the queue's backend writes
+// local socket, its raw queue, a page printer's queue, a queue that rejects jobs and the folder the queue's backend writes
 // each job into, read from YORB_TEST_CUPS_ENV.
 #pragma once
 #include <filesystem>
@@ -10,7 +10,8 @@ namespace testsupport {
 
 struct CupsEnv {
   std::string socket;
-  std::string queue;
+  std::string queue;       // raw: control codes pass on unfiltered
+  std::string page_queue;  // a page printer's (PDF)
   std::string refusing;  // a queue that rejects every job
   std::filesystem::path out;  // job-<id>.data and job-<id>.info
 };

@@ -2,8 +2,9 @@
 # CTest fixture: a private CUPS scheduler for the print tests. Its own
 # server root, state and spool under a fresh folder in /tmp, a local
 # socket only, a policy that lets every request through, the system's
-# scheduler helpers, and one raw queue "yorbtest" whose backend (ours)
-# writes each job into the folder out/. The env file tells the tests
+# scheduler helpers, one raw queue "yorbtest" whose backend (ours)
+# writes each job into the folder out/, and a page printer "yorbzpage"
+# (a PPD of ours that passes PDF on unfiltered) into the same folder. The env file tells the tests
 # where it all is; stop ends the scheduler and removes the folder.
 set -euo pipefail
 # The scheduler runs no backend in a folder others may write: the folders
@@ -101,6 +102,7 @@ CONF
     }
     if ! ask lpadmin -h "$sock" -p yorbtest -v "yorbfolder:$root/out" -E ||
        ! ask cupsenable -h "$sock" yorbtest || ! ask cupsaccept -h "$sock" yorbtest ||
+       ! ask lpadmin -h "$sock" -p yorbzpage -v "yorbfolder:$root/out" -P "$here/cups_page_printer.ppd" -E ||
        ! ask lpadmin -h "$sock" -p yorbrefuse -v "yorbfolder:$root/refused" -E ||
        ! ask cupsreject -h "$sock" yorbrefuse; then
       stop_root "$root"
@@ -110,6 +112,7 @@ CONF
       echo "YORB_CUPS_ROOT=$root"
       echo "YORB_CUPS_SOCKET=$sock"
       echo "YORB_CUPS_QUEUE=yorbtest"
+      echo "YORB_CUPS_PAGE_QUEUE=yorbzpage"
       echo "YORB_CUPS_REFUSING=yorbrefuse"
       echo "YORB_CUPS_OUT=$root/out"
     } > "$env_file"

@@ -1,7 +1,7 @@
-// The printers scripts/run-4070.sh declares where a CUPS scheduler runs
-// that has no default queue, on a Japanese desktop: its queue is declared
-// with the scheduler in the settings, and a page printed through the
-// printer call on that declaration arrives in the queue.
+// The printers scripts/run-4070.sh declares, on a Japanese desktop: where a
+// CUPS scheduler runs, its queue is declared with the scheduler in the
+// settings, and a page printed through the printer call on that
+// declaration arrives in the queue.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/print/multi_calls.h"
+#include "common/print/mode_aware_calls.h"
 #include "common/print/printer_dc_calls.h"
 #include "common/print/spool_replay.h"
 #include "platform/profile/profile.h"
@@ -46,39 +47,65 @@ class Run4070PrintersTest : public PrintTest {
   }
 };
 
-TEST_F(Run4070PrintersTest, TheSchedulersQueueIsDeclaredAndAPrintReachesIt) {
+// Its queue is declared as what it is: the raw queue as a control-code
+// printer (its jobs go to the printer unfiltered), a page printer's queue
+// (chosen as the default destination) as a page printer; a page printed
+// through the printer call on that declaration arrives in the queue.
+TEST_F(Run4070PrintersTest, TheSchedulersQueueIsDeclaredAsWhatItIsAndAPrintReachesIt) {
   const testsupport::CupsEnv& cups = testsupport::cups_env();
-  fs::path var = m_drives.root() / "var";
-  fs::create_directories(var);
-  fs::path settings = var / "r77140-4070.conf";
-  std::ofstream(settings).close();
-  fs::path script = fs::path(PRINT_REFERENCE_DIR) / ".." / ".." / ".." / ".." / "scripts" / "run-4070.sh";
-  std::string command = "LC_ALL=ja_JP.UTF-8 CUPS_SERVER='" + cups.socket + "' bash '" + script.string() +
-                        "' --declare-printers '" + var.string() + "' '" + settings.string() + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  struct Case {
+    std::string default_queue;  // LPDEST; none: the first queue that takes jobs
+    std::string queue, driver;
+  };
+  for (const Case& c : {Case{"", cups.queue, "ESCP"}, Case{cups.page_queue, cups.page_queue, "YPDF"}}) {
+    SCOPED_TRACE(c.queue);
+    fs::path var = m_drives.root() / ("var-" + c.driver);
+    fs::create_directories(var);
+    fs::path settings = var / "r77140-4070.conf";
+    std::ofstream(settings).close();
+    fs::path script = fs::path(PRINT_REFERENCE_DIR) / ".." / ".." / ".." / ".." / "scripts" / "run-4070.sh";
+    std::string destination = c.default_queue.empty() ? "env -u LPDEST -u PRINTER" : "LPDEST='" + c.default_queue + "'";
+    std::string command = destination + " LC_ALL=ja_JP.UTF-8 CUPS_SERVER='" + cups.socket + "' bash '" +
+                          script.string() + "' --declare-printers '" + var.string() + "' '" + settings.string() +
+                          "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  std::string win_ini = read_text(var / "WIN.INI");
-  ASSERT_NE(win_ini.find("\r\nCUPS Printer=YPDF,CUPS:" + cups.queue + "\r\n"), std::string::npos) << win_ini;
-  std::string conf = read_text(settings);
-  ASSERT_EQ(setting_in(conf, "CupsServer"), cups.socket) << conf;
-  ASSERT_EQ(setting_in(conf, "WinIniPath"), (var / "WIN.INI").string()) << conf;
+    std::string win_ini = read_text(var / "WIN.INI");
+    const std::string declared = c.driver + ",CUPS:" + c.queue;
+    ASSERT_NE(win_ini.find("\r\nCUPS Printer=" + declared + "\r\n"), std::string::npos) << win_ini;
+    std::string conf = read_text(settings);
+    ASSERT_EQ(setting_in(conf, "CupsServer"), cups.socket) << conf;
+    ASSERT_EQ(setting_in(conf, "WinIniPath"), (var / "WIN.INI").string()) << conf;
 
-  // 4070 reads these settings; its printer is the one the menu chose.
-  platform::settings::set_override("WinIniPath", setting_in(conf, "WinIniPath"));
-  platform::settings::set_override("CupsServer", setting_in(conf, "CupsServer"));
-  fs::create_directories(m_drives.folder('C') / "R77140" / "DATA");
-  const char* ini = "C:\\R77140\\DATA\\R77140.INI";
-  platform::profile::write_private_profile_string("4070", "printer", ("CUPS Printer,YPDF,CUPS:" + cups.queue).c_str(),
-                                                  ini);
-  pc.PrinterType = 1;
-  pc.Orientation = 1;
-  pc.PaperSize = 9;
-  ASSERT_TRUE(GetPrinterCDC(0, "c", ini, "4070", &pc));
-  std::string title = "run-4070-" + std::to_string(::getpid());
-  ASSERT_NO_FATAL_FAILURE(print_drawn_page(pc, title));
-  testsupport::CupsJob job = testsupport::wait_for_cups_job(title);
-  EXPECT_EQ(job.content_type, "application/pdf");
-  EXPECT_EQ(job.data.substr(0, 5), "%PDF-");
+    // 4070 reads these settings; its printer is the one the menu chose.
+    platform::settings::set_override("WinIniPath", setting_in(conf, "WinIniPath"));
+    platform::settings::set_override("CupsServer", setting_in(conf, "CupsServer"));
+    fs::create_directories(m_drives.folder('C') / "R77140" / "DATA");
+    const char* ini = "C:\\R77140\\DATA\\R77140.INI";
+    platform::profile::write_private_profile_string("4070", "printer", ("CUPS Printer," + declared).c_str(), ini);
+    pc.PrinterType = 1;
+    pc.Orientation = 1;
+    pc.PaperSize = 9;
+    ASSERT_TRUE(GetPrinterCDC(0, "c", ini, "4070", &pc));
+    std::string title = "run-4070-" + c.driver + "-" + std::to_string(::getpid());
+    if (c.driver == "YPDF") {
+      ASSERT_NO_FATAL_FAILURE(print_drawn_page(pc, title));
+    } else {
+      gdi::start_doc(pc.cDC1.hDC, title.c_str());
+      pc.PrintMode = 1;
+      PasThrCon(&pc, &pc.CodeInit.count);
+      ASSERT_GT(gdi::end_doc(pc.cDC1.hDC), 0);
+    }
+    gdi::delete_dc(pc.cDC1.hDC);
+    pc.cDC1.hDC = 0;
+    testsupport::CupsJob job = testsupport::wait_for_cups_job(title);
+    if (c.driver == "YPDF") {
+      EXPECT_EQ(job.content_type, "application/pdf");
+      EXPECT_EQ(job.data.substr(0, 5), "%PDF-");
+    } else {
+      EXPECT_EQ(hex(job.data), "1B 7E 01 00 00");
+    }
+  }
 }
 
 // The run command declares its own printers and leaves the rest of the
