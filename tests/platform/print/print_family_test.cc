@@ -236,20 +236,11 @@ TEST(PortTest, ACupsJobCutOffIsCancelled) {
   fs::remove_all(dir);
 }
 
-// A scheduler that takes the connection and never answers: the job is
-// given up after the answer time limit (the setting CupsTimeout) and
-// reported as failed, and the thread's messages keep flowing meanwhile.
-TEST(PortTest, AStalledSchedulerIsGivenUpWhileMessagesFlow) {
-  char dir_template[] = "/tmp/yorb-stall-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir_template), nullptr);
-  fs::path sock = fs::path(dir_template) / "cups.sock";
-  int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, never read
-  platform::settings::set_override("CupsServer", sock.string());
+// A job for the scheduler at `server`, with CupsTimeout 1: it is given
+// up after about that second and reported as failed, and a message posted
+// before it is dispatched meanwhile (`stage` names what it waited on).
+void expect_given_up_while_messages_flow(const std::string& server, const char* stage) {
+  platform::settings::set_override("CupsServer", server);
   platform::settings::set_override("CupsTimeout", "1");
   constexpr UINT kPing = 0x8000 + 46;
   ASSERT_TRUE(platform::win::post_message(0, kPing, 0, 0));
@@ -263,14 +254,27 @@ TEST(PortTest, AStalledSchedulerIsGivenUpWhileMessagesFlow) {
   EXPECT_GE(seconds, 0.9);
   EXPECT_LT(seconds, 10.0);
   platform::win::MSG msg{};
-  EXPECT_FALSE(platform::win::peek_message(&msg, 0, kPing, kPing)) << "the message waited for the scheduler";
+  EXPECT_FALSE(platform::win::peek_message(&msg, 0, kPing, kPing)) << "the message waited for the " << stage;
+}
+
+// A scheduler that takes the connection and never answers.
+TEST(PortTest, AStalledSchedulerIsGivenUpWhileMessagesFlow) {
+  char dir_template[] = "/tmp/yorb-stall-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  fs::path sock = fs::path(dir_template) / "cups.sock";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, never read
+  expect_given_up_while_messages_flow(sock.string(), "answer");
   ::close(listener);
   fs::remove_all(dir_template);
 }
 
 // A scheduler that does not take the connection at all (its queue of
-// connections full): reaching it is given up after CupsTimeout as well,
-// and the thread's messages keep flowing while it is tried.
+// connections is full): reaching it is given up the same way.
 TEST(PortTest, AnUnreachableSchedulerIsGivenUpWhileMessagesFlow) {
   int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -283,21 +287,7 @@ TEST(PortTest, AnUnreachableSchedulerIsGivenUpWhileMessagesFlow) {
   // One connection fills the queue (never accepted); the next one waits.
   int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  platform::settings::set_override("CupsServer", "127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
-  platform::settings::set_override("CupsTimeout", "1");
-  constexpr UINT kPing = 0x8000 + 47;
-  ASSERT_TRUE(platform::win::post_message(0, kPing, 0, 0));
-  timespec t0{}, t1{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t0);
-  bool sent = pp::send_to_cups("unreachable", {"unreachable", true, "x"});
-  ::clock_gettime(CLOCK_MONOTONIC, &t1);
-  platform::settings::clear_overrides();
-  double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
-  EXPECT_FALSE(sent);
-  EXPECT_GE(seconds, 0.9);
-  EXPECT_LT(seconds, 10.0);
-  platform::win::MSG msg{};
-  EXPECT_FALSE(platform::win::peek_message(&msg, 0, kPing, kPing)) << "the message waited for the connection";
+  expect_given_up_while_messages_flow("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), "connection");
   ::close(filler);
   ::close(listener);
 }
