@@ -34,7 +34,7 @@ void end_where_widening_ends(std::string& text) {
 
 }  // namespace
 
-std::string stored_search_prefix(const char* number, std::size_t limit) {
+std::optional<std::string> stored_search_prefix(const char* number, std::size_t limit) {
   std::string plain(number, strnlen(number, limit));
   BlankCut(0, "", plain.c_str(), plain.data(), 2);
   plain.resize(std::strlen(plain.c_str()));
@@ -46,7 +46,11 @@ std::string stored_search_prefix(const char* number, std::size_t limit) {
 std::string like_literal(std::string_view text) { return sqltext::like_literal(text); }
 
 std::string prefix_pattern(const char* number, std::size_t limit) {
-  return like_literal(stored_search_prefix(number, limit)) + "%";
+  std::optional<std::string> prefix = stored_search_prefix(number, limit);
+  // A stored number is double-byte characters only: a single byte in the
+  // pattern matches none, as no stored number holds what cannot be stored.
+  if (!prefix) return "?";
+  return like_literal(*prefix) + "%";
 }
 
 }  // namespace search

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/util/text/stored_codes.h"
 #include "common/util/text/stored_text.h"
 #include "common/util/text/stored_text_walk.h"
 #include "common/util/text/width.h"
@@ -61,12 +62,20 @@ const yorb::text::Narrowing& narrowing() {
 
 }  // namespace
 
-void append_stored_value(std::string& out, const char* text, size_t limit, unsigned n) {
+uint16_t append_stored_value(std::string& out, const char* text, size_t limit, unsigned n) {
   const size_t len = strnlen(text, limit);
   // Widening at most doubles the text; its NUL needs one byte more.
   const size_t at = append_well_formed(out, text, limit, len + 1);
   SbcsDbcsMix(out.data() + at);
   size_t end = at + std::strlen(out.data() + at);
+  // Every character under a code whose scrambled form the server keeps.
+  const size_t refused = at + yorb::text::carry_codes(out.data() + at, end - at);
+  if (refused != end) {
+    const auto code = static_cast<uint16_t>(static_cast<unsigned char>(out[refused]) << 8 |
+                                            static_cast<unsigned char>(out[refused + 1]));
+    out.resize(at);
+    return code;
+  }
   out.resize(end);
   while (end - at < 2u * n) {
     out += "\x81\x40";  // full-width blank
@@ -75,6 +84,7 @@ void append_stored_value(std::string& out, const char* text, size_t limit, unsig
   out += '\0';  // Codeing reads up to the NUL
   Codeing(out.data() + at, out.data() + at);
   out.resize(end);
+  return 0;
 }
 
 void append_stored_map(std::string& out, const char* text, size_t limit) {
@@ -85,9 +95,9 @@ void append_stored_map(std::string& out, const char* text, size_t limit) {
   out.resize(end);
 }
 
-std::string stored_value(const char* text, size_t limit, unsigned n) {
+std::optional<std::string> stored_value(const char* text, size_t limit, unsigned n) {
   std::string out;
-  append_stored_value(out, text, limit, n);
+  if (append_stored_value(out, text, limit, n) != 0) return std::nullopt;
   return out;
 }
 
