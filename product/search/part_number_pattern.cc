@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/util/text/stored_cells.h"
 #include "common/util/text/trim_cut.h"
 #include "platform/codepage/sjis.h"
 #include "product/tables/stored_text.h"
@@ -12,19 +13,13 @@ namespace search {
 
 namespace {
 
-// A single byte that has no full-width form: widening a searched number
-// ends it there.
-bool has_no_full_width(unsigned char c) {
-  return c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD;
-}
-
 // The number up to its first single byte without a full-width form.
 void end_where_widening_ends(std::string& text) {
   for (size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (platform::codepage::is_lead_byte(c)) {
       at += 2;
-    } else if (has_no_full_width(c)) {
+    } else if (yorb::text::has_no_full_width(c)) {
       text.resize(at);
     } else {
       ++at;
