@@ -115,6 +115,23 @@ class TovxBridgeOnServer : public OnServer {
   fs::path native() const { return drives.folder('C') / "TOVX" / "TOVX.DAT"; }
   uint8_t answer() { return TovxCompatible1(path.c_str()); }
 
+  // The answer file as a record.
+  std::unique_ptr<TovxRecord> answer_record() {
+    auto record = std::make_unique<TovxRecord>();
+    EXPECT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+    return record;
+  }
+
+  // CompatibleSearch for the bridge's request ("TV-" of kKind, kCode).
+  const CompatibleList& compatible_search() {
+    CompatibleList& list = pcc->RecordArea1.Compatible;
+    list.SearchKind = kKind;
+    list.SearchCode = kCode;
+    set_text(list.SearchNumber, "TV-");
+    EXPECT_EQ(CompatibleSearch(pcc.get()), 0);
+    return list;
+  }
+
   // A request that the server fails: result 3, the failure reported, and
   // neither the request file nor f080 changed.
   void expect_failure_changes_nothing(unsigned long id) {
@@ -212,17 +229,10 @@ TEST_F(TovxBridgeOnServer, ANumberStoredInTwoFormsThatReadBackAlikeIsListedOnce)
   load(*pcc, {plain, blank});
   write_bytes(native(), request_image(9));
   ASSERT_EQ(answer(), 0);
-  auto record = std::make_unique<TovxRecord>();
-  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+  auto record = answer_record();
   EXPECT_EQ(record->HeaderF08007, 1);
   EXPECT_EQ(std::string(record->Row[0].RowNumber), read_back("AB", 26));
-
-  CompatibleList& list = pcc->RecordArea1.Compatible;
-  list.SearchKind = kKind;
-  list.SearchCode = kCode;
-  set_text(list.SearchNumber, "TV-");
-  ASSERT_EQ(CompatibleSearch(pcc.get()), 0);
-  EXPECT_EQ(list.HitCount, 1);
+  EXPECT_EQ(compatible_search().HitCount, 1);
 }
 
 // The searched number ends at its first byte without a full-width form:
@@ -243,8 +253,7 @@ TEST_F(TovxBridgeOnServer, TheSearchedNumberEndsAtAByteWithoutAFullWidthForm) {
     for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
     write_bytes(native(), image);
     ASSERT_EQ(answer(), 0);
-    auto record = std::make_unique<TovxRecord>();
-    ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+    auto record = answer_record();
     EXPECT_EQ(record->HeaderF08007, 3);
     // The request row keeps the number as it came.
     EXPECT_EQ(std::string(record->RequestNumber, 6), std::string("0446") + end + "9");
@@ -283,14 +292,8 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
   load(*pcc, rows);
   write_bytes(native(), request_image(31));
   ASSERT_EQ(answer(), 0);
-  auto record = std::make_unique<TovxRecord>();
-  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
-
-  CompatibleList& list = pcc->RecordArea1.Compatible;
-  list.SearchKind = kKind;
-  list.SearchCode = kCode;
-  set_text(list.SearchNumber, "TV-");
-  ASSERT_EQ(CompatibleSearch(pcc.get()), 0);
+  auto record = answer_record();
+  const CompatibleList& list = compatible_search();
   ASSERT_EQ(list.HitCount, 31);
   ASSERT_EQ(record->HeaderF08007, 31);
   for (int r = 0; r < 31; ++r) {

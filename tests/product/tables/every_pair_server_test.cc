@@ -34,6 +34,16 @@ class EveryPair : public tablestest::ServerTables {
   // The text of a field read back, without the blanks the column added.
   static std::string first_pair(const char* field) { return std::string(field, 2); }
 
+  // The row of pair i (number i + 1) of table 2 or 3, read by its number key.
+  std::unique_ptr<RecordArea> read_number(unsigned file, size_t i) {
+    auto back = std::make_unique<RecordArea>();
+    const auto number = static_cast<uint16_t>(i + 1);
+    if (file == 2) back->File02.Key.f02001 = number;
+    if (file == 3) back->File03.Key.f03001 = number;
+    EXPECT_TRUE(read(*back, file, 1)) << message.data();
+    return back;
+  }
+
   Cp932 cp932;
   const std::vector<Pair> pairs = every_pair(cp932);
 };
@@ -64,9 +74,7 @@ TEST_F(EveryPair, EachRoadGivesTheSameCharacterOrRefusesIt) {
   }
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (!stored[i]) continue;
-    auto back = std::make_unique<RecordArea>();
-    back->File02.Key.f02001 = static_cast<uint16_t>(i + 1);
-    ASSERT_TRUE(read(*back, 2, 1));
+    auto back = read_number(2, i);
     inserted.count(pairs[i], first_pair(back->File02.Record.f02003), cp932);
     const std::string mixed = back->File02.Record.f02006;
     EXPECT_EQ(mixed.substr(0, 1) + mixed.substr(3, 1), "A\xB1") << hex(pairs[i].code);
@@ -102,9 +110,7 @@ TEST_F(EveryPair, EachRoadGivesTheSameCharacterOrRefusesIt) {
     w.area->File02.Key.f02001 = u.f02001;
     ASSERT_EQ(tables::keyed_update(w.connection(), rec::B_UPDATE, 2, 1), 0);
     ASSERT_EQ(layer(DBMS_UPDATE, rec::B_UPDATE, 2, 1), 0) << message.data();
-    auto back = std::make_unique<RecordArea>();
-    back->File02.Key.f02001 = u.f02001;
-    ASSERT_TRUE(read(*back, 2, 1));
+    auto back = read_number(2, i);
     updated.count(pairs[i], first_pair(back->File02.Record.f02002), cp932);
   }
   updated.print("update");
@@ -129,9 +135,7 @@ TEST_F(EveryPair, EachRoadGivesTheSameCharacterOrRefusesIt) {
   ASSERT_EQ(layer(DBMS_ENDCOPY, rec::DB_COPY_FINISH, 3), 0) << message.data();
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (!copied_in[i]) continue;
-    auto back = std::make_unique<RecordArea>();
-    back->File03.Key.f03001 = static_cast<uint16_t>(i + 1);
-    ASSERT_TRUE(read(*back, 3, 1));
+    auto back = read_number(3, i);
     copied.count(pairs[i], first_pair(back->File03.Record.f03003), cp932);
   }
   copied.print("copy");
