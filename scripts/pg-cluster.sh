@@ -118,12 +118,12 @@ ENV
   # The product's database: EUC_JP is the server encoding that keeps the
   # most Shift-JIS pairs through client encoding SJIS, not all of them. It
   # has one code per IBM extension, so the NEC-selected rows (0xED, 0xEE)
-  # come back as the IBM rows (0xFA-0xFC) and 0xFA54/0xFA5B as 0x81CA/
-  # 0x81E6. Stored texts reach it scrambled (trail bytes 11 places on):
-  # 0xFC41-0xFC4B become 0xFC4C-0xFC56, which no character set has, are
-  # kept as its substitute 0x81AC and read back as 0x81A1; 58 NEC-selected
-  # characters and 0xFA49/0xFA50 read back as other characters (README,
-  # "The embedded database"). Broken lead bytes are stored as "?".
+  # come back as the IBM rows (0xFA-0xFC), 0xFA54/0xFA5B as 0x81CA/0x81E6,
+  # and 0xFC4C-0xFCFC and the rest of rows 0xEB-0xEF as 0x81AC. Stored texts
+  # reach it scrambled (trail bytes 11 places on); the product writes each
+  # character under a code whose scrambled form it keeps and refuses the
+  # few no code carries (README, "The embedded database"). Broken lead
+  # bytes are stored as "?".
   local exists
   exists=$(PGHOST=$sock PGPORT=$port "$bindir/psql" -U postgres -d postgres -Atqc \
     "SELECT 1 FROM pg_database WHERE datname = 'r77140'")

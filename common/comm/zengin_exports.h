@@ -18,8 +18,10 @@ YORB_EXPORT void ZenginFormatOutput(HWND owner, const char* caption, const char*
 // Fills rows 1 on of `table` from the result file of `kind` and sets
 // `*rows` to their count. On entry a non-zero `*rows` is the table's room
 // (its last row number); 0 means the most a row count can hold. A result
-// file with more data records than that, a broken record, a failed read or
-// a missing file ends the program with a box. Records may be followed by
-// CR LF or not.
+// file with more data records than that, a broken record (a field out of
+// its form: anything but digits where digits are due, a control byte or a
+// split character in a text; the box names the record's number), a failed
+// read or a missing file ends the program with a box. Records may be
+// followed by CR LF or not.
 YORB_EXPORT void ZenginFormatInput(HWND owner, const char* caption, const char* folder, uint8_t kind,
                                    uint32_t file_no, ZenginTransferRow* table, uint16_t* rows);

@@ -7,6 +7,7 @@
 #include "common/comm/zengin_fields.h"
 #include "common/util/file/file_handle.h"
 #include "common/util/file/file_messages.h"
+#include "platform/codepage/sjis.h"
 
 namespace yorb::comm {
 
@@ -62,6 +63,76 @@ class RecordReader {
   size_t m_at = 0;
   bool m_eof = false;
 };
+
+// What a field of a record may hold.
+enum class Form : uint8_t {
+  kDigits,          // decimal digits only
+  kDigitsOrBlanks,  // digits, or blanks where the value is not given
+  kText,            // printable Shift-JIS: no control byte, no split character
+};
+
+struct FieldForm {
+  size_t first;  // position, counted from 1
+  size_t width;
+  Form form;
+};
+
+// The fields after the record type, covering the rest of the record.
+constexpr FieldForm kHeaderForms[] = {
+    {2, 2, Form::kDigits},   {4, 1, Form::kDigits},  {5, 10, Form::kDigits},  {15, 40, Form::kText},
+    {55, 4, Form::kDigits},  {59, 4, Form::kDigits}, {63, 15, Form::kText},   {78, 3, Form::kDigits},
+    {81, 15, Form::kText},   {96, 1, Form::kDigits}, {97, 7, Form::kDigits},  {104, 17, Form::kText},
+};
+// The result code (112) is blank in a request file read back.
+constexpr FieldForm kDataForms[] = {
+    {2, 4, Form::kDigits},          {6, 15, Form::kText},   {21, 3, Form::kDigits},
+    {24, 15, Form::kText},          {39, 4, Form::kDigitsOrBlanks}, {43, 1, Form::kDigits},
+    {44, 7, Form::kDigits},         {51, 30, Form::kText},  {81, 10, Form::kDigits},
+    {91, 1, Form::kDigits},         {92, 6, Form::kDigits}, {98, 14, Form::kText},
+    {112, 1, Form::kDigitsOrBlanks}, {113, 8, Form::kText},
+};
+
+bool all_of(std::string_view field, char low, char high) {
+  for (char c : field)
+    if (c < low || c > high) return false;
+  return true;
+}
+
+bool printable_text(std::string_view field) {
+  for (size_t at = 0; at < field.size(); ++at) {
+    const auto c = static_cast<unsigned char>(field[at]);
+    if (platform::codepage::is_lead_byte(c)) {
+      if (at + 1 >= field.size()) return false;
+      const auto trail = static_cast<unsigned char>(field[++at]);
+      if (trail < 0x40 || trail > 0xFC || trail == 0x7F) return false;
+    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA1) || c > 0xDF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether every field of the record has its form.
+template <size_t N>
+bool well_formed(const char* record, const FieldForm (&forms)[N]) {
+  for (const FieldForm& f : forms) {
+    const std::string_view field = field_at(record, f.first, f.width);
+    bool ok = false;
+    switch (f.form) {
+      case Form::kDigits:
+        ok = all_of(field, '0', '9');
+        break;
+      case Form::kDigitsOrBlanks:
+        ok = all_of(field, '0', '9') || all_of(field, ' ', ' ');
+        break;
+      case Form::kText:
+        ok = printable_text(field);
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
 
 struct Header {
   double requester_code = 0;
@@ -120,7 +191,7 @@ void zengin_format_input(HWND owner, const char* caption, std::string_view folde
   };
   RecordReader::Next got = reader.next(&record);
   if (got == RecordReader::Next::Broken || got == RecordReader::Next::Failed) read_failed();
-  if (got == RecordReader::Next::Record && record[0] != kZenginHeaderType) {
+  if (got == RecordReader::Next::Record && (record[0] != kZenginHeaderType || !well_formed(record, kHeaderForms))) {
     file::close_file(in);
     file::fatal_path(owner, caption, kZenginNoHeader, name);
   }
@@ -132,9 +203,10 @@ void zengin_format_input(HWND owner, const char* caption, std::string_view folde
       if (got == RecordReader::Next::End) break;
       if (got != RecordReader::Next::Record) read_failed();
       if (record[0] == '8' || record[0] == '9') break;
-      // Every record up to the trailer is a data record: anything else
-      // (a damaged or foreign file) stops the read where it stands.
-      if (record[0] != kZenginDataType) {
+      // Every record up to the trailer is a data record with every field in
+      // its form: anything else (a damaged or foreign file) stops the read
+      // where it stands, rather than reading noise as transfers.
+      if (record[0] != kZenginDataType || !well_formed(record, kDataForms)) {
         file::close_file(in);
         zengin_fatal(owner, caption, kZenginBadRecord, name.c_str(), count + 2);
       }

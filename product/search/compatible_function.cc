@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/dbms/dbms_exports.h"
+#include "common/util/text/stored_cells.h"
 #include "common/util/text/stored_text.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
@@ -14,11 +15,16 @@ namespace {
 // The search runs in two passes, as the compatible search does: side A
 // (f05014, f05001, f05002) searched and side B collected, then the other
 // way round; each pass in the order of its searched number. A number found
-// again (same kind, code, stored text and width map) keeps its first
-// finding. Texts move in their stored form with their a-columns: f050 and
-// f080 give them the same widths. The pattern is a parameter, so no
-// request text is ever read as SQL, and its wildcards are escaped, so
-// every character of the number stands for itself.
+// again (same kind, code, and a stored text and width map that read back
+// alike) keeps its first finding: a map reads back by where it holds "1",
+// so "AB" (map "11", padded by the column) and "AB　" ("1100") are one
+// number, as the compatible search lists them. Texts move in their stored
+// form with their a-columns: f050 and f080 give them the same widths. The
+// number searched ends at its first byte without a full-width form (the
+// stored text keeps it in a cell of row 0x85), as the compatible search
+// ends it. The pattern is a parameter, so no request text is ever read as
+// SQL, and its wildcards are escaped, so every character of the number
+// stands for itself.
 constexpr const char* kFunctionText = R"SQL(CREATE OR REPLACE FUNCTION p771_pg_compatiblesearchtovx(
     p_mode integer, p_request integer, p_word3 integer, p_word4 integer,
     p_word5 integer, p_word6 integer, p_word7 integer)
@@ -40,8 +46,9 @@ BEGIN
     RAISE EXCEPTION 'p771_pg_compatiblesearchtovx: request % has no request row', p_request;
   END IF;
 
-  -- The stored number without the (scrambled) blanks that pad it.
-  v_pattern := rtrim(v_request.f08005::text, '@BLANK@');
+  -- The stored number up to its first cell, without the (scrambled)
+  -- blanks that pad it.
+  v_pattern := rtrim(substring(v_request.f08005::text from '^[^@CELLS@]*'), '@BLANK@');
   v_pattern := replace(replace(replace(v_pattern, E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_') || '%';
 
   DELETE FROM f080 WHERE f08001 = p_request AND f08002 <> 0;
@@ -56,9 +63,11 @@ BEGIN
     ' SELECT 2, f05006, f05000, f05014, f05001, f05002, a05002, f05008, f05009, a05009,'
     '        f05010, a05010, f05011, a05011, f05013, a05013'
     '   FROM f050 WHERE tempry = 0 AND f05006 LIKE $1 AND f05004 = $2 AND f05005 = $3'
+    '), shaped AS ('
+    ' SELECT *, rtrim(regexp_replace(anum::text, ''[^@ONE@]'', '' '', ''g'')) AS shape FROM hits'
     '), firsts AS ('
-    ' SELECT DISTINCT ON (kind, code, num, anum) * FROM hits'
-    '  ORDER BY kind, code, num, anum, pass, ord, serial'
+    ' SELECT DISTINCT ON (kind, code, num, shape) * FROM shaped'
+    '  ORDER BY kind, code, num, shape, pass, ord, serial'
     ')'
     ' SELECT * FROM firsts ORDER BY pass, ord, serial LIMIT 501'
     USING v_pattern, v_request.f08003::integer, v_request.f08004::integer
@@ -92,19 +101,36 @@ BEGIN
 END;
 $p771$;)SQL";
 
-// The full-width blank as the stored texts hold it: scrambled.
-std::string stored_blank() {
-  char out[3] = {};
-  Codeing("\x81\x40", out);
-  return std::string(out, 2);
+// A text as the stored texts hold it: scrambled.
+std::string scrambled(const std::string& text) {
+  std::string out(text.size() + 1, '\0');
+  Codeing(text.c_str(), out.data());
+  out.resize(text.size());
+  return out;
+}
+
+std::string code_text(uint16_t code) { return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}; }
+
+// The cells of row 0x85 as a range of a bracket expression: the first and
+// the last cell, scrambled (their trail bytes stay in order).
+std::string stored_cells() {
+  const std::string first = scrambled(code_text(yorb::text::stored_cell(0x01)));
+  const std::string last = scrambled(code_text(yorb::text::stored_cell(0xFF)));
+  return first + "-" + last;
+}
+
+void replace_marker(std::string& text, const std::string& marker, const std::string& with) {
+  text.replace(text.find(marker), marker.size(), with);
 }
 
 }  // namespace
 
 std::string compatible_function_text() {
   std::string text = kFunctionText;
-  const std::string marker = "@BLANK@";
-  text.replace(text.find(marker), marker.size(), stored_blank());
+  replace_marker(text, "@BLANK@", scrambled("\x81\x40"));
+  // The width map's "1", which a bracket expression takes as it is.
+  replace_marker(text, "@ONE@", scrambled("1"));
+  replace_marker(text, "@CELLS@", stored_cells());
   return text;
 }
 

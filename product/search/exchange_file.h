@@ -22,7 +22,7 @@ enum : uint8_t {
   kWriteCannotCreate = 1,  // no file could be created (or put in place)
   kWriteShort = 2,         // fewer bytes than a record were written
   kWriteCloseFailed = 3,
-  kWriteFieldTooNarrow = 4,  // a value does not fit its field; nothing written
+  kWriteFieldTooNarrow = 4,  // a text does not fit its field; nothing written
 };
 
 // Reads the record at `path` into `record`; on any failure `record` is left

@@ -125,7 +125,7 @@ bool read_field(const FieldSpec& f, const char* field, uint8_t* base) {
   return true;
 }
 
-// Writes one member into its field; false when it does not fit.
+// Writes one member into its field; false for a text that does not fit.
 bool write_field(const FieldSpec& f, const uint8_t* base, char* field) {
   const uint8_t* member = base + f.member_offset;
   if (f.kind == Kind::Text) {
@@ -135,10 +135,12 @@ bool write_field(const FieldSpec& f, const uint8_t* base, char* field) {
     std::memset(field + len, ' ', f.width - len);
     return true;
   }
+  // Leading zeros to the field's width; a number with more digits than
+  // its field keeps its first digits, as the parts-data system reads them.
   char digits[24];
   int n = std::snprintf(digits, sizeof digits, "%0*llu", static_cast<int>(f.width),
                         static_cast<unsigned long long>(load_number(member, f.member_size)));
-  if (n < 0 || static_cast<std::size_t>(n) != f.width) return false;
+  if (n < 0 || static_cast<std::size_t>(n) < f.width) return false;
   std::memcpy(field, digits, f.width);
   return true;
 }

@@ -34,8 +34,9 @@ struct ExchangeFault {
 ExchangeFault parse_exchange(std::string_view image, TovxRecord& record);
 
 // Writes `record` as an image into `image`. A number with more digits than
-// its field, or a text without its NUL inside its member, is a fault: the
-// field would be cut. On a fault `image` is left as it was.
+// its field keeps its first digits; a text without its NUL inside its
+// member is a fault (the field would be cut), and `image` is then left as
+// it was.
 ExchangeFault format_exchange(const TovxRecord& record, std::string& image);
 
 }  // namespace search

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/util/text/stored_cells.h"
 #include "common/util/text/trim_cut.h"
 #include "platform/codepage/sjis.h"
 #include "product/tables/stored_text.h"
@@ -12,19 +13,13 @@ namespace search {
 
 namespace {
 
-// A single byte that has no full-width form: widening a searched number
-// ends it there.
-bool has_no_full_width(unsigned char c) {
-  return c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD;
-}
-
 // The number up to its first single byte without a full-width form.
 void end_where_widening_ends(std::string& text) {
   for (size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (platform::codepage::is_lead_byte(c)) {
       at += 2;
-    } else if (has_no_full_width(c)) {
+    } else if (yorb::text::has_no_full_width(c)) {
       text.resize(at);
     } else {
       ++at;
@@ -34,7 +29,7 @@ void end_where_widening_ends(std::string& text) {
 
 }  // namespace
 
-std::string stored_search_prefix(const char* number, std::size_t limit) {
+std::optional<std::string> stored_search_prefix(const char* number, std::size_t limit) {
   std::string plain(number, strnlen(number, limit));
   BlankCut(0, "", plain.c_str(), plain.data(), 2);
   plain.resize(std::strlen(plain.c_str()));
@@ -46,7 +41,11 @@ std::string stored_search_prefix(const char* number, std::size_t limit) {
 std::string like_literal(std::string_view text) { return sqltext::like_literal(text); }
 
 std::string prefix_pattern(const char* number, std::size_t limit) {
-  return like_literal(stored_search_prefix(number, limit)) + "%";
+  std::optional<std::string> prefix = stored_search_prefix(number, limit);
+  // A stored number is double-byte characters only: a single byte in the
+  // pattern matches none, as no stored number holds what cannot be stored.
+  if (!prefix) return "?";
+  return like_literal(*prefix) + "%";
 }
 
 }  // namespace search

@@ -6,11 +6,16 @@
 #include "shared/dbms_block.h"
 #include "shared/record_area.h"
 
+struct PCC;
+
 namespace tables {
 
 struct Connection {
   DbmsBlock* block;
   RecordArea* area;
+  // The work area whose message buffer and caption take the table code's
+  // own reports; none for a block outside a work area.
+  PCC* work = nullptr;
 };
 
 // The record area of `block` in the work area `pcc`: Dbms1 owns RecordArea1,

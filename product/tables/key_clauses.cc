@@ -93,7 +93,11 @@ constexpr WhereKey kWhere[] = {
 
 #undef K
 
-std::string part_value(const uint8_t* key, const KeyPart& part) {
+constexpr const char* kNoRow = " WHERE FALSE;";
+
+// A part's literal text; none for a text key holding a character that no
+// stored text can hold.
+std::optional<std::string> part_value(const uint8_t* key, const KeyPart& part) {
   switch (part.kind) {
     case KeyKind::U8:
       return std::to_string(load<uint8_t>(key + part.offset));
@@ -108,7 +112,7 @@ std::string part_value(const uint8_t* key, const KeyPart& part) {
       // cut (it then matches no row).
       return stored_value(reinterpret_cast<const char*>(key + part.offset), part.n, part.n);
   }
-  return {};
+  return std::string();
 }
 
 // The key's columns in index order, upper-cased as the sort clauses write
@@ -145,7 +149,12 @@ std::optional<std::string> where_clause(const RecordArea& area, unsigned file_no
     }
     while (p[1] == 'l') ++p;  // "%lu": the width word only
     ++p;                      // the conversion letter
-    out += part_value(slot.key, entry->parts[part++]);
+    std::optional<std::string> value = part_value(slot.key, entry->parts[part++]);
+    // No row holds a character that cannot be stored: the clause selects
+    // none, rather than the row of the character the server would make of
+    // its scrambled code.
+    if (!value) return std::string(kNoRow);
+    out += *value;
   }
   return out;
 }

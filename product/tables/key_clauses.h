@@ -13,7 +13,9 @@ namespace tables {
 // its leading blank and closing ";" included, e.g.
 // " WHERE f07001 = '1' AND f07002 = '2' AND f07003 = '3';". None for a pair
 // that has no clause (every key of table 11, a key number the table does
-// not have, a file above 14): such a statement would reach every row.
+// not have, a file above 14): such a statement would reach every row. A
+// text key holding a character that no stored text can hold gives
+// " WHERE FALSE;".
 std::optional<std::string> where_clause(const RecordArea& area, unsigned file_no, int key_no);
 
 // Appends the WHERE clause to the block's SqlBuffer. False, with nothing

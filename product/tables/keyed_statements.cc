@@ -24,8 +24,12 @@ int16_t keyed_statement(const Connection& connection, const std::string& head, u
 
 int16_t keyed_update(const Connection& connection, int32_t function_no, unsigned file_no, int key_no) {
   if (!where_clause(*connection.area, file_no, key_no)) return refuse(*connection.block);
-  if (!render_record(connection, function_no, file_no, kRenderUpdate) || !where_by_key(connection, file_no, key_no))
-    return refuse(*connection.block);
+  // A record the rendering refused (a character no stored text can hold).
+  if (!render_record(connection, function_no, file_no, kRenderUpdate)) {
+    connection.block->SqlBuffer[0] = '\0';
+    return rec::B_DATA_BUFFER_ERROR;
+  }
+  if (!where_by_key(connection, file_no, key_no)) return refuse(*connection.block);
   return rec::B_NO_ERROR;
 }
 

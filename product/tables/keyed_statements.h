@@ -16,7 +16,8 @@ namespace tables {
 int16_t keyed_statement(const Connection& connection, const std::string& head, unsigned file_no, int key_no);
 
 // B_UPDATE: the record's SET list (lock value by `function_no`) and the
-// WHERE clause; the same refusal.
+// WHERE clause; the same refusal, or B_DATA_BUFFER_ERROR (nothing in
+// SqlBuffer) for a record the rendering refuses.
 int16_t keyed_update(const Connection& connection, int32_t function_no, unsigned file_no, int key_no);
 
 // B_STAT: the statement that asks for the table's row count. The server's

@@ -2,12 +2,16 @@
 #include "product/tables/rec_to_row.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/win/message_box.h"
+#include "platform/win/messages.h"
 #include "product/tables/field_io.h"
 #include "product/tables/sjis.h"
 #include "product/tables/sql_buffer.h"
 #include "product/tables/stored_text.h"
+#include "shared/work_area.h"
 
 namespace tables {
 namespace {
@@ -53,23 +57,25 @@ void append_number_text(std::string& out, const Column& c, const uint8_t* p) {
   append_number(out, value);
 }
 
-void add_text_pair(RowValues& items, const Column& c, const uint8_t* record) {
+// Returns the code of the first character that no stored text can hold
+// (the pair is then incomplete), else 0.
+uint16_t add_text_pair(RowValues& items, const Column& c, const uint8_t* record) {
   char partner[7];
   partner_name(c.name, partner);
   if (!c.is_array()) {
     const char* field = c.field == Field::Text ? reinterpret_cast<const char*>(record + c.offset) : "";
-    append_stored_value(items.begin(c.name), field, c.length, c.length);
+    if (uint16_t refused = append_stored_value(items.begin(c.name), field, c.length, c.length)) return refused;
     items.end();
     append_stored_map(items.begin(partner), field, c.length);
     items.end();
-    return;
+    return 0;
   }
   auto element = [&](uint16_t i) { return reinterpret_cast<const char*>(record + c.offset + i * c.stride()); };
   std::string& values = items.begin(c.name);
   values += '{';
   for (uint16_t i = 0; i < c.count; ++i) {
     if (i) values += ',';
-    append_stored_value(values, element(i), c.length, c.length);
+    if (uint16_t refused = append_stored_value(values, element(i), c.length, c.length)) return refused;
   }
   values += '}';
   items.end();
@@ -84,6 +90,7 @@ void add_text_pair(RowValues& items, const Column& c, const uint8_t* record) {
   }
   maps += '}';
   items.end();
+  return 0;
 }
 
 void add_number_array(RowValues& items, const Column& c, const uint8_t* record) {
@@ -116,6 +123,19 @@ void append_quoted(std::string& out, std::string_view value) {
   out += '\'';
 }
 
+// Names the refused character in the work area's message buffer (kept
+// there for the caller), shown when the block shows failures.
+void report_refused(const Connection& connection, const char* table, const Refused& refused) {
+  if (!connection.work) return;
+  PCC& work = *connection.work;
+  std::snprintf(work.MsgBuf, sizeof work.MsgBuf,
+                "テーブル[%s]の項目[%s]の文字「%c%c」(0x%04X)は、\nデータベースに保存できません。", table,
+                refused.column, static_cast<char>(refused.code >> 8), static_cast<char>(refused.code & 0xFF),
+                refused.code);
+  if (connection.block->ShowMessage == 1)
+    platform::win::message_box(0, work.MsgBuf, work.MsgCaption, platform::win::MB_OK | platform::win::MB_ICONHAND);
+}
+
 }  // namespace
 
 void RowValues::clear() {
@@ -137,8 +157,8 @@ std::string& RowValues::begin(const char* name) {
   return m_bytes;
 }
 
-void render_values(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row,
-                   RowValues& out) {
+Refused render_values(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row,
+                      RowValues& out) {
   out.clear();
   for (const Column& c : table.columns) {
     switch (c.role) {
@@ -159,7 +179,7 @@ void render_values(const TableSchema& table, const uint8_t* record, uint32_t loc
       case Role::Data:
         if (c.field == Field::None && !full_row) break;
         if (c.type == SqlType::Char) {
-          add_text_pair(out, c, record);
+          if (uint16_t code = add_text_pair(out, c, record)) return Refused{c.name, code};
         } else if (c.is_array()) {
           add_number_array(out, c, record);
         } else {
@@ -169,11 +189,12 @@ void render_values(const TableSchema& table, const uint8_t* record, uint32_t loc
         break;
     }
   }
+  return {};
 }
 
 std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row) {
   RowValues values;
-  render_values(table, record, lock_value, full_row, values);
+  if (render_values(table, record, lock_value, full_row, values).code) return {};
   std::vector<RowItem> items;
   items.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i) items.push_back({values.name(i), std::string(values.value(i))});
@@ -202,8 +223,13 @@ bool render_record(const Connection& connection, int32_t function_no, unsigned f
   items.clear();
   if (table) {
     FileSlot slot = file_slot(*connection.area, file_no);
-    render_values(*table, slot.record, lock_value_for(block, function_no, mode),
-                  mode != kRenderUpdate && mode != kRenderSetList, items);
+    const Refused refused = render_values(*table, slot.record, lock_value_for(block, function_no, mode),
+                                          mode != kRenderUpdate && mode != kRenderSetList, items);
+    if (refused.code) {
+      block.SqlBuffer[0] = '\0';
+      report_refused(connection, name, refused);
+      return false;
+    }
   }
 
   sql.clear();

@@ -47,13 +47,22 @@ class RowValues {
   std::vector<std::array<char, 8>> m_names;
 };
 
+// A text column holding a character that no stored text can hold (the
+// database would give another one back): the column and the character's
+// code; code 0 when every text can be stored.
+struct Refused {
+  const char* column = nullptr;
+  uint16_t code = 0;
+};
+
 // The values of a record image of `table` in column order, the serial
 // column left out and the lock value last. `full_row` also renders the
 // columns the image has no room for (as empty texts), which an INSERT or a
-// COPY line needs and an UPDATE must leave alone.
-void render_values(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row,
-                   RowValues& out);
-// The same values as separate items.
+// COPY line needs and an UPDATE must leave alone. A refused text stops the
+// rendering (`out` is then incomplete).
+Refused render_values(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row,
+                      RowValues& out);
+// The same values as separate items; none when a text is refused.
 std::vector<RowItem> row_items(const TableSchema& table, const uint8_t* record, uint32_t lock_value, bool full_row);
 
 // The lock value a write stores in exflag: the block's SessionId when
@@ -62,7 +71,10 @@ uint32_t lock_value_for(const DbmsBlock& block, int32_t function_no, int mode);
 
 // Renders the record of `file_no` (1-14; other files give the head alone)
 // into the block's SqlBuffer. False, with nothing written, for a mode other
-// than the four, or a COPY line of a file that has no table.
+// than the four, a COPY line of a file that has no table, or a record
+// holding a character that no stored text can hold: that one is named in
+// the work area's message buffer (table, column, character), shown when
+// the block's ShowMessage is 1.
 bool render_record(const Connection& connection, int32_t function_no, unsigned file_no, int mode);
 
 }  // namespace tables

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/util/text/stored_cells.h"
+#include "common/util/text/stored_codes.h"
 #include "common/util/text/stored_text.h"
 #include "common/util/text/stored_text_walk.h"
 #include "common/util/text/width.h"
@@ -61,12 +63,49 @@ const yorb::text::Narrowing& narrowing() {
 
 }  // namespace
 
-void append_stored_value(std::string& out, const char* text, size_t limit, unsigned n) {
-  const size_t len = strnlen(text, limit);
-  // Widening at most doubles the text; its NUL needs one byte more.
-  const size_t at = append_well_formed(out, text, limit, len + 1);
-  SbcsDbcsMix(out.data() + at);
-  size_t end = at + std::strlen(out.data() + at);
+// Widens the `len` well-formed bytes at `at` (the end of `out`) in place as
+// stored texts hold them: SbcsDbcsMix over each run of characters, and a
+// byte without a full-width form, which would end SbcsDbcsMix's result, as
+// its cell, so that the rest of the text is kept.
+void widen_stored(std::string& out, size_t at, size_t len) {
+  thread_local std::string plain;
+  plain.assign(out, at, len);
+  out.resize(at);
+  size_t run = 0;
+  for (size_t i = 0; i <= len; ++i) {
+    const auto c = static_cast<unsigned char>(i < len ? plain[i] : 0);
+    if (i < len && is_lead_byte(static_cast<char>(c)) && i + 1 < len) {
+      ++i;
+      continue;
+    }
+    if (i < len && !yorb::text::has_no_full_width(c)) continue;
+    // Widening at most doubles the run; its NUL needs one byte more.
+    const size_t start = out.size();
+    out.append(plain, run, i - run);
+    out.resize(start + 2 * (i - run) + 1, '\0');
+    SbcsDbcsMix(out.data() + start);
+    out.resize(start + std::strlen(out.data() + start));
+    if (i < len) {
+      const uint16_t cell = yorb::text::stored_cell(c);
+      out += static_cast<char>(cell >> 8);
+      out += static_cast<char>(cell & 0xFF);
+    }
+    run = i + 1;
+  }
+}
+
+uint16_t append_stored_value(std::string& out, const char* text, size_t limit, unsigned n) {
+  const size_t at = append_well_formed(out, text, limit, 0);
+  widen_stored(out, at, out.size() - at);
+  size_t end = out.size();
+  // Every character under a code whose scrambled form the server keeps.
+  const size_t refused = at + yorb::text::carry_codes(out.data() + at, end - at);
+  if (refused != end) {
+    const auto code = static_cast<uint16_t>(static_cast<unsigned char>(out[refused]) << 8 |
+                                            static_cast<unsigned char>(out[refused + 1]));
+    out.resize(at);
+    return code;
+  }
   out.resize(end);
   while (end - at < 2u * n) {
     out += "\x81\x40";  // full-width blank
@@ -75,6 +114,7 @@ void append_stored_value(std::string& out, const char* text, size_t limit, unsig
   out += '\0';  // Codeing reads up to the NUL
   Codeing(out.data() + at, out.data() + at);
   out.resize(end);
+  return 0;
 }
 
 void append_stored_map(std::string& out, const char* text, size_t limit) {
@@ -85,9 +125,9 @@ void append_stored_map(std::string& out, const char* text, size_t limit) {
   out.resize(end);
 }
 
-std::string stored_value(const char* text, size_t limit, unsigned n) {
+std::optional<std::string> stored_value(const char* text, size_t limit, unsigned n) {
   std::string out;
-  append_stored_value(out, text, limit, n);
+  if (append_stored_value(out, text, limit, n) != 0) return std::nullopt;
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "common/util/text/pending_messages.h"
 #include "common/util/text/search_words_ops.h"
 #include "common/util/text/sjis_scan.h"
+#include "common/util/text/stored_codes.h"
 #include "common/util/text/stored_text_ops.h"
 #include "common/util/text/trim_cut_ops.h"
 #include "common/util/text/width_ops.h"
@@ -99,6 +100,10 @@ std::vector<std::string> expand_word(std::string_view word) {
 
 std::string like_pattern(std::string_view variant) {
   std::string stored = widen_mix(variant);
+  // Under the codes the stored texts use. A stored text holds double-byte
+  // characters only, so a single byte matches none, as no stored text
+  // holds a character that cannot be stored.
+  if (carry_codes(stored.data(), stored.size()) != stored.size()) return "?";
   scramble(stored.data(), stored.size());
   std::string out;
   append_like_literal(out, stored);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/util/text/sjis_scan.h"
+#include "common/util/text/stored_codes.h"
 #include "common/util/text/stored_text_ops.h"
 #include "common/util/text/stored_text_walk.h"
 #include "common/util/text/trim_cut_ops.h"
@@ -142,6 +143,9 @@ char* CharGene(const char* name, char* out, BYTE width) {
   std::string_view in = yt::view_of(name);
   std::string cut = in.size() > width ? yt::chara_cut(in, width) : std::string(in);
   std::string stored = yt::widen_mix(cut);
+  // Under the codes the database gives back; a character that no code
+  // carries keeps its own (CharGene reports nothing).
+  for (size_t at = 0; at < stored.size(); at += 2) at += yt::carry_codes(stored.data() + at, stored.size() - at);
   yt::pad_full_width(stored, 2 * size_t{width});
   yt::scramble(stored.data(), stored.size());
   yt::copy_out(stored, out);

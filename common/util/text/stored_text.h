@@ -28,8 +28,9 @@ YORB_EXPORT void KanaCoding(char* text);
 YORB_EXPORT void KanaDecoding(const char* full, char* map);
 
 // The stored form of `name` for a value column of `width` characters: cut
-// to `width` bytes (CharaCut), widened, padded with full-width blanks to
-// 2 * width bytes and scrambled. `out` needs room for 2 * width + 1 bytes;
+// to `width` bytes (CharaCut), widened, every character that has one under
+// a code the database gives back unchanged (stored_codes.h), padded with
+// full-width blanks to 2 * width bytes and scrambled. `out` needs room for 2 * width + 1 bytes;
 // returns `out`.
 YORB_EXPORT char* CharGene(const char* name, char* out, BYTE width);
 

@@ -7,6 +7,7 @@
 
 #include "common/util/text/cp932_tables.h"
 #include "common/util/text/sjis_scan.h"
+#include "common/util/text/stored_cells.h"
 #include "common/util/text/width_ops.h"
 
 namespace yorb::text {
@@ -195,7 +196,17 @@ void SbcsDbcs(char* text) {
 }
 
 void SbcsDbcsMix(char* text) {
-  if (text) yt::copy_out(yt::widen_mix(text), text);
+  if (!text) return;
+  // The first single byte without a full-width form ends the result
+  // (stored texts keep such bytes in cells: widen_mix).
+  std::string_view in = text;
+  for (yt::SjisScanner s(in); !s.done(); s.next()) {
+    if (!s.is_double() && yt::has_no_full_width(s.first())) {
+      in = in.substr(0, s.pos());
+      break;
+    }
+  }
+  yt::copy_out(yt::widen_mix(in), text);
 }
 
 void SbcsDbcsMixEx(char* text) {

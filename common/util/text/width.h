@@ -10,10 +10,11 @@
 // of a double-byte character) ends the result at its place.
 YORB_EXPORT void SbcsDbcs(char* text);
 
-// Single-byte characters widened, double-byte characters kept; the stored
-// form of every text. A byte without a full-width character (tab, control
-// bytes, DEL) takes a reserved two-byte cell that DbcsSbcs narrows back, so
-// the rest of the text is kept. `text` needs room for twice its length + 1.
+// Single-byte characters widened, double-byte characters kept. A single
+// byte without a full-width character (tab, control bytes, DEL, 0x80, 0xA0,
+// 0xFD-0xFF) ends the result at its place. (Stored texts keep such a byte
+// in a reserved cell that DbcsSbcs narrows back: stored_cells.h.) `text`
+// needs room for twice its length + 1.
 YORB_EXPORT void SbcsDbcsMix(char* text);
 
 // As SbcsDbcsMix, with half-width voiced kana joined (ｶﾞ to ガ, ﾊﾟ to パ;

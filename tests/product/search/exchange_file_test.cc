@@ -117,7 +117,10 @@ TEST_F(ExchangeFile, AReadThatFailsLeavesTheRecordAsItWas) {
   EXPECT_EQ(ComRecToComMem(0, "C:\\TOVX", record.get()), 1) << "a folder is no file";
 }
 
-TEST_F(ExchangeFile, AValueTooWideForItsFieldIsRefusedAndTheFileKept) {
+// A number with more digits than its field is written with its first
+// digits; a text without its NUL (which its field would cut) is refused
+// and the file kept.
+TEST_F(ExchangeFile, ANumberTooWideKeepsItsFirstDigitsATextTooWideIsRefused) {
   const std::string image = sample_request_image();
   auto record = std::make_unique<TovxRecord>();
   put(image);
@@ -126,22 +129,34 @@ TEST_F(ExchangeFile, AValueTooWideForItsFieldIsRefusedAndTheFileKept) {
   struct Case {
     const char* name;
     void (*spoil)(TovxRecord&);
+    size_t offset;  // in the file
+    const char* written;
   } cases[] = {
-      {"row 8-digit number", [](TovxRecord& r) { r.Row[300].RowF08011 = 100000000; }},
-      {"4-digit count", [](TovxRecord& r) { r.HeaderF08007 = 10000; }},
-      {"2-digit answer", [](TovxRecord& r) { r.HeaderF08006 = 100; }},
-      {"1-digit kind", [](TovxRecord& r) { r.Row[0].RowKind = 10; }},
-      {"6-digit request id", [](TovxRecord& r) { r.RequestId = 1000000; }},
-      {"text without its NUL", [](TovxRecord& r) { std::memset(r.Row[499].RowF08015, 'x', 29); }},
+      {"row 8-digit number", [](TovxRecord& r) { r.Row[300].RowF08011 = 123456789; }, 58 + 296 * 300 + 31,
+       "12345678"},
+      {"4-digit count", [](TovxRecord& r) { r.HeaderF08007 = 10000; }, 54, "1000"},
+      {"2-digit answer", [](TovxRecord& r) { r.HeaderF08006 = 100; }, 52, "10"},
+      {"1-digit kind", [](TovxRecord& r) { r.Row[0].RowKind = 27; }, 58, "2"},
+      {"4-digit code", [](TovxRecord& r) { r.Row[7].RowCode = 65535; }, 58 + 296 * 7 + 1, "6553"},
+      {"6-digit request id", [](TovxRecord& r) { r.RequestId = 1234567; }, 15, "123456"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto spoiled = std::make_unique<TovxRecord>(*record);
     c.spoil(*spoiled);
-    EXPECT_EQ(ComMemToComRec(0, path.c_str(), spoiled.get()), 4);
-    EXPECT_EQ(got(), image);
-    EXPECT_EQ(files_in_folder(), 1u);
+    put(image);
+    EXPECT_EQ(ComMemToComRec(0, path.c_str(), spoiled.get()), 0);
+    std::string expected = image;
+    expected.replace(c.offset, std::strlen(c.written), c.written);
+    EXPECT_EQ(got(), expected);
   }
+
+  auto spoiled = std::make_unique<TovxRecord>(*record);
+  std::memset(spoiled->Row[499].RowF08015, 'x', 29);
+  put(image);
+  EXPECT_EQ(ComMemToComRec(0, path.c_str(), spoiled.get()), 4);
+  EXPECT_EQ(got(), image);
+  EXPECT_EQ(files_in_folder(), 1u);
 }
 
 TEST_F(ExchangeFile, RewritingKeepsTheFilesPermissionsAndFailsWithoutAFolder) {

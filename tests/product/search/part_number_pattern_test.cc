@@ -42,10 +42,10 @@ TEST(PartNumberPattern, TheServersLikeReadsEveryByteLiterally) {
 }
 
 TEST(PartNumberPattern, TheSearchedPrefixIsAPrefixOfTheStoredNumber) {
-  const std::string stored = tables::stored_value("AB-12\x83\x5C", 26, 26);
+  const std::string stored = tables::stored_value("AB-12\x83\x5C", 26, 26).value();
   for (const char* typed : {"AB-12\x83\x5C", "AB-1", "AB-1  ", "\x82\x60\x82\x61-1", "AB-12\x83\x5C\x81\x40"}) {
     SCOPED_TRACE(typed);
-    std::string prefix = search::stored_search_prefix(typed, 28);
+    std::string prefix = search::stored_search_prefix(typed, 28).value();
     EXPECT_EQ(stored.compare(0, prefix.size(), prefix), 0);
   }
   EXPECT_EQ(search::stored_search_prefix("   \x81\x40", 28), "");

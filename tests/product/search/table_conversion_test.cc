@@ -23,6 +23,7 @@
 #include "product/search/conversion_screen.h"
 #include "product/search/table_conversion.h"
 #include "tests/product/search/conversion_fixture.h"
+#include "tests/support/cp932_pairs.h"
 #include "tests/support/pg_env.h"
 #include "tests/support/scripted_boxes.h"
 #include "tests/support/unawaited_batch.h"
@@ -249,6 +250,62 @@ TEST_F(TableConversion, RecordsWithJapaneseTextsAndLargeKeysComeBackByteEqual) {
     ASSERT_EQ(back.size(), keyed.size());
     for (size_t i = 0; i < keyed.size(); ++i) ASSERT_EQ(back[i], keyed[i]) << "record " << i;
   }
+  EXPECT_TRUE(m_boxes->m_shown.empty());
+}
+
+// Every pair code page 932 defines (as glibc's iconv reads it), one per
+// record, through DbxToSQL and SQLToDbx: a record holding a character that
+// no stored text can hold stops the conversion with that character, its
+// table and column named, and nothing committed; without those, every
+// character comes back as itself, a typed code byte for byte.
+TEST_F(TableConversion, EveryPairComesBackAsItselfOrStopsTheConversionNamed) {
+  testsupport::Cp932 cp932;
+  const std::vector<testsupport::Pair> pairs = testsupport::every_pair(cp932);
+  ASSERT_EQ(pairs.size(), 9604u);
+  const std::set<std::string> refused = testsupport::never_carried();
+  std::vector<std::string> all, carried;
+  std::vector<const testsupport::Pair*> carried_pairs;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    F030Record r{};
+    r.f03001 = static_cast<uint16_t>(i + 1);
+    put_text(r.f03002, pairs[i].code);
+    put_text(r.f03004, "A" + pairs[i].code);
+    std::string record(reinterpret_cast<const char*>(&r), m_work->keyed_length(3));
+    all.push_back(record);
+    if (refused.count(testsupport::hex(pairs[i].code))) continue;
+    carried.push_back(record);
+    carried_pairs.push_back(&pairs[i]);
+  }
+  fill_keyed(3, 5);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  m_boxes->m_shown.clear();
+  m_work->write_keyed_file(3, all);
+  EXPECT_EQ(DbxToSQL(m_work->pcc(), 0, 3), FALSE);
+  EXPECT_EQ(count_rows(3), "5");
+  ASSERT_EQ(m_boxes->m_shown.size(), 2u) << testing::PrintToString(m_boxes->m_shown);
+  const std::string& report = m_boxes->m_shown[0];
+  EXPECT_NE(report.find("[f030]"), std::string::npos) << report;
+  EXPECT_NE(report.find("[f03002]"), std::string::npos) << report;
+  EXPECT_NE(report.find("\xEE\xE2"), std::string::npos) << report;  // the first refused pair read
+  EXPECT_EQ(m_boxes->m_shown[1], "end error");
+
+  m_boxes->m_shown.clear();
+  m_work->write_keyed_file(3, carried);
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE) << testing::PrintToString(m_boxes->m_shown);
+  fill_keyed(3, 1);
+  ASSERT_EQ(SQLToDbx(m_work->pcc(), 0, 3), TRUE);
+  const std::vector<std::string> back = m_work->read_keyed_file(3);
+  ASSERT_EQ(back.size(), carried.size());
+  testsupport::Tally tally;
+  for (size_t i = 0; i < back.size(); ++i) {
+    const auto& r = *reinterpret_cast<const F030Record*>(back[i].data());
+    ASSERT_EQ(r.f03001, reinterpret_cast<const F030Record*>(carried[i].data())->f03001);
+    tally.count(*carried_pairs[i], std::string(r.f03002, 2), cp932);
+    EXPECT_EQ(r.f03004[0], 'A');
+    EXPECT_EQ(cp932.decode(std::string(r.f03004 + 1, 2)), carried_pairs[i]->character);
+  }
+  tally.print("DbxToSQL and SQLToDbx");
+  EXPECT_EQ(tally.altered, 0);
   EXPECT_TRUE(m_boxes->m_shown.empty());
 }
 

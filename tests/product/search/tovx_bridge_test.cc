@@ -115,6 +115,23 @@ class TovxBridgeOnServer : public OnServer {
   fs::path native() const { return drives.folder('C') / "TOVX" / "TOVX.DAT"; }
   uint8_t answer() { return TovxCompatible1(path.c_str()); }
 
+  // The answer file as a record.
+  std::unique_ptr<TovxRecord> answer_record() {
+    auto record = std::make_unique<TovxRecord>();
+    EXPECT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
+    return record;
+  }
+
+  // CompatibleSearch for the bridge's request ("TV-" of kKind, kCode).
+  const CompatibleList& compatible_search() {
+    CompatibleList& list = pcc->RecordArea1.Compatible;
+    list.SearchKind = kKind;
+    list.SearchCode = kCode;
+    set_text(list.SearchNumber, "TV-");
+    EXPECT_EQ(CompatibleSearch(pcc.get()), 0);
+    return list;
+  }
+
   // A request that the server fails: result 3, the failure reported, and
   // neither the request file nor f080 changed.
   void expect_failure_changes_nothing(unsigned long id) {
@@ -187,14 +204,60 @@ TEST_F(TovxBridgeOnServer, AnUnreadableRequestIsAFailureAndChangesNothing) {
   EXPECT_FALSE(fs::exists(native())) << "no answer is made up for a request that was never there";
 }
 
-TEST_F(TovxBridgeOnServer, AnAnswerThatDoesNotFitItsFieldsIsNotWritten) {
+// A found row whose kind, code or reference value has more digits than
+// its field is written with the number's first digits; the answer stands.
+TEST_F(TovxBridgeOnServer, AnAnswerWiderThanItsFieldsKeepsTheFirstDigits) {
   Compatible wide = compatible(0);
-  wide.f05008 = 100000000;  // nine digits for an eight-digit field
+  wide.kind_b = 12;          // one digit
+  wide.code_b = 12345;       // four digits
+  wide.f05008 = 123456789;   // eight digits
   load(*pcc, {wide});
-  const std::string image = request_image(8);
-  write_bytes(native(), image);
-  EXPECT_EQ(answer(), 2);
-  EXPECT_EQ(read_bytes(native()), image);
+  write_bytes(native(), request_image(8));
+  EXPECT_EQ(answer(), 0);
+  std::string want = answer_image(8, 1, false);
+  want.replace(58, 5, "11234");
+  want.replace(58 + 31, 8, "12345678");
+  EXPECT_EQ(read_bytes(native()), want);
+}
+
+// "AB" and "AB　" read back alike: the bridge lists the number once, as the
+// compatible search does.
+TEST_F(TovxBridgeOnServer, ANumberStoredInTwoFormsThatReadBackAlikeIsListedOnce) {
+  Compatible plain = compatible(1), blank = compatible(2);
+  plain.number_b = "AB";
+  blank.number_b = "AB\x81\x40";
+  load(*pcc, {plain, blank});
+  write_bytes(native(), request_image(9));
+  ASSERT_EQ(answer(), 0);
+  auto record = answer_record();
+  EXPECT_EQ(record->HeaderF08007, 1);
+  EXPECT_EQ(std::string(record->Row[0].RowNumber), read_back("AB", 26));
+  EXPECT_EQ(compatible_search().HitCount, 1);
+}
+
+// The searched number ends at its first byte without a full-width form:
+// "0446" + DEL finds the three numbers that begin with 0446.
+TEST_F(TovxBridgeOnServer, TheSearchedNumberEndsAtAByteWithoutAFullWidthForm) {
+  std::vector<Compatible> rows;
+  for (const char* number : {"0446-1", "04462", "0446", "0447", "044"}) {
+    Compatible c = compatible(static_cast<int>(rows.size()));
+    c.number_a = number;
+    rows.push_back(c);
+  }
+  load(*pcc, rows);
+  for (char end : {'\x7f', '\t', '\x01'}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    HeaderImage h = request_header(10);
+    h.number = std::string("0446") + end + "9";
+    std::string image = header_image(h);
+    for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
+    write_bytes(native(), image);
+    ASSERT_EQ(answer(), 0);
+    auto record = answer_record();
+    EXPECT_EQ(record->HeaderF08007, 3);
+    // The request row keeps the number as it came.
+    EXPECT_EQ(std::string(record->RequestNumber, 6), std::string("0446") + end + "9");
+  }
 }
 
 TEST_F(TovxBridgeOnServer, WithoutTheRolesPasswordTheDatabaseCannotBeReached) {
@@ -229,14 +292,8 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
   load(*pcc, rows);
   write_bytes(native(), request_image(31));
   ASSERT_EQ(answer(), 0);
-  auto record = std::make_unique<TovxRecord>();
-  ASSERT_EQ(ComRecToComMem(0, path.c_str(), record.get()), 0);
-
-  CompatibleList& list = pcc->RecordArea1.Compatible;
-  list.SearchKind = kKind;
-  list.SearchCode = kCode;
-  set_text(list.SearchNumber, "TV-");
-  ASSERT_EQ(CompatibleSearch(pcc.get()), 0);
+  auto record = answer_record();
+  const CompatibleList& list = compatible_search();
   ASSERT_EQ(list.HitCount, 31);
   ASSERT_EQ(record->HeaderF08007, 31);
   for (int r = 0; r < 31; ++r) {

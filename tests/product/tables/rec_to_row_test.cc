@@ -244,6 +244,14 @@ TEST(RecToRow, NoRecordCanEndALiteralEarly) {
         slot.record[i] = rng() % 3 ? static_cast<uint8_t>(tricky[rng() % sizeof tricky]) : static_cast<uint8_t>(rng());
       const tables::TableSchema& table = *tables::table_schema(file);
       size_t values = tables::row_items(table, slot.record, 0, true).size();
+      if (values == 0) {
+        // A character no stored text can hold: nothing is rendered.
+        for (int mode : {kRenderUpdate, kRenderInsert, kRenderCopy}) {
+          EXPECT_FALSE(tables::render_record(w.connection(), 2, file, mode));
+          EXPECT_STREQ(w.block->SqlBuffer, "");
+        }
+        continue;
+      }
       for (int mode : {kRenderUpdate, kRenderInsert}) {
         ASSERT_TRUE(tables::render_record(w.connection(), 2, file, mode));
         bool closed = false;

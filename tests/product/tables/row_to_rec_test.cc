@@ -18,7 +18,7 @@ using Row = std::vector<std::pair<std::string, std::string>>;
 
 // The value column and the a-column of a text as the server hands them
 // back: the a-column padded with blanks to n characters.
-std::string value_of(const std::string& text, unsigned n) { return tables::stored_value(text.c_str(), n, n); }
+std::string value_of(const std::string& text, unsigned n) { return tables::stored_value(text.c_str(), n, n).value(); }
 std::string map_of(const std::string& text, unsigned n) {
   std::string map = tables::stored_map(text.c_str(), n);
   map.resize(n, ' ');

@@ -105,3 +105,24 @@ TEST(RestoreText, WithoutAPartnerTheFieldIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A byte without a full-width form keeps its place and what follows it:
+// the stored value holds it in its cell of row 0x85 (where SbcsDbcsMix
+// would end the text), and the text reads back as written.
+TEST(StoredValue, KeepsTheRestOfTheTextAfterAByteWithoutAFullWidthForm) {
+  for (const char* text : {"A\tB", "0446\x7f" "9", "\x01x\x80y\xA0z\xFD\xFE\xFF", "\x8A\xBF\x1F\x8E\x9A"}) {
+    SCOPED_TRACE(text);
+    const unsigned n = 12;
+    const std::string value = tables::stored_value(text, n, n).value();
+    std::vector<char> full(value.size() + 1);
+    Decodeing(value.c_str(), full.data());
+    EXPECT_NE(std::string(full.data()).find('\x85'), std::string::npos) << "a cell of row 0x85";
+    std::vector<char> field(n + 1, '\0');
+    ASSERT_TRUE(tables::restore_text(value.c_str(), tables::stored_map(text, n).c_str(), field.data(), n));
+    EXPECT_EQ(std::string(field.data()), text);
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "product/tables/sjis.h"
 #include "product/tables/table_catalogue.h"
 #include "shared/record_codes.h"
+#include "tests/product/tables/tables_on_server.h"
 #include "tests/product/tables/tables_support.h"
 #include "tests/support/private_sections.h"
 
@@ -243,65 +244,8 @@ const TableCase kCases[] = {
     {14, {[](RecordArea& k, const RecordArea& r) { k.File14.Key.f14001 = r.File14.Record.f14001; }}},
 };
 
-// Each test process keeps the record layer's shared section to itself.
-const bool kPrivateSection = [] {
-  return testsupport::use_private_sections("tablestest");
-}();
-
-// The block `w` talks to the server through the record layer (YORB32's
-// DBMS_ exports) on the owned schema's connection, silently: a failure
-// shows as a status and in the message buffer.
-class TablesOnServer : public testing::Test {
+class TablesOnServer : public tablestest::ServerTables {
  protected:
-  void SetUp() override {
-    std::strcpy(w.block->PgHost, "localhost");
-    w.block->ConnParam[kParamHost] = w.block->PgHost;
-    w.block->PgConn = db.conn();
-    w.block->ConnStatus = 0;
-    w.block->ShowMessage = 0;
-    w.block->SessionId = 31337;
-    for (unsigned file = 1; file <= 14; ++file)
-      ASSERT_EQ(
-          tables::TableCreate(0, "tables", message.data(), w.block.get(), rec::B_CREATE, static_cast<int16_t>(file), 0),
-          0)
-          << message.data();
-  }
-  void TearDown() override {
-    // A fatal statement makes the layer finish the connection itself.
-    if (!w.block->PgConn) db.forget_connection();
-    w.block->PgConn = nullptr;
-  }
-
-  using LayerCall = int32_t (*)(HWND, const char*, char*, DbmsBlock*, int32_t, int16_t, int8_t);
-  int32_t layer(LayerCall call, int32_t function_no, unsigned file, int key = 0) {
-    message[0] = '\0';
-    return call(0, "tables", message.data(), w.block.get(), function_no, static_cast<int16_t>(file),
-                static_cast<int8_t>(key));
-  }
-
-  // Writes the record of `file` in `area` as an INSERT through the layer.
-  void insert(RecordArea& area, unsigned file, int32_t function_no = rec::B_INSERT) {
-    ASSERT_TRUE(tables::render_record({w.block.get(), &area}, function_no, file, tables::kRenderInsert));
-    std::string sql = w.sql();
-    ASSERT_EQ(layer(DBMS_INSERT, function_no, file), 0) << message.data() << "\n" << sql;
-  }
-
-  // Reads the one row that key `key` of `file` selects (its WHERE clause,
-  // or for a key without one the whole table in key order) into `area`,
-  // as B_GET_EQUAL does. Key 0 reads the table's only row.
-  bool read(RecordArea& area, unsigned file, int key) {
-    std::string sql = std::string("SELECT * FROM ") + w.block->TableName[file];
-    if (auto where = tables::where_clause(area, file, key)) {
-      sql += *where;
-    } else {
-      sql += tables::order_clause(file, key, 0) + ";";
-    }
-    std::strcpy(w.block->SqlBuffer, sql.c_str());
-    if (layer(DBMS_GET_EQUAL, rec::B_GET_EQUAL, file, key) != 0 || w.block->RowCount[file] != 1) return false;
-    tables::row_to_record({w.block.get(), &area}, file);
-    return true;
-  }
-
   // Reads by every key of the case and checks each image against `written`.
   void read_by_every_key(const TableCase& c, RecordArea& written) {
     // The server numbered the serial tables' rows: the newest is ours.
@@ -316,9 +260,6 @@ class TablesOnServer : public testing::Test {
     }
   }
 
-  OwnedSchema db;
-  Work w;
-  std::vector<char> message = std::vector<char>(kDbmsSqlBufferSize);
 };
 
 TEST_F(TablesOnServer, TheCreatingRoleOwnsTablesIndexesAndSequences) {

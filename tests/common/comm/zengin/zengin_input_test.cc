@@ -197,20 +197,83 @@ TEST_F(ZenginInputTest, OnlyARegularFileWithAHeaderIsRead) {
   EXPECT_EQ(rows, 2);
 }
 
-TEST_F(ZenginInputTest, OddNumberFieldsReadAsZeroNotWrapped) {
+// A field out of its form (letters or a sign among the digits, control
+// bytes or a split character in a text) stops the read at its record,
+// named by its number; nothing of the record is read as a transfer.
+TEST_F(ZenginInputTest, AFieldOutOfItsFormStopsTheReadAtItsRecord) {
   auto sent = sample_table();
-  std::string request = request_of(sent, 2);
-  request.replace(120 + 1, 4, "-001");  // bank code
-  request.replace(120 + 42, 1, " ");    // deposit kind
-  request.replace(120 + 80, 10, "      -500");  // the amount keeps its sign
-  write("C:\\ZG\\SOFURI-R20240315.txt", request);
+  const std::string request = request_of(sent, 3);  // header, two data records, trailer, end
+  struct Case {
+    size_t record;  // from 0, the header
+    size_t first;   // position from 1
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      {2, 81, "00001a3450", "の3番目のレコードが"},  // no 1 yen
+      {1, 81, "      -500", "の2番目のレコードが"},
+      {1, 2, "-001", "の2番目のレコードが"},
+      {1, 43, " ", "の2番目のレコードが"},
+      {1, 44, "12 4567", "の2番目のレコードが"},
+      {1, 91, "x", "の2番目のレコードが"},
+      {1, 92, "00012X", "の2番目のレコードが"},
+      {2, 112, "A", "の3番目のレコードが"},
+      {1, 39, "12 4", "の2番目のレコードが"},
+      {1, 51, "\t", "の2番目のレコードが"},
+      {2, 20, "\x82", "の3番目のレコードが"},  // a lead byte that the field cuts off
+      {1, 113, "\x7f", "の2番目のレコードが"},
+      {0, 55, "04x1", "ヘッダー・レコードではありません"},
+      {0, 5, "12345678 0", "ヘッダー・レコードではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "record " << c.record << " position " << c.first);
+    std::string bytes = request;
+    bytes.replace(c.record * 120 + c.first - 1, std::strlen(c.bytes), c.bytes);
+    write("C:\\ZG\\SOFURI-R20240315.txt", bytes);
+    std::vector<ZenginTransferRow> got(4);
+    EXPECT_EXIT(
+        {
+          expect_fatal_containing(c.text);
+          uint16_t rows = 3;
+          ZenginFormatInput(0, "T", "C:\\ZG\\", 3, 20240315, got.data(), &rows);
+        },
+        ::testing::ExitedWithCode(1), "box-matched");
+  }
+  // The same file unchanged reads, a blank result code and a clearing
+  // house number given or not.
+  std::string bytes = request;
+  bytes.replace(120 + 38, 4, "0123");
+  write("C:\\ZG\\SOFURI-R20240315.txt", bytes);
   std::vector<ZenginTransferRow> got(4);
   uint16_t rows = 0;
   ZenginFormatInput(0, "T", "C:\\ZG\\", 3, 20240315, got.data(), &rows);
-  ASSERT_EQ(rows, 1);
-  EXPECT_EQ(got[1].PayeeBank, 0);
-  EXPECT_EQ(got[1].PayeeDepositKind, 0);
-  EXPECT_EQ(got[1].Amount, -500);
+  EXPECT_EQ(rows, 2);
+}
+
+// 8,000 records of printable noise that start with "2": the first stops
+// the read; none is taken for a transfer.
+TEST_F(ZenginInputTest, PrintableNoiseAfterTheHeaderIsNoTransfer) {
+  auto sent = sample_table();
+  const std::string request = request_of(sent, 3);
+  std::string bytes = request.substr(0, 120);
+  uint32_t x = 2463534242u;
+  for (int r = 0; r < 8000; ++r) {
+    std::string record(120, ' ');
+    record[0] = '2';
+    for (size_t i = 1; i < record.size(); ++i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      record[i] = static_cast<char>(0x20 + x % 0x5F);
+    }
+    bytes += record;
+  }
+  write("C:\\ZG\\SOFURI-R20240315.txt", bytes);
+  std::vector<ZenginTransferRow> got(8001);
+  EXPECT_EXIT(
+      {
+        expect_fatal_containing("の2番目のレコードが");
+        uint16_t rows = 8000;
+        ZenginFormatInput(0, "T", "C:\\ZG\\", 3, 20240315, got.data(), &rows);
+      },
+      ::testing::ExitedWithCode(1), "box-matched");
 }
 
 // The script's view of a request file, line by line.

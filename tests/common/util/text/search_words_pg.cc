@@ -36,7 +36,9 @@ class SearchOnDatabase : public ::testing::Test {
   }
 
   static const std::vector<const char*>& names() {
-    static const std::vector<const char*> n = {"ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "ブレーキパッド", "O'Brien", "50%OFF_\\", "ｸﾗｯﾁ\t板"};
+    static const std::vector<const char*> n = {"ﾌﾞﾚｰｷﾊﾟｯﾄﾞ", "ブレーキパッド", "O'Brien", "50%OFF_\\", "ｸﾗｯﾁ\t板",
+                                               // 髙橋 (IBM row), ■, Ⅶ型 (NEC row 13), 髙田 (NEC-selected 髙)
+                                               "\xFB\xFC\x8B\xB4", "\x81\xA1", "\x87\x5A\x8C\x5E", "\xEE\xE0\x93\x63"};
     return n;
   }
 
@@ -81,6 +83,18 @@ TEST_F(SearchOnDatabase, TypedQuotesBackslashesAndWildcardsMatchThemselves) {
   EXPECT_EQ(search("\\"), (std::set<int>{3}));
   EXPECT_EQ(search("x'; DROP TABLE " + m_table + "; --"), (std::set<int>{}));
   EXPECT_EQ(search("ﾌﾞﾚｰｷ"), (std::set<int>{0, 1}));  // the table is still there
+}
+
+// A character is found under each of its codes; one that no stored text
+// can hold finds nothing, least of all the character the server would
+// make of its scrambled code (魵 0xFC41 would match ■).
+TEST_F(SearchOnDatabase, FindsACharacterUnderEachOfItsCodesAndNoOther) {
+  EXPECT_EQ(search("\xFB\xFC"), (std::set<int>{5, 8}));  // 髙, IBM row
+  EXPECT_EQ(search("\xEE\xE0"), (std::set<int>{5, 8}));  // 髙, NEC-selected row
+  EXPECT_EQ(search("\xFA\x50"), (std::set<int>{7}));     // Ⅶ, IBM row
+  EXPECT_EQ(search("\x81\xA1"), (std::set<int>{6}));
+  EXPECT_EQ(search("\xFC\x41"), (std::set<int>{}));
+  EXPECT_EQ(search("\xFA\x49"), (std::set<int>{}));  // ⅹ
 }
 
 }  // namespace

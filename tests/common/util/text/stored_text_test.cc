@@ -8,6 +8,7 @@
 
 #include "common/util/text/sjis_scan.h"
 #include "common/util/text/width.h"
+#include "common/util/text/width_ops.h"
 #include "shared/stored_text_coding.h"
 #include "tests/common/util/text/text_test_util.h"
 
@@ -31,9 +32,10 @@ std::string decode(const std::string& t) {
 
 std::string width_map(const std::string& t) { return in_place(KanaCoding, t); }
 
-// The value column of a char(n) field: widened, padded, scrambled.
+// The value column of a char(n) field: widened (the stored widening, which
+// keeps a byte without a full-width form in a cell), padded, scrambled.
 std::string write_value(const std::string& field, size_t n) {
-  std::string wide = in_place(SbcsDbcsMix, field, 2 * field.size() + 1);
+  std::string wide = yorb::text::widen_mix(field);
   while (wide.size() < 2 * n) wide += hex("8140");
   return code(wide);
 }
@@ -114,7 +116,7 @@ TEST(Codeing, EveryDoubleByteCharacterRoundTrips) {
 // scrambled form of a prefix is a prefix of the scrambled text.
 TEST(Codeing, StoredFormsAreSafeAndPrefixesStayPrefixes) {
   std::string text = "ｱｲｳ'\\%_漢字ソ表ポ\tab";
-  std::string wide = in_place(SbcsDbcsMix, text, 2 * text.size() + 1);
+  std::string wide = yorb::text::widen_mix(text);
   std::string stored = code(wide);
   ASSERT_EQ(stored.size(), wide.size());
   for (yorb::text::SjisScanner s(stored); !s.done(); s.next()) ASSERT_TRUE(s.is_double()) << s.pos();

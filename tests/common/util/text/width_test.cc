@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/util/text/sjis_scan.h"
+#include "common/util/text/stored_cells.h"
+#include "common/util/text/width_ops.h"
 #include "tests/common/util/text/text_test_util.h"
 
 using texttest::hex;
@@ -41,19 +43,42 @@ TEST(SbcsDbcsMix, WidensSingleBytesAndKeepsDoubleBytes) {
   EXPECT_EQ(widen_mix("a\x88"), "ａ\x88");
 }
 
-// Regression: a byte without a full-width character ended the text there,
-// losing the rest. It now takes a reserved cell of row 0x85 that narrowing
-// turns back into the byte.
-TEST(SbcsDbcsMix, KeepsTheRestOfTheTextAfterAControlByte) {
-  EXPECT_EQ(widen_mix("a\tb"), "ａ" + hex("8549") + "ｂ");
-  EXPECT_EQ(narrow(widen_mix("a\tb\x7F\x80\xA0\xFD\xFE\xFF\x01\x1F")), "a\tb\x7F\x80\xA0\xFD\xFE\xFF\x01\x1F");
+// A letter, a kanji and a half-width katakana give six bytes; a tab (or
+// any single byte without a full-width form) ends the result there.
+TEST(SbcsDbcsMix, EndsTheTextAtAByteWithoutAFullWidthForm) {
+  EXPECT_EQ(widen_mix("A\x8A\xBF\xB1"), "Ａ漢ア");
+  EXPECT_EQ(widen_mix("A\x8A\xBF\xB1\tB"), "Ａ漢ア");
+  EXPECT_EQ(widen_mix("A\tB"), "Ａ");
+  for (int b : {0x01, 0x09, 0x1F, 0x7F, 0x80, 0xA0, 0xFD, 0xFE, 0xFF}) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(widen_mix("0446" + std::string(1, static_cast<char>(b)) + "9"), "０４４６");
+  }
+  // A double-byte character whose second byte is such a value stays.
+  EXPECT_EQ(widen_mix("a\x83\x80" "b"), "ａ\x83\x80ｂ");
+}
+
+// The stored form keeps what follows such a byte: it takes a reserved cell
+// of row 0x85 that narrowing turns back into the byte.
+TEST(StoredWidening, KeepsTheRestOfTheTextAfterAControlByte) {
+  EXPECT_EQ(yorb::text::widen_mix("a\tb"), "ａ" + hex("8549") + "ｂ");
+  EXPECT_EQ(narrow(yorb::text::widen_mix("a\tb\x7F\x80\xA0\xFD\xFE\xFF\x01\x1F")),
+            "a\tb\x7F\x80\xA0\xFD\xFE\xFF\x01\x1F");
+  // The product renders stored texts with the same cells.
+  for (int b = 1; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    if (!yorb::text::has_no_full_width(c)) continue;
+    const uint16_t cell = yorb::text::stored_cell(c);
+    EXPECT_EQ(yorb::text::widen_mix(std::string(1, static_cast<char>(c))),
+              std::string({static_cast<char>(cell >> 8), static_cast<char>(cell & 0xFF)}))
+        << b;
+  }
 }
 
 TEST(Width, EverySingleByteNarrowsBackToItself) {
   for (int b = 1; b < 256; ++b) {
     if (yorb::text::is_lead_byte(static_cast<unsigned char>(b))) continue;
     std::string single(1, static_cast<char>(b));
-    std::string wide = widen_mix(single);
+    std::string wide = yorb::text::widen_mix(single);
     ASSERT_EQ(wide.size(), 2u) << b;
     EXPECT_TRUE(yorb::text::is_lead_byte(wide[0])) << b;
     EXPECT_EQ(narrow(wide), single) << b;
