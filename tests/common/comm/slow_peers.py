@@ -53,29 +53,24 @@ async def http_trickle(reader, writer):
     writer.close()
 
 
-async def http_cut_length(reader, writer):
-    # 70,000 of the 200,000 bytes its length declares, then the end.
-    try:
-        await reader.readuntil(b"\r\n\r\n")
-        writer.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 200000\r\n\r\n")
-        writer.write(b"a" * 70000)
-        await writer.drain()
-    except (ConnectionError, asyncio.IncompleteReadError):
-        pass
-    writer.close()
+def http_cut(head, body):
+    # The head of a reply and part of its body, then the end.
+    async def serve(reader, writer):
+        try:
+            await reader.readuntil(b"\r\n\r\n")
+            writer.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + head + b"\r\n" + body)
+            await writer.drain()
+        except (ConnectionError, asyncio.IncompleteReadError):
+            pass
+        writer.close()
+
+    return serve
 
 
-async def http_cut_chunked(reader, writer):
-    # Chunks of 70,000 bytes in all, and no last chunk.
-    try:
-        await reader.readuntil(b"\r\n\r\n")
-        writer.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n")
-        for _ in range(7):
-            writer.write(b"2710\r\n" + b"a" * 10000 + b"\r\n")
-        await writer.drain()
-    except (ConnectionError, asyncio.IncompleteReadError):
-        pass
-    writer.close()
+# 70,000 of the 200,000 bytes its length declares; chunks of 70,000 bytes
+# in all and no last chunk.
+http_cut_length = http_cut(b"Content-Length: 200000\r\n", b"a" * 70000)
+http_cut_chunked = http_cut(b"Transfer-Encoding: chunked\r\n", (b"2710\r\n" + b"a" * 10000 + b"\r\n") * 7)
 
 
 async def big_file_listing(writer):
