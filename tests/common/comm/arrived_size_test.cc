@@ -36,13 +36,7 @@ std::string big_file() {
 
 class ArrivedSizeTest : public commtest::CommTest {
  protected:
-  std::unique_ptr<net::FtpSession> ftp(const char* peer) {
-    auto s = net::FtpSession::create("test");
-    for (auto t : {net::FtpTimeout::connect, net::FtpTimeout::receive, net::FtpTimeout::send})
-      s->set_timeout(t, 30000);
-    EXPECT_EQ(s->connect("127.0.0.1", static_cast<uint16_t>(peers().port(peer)), "u", "p", true), net::FtpResult::ok);
-    return s;
-  }
+  std::unique_ptr<net::FtpSession> ftp(const char* peer) { return commtest::loopback_ftp(peers().port(peer)); }
   testsupport::ScriptedBoxes m_boxes{std::deque<int>(16, pw::IDOK)};
 };
 
