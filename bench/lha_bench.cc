@@ -6,8 +6,14 @@
 // named itself: the `lha` alternative may be jlha on another machine. The
 // machine's load and core count are printed with the ratios, since other
 // work on the machine moves them.
+//
+// Memory: the peak resident memory that adding a 6-byte file to an archive
+// of 2 GB (YORB_LHA_BENCH_BIG_MB sets another size) adds to the process,
+// and that storing one 256 MB file adds: the archive and the file go
+// through in pieces, so neither grows with their size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +27,7 @@
 #include "bench/ratio_reporter.h"
 #include "common/comm/lha.h"
 #include "platform/fs/temp_drives.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -115,11 +122,81 @@ void ExtractLhasaCommand(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
 }
 
+constexpr size_t kPieceMB = 256;
+
+// One 256 MB file of parts-list text, and links to it under eight names:
+// storing them all makes an archive of 2 GB without 2 GB of sources.
+void make_big_sources(size_t archive_mb) {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  fsys::path dir = c() / "BIGSRC";
+  fsys::create_directories(dir);
+  {
+    std::ofstream out(dir / "P0.DAT", std::ios::binary);
+    const char* words[] = {"04465-33450 ", "ブレーキパッド ", "OIL FILTER ", "90915-YZZD2 ", "\r\n", "1,280 "};
+    std::mt19937 gen(7);
+    std::string block;
+    while (block.size() < (1 << 20)) block += words[gen() % 6];
+    block.resize(1 << 20);
+    for (size_t i = 0; i < kPieceMB; ++i) {
+      block[i % block.size()] = static_cast<char>(i);
+      out << block;
+    }
+  }
+  for (size_t i = 1; i < archive_mb / kPieceMB; ++i)
+    fsys::create_hard_link(dir / "P0.DAT", dir / ("P" + std::to_string(i) + ".DAT"));
+  std::ofstream(c() / "SMALL" / "NEW.TXT", std::ios::binary) << "added";
+}
+
+size_t big_archive_mb() {
+  const char* v = std::getenv("YORB_LHA_BENCH_BIG_MB");
+  size_t mb = v ? std::strtoul(v, nullptr, 10) : 2048;
+  return std::max(mb, kPieceMB);
+}
+
+std::map<std::string, long> g_peak_kb;
+
+void AddToLargeArchive(benchmark::State& state) {
+  const size_t mb = big_archive_mb();
+  fsys::create_directories(c() / "SMALL");
+  make_big_sources(mb);
+  if (!fsys::exists(c() / "HUGE.LZH") && !UnlhaExecute(0, "bench", "a -z C:\\HUGE.LZH C:\\BIGSRC\\ *.DAT")) {
+    state.SkipWithError("making the large archive failed");
+    return;
+  }
+  for (auto _ : state) {
+    testsupport::reset_peak_memory();
+    long base = testsupport::peak_memory_kb();
+    if (!UnlhaExecute(0, "bench", "a C:\\HUGE.LZH C:\\SMALL\\ NEW.TXT")) state.SkipWithError("add failed");
+    g_peak_kb["add"] = std::max(g_peak_kb["add"], testsupport::peak_memory_kb() - base);
+    g_peak_kb["add whole"] = std::max(g_peak_kb["add whole"], testsupport::peak_memory_kb());
+  }
+  state.counters["archive_MB"] = static_cast<double>(fsys::file_size(c() / "HUGE.LZH") >> 20);
+}
+
+void StoreOneLargeFile(benchmark::State& state) {
+  make_big_sources(big_archive_mb());
+  for (auto _ : state) {
+    state.PauseTiming();
+    fsys::remove(c() / "ONE.LZH");
+    state.ResumeTiming();
+    testsupport::reset_peak_memory();
+    long base = testsupport::peak_memory_kb();
+    if (!UnlhaExecute(0, "bench", "a C:\\ONE.LZH C:\\BIGSRC\\ P0.DAT")) state.SkipWithError("store failed");
+    g_peak_kb["store"] = std::max(g_peak_kb["store"], testsupport::peak_memory_kb() - base);
+    g_peak_kb["store whole"] = std::max(g_peak_kb["store whole"], testsupport::peak_memory_kb());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPieceMB) << 20);
+}
+
 BENCHMARK(CreateUnlhaExecute)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(GzipSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LhasaReadBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExtractUnlhaExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ExtractLhasaCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AddToLargeArchive)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(StoreOneLargeFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -140,6 +217,16 @@ int main(int argc, char** argv) {
   if (a_ours > 0 && t_lhasa > 0)
     std::printf("%-44s %10.1f %10.1f %8.2f  (reported)\n", "create: UnlhaExecute a / lhasa t reading it", a_ours, t_lhasa,
                 a_ours / t_lhasa);
+  // What the command added to the process, and the process's whole
+  // resident peak while it ran.
+  auto mb = [](long kb) { return static_cast<double>(kb) / 1024; };
+  if (g_peak_kb.count("add"))
+    std::printf("%-44s %7.1f MB added, %7.1f MB in all  (goal: some tens of MB, whatever the archive's size)\n",
+                ("peak: a 6-byte file to a " + std::to_string(big_archive_mb()) + " MB archive").c_str(),
+                mb(g_peak_kb["add"]), mb(g_peak_kb["add whole"]));
+  if (g_peak_kb.count("store"))
+    std::printf("%-44s %7.1f MB added, %7.1f MB in all\n", "peak: storing one 256 MB file (lh5)", mb(g_peak_kb["store"]),
+                mb(g_peak_kb["store whole"]));
   std::printf("machine: %s\n", bench::machine_load().c_str());
   benchmark::Shutdown();
   return 0;

@@ -77,6 +77,8 @@ void set_transfer_error(net::FtpResult result) {
   using namespace yorb::runtime;
   switch (result) {
     case net::FtpResult::refused: set_last_error(ERROR_FILE_NOT_FOUND); break;
+    // Our own refusal: nothing reached the server.
+    case net::FtpResult::bad_name: set_last_error(ERROR_INVALID_PARAMETER); break;
     case net::FtpResult::local_error: set_last_error(ERROR_ACCESS_DENIED); break;
     default: set_last_error(ERROR_GEN_FAILURE); break;
   }

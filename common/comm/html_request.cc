@@ -216,6 +216,12 @@ BYTE send_html_request(HtmlRequest request, HeaderLines headers, const HeaderLin
     send_html_request(next, redirect_headers, redirect_headers, hops + 1);
     return 0;
   }
+  if (reply.outcome == net::HttpOutcome::broken) {
+    // Cut before its declared length or its last chunk: what arrived in
+    // whole blocks stays, and the caller learns the page is not complete.
+    box(request.owner, request.caption, "InternetReadFile エラー\nページが途中で切れました");
+    return 0;
+  }
   if (reply.outcome == net::HttpOutcome::done) reader.finish();
   if (reader.overflow()) {
     box(request.owner, "1", request.reply);

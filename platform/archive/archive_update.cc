@@ -1,12 +1,21 @@
 #include "platform/archive/archive_update.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "platform/archive/archiver.h"
 #include "platform/archive/command_output.h"
 #include "platform/archive/entry_name.h"
 #include "platform/archive/new_files.h"
 #include "platform/codepage/sjis.h"
+#include "platform/fs/kept_mode.h"
+#include "platform/fs/whole_file.h"
 
 namespace platform::archive {
 namespace {
@@ -72,14 +81,72 @@ int delete_entries(const Command& cmd, std::vector<Slot>& slots, std::string& ou
   return deleted;
 }
 
+// The file a command rewrites: the archive, or the file a link to it
+// names (the link stays). Nothing when it is a link to no file.
+std::optional<fsys::path> rewritten_file(const fsys::path& archive) {
+  std::error_code ec;
+  if (!fsys::is_symlink(archive, ec)) return archive;
+  fsys::path target = fsys::canonical(archive, ec);
+  if (ec || !fsys::is_regular_file(target, ec)) return std::nullopt;
+  return target;
+}
+
+// Copies `length` bytes at `offset` of `in` to the end of `out`.
+bool copy_range(int in, uint64_t offset, uint64_t length, fs::WholeFile& out) {
+  static thread_local std::string buf(1 << 20, '\0');
+  while (length > 0) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(length, buf.size()));
+    ssize_t n = ::pread(in, buf.data(), want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !out.write(buf.data(), static_cast<size_t>(n))) return false;
+    offset += static_cast<uint64_t>(n);
+    length -= static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// A new file, stored a piece at a time; an error line and result, or kOk.
+int add_file(const NewFile& f, const std::string& name, Method method, fs::WholeFile& file, std::string& out) {
+  int fd = ::open(f.native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return fail(out, kErrorFileRead, "cannot read " + f.native.string());
+  }
+  FileEntry e;
+  e.folders.assign(f.components.begin(), f.components.end() - 1);
+  e.name = f.components.back();
+  e.fd = fd;
+  e.size = static_cast<uint64_t>(st.st_size);
+  e.mtime = f.mtime;
+  e.method = method;
+  Written w;
+  FileWrite r = write_file_entry(file, e, w);
+  ::close(fd);
+  switch (r) {
+    case FileWrite::ok: break;
+    // The headers hold 32-bit sizes.
+    case FileWrite::too_large: return fail(out, kErrorFileRead, "too large for an archive: " + f.native.string());
+    case FileWrite::read_failed: return fail(out, kErrorFileRead, "cannot read " + f.native.string());
+    case FileWrite::write_failed: return fail(out, kErrorArchiveWrite, "cannot write the archive");
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "  %llu -> %u (%s)", static_cast<unsigned long long>(e.size), w.packed, w.method.c_str());
+  out_line(out, "Added: " + name + buf);
+  return kOk;
+}
+
 }  // namespace
 
 int update_archive(const Command& cmd, const fsys::path& archive, std::string& out) {
+  auto target = rewritten_file(archive);
+  if (!target) return fail(out, kErrorArchiveOpen, "the archive is a link to no file");
   std::vector<KeptEntry> kept;
+  uint64_t start = 0;
   std::error_code ec;
-  bool exists = fsys::exists(archive, ec);
+  bool exists = fsys::exists(*target, ec);
   std::string error;
-  if (exists && !read_kept(archive, kept, error)) return fail(out, kErrorArchiveDamaged, error);
+  if (exists && !read_kept(*target, kept, start, error)) return fail(out, kErrorArchiveDamaged, error);
   if (!exists && cmd.command == 'd') return fail(out, kErrorArchiveOpen, "cannot open the archive");
   std::vector<Slot> slots;
   for (auto& k : kept) slots.push_back(Slot{std::move(k), nullptr});
@@ -94,30 +161,30 @@ int update_archive(const Command& cmd, const fsys::path& archive, std::string& o
     if (add_files(cmd, slots, found, out) == 0) return kOk;
   }
 
+  // The new archive is written beside the old one and takes its place
+  // only when whole: the rename is the one moment the archive changes.
+  // A stub in front of the entries is kept with them.
+  std::error_code made;
+  fsys::create_directories(target->parent_path(), made);
+  fs::WholeFile file(AT_FDCWD, target->string(), 0666);
+  if (!file.is_open()) return fail(out, kErrorArchiveWrite, "cannot write the archive");
+  int in = exists ? ::open(target->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  if (exists && in < 0) return fail(out, kErrorArchiveOpen, "cannot open the archive");
+  auto copy = [&](uint64_t offset, uint64_t length) { return copy_range(in, offset, length, file); };
   Method method = cmd.value('z', 0) ? Method::Store : Method::Lh5;
-  std::string bytes, data;
+  int result = copy(0, start) ? kOk : fail(out, kErrorArchiveWrite, "cannot write the archive");
   for (const auto& s : slots) {
-    if (!s.file) {
-      bytes += s.kept.stored;
-      continue;
-    }
-    const NewFile& f = *s.file;
-    if (!read_file(f.native, data)) return fail(out, kErrorFileRead, "cannot read " + f.native.string());
-    // The headers hold 32-bit sizes.
-    if (data.size() > 0xFFFFFFFFu) return fail(out, kErrorFileRead, "too large for an archive: " + f.native.string());
-    NewEntry e;
-    e.folders.assign(f.components.begin(), f.components.end() - 1);
-    e.name = f.components.back();
-    e.data = data;
-    e.mtime = f.mtime;
-    e.method = method;
-    Written w = write_entry(bytes, e);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "  %zu -> %u (%s)", data.size(), w.packed, w.method.c_str());
-    out_line(out, "Added: " + s.kept.name + buf);
+    if (result != kOk) break;
+    if (s.file)
+      result = add_file(*s.file, s.kept.name, method, file, out);
+    else if (!copy(s.kept.offset, s.kept.length))
+      result = fail(out, kErrorArchiveWrite, "cannot write the archive");
   }
-  write_end(bytes);
-  if (!replace_file(archive, bytes)) return fail(out, kErrorArchiveWrite, "cannot write the archive");
+  if (in >= 0) ::close(in);
+  if (result != kOk) return result;
+  const char end = '\0';
+  if (!file.write(&end, 1) || !fs::keep_mode(AT_FDCWD, target->string(), file.fd()) || !file.commit())
+    return fail(out, kErrorArchiveWrite, "cannot write the archive");
   return kOk;
 }
 

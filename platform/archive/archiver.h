@@ -11,8 +11,9 @@
 // Entry names are read as Shift-JIS at every header level, kept in the
 // case they are stored in. A damaged or cut-short archive is an error, and
 // a file that starts as neither an entry header nor a program (a self-
-// extracting stub) is damaged, never rewritten by a, u or d;
-// an extracted file appears only when its length and CRC are right.
+// extracting stub), or holds more than padding after its end mark, is
+// damaged, never rewritten by a, u or d; an extracted file appears only
+// when its length and CRC are right.
 //
 // Extraction writes only inside its target folder: entries with absolute
 // names, "..", drive or backslash forms and links are refused, and nothing

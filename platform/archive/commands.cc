@@ -158,7 +158,7 @@ int extract(const Command& cmd, const fsys::path& archive, std::string& out) {
       return;
     }
     set_file_time(file->file().fd(), h.mtime);
-    if (!file->file().commit()) {
+    if (!file->keep_mode() || !file->file().commit()) {
       out_line(out, "Error: cannot write: " + name);
       result = kErrorFileWrite;
       return;

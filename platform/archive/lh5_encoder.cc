@@ -1,5 +1,6 @@
 #include "platform/archive/lh5_encoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -194,26 +195,66 @@ void write_block(BitWriter& w, const std::vector<Code>& codes) {
   }
 }
 
+// The input from one window behind the coding position on, read from
+// the source in large pieces, so that no more than this is ever held.
+class Input {
+ public:
+  explicit Input(const Lh5Source& source) : m_source(source), m_buf(kBuffer) {}
+
+  // Makes at least kAhead bytes after `pos` available (fewer only at the
+  // end of the input); false when the source failed.
+  bool fill(size_t pos) {
+    if (m_eof || m_end - pos >= kAhead) return true;
+    size_t keep_from = pos > kKeep ? pos - kKeep : 0;
+    if (keep_from > m_base) {
+      std::copy(m_buf.begin() + static_cast<long>(keep_from - m_base), m_buf.begin() + static_cast<long>(m_end - m_base),
+                m_buf.begin());
+      m_base = keep_from;
+    }
+    while (m_end - m_base < m_buf.size()) {
+      long n = m_source(reinterpret_cast<char*>(m_buf.data() + (m_end - m_base)), m_buf.size() - (m_end - m_base));
+      if (n < 0) return false;
+      if (n == 0) {
+        m_eof = true;
+        break;
+      }
+      m_end += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // Where the input read so far ends.
+  size_t end() const { return m_end; }
+  const unsigned char* at(size_t pos) const { return m_buf.data() + (pos - m_base); }
+
+ private:
+  // Longer than any match with its hash bytes, so that a match is never
+  // cut short by a piece's end.
+  static constexpr size_t kAhead = 4096;
+  static constexpr size_t kKeep = kWindow;
+  static constexpr size_t kBuffer = (1 << 20) + kKeep + kAhead;
+  const Lh5Source& m_source;
+  std::vector<unsigned char> m_buf;
+  size_t m_base = 0, m_end = 0;  // the input positions m_buf holds
+  bool m_eof = false;
+};
+
 // Greedy LZSS with hash chains over the last window of input.
 class Matcher {
  public:
-  explicit Matcher(std::string_view data)
-      : m_data(reinterpret_cast<const unsigned char*>(data.data())),
-        m_size(data.size()),
-        m_head(1u << kHashBits, -1),
-        m_prev(kWindow, -1) {}
+  explicit Matcher(const Input& in) : m_in(in), m_head(1u << kHashBits, -1), m_prev(kWindow, -1) {}
 
   // The longest match at `pos` (length 0 when shorter than kMinMatch).
   int longest(size_t pos, int& distance) const {
-    if (pos + kMinMatch > m_size) return 0;
+    size_t size = m_in.end();
+    if (pos + kMinMatch > size) return 0;
     int best = 0;
-    size_t limit = std::min<size_t>(kMaxMatch, m_size - pos);
+    size_t limit = std::min<size_t>(kMaxMatch, size - pos);
     long cand = m_head[hash(pos)];
     for (int chain = 0; cand >= 0 && chain < kMaxChain; ++chain) {
       long dist = static_cast<long>(pos) - cand;
       if (dist > kMaxDistance || dist <= 0) break;
-      const unsigned char* a = m_data + cand;
-      const unsigned char* b = m_data + pos;
+      const unsigned char* a = m_in.at(static_cast<size_t>(cand));
+      const unsigned char* b = m_in.at(pos);
       if (a[best] == b[best] && a[0] == b[0]) {
         size_t l = 0;
         while (l < limit && a[l] == b[l]) ++l;
@@ -231,7 +272,7 @@ class Matcher {
   }
 
   void insert(size_t pos) {
-    if (pos + kMinMatch > m_size) return;
+    if (pos + kMinMatch > m_in.end()) return;
     uint32_t h = hash(pos);
     m_prev[pos & (kWindow - 1)] = m_head[h];
     m_head[h] = static_cast<long>(pos);
@@ -239,28 +280,37 @@ class Matcher {
 
  private:
   uint32_t hash(size_t pos) const {
-    uint32_t v = m_data[pos] << 16 | m_data[pos + 1] << 8 | m_data[pos + 2];
+    const unsigned char* p = m_in.at(pos);
+    uint32_t v = p[0] << 16 | p[1] << 8 | p[2];
     return (v * 2654435761u) >> (32 - kHashBits);
   }
 
-  const unsigned char* m_data;
-  size_t m_size;
+  const Input& m_in;
   std::vector<long> m_head;
   std::vector<long> m_prev;
 };
 
 }  // namespace
 
-std::string lh5_compress(std::string_view data) {
+bool lh5_compress(const Lh5Source& source, const Lh5Sink& sink) {
+  // The output goes to the sink a piece at a time.
+  constexpr size_t kPiece = 1 << 16;
   std::string out;
-  if (data.empty()) return out;
-  out.reserve(data.size() / 2 + 64);
   BitWriter w(out);
-  Matcher m(data);
+  Input in(source);
+  Matcher m(in);
   std::vector<Code> codes;
   codes.reserve(kBlockCodes);
+  auto drain = [&](size_t over) {
+    if (out.size() <= over) return true;
+    bool ok = sink(out.data(), out.size());
+    out.clear();
+    return ok;
+  };
   size_t pos = 0;
-  while (pos < data.size()) {
+  for (;;) {
+    if (!in.fill(pos)) return false;
+    if (pos >= in.end()) break;
     int distance = 0;
     int len = m.longest(pos, distance);
     if (len) {
@@ -268,17 +318,34 @@ std::string lh5_compress(std::string_view data) {
       for (int k = 0; k < len; ++k) m.insert(pos + k);
       pos += len;
     } else {
-      codes.push_back({static_cast<unsigned char>(data[pos]), 0});
+      codes.push_back({*in.at(pos), 0});
       m.insert(pos);
       ++pos;
     }
     if (codes.size() == kBlockCodes) {
       write_block(w, codes);
       codes.clear();
+      if (!drain(kPiece)) return false;
     }
   }
   if (!codes.empty()) write_block(w, codes);
   w.flush();
+  return drain(0);
+}
+
+std::string lh5_compress(std::string_view data) {
+  std::string out;
+  lh5_compress(
+      [&](char* buf, size_t size) {
+        size_t n = std::min(size, data.size());
+        std::copy(data.begin(), data.begin() + static_cast<long>(n), buf);
+        data.remove_prefix(n);
+        return static_cast<long>(n);
+      },
+      [&](const char* d, size_t n) {
+        out.append(d, n);
+        return true;
+      });
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/archive/lha_header.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::time_t from_dos_time(uint32_t t) {
 struct Fields {
   std::string folder, name;
   uint16_t unix_mode = 0;
-  size_t header_crc_at = 0;  // where the common header's CRC lies (levels 2, 3); 0: none
+  size_t header_crc_at = 0;  // where the common header's CRC lies (levels 1 to 3); 0: none
 };
 
 void apply_extension(unsigned char type, const unsigned char* data, size_t size, EntryHeader& h, Fields& f) {
@@ -84,6 +85,21 @@ bool header_crc_holds(std::vector<unsigned char> b, size_t at) {
 }
 
 bool read_exact(std::FILE* file, unsigned char* into, size_t n) { return n == 0 || std::fread(into, 1, n, file) == n; }
+
+// Whether everything from `from` to the end of the file is padding: zero
+// bytes, or 0x1A as transfers in blocks leave it.
+bool only_padding_from(std::FILE* file, uint64_t from, uint64_t archive_size) {
+  if (fseeko(file, static_cast<off_t>(from), SEEK_SET) != 0) return false;
+  unsigned char buf[4096];
+  for (uint64_t left = archive_size > from ? archive_size - from : 0; left > 0;) {
+    size_t n = std::fread(buf, 1, static_cast<size_t>(std::min<uint64_t>(left, sizeof buf)), file);
+    if (n == 0) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (buf[i] != 0x00 && buf[i] != 0x1A) return false;
+    left -= n;
+  }
+  return true;
+}
 
 HeaderRead damaged(std::string& error, const char* what) {
   error = what;
@@ -160,8 +176,15 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
   h.offset = static_cast<uint64_t>(start);
   std::vector<unsigned char> b(22);
   size_t got = std::fread(b.data(), 1, 1, file);
-  // The end: a zero byte, or the file simply ends between entries.
-  if (got == 0 || b[0] == 0) return HeaderRead::end;
+  // The end: a zero byte, with nothing but padding behind it. Anything
+  // else behind an end mark is an entry the archive has lost, never a
+  // place to stop.
+  if (got == 0) return HeaderRead::unmarked_end;
+  if (b[0] == 0 || b[0] == 0x1A) {
+    if (only_padding_from(file, h.offset, archive_size)) return b[0] == 0 ? HeaderRead::end : HeaderRead::unmarked_end;
+    if (b[0] == 0) return damaged(error, "bytes after the end of the archive");
+    if (fseeko(file, start + 1, SEEK_SET) != 0) return damaged(error, "cannot read the archive");
+  }
   if (!read_exact(file, b.data() + 1, 21)) return damaged(error, "the archive ends inside an entry header");
   if (b[2] != '-' || b[6] != '-') return damaged(error, "not an LHA entry header");
   h.method.assign(reinterpret_cast<const char*>(b.data() + 2), 5);
@@ -186,18 +209,23 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
     if (h.level == 1) {
       if (22 + name_size + 5 > total) return damaged(error, "entry header too short");
       // The extended headers follow the fixed part and count as packed data.
+      // The common extension's CRC covers the fixed part and every
+      // extension, as at level 2.
       uint64_t next = get16(b.data() + total - 2), extensions = 0;
-      std::vector<unsigned char> ext;
       for (size_t count = 0; next != 0; ++count) {
         if (count >= kMaxExtensions || next < 3) return damaged(error, "damaged extended header");
         extensions += next;
         if (extensions > h.packed) return damaged(error, "damaged extended header");
-        ext.resize(static_cast<size_t>(next));
-        if (!read_exact(file, ext.data(), ext.size())) return damaged(error, "the archive ends inside an entry header");
-        apply_extension(ext[0], ext.data() + 1, ext.size() - 3, h, f);
-        next = get16(ext.data() + ext.size() - 2);
+        size_t at = b.size();
+        b.resize(at + static_cast<size_t>(next));
+        if (!read_exact(file, b.data() + at, b.size() - at)) return damaged(error, "the archive ends inside an entry header");
+        size_t data_size = b.size() - at - 3;
+        if (b[at] == 0x00 && data_size >= 2) f.header_crc_at = at + 1;
+        apply_extension(b[at], b.data() + at + 1, data_size, h, f);
+        next = get16(b.data() + b.size() - 2);
       }
       h.packed -= extensions;
+      if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
     }
   } else if (h.level == 2) {
     size_t total = get16(b.data());

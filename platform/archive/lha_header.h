@@ -25,7 +25,9 @@ struct EntryHeader {
   uint64_t data_offset = 0;  // where the packed data starts; it ends at data_offset + packed
 };
 
-enum class HeaderRead { entry, end, damaged };
+// unmarked_end: the file ends (or only padding follows) where a header
+// or the end mark should start.
+enum class HeaderRead { entry, end, unmarked_end, damaged };
 
 // Reads the header at the stream's position (the archive is `archive_size`
 // bytes long) and leaves the stream at the entry's packed data. `error`

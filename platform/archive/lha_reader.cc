@@ -13,6 +13,7 @@ namespace platform::archive {
 struct LhaReader::Impl {
   FILE* file = nullptr;
   uint64_t archive_size = 0;
+  uint64_t start = 0;
   bool have_entry = false;
   EntryHeader current;
   std::string error;
@@ -49,7 +50,9 @@ LhaReader::LhaReader(const std::filesystem::path& archive) : m(std::make_unique<
     return;
   }
   m->archive_size = static_cast<uint64_t>(st.st_size);
-  if (!find_first_header(m->file, m->archive_size)) m->error = "no LHA archive, or its first header is damaged";
+  auto first = find_first_header(m->file, m->archive_size);
+  if (!first) m->error = "no LHA archive, or its first header is damaged";
+  m->start = first.value_or(0);
 }
 
 LhaReader::~LhaReader() {
@@ -72,6 +75,12 @@ bool LhaReader::next(EntryHeader& h) {
   m->have_entry = false;
   switch (read_header(m->file, m->archive_size, m->current, m->error)) {
     case HeaderRead::end: return false;
+    // Writers always end an archive with its mark: entries that end
+    // without it were cut at an entry's end. A file with no entry at all
+    // is an empty archive.
+    case HeaderRead::unmarked_end:
+      if (m->current.offset > m->start) m->error = "the archive ends without its end mark";
+      return false;
     case HeaderRead::damaged:
       if (m->error.empty()) m->error = "damaged archive";
       return false;
@@ -111,18 +120,6 @@ bool LhaReader::check() {
 
 bool LhaReader::method_known() const { return m->have_entry && m->type() != nullptr; }
 
-bool LhaReader::copy_stored(std::string& out) {
-  if (!m->have_entry) return false;
-  m->drop_decoder();
-  uint64_t length = m->current.data_offset + m->current.packed - m->current.offset;
-  if (fseeko(m->file, static_cast<off_t>(m->current.offset), SEEK_SET) != 0) return false;
-  size_t at = out.size();
-  out.resize(at + static_cast<size_t>(length));
-  if (std::fread(out.data() + at, 1, static_cast<size_t>(length), m->file) != length) {
-    out.resize(at);
-    return false;
-  }
-  return true;
-}
+uint64_t LhaReader::start() const { return m->start; }
 
 }  // namespace platform::archive

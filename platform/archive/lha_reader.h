@@ -30,8 +30,8 @@ class LhaReader {
   bool check();
   // Whether the method of the current entry is one the reader knows.
   bool method_known() const;
-  // The current entry as stored (header and packed data), appended to `out`.
-  bool copy_stored(std::string& out);
+  // Where the archive starts: 0, or the length of a self-extracting stub.
+  uint64_t start() const;
 
  private:
   struct Impl;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/whole_file.h"
+
 namespace platform::archive {
 
 enum class Method { Store, Lh5 };
@@ -30,6 +32,23 @@ struct Written {
   uint32_t packed = 0;
 };
 Written write_entry(std::string& out, const NewEntry& entry);
+
+// A file to store, read through its open descriptor.
+struct FileEntry {
+  std::vector<std::string> folders;
+  std::string name;
+  int fd = -1;
+  uint64_t size = 0;  // its length when it was found; exactly this is stored
+  std::time_t mtime = 0;
+  Method method = Method::Lh5;
+};
+enum class FileWrite { ok, read_failed, write_failed, too_large };
+
+// The same entry as write_entry() makes, written at the end of `out` a
+// piece at a time (the header is written first and completed once the
+// packed size and CRC are known), so that no more than a piece of the
+// file is held.
+FileWrite write_file_entry(fs::WholeFile& out, const FileEntry& entry, Written& written);
 
 // The byte that ends an archive.
 inline void write_end(std::string& out) { out += '\0'; }

@@ -11,7 +11,6 @@
 #include "platform/archive/lha_reader.h"
 #include "platform/codepage/sjis.h"
 #include "platform/fs/paths.h"
-#include "platform/fs/whole_file.h"
 
 namespace platform::archive {
 namespace {
@@ -98,12 +97,13 @@ int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& 
   return kOk;
 }
 
-bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, std::string& error) {
+bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, uint64_t& start, std::string& error) {
   LhaReader r(archive);
   if (!r.is_open()) {
     error = "cannot open the archive";
     return false;
   }
+  start = r.start();
   EntryHeader h;
   while (r.next(h)) {
     KeptEntry e;
@@ -112,40 +112,12 @@ bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, std::
     e.mtime = h.mtime;
     e.time_step = h.level < 2 ? 2 : 1;
     e.is_folder = h.is_folder;
-    if (!r.copy_stored(e.stored)) {
-      error = "cannot read the archive";
-      return false;
-    }
+    e.offset = h.offset;
+    e.length = h.data_offset + h.packed - h.offset;
     entries.push_back(std::move(e));
   }
   error = r.error();
   return error.empty();
-}
-
-bool read_file(const fsys::path& path, std::string& data) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    data.resize(static_cast<size_t>(st.st_size));
-    size_t off = 0;
-    while (off < data.size()) {
-      ssize_t n = ::read(fd, data.data() + off, data.size() - off);
-      if (n <= 0) break;
-      off += static_cast<size_t>(n);
-    }
-    data.resize(off);
-  }
-  ::close(fd);
-  return ok;
-}
-
-bool replace_file(const fsys::path& path, const std::string& bytes) {
-  std::error_code made;
-  fsys::create_directories(path.parent_path(), made);
-  fs::WholeFile file(AT_FDCWD, path.string(), 0666);
-  return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
 }  // namespace platform::archive

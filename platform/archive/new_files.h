@@ -1,6 +1,6 @@
 // What the add and update commands gather: the files named by their
-// patterns below the base folder, the entries an existing archive already
-// holds, and the atomic replacement of the archive file.
+// patterns below the base folder and the entries an existing archive
+// already holds.
 #pragma once
 #include <ctime>
 #include <filesystem>
@@ -21,7 +21,7 @@ struct NewFile {
 // An entry of an existing archive, kept as it is stored.
 struct KeptEntry {
   std::string name;                     // as shown ("\" between folders)
-  std::string stored;                   // its header and packed data
+  uint64_t offset = 0, length = 0;      // where its header and packed data lie in the archive
   std::time_t mtime = 0;
   int time_step = 1;                    // seconds the stored time counts in (2 for MS-DOS times)
   bool is_folder = false;
@@ -32,12 +32,10 @@ struct KeptEntry {
 // -x0. Returns 0 or an archiver result code with `error` set.
 int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& error);
 
-// Every entry of an existing archive (files, folders, links), as stored;
+// Every entry of an existing archive (files, folders, links) and where
+// the archive starts (the length of a self-extracting stub in front);
 // false with `error` set when the archive is damaged or cut short.
-bool read_kept(const std::filesystem::path& archive, std::vector<KeptEntry>& entries, std::string& error);
-
-bool read_file(const std::filesystem::path& path, std::string& data);
-// Writes `bytes` beside `path` and renames the result over it.
-bool replace_file(const std::filesystem::path& path, const std::string& bytes);
+bool read_kept(const std::filesystem::path& archive, std::vector<KeptEntry>& entries, uint64_t& start,
+               std::string& error);
 
 }  // namespace platform::archive

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/fs/kept_mode.h"
+
 namespace platform::archive {
 namespace {
 
@@ -60,7 +62,9 @@ std::unique_ptr<ExtractedFile> TargetFolder::create_file(const std::vector<std::
 }
 
 ExtractedFile::ExtractedFile(int dir, const std::string& name)
-    : m_dir(dir), m_file(std::make_unique<fs::WholeFile>(dir, name, 0666)) {}
+    : m_dir(dir), m_name(name), m_file(std::make_unique<fs::WholeFile>(dir, name, 0666)) {}
+
+bool ExtractedFile::keep_mode() { return fs::keep_mode(m_dir, m_name, m_file->fd()); }
 
 ExtractedFile::~ExtractedFile() {
   m_file.reset();

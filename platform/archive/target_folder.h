@@ -21,9 +21,12 @@ class ExtractedFile {
   ExtractedFile(const ExtractedFile&) = delete;
   ExtractedFile& operator=(const ExtractedFile&) = delete;
   fs::WholeFile& file() { return *m_file; }
+  // Gives the new file the permissions of the file it will replace.
+  bool keep_mode();
 
  private:
   int m_dir;
+  std::string m_name;
   std::unique_ptr<fs::WholeFile> m_file;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/fs/kept_mode.h"
 #include "platform/fs/whole_file.h"
 #include "platform/net/curl_global.h"
 #include "platform/net/transfer_limits.h"
@@ -58,6 +59,43 @@ size_t on_write(char* data, size_t size, size_t n, void* user) {
 // What an operation without a sink of its own receives (the library's
 // header-like lines of a file query) goes nowhere.
 size_t on_discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+// The size a server gives for a file: its SIZE answer ("213 n"), else the
+// "(n bytes)" of its transfer reply.
+struct AnnouncedSize {
+  std::optional<int64_t> size_reply, transfer_reply;
+  std::optional<int64_t> value() const { return size_reply ? size_reply : transfer_reply; }
+};
+
+std::optional<int64_t> number_at(std::string_view text) {
+  int64_t v = 0;
+  size_t i = 0;
+  for (; i < text.size() && i < 18 && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+  if (i == 0) return std::nullopt;
+  return v;
+}
+
+size_t on_reply_line(char* data, size_t size, size_t n, void* user) {
+  auto* a = static_cast<AnnouncedSize*>(user);
+  std::string_view line(data, size * n);
+  if (line.rfind("213 ", 0) == 0) {
+    a->size_reply = number_at(line.substr(4));
+  } else if (line.rfind("150", 0) == 0) {
+    size_t open = line.rfind('(');
+    if (open != std::string_view::npos && line.find(" bytes)", open) != std::string_view::npos)
+      a->transfer_reply = number_at(line.substr(open + 1));
+  }
+  return size * n;
+}
+
+// The size check a transfer carries: "*" lets the operation go on where
+// the server does not know SIZE.
+curl_slist* size_query(const std::string& absolute) { return curl_slist_append(nullptr, ("*SIZE " + absolute).c_str()); }
+
+std::string size_mismatch(int64_t got, int64_t announced) {
+  return "the file arrived with " + std::to_string(got) + " of the " + std::to_string(announced) +
+         " bytes the server announced";
+}
 
 // Listing lines parsed as they arrive; a line longer than any name could
 // make is dropped rather than kept growing.
@@ -110,6 +148,7 @@ const char* describe(FtpResult result) {
     case FtpResult::cannot_connect: return "cannot connect";
     case FtpResult::login_denied: return "login denied";
     case FtpResult::refused: return "refused by the server";
+    case FtpResult::bad_name: return "refused here: the name holds control characters";
     case FtpResult::timed_out: return "timed out";
     case FtpResult::local_error: return "local file error";
     case FtpResult::stopped: return "stopped";
@@ -290,7 +329,7 @@ FtpResult FtpSession::quote(const std::string& command) {
 }
 
 FtpResult FtpSession::set_current_directory(std::string_view path) {
-  if (refuse_name(path)) return FtpResult::refused;
+  if (refuse_name(path)) return FtpResult::bad_name;
   std::string target = resolve(path);
   FtpResult r = quote("CWD " + target);
   if (r == FtpResult::ok) m_cwd = target;
@@ -298,20 +337,41 @@ FtpResult FtpSession::set_current_directory(std::string_view path) {
 }
 
 FtpResult FtpSession::create_directory(std::string_view path) {
-  if (refuse_name(path)) return FtpResult::refused;
+  if (refuse_name(path)) return FtpResult::bad_name;
   return quote("MKD " + resolve(path));
 }
 
 FtpResult FtpSession::put(std::string_view remote, const std::function<size_t(char*, size_t)>& read, int64_t size) {
-  if (refuse_name(remote)) return FtpResult::refused;
-  prepare(url_of(resolve(remote), false));
-  PutState state{&read};
+  if (refuse_name(remote)) return FtpResult::bad_name;
+  const std::string absolute = resolve(remote);
+  prepare(url_of(absolute, false));
+  int64_t sent = 0;
+  std::function<size_t(char*, size_t)> counted = [&](char* buf, size_t n) {
+    size_t got = read(buf, n);
+    if (got != std::string::npos) sent += static_cast<int64_t>(got);
+    return got;
+  };
+  PutState state{&counted};
   CURL* c = handle(m_curl);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, on_read);
   curl_easy_setopt(c, CURLOPT_READDATA, &state);
   if (size >= 0) curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  return run(&state.failed);
+  // What the server kept, asked on the same connection once it answered
+  // the upload.
+  AnnouncedSize kept;
+  curl_slist* after = size_query(absolute);
+  curl_easy_setopt(c, CURLOPT_POSTQUOTE, after);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_reply_line);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &kept);
+  FtpResult r = run(&state.failed);
+  curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
+  curl_slist_free_all(after);
+  if (r == FtpResult::ok && kept.size_reply && *kept.size_reply != sent) {
+    m_error = "the server kept " + std::to_string(*kept.size_reply) + " of the " + std::to_string(sent) + " bytes sent";
+    return FtpResult::failed;
+  }
+  return r;
 }
 
 FtpResult FtpSession::put_file(std::string_view remote, const std::filesystem::path& local) {
@@ -332,16 +392,39 @@ FtpResult FtpSession::put_file(std::string_view remote, const std::filesystem::p
 }
 
 FtpResult FtpSession::get(std::string_view remote, const std::function<bool(const char*, size_t)>& write) {
-  if (refuse_name(remote)) return FtpResult::refused;
-  prepare(url_of(resolve(remote), false));
-  GetState state{&write};
-  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_write);
-  curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &state);
-  return run(nullptr, &state.stopped);
+  if (refuse_name(remote)) return FtpResult::bad_name;
+  const std::string absolute = resolve(remote);
+  prepare(url_of(absolute, false));
+  int64_t got = 0;
+  std::function<bool(const char*, size_t)> counted = [&](const char* d, size_t n) {
+    got += static_cast<int64_t>(n);
+    return write(d, n);
+  };
+  GetState state{&counted};
+  CURL* c = handle(m_curl);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_write);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
+  // The data is read until its connection ends, whatever size the server
+  // gave (the library would stop at it); that size is asked before and
+  // compared after.
+  curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+  AnnouncedSize announced;
+  curl_slist* before = size_query(absolute);
+  curl_easy_setopt(c, CURLOPT_PREQUOTE, before);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_reply_line);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &announced);
+  FtpResult r = run(nullptr, &state.stopped);
+  curl_easy_setopt(c, CURLOPT_PREQUOTE, nullptr);
+  curl_slist_free_all(before);
+  if (r == FtpResult::ok && announced.value() && *announced.value() != got) {
+    m_error = size_mismatch(got, *announced.value());
+    return FtpResult::failed;
+  }
+  return r;
 }
 
 FtpResult FtpSession::get_file(std::string_view remote, const std::filesystem::path& local) {
-  if (refuse_name(remote)) return FtpResult::refused;
+  if (refuse_name(remote)) return FtpResult::bad_name;
   // Written beside the local file and renamed over it when whole: a link
   // already there is replaced, never written through, and a failed get
   // leaves the local file as it was.
@@ -356,13 +439,14 @@ FtpResult FtpSession::get_file(std::string_view remote, const std::filesystem::p
   };
   FtpResult r = get(remote, write);
   if (r == FtpResult::stopped && failed) r = FtpResult::local_error;
-  if (r == FtpResult::ok && !file.commit()) r = FtpResult::local_error;
+  if (r == FtpResult::ok && (!fs::keep_mode(AT_FDCWD, local.string(), file.fd()) || !file.commit()))
+    r = FtpResult::local_error;
   if (r == FtpResult::local_error) m_error = "cannot write " + local.string();
   return r;
 }
 
 FtpResult FtpSession::list(std::string_view folder, const std::function<bool(const FtpEntry&)>& each) {
-  if (refuse_name(folder)) return FtpResult::refused;
+  if (refuse_name(folder)) return FtpResult::bad_name;
   prepare(url_of(resolve(folder), true));
   ListState state{&each};
   curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, on_list);
@@ -374,7 +458,7 @@ FtpResult FtpSession::list(std::string_view folder, const std::function<bool(con
 }
 
 FtpResult FtpSession::modified_time(std::string_view path, std::optional<int64_t>* unix_seconds) {
-  if (refuse_name(path)) return FtpResult::refused;
+  if (refuse_name(path)) return FtpResult::bad_name;
   prepare(url_of(resolve(path), false));
   curl_easy_setopt(handle(m_curl), CURLOPT_NOBODY, 1L);
   curl_easy_setopt(handle(m_curl), CURLOPT_FILETIME, 1L);

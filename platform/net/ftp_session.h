@@ -35,6 +35,7 @@ enum class FtpResult {
   cannot_connect,  // no server at the address, or the name does not resolve
   login_denied,    // user or password refused
   refused,         // the server refused the command (missing file or folder, no right)
+  bad_name,        // refused here, before anything was sent: the name holds control bytes
   timed_out,       // no progress within the time-out
   local_error,     // the local file could not be read or written
   stopped,         // the caller's callback asked to stop
@@ -75,13 +76,17 @@ class FtpSession {
   // Puts bytes from `read` (which fills up to n bytes and returns how many,
   // 0 at the end, or std::string::npos for a read error) into the remote
   // file, replacing it. `size` is the length when known, -1 otherwise.
+  // Where the server answers SIZE, a file it kept with another length
+  // than was sent fails.
   FtpResult put(std::string_view remote, const std::function<size_t(char*, size_t)>& read, int64_t size = -1);
   FtpResult put_file(std::string_view remote, const std::filesystem::path& local);
-  // Gets the remote file piece by piece; `write` returns false to stop.
+  // Gets the remote file piece by piece, until its data connection ends;
+  // `write` returns false to stop. A file whose length differs from the
+  // size the server announced fails.
   FtpResult get(std::string_view remote, const std::function<bool(const char*, size_t)>& write);
-  // Gets the remote file into the local one (created or replaced, mode
-  // 0644, never written through a link). The local file is not touched
-  // when the get fails.
+  // Gets the remote file into the local one (created with mode 0644, or
+  // replaced keeping its mode; never written through a link). The local
+  // file is not touched when the get fails.
   FtpResult get_file(std::string_view remote, const std::filesystem::path& local);
 
   // Each entry of a folder as its line arrives ("." and ".." included when

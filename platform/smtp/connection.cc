@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::smtp {
@@ -48,6 +49,66 @@ std::string ssl_error_text() {
   ERR_error_string_n(e, buf, sizeof buf);
   ERR_clear_error();
   return buf;
+}
+
+// The socket under TLS, read and written by ourselves: a write to a
+// connection the server dropped fails with EPIPE instead of raising
+// SIGPIPE, which would end the calling program.
+int bio_write(BIO* b, const char* data, int size) {
+  BIO_clear_retry_flags(b);
+  int fd = static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b)));
+  ssize_t n;
+  do n = ::send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_write(b);
+  return static_cast<int>(n);
+}
+
+int bio_read(BIO* b, char* data, int size) {
+  BIO_clear_retry_flags(b);
+  int fd = static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b)));
+  ssize_t n;
+  do n = ::recv(fd, data, static_cast<size_t>(size), 0);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_read(b);
+  return static_cast<int>(n);
+}
+
+int bio_puts(BIO* b, const char* text) { return bio_write(b, text, static_cast<int>(std::strlen(text))); }
+
+long bio_ctrl(BIO* b, int cmd, long, void* ptr) {
+  switch (cmd) {
+    case BIO_CTRL_FLUSH: return 1;
+    case BIO_C_GET_FD:
+      if (ptr) *static_cast<int*>(ptr) = static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b)));
+      return static_cast<long>(reinterpret_cast<intptr_t>(BIO_get_data(b)));
+    default: return 0;
+  }
+}
+
+int bio_create(BIO* b) {
+  BIO_set_init(b, 1);
+  return 1;
+}
+
+const BIO_METHOD* socket_without_sigpipe() {
+  static BIO_METHOD* method = [] {
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR, "socket (no SIGPIPE)");
+    BIO_meth_set_write(m, bio_write);
+    BIO_meth_set_read(m, bio_read);
+    BIO_meth_set_puts(m, bio_puts);
+    BIO_meth_set_ctrl(m, bio_ctrl);
+    BIO_meth_set_create(m, bio_create);
+    return m;
+  }();
+  return method;
+}
+
+// A BIO over `fd` (which stays ours to close).
+BIO* socket_bio(int fd) {
+  BIO* b = BIO_new(socket_without_sigpipe());
+  if (b) BIO_set_data(b, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+  return b;
 }
 
 }  // namespace
@@ -119,7 +180,12 @@ bool Connection::start_tls(const std::string& host, const std::string& ca_file, 
     return false;
   }
   tls->ssl = SSL_new(tls->ctx);
-  SSL_set_fd(tls->ssl, m_fd);
+  BIO* bio = tls->ssl ? socket_bio(m_fd) : nullptr;
+  if (!bio) {
+    error = ssl_error_text();
+    return false;
+  }
+  SSL_set_bio(tls->ssl, bio, bio);
   SSL_set_tlsext_host_name(tls->ssl, host.c_str());
   // The name the certificate must carry: a DNS name, or an address.
   X509_VERIFY_PARAM* param = SSL_get0_param(tls->ssl);

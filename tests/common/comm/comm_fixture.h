@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "platform/fs/temp_drives.h"
+#include "platform/net/ftp_session.h"
 #include "platform/net/cookie_store.h"
 #include "platform/settings/settings.h"
 #include "platform/win/message_box.h"
@@ -149,5 +151,16 @@ class CommTest : public ::testing::Test {
   HWND m_owner = 0;
   std::string m_name;
 };
+
+// An FTP session logged in to a loopback peer of the test's own at `port`,
+// with limits far beyond what the peer needs.
+inline std::unique_ptr<platform::net::FtpSession> loopback_ftp(int port, std::function<void()> waiting = {}) {
+  namespace net = platform::net;
+  auto s = net::FtpSession::create("test");
+  for (auto t : {net::FtpTimeout::connect, net::FtpTimeout::receive, net::FtpTimeout::send}) s->set_timeout(t, 30000);
+  if (waiting) s->set_waiting(std::move(waiting));
+  EXPECT_EQ(s->connect("127.0.0.1", static_cast<uint16_t>(port), "u", "p", true), net::FtpResult::ok);
+  return s;
+}
 
 }  // namespace commtest

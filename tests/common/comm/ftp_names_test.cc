@@ -188,7 +188,11 @@ TEST_F(FtpNamesTest, EveryControlByteIsRefusedInEveryNameHostUserAndPassword) {
   }
   // A local name with a control byte is never sent either.
   write_all(local("upc") / (marker + "\x09tab.txt"), "t");
+  const size_t shown = boxes.shown().size();
   EXPECT_EQ(copy_folder(dir + "/upc", "C:\\upc", 1), kFtpUploadFailed);
+  // The refusal is ours: a wrong parameter, not a file the server lacks.
+  ASSERT_GT(boxes.shown().size(), shown);
+  EXPECT_EQ(boxes.shown().back().text, "87:パラメータが間違っています。\r\n");
   EXPECT_EQ(calls, 32 * 11);
   // The peers do log what they get: the good logins are there.
   EXPECT_FALSE(commands_holding("USER " + user).empty());

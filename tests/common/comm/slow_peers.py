@@ -14,6 +14,15 @@ late instead of never.
 - ftp_deep:      an FTP server that lists a folder "x" in every folder.
 - ftp_big:       an FTP server whose listing is 64 MB of lines naming nothing.
 - ftp_endless:   a greeting of "220-" lines, one every 0.1 s, that never ends.
+- ftp_short_size, ftp_true_size, ftp_cut_data: FTP servers holding
+                 /d/big.bin (300,000 bytes, byte i = i * 7 mod 251), all
+                 sent by RETR with "(300000 bytes)" in the 150 reply.
+                 ftp_short_size answers SIZE 100 bytes short, ftp_true_size
+                 truly; ftp_cut_data knows no SIZE and closes the data
+                 connection after 200,000 bytes, answering 226.
+- ftp_half_upload, ftp_upload_no_size: FTP servers that keep the first half
+                 of every STOR and answer 226; the first tells the size it
+                 kept to SIZE, the second knows no SIZE.
 """
 import asyncio
 import json
@@ -42,6 +51,31 @@ async def http_trickle(reader, writer):
     except (ConnectionError, asyncio.IncompleteReadError):
         pass
     writer.close()
+
+
+def http_cut(head, body):
+    # The head of a reply and part of its body, then the end.
+    async def serve(reader, writer):
+        try:
+            await reader.readuntil(b"\r\n\r\n")
+            writer.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + head + b"\r\n" + body)
+            await writer.drain()
+        except (ConnectionError, asyncio.IncompleteReadError):
+            pass
+        writer.close()
+
+    return serve
+
+
+# 70,000 of the 200,000 bytes its length declares; chunks of 70,000 bytes
+# in all and no last chunk.
+http_cut_length = http_cut(b"Content-Length: 200000\r\n", b"a" * 70000)
+http_cut_chunked = http_cut(b"Transfer-Encoding: chunked\r\n", (b"2710\r\n" + b"a" * 10000 + b"\r\n") * 7)
+
+
+async def big_file_listing(writer):
+    writer.write(b"-rw-r--r-- 1 u g 300000 Jan 01 00:00 big.bin\r\n")
+    await writer.drain()
 
 
 async def trickle_listing(writer):
@@ -81,7 +115,13 @@ async def ftp_endless(reader, writer):
     writer.close()
 
 
-def ftp_server(listing):
+BIG = bytes(i * 7 % 251 for i in range(300000))
+
+
+def ftp_server(listing, size_offset=None, cut_at=None, keep_half=False):
+    """size_offset: what SIZE adds to the true size (None: no SIZE)."""
+    files = {"/d/big.bin": BIG}
+
     async def serve(reader, writer):
         data = {}
 
@@ -90,8 +130,13 @@ def ftp_server(listing):
             await writer.drain()
 
         async def on_data(r, w):
+            data["reader"] = r
             data["writer"] = w
             data["ready"].set()
+
+        def path_of(line):
+            name = line.split(b" ", 1)[1].strip().decode("latin-1")
+            return name if name.startswith("/") else "/d/" + name
 
         await reply("220 slow peer")
         try:
@@ -128,11 +173,30 @@ def ftp_server(listing):
                     data["writer"].close()
                     data["server"].close()
                     await reply(end or "226 done")
+                elif verb == b"SIZE" and size_offset is not None and path_of(line) in files:
+                    await reply("213 %d" % (len(files[path_of(line)]) + size_offset))
+                elif verb == b"RETR" and path_of(line) in files:
+                    body = files[path_of(line)]
+                    await reply("150 Opening BINARY mode data connection (%d bytes)" % len(body))
+                    await asyncio.wait_for(data["ready"].wait(), SLOW_FOR)
+                    data["writer"].write(body[:cut_at] if cut_at else body)
+                    await data["writer"].drain()
+                    data["writer"].close()
+                    data["server"].close()
+                    await reply("226 done")
+                elif verb == b"STOR":
+                    await reply("150 go ahead")
+                    await asyncio.wait_for(data["ready"].wait(), SLOW_FOR)
+                    body = await data["reader"].read()
+                    data["writer"].close()
+                    data["server"].close()
+                    files[path_of(line)] = body[:len(body) // 2] if keep_half else body
+                    await reply("226 stored")
                 elif verb == b"QUIT":
                     await reply("221 bye")
                     break
                 else:
-                    await reply("550 not here")
+                    await reply("502 not here" if verb == b"SIZE" else "550 not here")
         except (asyncio.TimeoutError, ConnectionError):
             pass
         writer.close()
@@ -152,7 +216,13 @@ def main():
                                   ("ftp_trickle", ftp_server(trickle_listing)),
                                   ("ftp_dropped", ftp_server(dropped_listing)),
                                   ("ftp_deep", ftp_server(deep_listing)), ("ftp_big", ftp_server(big_listing)),
-                                  ("ftp_endless", ftp_endless)):
+                                  ("ftp_endless", ftp_endless),
+                                  ("ftp_short_size", ftp_server(big_file_listing, size_offset=-100)),
+                                  ("ftp_true_size", ftp_server(big_file_listing, size_offset=0)),
+                                  ("ftp_cut_data", ftp_server(big_file_listing, cut_at=200000)),
+                                  ("ftp_half_upload", ftp_server(big_file_listing, size_offset=0, keep_half=True)),
+                                  ("ftp_upload_no_size", ftp_server(big_file_listing, keep_half=True)),
+                                  ("http_cut_length", http_cut_length), ("http_cut_chunked", http_cut_chunked)):
                 server = await asyncio.start_server(handler, "127.0.0.1", 0)
                 ports[name] = server.sockets[0].getsockname()[1]
             ready.set()

@@ -52,9 +52,7 @@ class SlowTransferTest : public commtest::CommTest {
     return s;
   }
   std::unique_ptr<net::FtpSession> ftp(const char* peer, int* waits) {
-    auto s = session(waits);
-    EXPECT_EQ(s->connect("127.0.0.1", static_cast<uint16_t>(peers().port(peer)), "u", "p", true), net::FtpResult::ok);
-    return s;
+    return commtest::loopback_ftp(peers().port(peer), [waits] { ++*waits; });
   }
   testsupport::ScriptedBoxes m_boxes{std::deque<int>(8, pw::IDOK)};
 };

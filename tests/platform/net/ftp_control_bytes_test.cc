@@ -35,9 +35,15 @@ TEST(FtpControlBytes, EveryControlByteIsRefusedBeforeAnythingIsSent) {
         s->list(bad, [](const net::FtpEntry&) { return true; }),
         s->modified_time(bad, &when),
     };
-    for (net::FtpResult r : results) EXPECT_EQ(r, net::FtpResult::refused);
+    // Our own refusal, never taken for the server's.
+    for (net::FtpResult r : results) EXPECT_EQ(r, net::FtpResult::bad_name);
     EXPECT_EQ(s->last_error(), "a name holds control characters");
   }
+}
+
+TEST(FtpControlBytes, OurOwnRefusalIsNeverDescribedAsTheServers) {
+  EXPECT_STREQ(net::describe(net::FtpResult::bad_name), "refused here: the name holds control characters");
+  EXPECT_STREQ(net::describe(net::FtpResult::refused), "refused by the server");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // SendnMail01 against aiosmtpd with TLS from the test CA and a login.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "common/comm/mail.h"
 #include "mail_fixture.h"
+#include "platform/smtp/client.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
@@ -158,6 +161,79 @@ TEST_F(SendnMail01Test, LongLinesAndCharactersOutsideIso2022JpAreDeliveredAndRea
     ASSERT_EQ(files.size(), 1u);
     expect_read_back(files[0], t);
   }
+}
+
+// A server that drops the connection at one step of the dialogue, with TLS
+// from STARTTLS or from the first byte: the program lives on (a write to
+// the dropped connection must not raise SIGPIPE), the failure is shown in
+// one box as the same drop on a plain connection shows it, nothing is
+// left changed in the process's signal handling, and a drop after the
+// message was accepted is no failure.
+TEST_F(SendnMail01Test, ADroppedTlsConnectionIsReportedAsAPlainOneIs) {
+  struct sigaction before {};
+  sigaction(SIGPIPE, nullptr, &before);
+  sigset_t mask_before;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask_before);
+  ASSERT_EQ(before.sa_handler, SIG_DFL) << "the test must run with SIGPIPE's default action";
+  // Far more than the connection's buffers take: the drop comes while the
+  // message is still being written.
+  std::filesystem::path att = servers().work() / "large.bin";
+  std::ofstream(att, std::ios::binary) << std::string(24 << 20, 'x');
+
+  // What the same drop gives on a plain connection.
+  auto plain = [&](const std::string& step) {
+    namespace ps = platform::smtp;
+    ps::ClientOptions o;
+    o.host = "localhost";
+    o.port = servers().port("drop_plain_" + step);
+    o.tls = ps::TlsMode::None;
+    o.timeout_ms = 10000;
+    ps::Client c;
+    std::string error;
+    std::string message;
+    while (message.size() < (24u << 20)) message += std::string(76, 'x') + "\r\n";
+    bool ok = c.open(o, error) && c.send("shop@example.jp", {"buyer@example.jp"}, message, error);
+    c.quit();
+    return ok ? std::string() : error;
+  };
+  auto lost = [](const std::string& text) {
+    return text.find("the connection was lost") != std::string::npos ||
+           text.find("the server did not answer") != std::string::npos;
+  };
+  int rows = 0;
+  for (const char* mode : {"starttls", "implicit"}) {
+    for (const char* step : {"greeting", "starttls", "data", "quit"}) {
+      if (std::string(mode) == "implicit" && std::string(step) == "starttls") continue;
+      std::string where = std::string(mode) + " dropped after " + step;
+      set("SmtpTlsPort", std::to_string(servers().port(std::string("drop_") + mode + "_" + step)));
+      set("SmtpTlsMode", std::string(mode) == "implicit" ? "implicit" : "starttls");
+      size_t shown_before = boxes.shown().size();
+      send("localhost", att.c_str());
+      ++rows;
+      if (std::string(step) == "quit") {
+        EXPECT_EQ(boxes.shown().size(), shown_before) << where << ": " << boxes.shown().back().text;
+        EXPECT_EQ(plain(step), "") << where;
+        continue;
+      }
+      ASSERT_EQ(boxes.shown().size(), shown_before + 1) << where;
+      const std::string text = boxes.shown().back().text;
+      EXPECT_EQ(boxes.shown().back().caption, "") << where;
+      if (std::string(step) == "starttls") {
+        EXPECT_FALSE(text.empty()) << where;
+      } else {
+        EXPECT_TRUE(lost(text)) << where << ": " << text;
+        std::string on_plain = plain(step);
+        EXPECT_TRUE(lost(on_plain)) << where << ": plain: " << on_plain;
+      }
+    }
+  }
+  EXPECT_EQ(rows, 7);
+  struct sigaction after {};
+  sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+  sigset_t mask_after;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask_after);
+  EXPECT_EQ(sigismember(&mask_after, SIGPIPE), sigismember(&mask_before, SIGPIPE));
 }
 
 }  // namespace

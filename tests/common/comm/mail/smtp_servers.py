@@ -17,6 +17,11 @@ its standard input closes (the test process ended).
              "s3cret") over TLS, certificate for localhost from the test CA.
 - implicit:  aiosmtpd with TLS from the first byte, same certificate and AUTH.
 - untrusted: aiosmtpd with STARTTLS and a certificate from another CA.
+- drop_<tls>_<step>: a server that drops the connection (no TLS close, no
+             reply) at one step: <tls> is plain, starttls or implicit;
+             <step> is greeting (right after it), starttls (right after
+             the handshake), data (after 64 KB of the message) or quit
+             (after accepting the message). AUTH PLAIN takes any login.
 aiosmtpd servers store each message as WORKDIR/<server>-N.eml and its
 envelope as WORKDIR/<server>-N.json.
 """
@@ -167,7 +172,65 @@ async def endless_client(reader, writer):
     await slow_client(writer, itertools.repeat(b"220-still greeting\r\n"), 0.1)
 
 
-def start_raw_servers(ports, ready):
+def drop_client(tls, step, context):
+    async def serve(reader, writer):
+        def drop():
+            writer.transport.abort()
+
+        async def reply(text):
+            writer.write(text.encode() + b"\r\n")
+            await writer.drain()
+
+        secure = tls == "implicit"
+        try:
+            await reply("220 drop ready")
+            if step == "greeting":
+                return drop()
+            while True:
+                line = await reader.readline()
+                if not line:
+                    return drop()
+                verb = line[:4].upper()
+                if verb in (b"EHLO", b"HELO"):
+                    offers = ["250-drop"]
+                    if tls == "starttls" and not secure:
+                        offers.append("250-STARTTLS")
+                    if secure:
+                        offers.append("250-AUTH PLAIN")
+                    await reply("\r\n".join(offers + ["250 OK"]))
+                elif verb == b"STAR":
+                    await reply("220 go ahead")
+                    await writer.start_tls(context)
+                    secure = True
+                    if step == "starttls":
+                        return drop()
+                elif verb == b"AUTH":
+                    await reply("235 accepted")
+                elif verb == b"DATA":
+                    await reply("354 go ahead")
+                    taken = 0
+                    while True:
+                        line = await reader.readline()
+                        taken += len(line)
+                        if step == "data" and taken >= 65536 or not line:
+                            return drop()
+                        if line == b".\r\n":
+                            break
+                    await reply("250 accepted")
+                    if step == "quit":
+                        return drop()
+                elif verb == b"QUIT":
+                    await reply("221 bye")
+                    return drop()
+                else:
+                    await reply("250 ok")
+        except (ConnectionError, OSError, ssl.SSLError):
+            drop()
+
+    return serve
+
+
+def start_raw_servers(ports, ready, tls_context):
     loop = asyncio.new_event_loop()
 
     async def main():
@@ -178,6 +241,12 @@ def start_raw_servers(ports, ready):
         for name, handler in (("trickle", trickle_client), ("endless", endless_client)):
             server = await asyncio.start_server(handler, "127.0.0.1", 0)
             ports[name] = server.sockets[0].getsockname()[1]
+        for tls in ("plain", "starttls", "implicit"):
+            for step in ("greeting", "starttls", "data", "quit"):
+                handler = drop_client(tls, step, tls_context)
+                server = await asyncio.start_server(handler, "127.0.0.1", 0,
+                                                    ssl=tls_context if tls == "implicit" else None)
+                ports["drop_%s_%s" % (tls, step)] = server.sockets[0].getsockname()[1]
         ready.set()
         await asyncio.Event().wait()
 
@@ -191,7 +260,7 @@ def main():
     bad = make_server_cert(other_key, other_pem, "stranger")
     ports = {"ca": ca_pem}
     ready = threading.Event()
-    threading.Thread(target=start_raw_servers, args=(ports, ready), daemon=True).start()
+    threading.Thread(target=start_raw_servers, args=(ports, ready, good), daemon=True).start()
     ready.wait(10)
     servers = []
     for name, kwargs in (
