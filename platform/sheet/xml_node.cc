@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sheet/sheet_error.h"
+#include "platform/sheet/xml_text.h"
 
 namespace platform::sheet {
 namespace {
@@ -85,7 +86,7 @@ std::string attr(xmlNode* node, const char* name) {
 bool has_attr(xmlNode* node, const char* name) { return node && xmlHasProp(node, X(name)); }
 
 void set_attr(xmlNode* node, const char* name, std::string_view value) {
-  std::string v(value);
+  std::string v = xml_carriable(value);
   xmlSetProp(node, X(name), X(v.c_str()));
 }
 
@@ -116,9 +117,15 @@ xmlNode* add_element(xmlNode* parent, std::string_view local, const std::vector<
 
 xmlNode* add_text_element(xmlNode* parent, std::string_view local, std::string_view text) {
   xmlNode* node = add_element(parent, local);
-  std::string t(text);
-  xmlNodeAddContent(node, X(t.c_str()));
+  set_text(node, text);
   return node;
+}
+
+void set_text(xmlNode* node, std::string_view text) {
+  // Added, not set: the text is taken as it is, never as entity references.
+  xmlNodeSetContent(node, nullptr);
+  std::string t = xml_carriable(text);
+  xmlNodeAddContent(node, X(t.c_str()));
 }
 
 void remove_node(xmlNode* node) {

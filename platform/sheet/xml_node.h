@@ -27,10 +27,13 @@ bool is_element(xmlNode* node, std::string_view local);
 
 std::string attr(xmlNode* node, const char* name);  // empty when absent
 bool has_attr(xmlNode* node, const char* name);
+// Values and texts are written under xml_text.h's rule.
 void set_attr(xmlNode* node, const char* name, std::string_view value);
 void remove_attr(xmlNode* node, const char* name);
 // The text of an element and all below it.
 std::string text_of(xmlNode* node);
+// The element's content replaced by `text`.
+void set_text(xmlNode* node, std::string_view text);
 
 // A new element in the parent's namespace, appended, or inserted in front
 // of the first child whose local name is one of `before` (schema order).

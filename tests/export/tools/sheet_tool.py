@@ -8,6 +8,8 @@ a large sheet for the benchmark.
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
+  sheet_tool.py strict FILE
+  sheet_tool.py anchored FILE
   sheet_tool.py values FILE
   sheet_tool.py stale FILE
   sheet_tool.py shrink OUT
@@ -424,6 +426,44 @@ def dump(path):
     sys.stdout.write("\n".join(out) + "\n")
 
 
+def strict(path):
+    """Every XML part parsed by a strict parser (expat, no recovery), then
+    the workbook opened by openpyxl; the faults, one a line."""
+    import xml.etree.ElementTree as ET
+    faults = []
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            if name.endswith(".xml") or name.endswith(".rels"):
+                try:
+                    ET.fromstring(z.read(name))
+                except ET.ParseError as e:
+                    faults.append("%s: %s" % (name, e))
+    try:
+        openpyxl.load_workbook(path)
+    except Exception as e:  # noqa: BLE001 - any refusal is the fault
+        faults.append("openpyxl: %s: %s" % (type(e).__name__, e))
+    sys.stdout.write("".join(f + "\n" for f in faults))
+    sys.exit(1 if faults else 0)
+
+
+def anchored(path):
+    """Conditional formats, data validations and hyperlinks of each sheet."""
+    wb = openpyxl.load_workbook(path)
+    out = []
+    for ws in wb.worksheets:
+        p = ws.title
+        for cf in ws.conditional_formatting:
+            for rule in cf.rules:
+                out.append("%s cf %s %s %s" % (p, cf.sqref, rule.type, ";".join(rule.formula)))
+        for dv in ws.data_validations.dataValidation:
+            out.append("%s dv %s %s %s" % (p, dv.sqref, dv.type, dv.formula1))
+        for row in ws.iter_rows():
+            for c in row:
+                if c.hyperlink is not None:
+                    out.append("%s link %s %s" % (p, c.coordinate, c.hyperlink.target or c.hyperlink.location))
+    sys.stdout.write("\n".join(sorted(out)) + "\n")
+
+
 def bench(out, rows, columns):
     """openpyxl writing the cells and styles of the benchmark job."""
     start = time.perf_counter()
@@ -456,6 +496,10 @@ def main(argv):
         make_invoice(argv[2], int(argv[3]) if len(argv) > 3 else None)
     elif cmd == "dump":
         dump(argv[2])
+    elif cmd == "strict":
+        strict(argv[2])
+    elif cmd == "anchored":
+        anchored(argv[2])
     elif cmd == "values":
         values(argv[2])
     elif cmd == "stale":
