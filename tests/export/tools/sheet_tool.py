@@ -10,6 +10,7 @@ a large sheet for the benchmark.
   sheet_tool.py dump FILE
   sheet_tool.py strict FILE
   sheet_tool.py anchored FILE
+  sheet_tool.py looks FILE
   sheet_tool.py values FILE
   sheet_tool.py stale FILE
   sheet_tool.py shrink OUT
@@ -464,6 +465,31 @@ def anchored(path):
     sys.stdout.write("\n".join(sorted(out)) + "\n")
 
 
+def looks(path):
+    """The cell formats of the styles part and how many different looks
+    they give: "formats N looks M"."""
+    import xml.etree.ElementTree as ET
+    ns = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    with zipfile.ZipFile(path) as z:
+        root = ET.fromstring(z.read("xl/styles.xml"))
+
+    def items(name):
+        return [ET.tostring(e) for e in root.find(ns + name) or []]
+
+    fonts, fills, borders = items("fonts"), items("fills"), items("borders")
+    codes = {f.get("numFmtId"): f.get("formatCode") for f in root.iter(ns + "numFmt")}
+    xfs = list(root.find(ns + "cellXfs"))
+    seen = set()
+    for xf in xfs:
+        def pick(table, key):
+            i = int(xf.get(key, "0"))
+            return table[i] if i < len(table) else None
+        inner = tuple(ET.tostring(c) for c in xf)
+        seen.add((pick(fonts, "fontId"), pick(fills, "fillId"), pick(borders, "borderId"),
+                  codes.get(xf.get("numFmtId"), xf.get("numFmtId")), inner))
+    print("formats %d looks %d" % (len(xfs), len(seen)))
+
+
 def bench(out, rows, columns):
     """openpyxl writing the cells and styles of the benchmark job."""
     start = time.perf_counter()
@@ -498,6 +524,8 @@ def main(argv):
         dump(argv[2])
     elif cmd == "strict":
         strict(argv[2])
+    elif cmd == "looks":
+        looks(argv[2])
     elif cmd == "anchored":
         anchored(argv[2])
     elif cmd == "values":
