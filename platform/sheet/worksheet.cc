@@ -219,6 +219,7 @@ void Worksheet::load() {
   xmlFreeNodeList(kids);
   xmlAddChild(data, xmlNewDocComment(m_doc.get(), BAD_CAST kRowsMark));
 
+  load_anchored();
   if (xmlNode* mc = first_child(root, "mergeCells")) {
     for (xmlNode* m : children(mc, "mergeCell"))
       if (auto range = parse_range(attr(m, "ref"))) m_merges.push_back(*range);
@@ -333,6 +334,7 @@ void Worksheet::save() {
     for (const auto& m : m_merges) set_attr(add_element(mc, "mergeCell"), "ref", range_name(m));
   }
   if (m_columns_changed) save_columns(root);
+  save_anchored();
   std::string xml = dump_xml(m_doc.get());
   if (mc) remove_node(mc);
   std::string mark = std::string("<!--") + kRowsMark + "-->";

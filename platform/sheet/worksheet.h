@@ -124,6 +124,23 @@ class Worksheet {
   void serialize_rows(std::string& out, const std::string& ns_prefix) const;
   size_t rows_size_estimate(size_t ns_size) const;
   std::string serialize_merges() const;
+  // Conditional formats, data validations and hyperlinks, each with the
+  // ranges it applies to; the elements stay in the sheet's tree.
+  struct Anchored {
+    std::vector<RangeRef> ranges;
+    xmlNode* node;
+  };
+  std::vector<Anchored> m_anchored;
+  void load_anchored();
+  void save_anchored();
+  void drop_anchored(size_t index);
+  // Pasted with the cells of `src` at `dest` (the formulas moved as the
+  // cells' are, or mapped by `refs`); what applied to the target goes.
+  void copy_anchored(const RangeRef& src, CellRef dest, const RefRewriter& refs);
+  // Moved, shrunk or dropped with rows inserted or removed; their
+  // formulas follow in rewrite_anchored_formulas.
+  void shift_anchored(const RowShift& shift);
+  void rewrite_anchored_formulas(const RefRewriter& cells, const RangeRewriter& ranges);
 
   Workbook& m_book;
   std::string m_name, m_part;

@@ -51,6 +51,7 @@ void Worksheet::rewrite_all_refs(const RowShift& shift) {
     for (auto& [r, row] : home.m_rows)
       for (auto& [c, cell] : row.cells)
         if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula.str(), cells, ranges));
+    home.rewrite_anchored_formulas(cells, ranges);
   }
   m_book.rewrite_names(*this, shift);
 }
@@ -88,6 +89,7 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
                              [&](const RangeRef& m) { return m.overlaps(target); });
   m_merges.erase(gone, m_merges.begin() + static_cast<long>(t_to));
   for (const auto& m : added) add_merge(m);
+  copy_anchored(src, dest, refs);
 }
 
 void Worksheet::sort_merges() {
@@ -133,6 +135,7 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
     if (m.last.row >= range.first.row) m.last.row += n;
   }
   sort_merges();
+  shift_anchored({range.first.row, n, range.first.column, range.last.column});
   rewrite_all_refs({range.first.row, n, range.first.column, range.last.column});
 }
 
@@ -166,6 +169,7 @@ void Worksheet::delete_shift_up(const RangeRef& range) {
   }
   m_merges = std::move(kept);
   sort_merges();
+  shift_anchored({range.first.row, -n, range.first.column, range.last.column});
   rewrite_all_refs({range.first.row, -n, range.first.column, range.last.column});
 }
 

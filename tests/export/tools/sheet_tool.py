@@ -4,7 +4,7 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
@@ -32,7 +32,7 @@ from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
-                second=False, noformula=False, badtype=False):
+                second=False, noformula=False, badtype=False, anchored=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -70,6 +70,18 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         ws["D3"] = "='設定 表'!$B$1*C3"
         ws["E3"] = "=SUM(B2:B3*2)"
         ws.formula_attributes["E3"] = {"t": "array", "ref": "E3"}
+    if anchored:
+        # A colouring rule, an input check and a link on the template's
+        # rows 2 to PAGE_ROWS - 1 (the link on row 2 only).
+        from openpyxl.formatting.rule import FormulaRule
+        from openpyxl.worksheet.datavalidation import DataValidation
+        last = page_rows - 1
+        ws.conditional_formatting.add("B2:B%d" % last,
+                                      FormulaRule(formula=["B2>100"], fill=PatternFill("solid", fgColor="FFFFC7CE")))
+        dv = DataValidation(type="list", formula1='"A,B"')
+        dv.add("C2:C%d" % last)
+        ws.add_data_validation(dv)
+        ws["D2"].hyperlink = "https://example.com/parts"
     wb.active = 1 if second else 0
     wb.save(out)
     if refs:
@@ -448,21 +460,35 @@ def strict(path):
 
 
 def anchored(path):
-    """Conditional formats, data validations and hyperlinks of each sheet."""
+    """Conditional formats, data validations and hyperlinks, one line a
+    cell they apply to, each rule's formula as that cell sees it (written
+    as seen from the first cell of the rule's ranges)."""
+    from openpyxl.formula.translate import Translator
     wb = openpyxl.load_workbook(path)
     out = []
     for ws in wb.worksheets:
         p = ws.title
+
+        def cells(sqref):
+            for rng in str(sqref).split():
+                for row in openpyxl.utils.cell.rows_from_range(rng):
+                    for coord in row:
+                        yield coord
+
         for cf in ws.conditional_formatting:
+            anchor = str(cf.sqref).split()[0].split(":")[0]
             for rule in cf.rules:
-                out.append("%s cf %s %s %s" % (p, cf.sqref, rule.type, ";".join(rule.formula)))
+                for coord in cells(cf.sqref):
+                    f = ";".join(Translator("=" + x, origin=anchor).translate_formula(coord)[1:] for x in rule.formula)
+                    out.append("%s cf %s %s %s" % (p, coord, rule.type, f))
         for dv in ws.data_validations.dataValidation:
-            out.append("%s dv %s %s %s" % (p, dv.sqref, dv.type, dv.formula1))
+            for coord in cells(dv.sqref):
+                out.append("%s dv %s %s %s" % (p, coord, dv.type, dv.formula1))
         for row in ws.iter_rows():
             for c in row:
                 if c.hyperlink is not None:
                     out.append("%s link %s %s" % (p, c.coordinate, c.hyperlink.target or c.hyperlink.location))
-    sys.stdout.write("\n".join(sorted(out)) + "\n")
+    sys.stdout.write("".join(line + "\n" for line in sorted(out)))
 
 
 def looks(path):
@@ -515,7 +541,8 @@ def main(argv):
     if cmd == "layout":
         opts = argv[5:]
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
-                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts)
+                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts,
+                    "anchored" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
