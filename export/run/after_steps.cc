@@ -15,6 +15,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "export/job/job_names.h"
 #include "export/run/messages.h"
+#include "export/run/office_limits.h"
 #include "export/run/office_render.h"
 #include "export/run/pdf_printer.h"
 #include "export/run/xls_run.h"
@@ -94,6 +95,9 @@ std::optional<std::string> XlsRun::render_pages(sheet::Workbook& book, const std
     book.drop_results();
     book.show_only(book.active_sheet());
     book.save_as(copy);
+    auto uncomputable = uncomputable_formulas(book);
+    std::erase_if(uncomputable, [&](const UncomputableFormula& u) { return u.sheet != book.active_index(); });
+    if (!uncomputable.empty()) show(msg::fill(msg::kUncomputablePrinted, {uncomputable_list(uncomputable)}));
   } catch (const sheet::SheetError& e) {
     show(msg::fill(msg::kSheetFault, {m_names.result, e.what()}));
     return std::nullopt;

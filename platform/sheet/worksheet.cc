@@ -512,6 +512,15 @@ void Worksheet::drop_results() {
       }
 }
 
+void Worksheet::forget_result(CellRef at) {
+  auto r = m_rows.find(at.row);
+  if (r == m_rows.end()) return;
+  auto c = r->second.cells.find(at.column);
+  if (c == r->second.cells.end() || !c->second.has_formula) return;
+  c->second.type.clear();
+  c->second.value.clear();
+}
+
 void Worksheet::scroll_to_top_left() {
   xmlNode* views = first_child(xmlDocGetRootElement(m_doc.get()), "sheetViews");
   if (xmlNode* view = first_child(views, "sheetView")) set_attr(view, "topLeftCell", "A1");

@@ -105,6 +105,8 @@ class Worksheet {
   // Forgets every formula's saved result, so that a reader computes it
   // from the cells as they are now.
   void drop_results();
+  // The same for the formula of one cell.
+  void forget_result(CellRef cell);
 
   // Workbook side.
   void load();
