@@ -815,7 +815,10 @@ TEST_F(XlsRunTest, RangesIntoTheRemovedTemplateShrinkAsTheApplicationDoes) {
                {"=#REF!", "e #REF!"},           // C4
                {"=SUM(明細!A3:K12)", "n 750"},   // past the printed columns: stays
                {"=SUM(明細!C:C)", "n 2100"},
-               {"=SUM(明細!C7:C1)", "n 280"}};  // C12:C3, corners upside down
+               {"=SUM(明細!C7:C1)", "n 280"},   // C12:C3, corners upside down
+               // Both corners naming the sheet: one range all the same.
+               {"=SUM(明細!C1:明細!C95)", "n 2100"},
+               {"=SUM('明細'!C1:'明細'!C7)", "n 280"}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string cell = "集計!A" + std::to_string(i + 1);
     EXPECT_TRUE(has(d, cell + " f " + cases[i].formula)) << cell;

@@ -216,7 +216,8 @@ def make_shrink(out):
     ws["A1"] = "明細書"
     total = wb.create_sheet("集計")
     for r, f in enumerate(("=SUM(明細!C1:C100)", "=SUM(明細!C3:C12)", "=SUM(明細!C2:C4)", "=SUM(明細!C8:C10)",
-                           "=明細!C7", "=明細!C4", "=SUM(明細!A3:K12)", "=SUM(明細!C:C)", "=SUM(明細!C12:C3)"), 1):
+                           "=明細!C7", "=明細!C4", "=SUM(明細!A3:K12)", "=SUM(明細!C:C)", "=SUM(明細!C12:C3)",
+                           "=SUM(明細!C1:明細!C100)", "=SUM('明細'!C3:'明細'!C12)"), 1):
         total["A%d" % r] = f
     wb.active = 0
     wb.save(out)
