@@ -60,24 +60,6 @@ void rewrite_formulas(xmlNode* node, Rewrite rewrite) {
   }
 }
 
-// `a` without the cells of `b`: at most four ranges.
-std::vector<RangeRef> subtract(const RangeRef& a, const RangeRef& b) {
-  if (!a.overlaps(b)) return {a};
-  std::vector<RangeRef> out;
-  if (a.first.row < b.first.row) out.push_back({a.first, {b.first.row - 1, a.last.column}});
-  if (a.last.row > b.last.row) out.push_back({{b.last.row + 1, a.first.column}, a.last});
-  const int top = std::max(a.first.row, b.first.row), bottom = std::min(a.last.row, b.last.row);
-  if (a.first.column < b.first.column) out.push_back({{top, a.first.column}, {bottom, b.first.column - 1}});
-  if (a.last.column > b.last.column) out.push_back({{top, b.last.column + 1}, {bottom, a.last.column}});
-  return out;
-}
-
-std::optional<RangeRef> intersection(const RangeRef& a, const RangeRef& b) {
-  if (!a.overlaps(b)) return std::nullopt;
-  return RangeRef{{std::max(a.first.row, b.first.row), std::max(a.first.column, b.first.column)},
-                  {std::min(a.last.row, b.last.row), std::min(a.last.column, b.last.column)}};
-}
-
 }  // namespace
 
 void Worksheet::load_anchored() {

@@ -75,19 +75,26 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
       set_moved_formula(cell, refs ? rewrite_refs(cell.formula.str(), refs) : shift_relative(cell.formula.str(), dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
-  // Merged areas inside the source are pasted too; the target's go.
-  std::vector<RangeRef> added;
+  // Merged areas of the source are pasted too, one across its edge as far
+  // as it lies inside; the target's go, and one across the target's edge
+  // keeps what lies outside. A layout's area across its template's bottom
+  // edge so stays merged, clipped, on every page.
+  const auto merged = [](const RangeRef& r) { return r.rows() > 1 || r.columns() > 1; };
+  std::vector<RangeRef> added, clipped;
   auto [from, to] = merges_near(src.first.row, src.last.row);
-  for (size_t i = from; i < to; ++i) {
-    const RangeRef& m = m_merges[i];
-    if (m.first.row >= src.first.row && m.last.row <= src.last.row && m.first.column >= src.first.column &&
-        m.last.column <= src.last.column)
-      added.push_back({{m.first.row + dr, m.first.column + dc}, {m.last.row + dr, m.last.column + dc}});
-  }
+  for (size_t i = from; i < to; ++i)
+    if (auto in = intersection(m_merges[i], src); in && merged(*in))
+      added.push_back({{in->first.row + dr, in->first.column + dc}, {in->last.row + dr, in->last.column + dc}});
   auto [t_from, t_to] = merges_near(target.first.row, target.last.row);
   auto gone = std::remove_if(m_merges.begin() + static_cast<long>(t_from), m_merges.begin() + static_cast<long>(t_to),
-                             [&](const RangeRef& m) { return m.overlaps(target); });
+                             [&](const RangeRef& m) {
+                               if (!m.overlaps(target)) return false;
+                               auto rest = subtract(m, target);
+                               if (rest.size() == 1 && merged(rest[0])) clipped.push_back(rest[0]);
+                               return true;
+                             });
   m_merges.erase(gone, m_merges.begin() + static_cast<long>(t_to));
+  for (const auto& m : clipped) add_merge(m);
   for (const auto& m : added) add_merge(m);
   copy_anchored(src, dest, refs);
 }

@@ -69,5 +69,29 @@ TEST_F(XlsAnchoredTest, DetailBlocksCarryTheirRulesAndChecks) {
   EXPECT_EQ(anchored_lines(file(".xlsx")), want);
 }
 
+// A merged area across the template's bottom edge (rows 9 to 11 of a
+// 10-row template) is kept on every page, clipped to the page's rows.
+TEST_F(XlsAnchoredTest, AMergeAcrossTheTemplatesBottomEdgeIsKeptClipped) {
+  struct Case {
+    uint8_t mode;
+    std::vector<std::string> lines;
+    std::vector<std::string> merges;
+  };
+  const std::vector<Case> cases = {
+      {1, {"DAT,3,1,x\t", "DAT,13,1,y\t"}, {"A1:B1", "B9:C10", "A11:B11", "B19:C20"}},
+      {0, {"DAT,3,1,x\t"}, {"A1:B1", "B9:C10"}},
+  };
+  for (const auto& c : cases) {
+    layout(10, 4, "", "noformula edgemerge");
+    job_file(c.lines);
+    XlsJob j = job(c.mode, 10, 4);
+    run(j);
+    ASSERT_TRUE(texts().empty()) << texts()[0];
+    auto d = dump();
+    for (const auto& m : c.merges) EXPECT_TRUE(has(d, "明細 merge " + m)) << int(c.mode) << " " << m;
+    EXPECT_EQ(count_prefix(d, "明細 merge "), c.merges.size()) << int(c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace exporttest
