@@ -1,6 +1,7 @@
 // Worksheet: reading and writing the sheet part, geometry and values.
 #include "platform/sheet/worksheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -452,7 +453,25 @@ Cell& Worksheet::touch(int row, int column) {
   return c;
 }
 
+void Worksheet::check_not_in_array(CellRef at) const {
+  if (!m_arrays_known) {
+    m_arrays.clear();
+    for (const auto& [r, row] : m_rows)
+      for (const auto& [col, c] : row.cells)
+        if (c.has_formula && c.array_rows * c.array_columns > 1) {
+          m_arrays.push_back({{r, col}, {r + c.array_rows - 1, col + c.array_columns - 1}});
+          m_tallest_array = std::max(m_tallest_array, c.array_rows);
+        }
+    m_arrays_known = true;  // already by first row: the rows are in order
+  }
+  auto by_row = [](const RangeRef& a, int row) { return a.first.row < row; };
+  for (auto it = std::lower_bound(m_arrays.begin(), m_arrays.end(), at.row - m_tallest_array + 1, by_row);
+       it != m_arrays.end() && it->first.row <= at.row; ++it)
+    if (it->contains(at.row, at.column)) throw SheetError("配列の一部を変更することはできません。");
+}
+
 void Worksheet::set_value(CellRef at, const std::string& text) {
+  check_not_in_array(at);
   Cell& c = touch(at.row, at.column);
   c.has_formula = false;
   c.formula.clear();
@@ -482,6 +501,7 @@ void Worksheet::set_formula(CellRef at, const std::string& text) {
   if (text.empty() || text[0] != '=') return set_value(at, text);
   std::string formula = codepage::to_utf8(std::string_view(text).substr(1));
   if (!well_formed_formula(formula)) throw SheetError("数式[" + text + "]が正しくありません。");
+  check_not_in_array(at);
   Cell& c = touch(at.row, at.column);
   c.type.clear();
   c.value.clear();

@@ -116,6 +116,14 @@ class Worksheet {
  private:
   friend class Workbook;
   Cell& touch(int row, int column);
+  // Refuses a change to part of an array formula of more than one cell,
+  // as the application does.
+  void check_not_in_array(CellRef cell) const;
+  // The array formulas' areas of more than one cell, by first row; found
+  // again after cells move.
+  mutable std::vector<RangeRef> m_arrays;
+  mutable int m_tallest_array = 1;
+  mutable bool m_arrays_known = false;
   unsigned inherited_style(int row, int column) const;
   template <class Change>
   void restyle(const RangeRef& range, Change change);

@@ -57,6 +57,7 @@ void Worksheet::rewrite_all_refs(const RowShift& shift) {
 }
 
 void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
+  m_arrays_known = false;
   const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
   RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
   if (target.last.row > kMaxRow || target.last.column > kMaxColumn) throw SheetError("貼り付け先が範囲外です。");
@@ -120,6 +121,7 @@ void Worksheet::add_merge(const RangeRef& area) {
 }
 
 void Worksheet::insert_shift_down(const RangeRef& range) {
+  m_arrays_known = false;
   const int n = range.rows();
   check_merges_in_columns(m_merges, range, range.first.row);
   // Cells at and below the range, within its columns, move n rows down;
@@ -147,6 +149,7 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
 }
 
 void Worksheet::delete_shift_up(const RangeRef& range) {
+  m_arrays_known = false;
   const int n = range.rows();
   check_merges_in_columns(m_merges, range, range.first.row);
   for (auto it = m_rows.lower_bound(range.first.row); it != m_rows.end(); ++it) {

@@ -452,6 +452,32 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
   }
 }
 
+// A value or formula into part of an array formula of several cells, on
+// any page, is refused with its line as the application refuses it; cells
+// beside it take theirs.
+TEST_F(XlsRunTest, PartOfAnArrayFormulaIsRefused) {
+  layout(5, 6, "", "noformula array");
+  for (const std::string& line : {"DAT,4,5,9\t", "DAT,3,5,9\t", "DAT,9,5,9\t", "CFM,4,5,=1\t"}) {
+    job_file({"DAT,5,5,1\t", "DAT,8,4,1\t", line});
+    XlsJob j = job(1, 5, 6);
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1) << line;
+    EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".txt]の処理中にエラーが発生しました。\n3行目: 配列の一部を変更することはできません。") << line;
+    EXPECT_FALSE(exists(".xlsx"));
+  }
+  job_file({"DAT,5,5,1\t", "DAT,8,4,1\t", "DAT,10,5,2\t"});
+  XlsJob j = job(1, 5, 6);
+  size_t before = texts().size();
+  run(j);
+  ASSERT_EQ(texts().size(), before);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!E3 array E3:E4 =B3:B4*2"));
+  EXPECT_TRUE(has(d, "明細!E8 array E8:E9 =B8:B9*2"));
+  EXPECT_TRUE(has(d, "明細!E5 n 1"));
+  EXPECT_TRUE(has(d, "明細!E10 n 2"));
+}
+
 // A border for whole columns becomes the columns' format, so the cells a
 // value later makes there show it; a range that large otherwise is refused.
 TEST_F(XlsRunTest, WholeColumnFormatsMakeNoCells) {

@@ -4,7 +4,7 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge] [array]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
@@ -32,7 +32,8 @@ from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
-                second=False, noformula=False, badtype=False, anchored=False, edgemerge=False):
+                second=False, noformula=False, badtype=False, anchored=False, edgemerge=False,
+                array=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -82,6 +83,10 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         dv.add("C2:C%d" % last)
         ws.add_data_validation(dv)
         ws["D2"].hyperlink = "https://example.com/parts"
+    if array:
+        # An array formula over two cells, E3:E4.
+        ws["E3"] = "=B3:B4*2"
+        ws.formula_attributes["E3"] = {"t": "array", "ref": "E3:E4"}
     if edgemerge:
         # A merged area across the template's bottom edge, in its columns.
         ws.merge_cells("B%d:C%d" % (page_rows - 1, page_rows + 1))
@@ -546,7 +551,8 @@ def main(argv):
         opts = argv[5:]
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
                     "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts,
-                    "anchored" in opts, "edgemerge" in opts)
+                    "anchored" in opts, "edgemerge" in opts,
+                    "array" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
