@@ -501,6 +501,7 @@ void Worksheet::set_formula(CellRef at, const std::string& text) {
   if (text.empty() || text[0] != '=') return set_value(at, text);
   std::string formula = codepage::to_utf8(std::string_view(text).substr(1));
   if (!well_formed_formula(formula)) throw SheetError("数式[" + text + "]が正しくありません。");
+  if (refers_to_other_workbook(formula)) throw SheetError("数式[" + text + "]は他のブックを参照するため使えません。");
   check_not_in_array(at);
   Cell& c = touch(at.row, at.column);
   c.type.clear();

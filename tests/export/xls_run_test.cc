@@ -434,6 +434,12 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
       {{"DAT,1,1,x\t", "CFM,2,1,=SUM(A1\t"}, true, "2行目: 数式[=SUM(A1]が正しくありません。"},
       {{"CFM,2,1,=\"a\t"}, true, "1行目: 数式[=\"a]が正しくありません。"},
       {{"CFM,2,1,=1+\t"}, true, "1行目: 数式[=1+]が正しくありません。"},
+      // Another workbook's cells: the file links them through a part of
+      // its own, never in the formula's text.
+      {{"CFM,2,1,=[Book2.xlsx]Sheet1!A1\t"}, true, "1行目: 数式[=[Book2.xlsx]Sheet1!A1]は他のブックを参照するため使えません。"},
+      {{"CFM,2,1,=SUM('C:\\帳票\\[単価.xlsx]表'!B2:B9)\t"}, true,
+       "1行目: 数式[=SUM('C:\\帳票\\[単価.xlsx]表'!B2:B9)]は他のブックを参照するため使えません。"},
+      {{"CFM,2,1,=[1]Sheet1!$A$1*2\t"}, true, "1行目: 数式[=[1]Sheet1!$A$1*2]は他のブックを参照するため使えません。"},
       {{"CNA,1,1,Print_Area\t"}, true, "1行目: 名前[Print_Area]は使えません。"},
       {{"CNR,1,1,2,2,_xlnm.Criteria\t"}, true, "1行目: 名前[_xlnm.Criteria]は使えません。"},
       {{"CNA,1,1,TRUE\t"}, true, "1行目: 名前[TRUE]は使えません。"},
