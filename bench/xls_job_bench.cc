@@ -13,6 +13,9 @@
 //   rows x 20 columns and 1,000,000 rows x 2, each in a process of its own
 //   (goal: 200,000 x 20 within 1 GB, growing no faster than the cells),
 //   beside openpyxl's peak and time for the 200,000 rows.
+// - What printing a result of 20,000 and 200,000 rows x 20 holds while the
+//   office program converts it (read by a stand-in program that then
+//   writes a 64 MB PDF) and its peak, each in a process of its own.
 // - The peak memory of jobs repeating one style record 200,000 and
 //   1,000,000 times on one range, beside the same job without them (goal:
 //   flat).
@@ -254,6 +257,73 @@ void RepeatedStyleMemory(benchmark::State& state) {
 }
 BENCHMARK(RepeatedStyleMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// Printing a large result: what the printing process holds during the
+// conversion, and its peak.
+struct PrintMemoryFigures {
+  int rows = 0;
+  long during_kb = -1, peak_kb = -1;
+  double ms = 0;
+};
+std::vector<PrintMemoryFigures> g_print_memory;
+
+// Runs `work` in a child process; its peak resident kB, -1 on failure.
+template <class Work>
+long child_peak_kb(Work work) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    return usage.ru_maxrss;
+  return -1;
+}
+
+void PrintMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    g_print_memory.clear();
+    for (int rows : {20000, kBigRows}) {
+      JobPlace place;
+      tool("layout '" + (place.folder() / "OUT.lay").string() + "' 10 " + std::to_string(kColumns) + " noformula");
+      write_job(place.folder() / "OUT.txt", rows, kColumns);
+      if (child_peak_kb([&] {
+            XlsJob j = place.job(1, kColumns);
+            Tabulo32XlsCreate(0, "bench", &j);
+            return place.quiet();
+          }) < 0)
+        state.SkipWithError("the job failed");
+      const stdfs::path bin = place.root() / "bin", record = place.root() / "held";
+      stdfs::create_directories(bin);
+      std::ofstream(bin / "soffice") << "#!/bin/sh\ngrep VmRSS /proc/$PPID/status > '" << record.string()
+                                     << "'\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                                        "pdf=\"$out/$(basename \"$1\" .xlsx).pdf\"\nprintf '%%PDF-1.4\\n' > \"$pdf\"\n"
+                                        "head -c 67108864 /dev/zero >> \"$pdf\"\n";
+      stdfs::permissions(bin / "soffice", stdfs::perms::owner_all);
+      const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+      setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+      PrintMemoryFigures f;
+      f.rows = rows;
+      const double start = now_ms();
+      f.peak_kb = child_peak_kb([&] {
+        XlsJob j = place.job(1, kColumns);
+        j.UseLayout = 0;
+        j.PrintAfter = 1;
+        j.SheetNo = 1;
+        Tabulo32XlsCreate(0, "bench", &j);
+        return place.quiet();
+      });
+      f.ms = now_ms() - start;
+      setenv("PATH", path.c_str(), 1);
+      std::ifstream held(record);
+      std::string word;
+      held >> word >> f.during_kb;
+      if (f.peak_kb < 0 || f.during_kb <= 0) state.SkipWithError("the print failed");
+      g_print_memory.push_back(f);
+    }
+    state.SetIterationTime(g_print_memory.back().ms / 1e3);
+  }
+}
+BENCHMARK(PrintMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // A 2,000-row result, made once by a job.
 void make_print_result(JobPlace& place) {
   std::string layout = (place.folder() / "OUT.lay").string();
@@ -390,6 +460,13 @@ int main(int argc, char** argv) {
       std::printf("%-44s %9.1f %9.1f %9.2f\n", (std::to_string(lines) + " CBS lines").c_str(), f.ms, f.peak_kb / 1024.0,
                   base > 0 ? f.peak_kb / base : 0.0);
     std::printf("(goal: flat, ratio near 1)\n");
+  }
+  if (!g_print_memory.empty()) {
+    std::printf("\n%-44s %9s %9s %9s\n", "printing a result (stand-in office program)", "ms", "held MB", "peak MB");
+    for (const auto& f : g_print_memory)
+      std::printf("%-44s %9.1f %9.1f %9.1f\n", (std::to_string(f.rows) + " rows x 20, 64 MB PDF").c_str(), f.ms,
+                  f.during_kb / 1024.0, f.peak_kb / 1024.0);
+    std::printf("(held: while the office program converts; the book is let go before)\n");
   }
   if (g_print.ours > 0 && g_print.alone > 0) {
     std::printf("\n%-44s %9s %9s %6s\n", "printing a 2,000-row result (medians of 5)", "ms", "soffice", "ratio");

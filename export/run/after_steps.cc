@@ -86,7 +86,8 @@ bool XlsRun::start_by_command() {
   }
 }
 
-std::optional<std::string> XlsRun::render_pages(sheet::Workbook& book, const std::string& folder) {
+std::optional<std::string> XlsRun::render_pages(std::unique_ptr<sheet::Workbook> owned, const std::string& folder) {
+  sheet::Workbook& book = *owned;
   // Only the active sheet is printed, as the Print dialog does by default.
   std::string stem = stdfs::path(platform::fs::to_native(m_names.base).value_or("Tabulo32")).filename().string();
   std::string copy = (stdfs::path(folder) / (stem.empty() ? "Tabulo32" : stem)).string() + ".xlsx";
@@ -97,6 +98,7 @@ std::optional<std::string> XlsRun::render_pages(sheet::Workbook& book, const std
     book.save_as(copy);
     auto uncomputable = uncomputable_formulas(book);
     std::erase_if(uncomputable, [&](const UncomputableFormula& u) { return u.sheet != book.active_index(); });
+    owned.reset();
     if (!uncomputable.empty()) show(msg::fill(msg::kUncomputablePrinted, {uncomputable_list(uncomputable)}));
   } catch (const sheet::SheetError& e) {
     show(msg::fill(msg::kSheetFault, {m_names.result, e.what()}));
@@ -127,7 +129,7 @@ bool XlsRun::preview() {
   // running and end at once): another process may still show its own.
   std::string folder = own_preview_folder();
   if (folder.empty()) return show(msg::kRenderFailed), false;
-  auto pdf = render_pages(*book, folder);
+  auto pdf = render_pages(std::move(book), folder);
   if (!pdf) return false;
   int error = 0;
   auto process = platform::proc::Process::start({*viewer, *pdf}, &error);
@@ -159,7 +161,7 @@ void XlsRun::print() {
   }
   TempFolder folder("tabulo32-");
   if (folder.path().empty()) return show(msg::kPrintFailed);
-  auto pdf = render_pages(*book, folder.path());
+  auto pdf = render_pages(std::move(book), folder.path());
   if (!pdf) return;
   if (!print_pdf(*pdf, m_names.result)) show(msg::kPrintFailed);
 }
