@@ -29,10 +29,7 @@ SharedStrings::SharedStrings(ZipPackage& package, std::string part) : m_package(
       if (is_element(c, "t")) text += text_of(c);
       if (is_element(c, "r")) text += text_of(first_child(c, "t"));
     }
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, doc.get(), si, 0, 0);
-    m_items.emplace_back(reinterpret_cast<const char*>(xmlBufferContent(buf)));
-    xmlBufferFree(buf);
+    m_items.push_back(dump_node(doc.get(), si));
     m_texts.push_back(std::move(text));
     m_index.emplace(m_texts.back(), m_texts.size() - 1);
   }

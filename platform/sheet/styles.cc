@@ -47,14 +47,6 @@ const char* side_name(BorderSide side) {
   }
 }
 
-std::string dumped(xmlDoc* doc, xmlNode* node) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  xmlNodeDump(buf, doc, node, 0, 0);
-  std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
-  xmlBufferFree(buf);
-  return s;
-}
-
 unsigned to_index(const std::string& s) {
   return s.empty() ? 0 : static_cast<unsigned>(std::strtoul(s.c_str(), nullptr, 10));
 }
@@ -70,12 +62,12 @@ Styles::Styles(ZipPackage& package, std::string part) : m_package(package), m_pa
     set_attr(add_element(xfs, "xf"), "numFmtId", "0");
   }
   m_xfs = children(xfs, "xf");
-  for (unsigned i = 0; i < m_xfs.size(); ++i) m_by_content.emplace(dumped(m_doc.get(), m_xfs[i]), i);
+  for (unsigned i = 0; i < m_xfs.size(); ++i) m_by_content.emplace(dump_node(m_doc.get(), m_xfs[i]), i);
   // The workbook's own fonts, fills and borders are reused as new ones are.
   for (const char* list : {"fonts", "fills", "borders"}) {
     std::string_view item = std::string_view(list).substr(0, std::string_view(list).size() - 1);
     unsigned n = 0;
-    for (xmlNode* c : children(first_child(root, list), item)) m_components.emplace(list + dumped(m_doc.get(), c), n++);
+    for (xmlNode* c : children(first_child(root, list), item)) m_components.emplace(list + dump_node(m_doc.get(), c), n++);
   }
   for (xmlNode* f : children(first_child(root, "numFmts"), "numFmt")) {
     unsigned id = to_index(attr(f, "numFmtId"));
@@ -96,7 +88,7 @@ xmlNode* Styles::component(const char* list, const char* id_attr, unsigned xf) c
 
 unsigned Styles::add_component(const char* list, xmlNode* node) {
   // Equal components share one entry.
-  std::string key = list + dumped(m_doc.get(), node);
+  std::string key = list + dump_node(m_doc.get(), node);
   if (auto it = m_components.find(key); it != m_components.end()) {
     xmlFreeNode(node);
     return it->second;
@@ -123,7 +115,7 @@ unsigned Styles::derive(unsigned xf, const std::string& key, Change change) {
   if (auto it = m_derived.find(full); it != m_derived.end()) return it->second;
   xmlNode* copy = xmlCopyNode(m_xfs[xf], 1);
   change(copy);
-  std::string content = dumped(m_doc.get(), copy);
+  std::string content = dump_node(m_doc.get(), copy);
   if (auto it = m_by_content.find(content); it != m_by_content.end()) {
     xmlFreeNode(copy);
     return m_derived[full] = it->second;

@@ -56,14 +56,6 @@ std::string other_attrs(xmlNode* node, std::initializer_list<std::string_view> s
   return out;
 }
 
-std::string dump_node(xmlDoc* doc, xmlNode* node) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  xmlNodeDump(buf, doc, node, 0, 0);
-  std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
-  xmlBufferFree(buf);
-  return s;
-}
-
 // Where the rows of a sheet part lie: the text between the sheetData
 // element's start and end tags, and the namespace prefix it is written
 // with ("" or "x:").

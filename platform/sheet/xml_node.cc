@@ -46,6 +46,14 @@ std::string dump_xml(xmlDoc* doc) {
   return out;
 }
 
+std::string dump_node(xmlDoc* doc, xmlNode* node) {
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlNodeDump(buf, doc, node, 0, 0);
+  std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
+  xmlBufferFree(buf);
+  return s;
+}
+
 bool is_element(xmlNode* node, std::string_view local) { return local_is(node, local); }
 
 xmlNode* first_child(xmlNode* parent, std::string_view local) {

@@ -20,6 +20,8 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 XmlDocPtr parse_xml(const std::string& bytes, std::string_view part_name);
 // The document with its declaration, UTF-8, standalone.
 std::string dump_xml(xmlDoc* doc);
+// One element and all below it as text.
+std::string dump_node(xmlDoc* doc, xmlNode* node);
 
 xmlNode* first_child(xmlNode* parent, std::string_view local);
 std::vector<xmlNode*> children(xmlNode* parent, std::string_view local);
