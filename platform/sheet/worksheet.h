@@ -135,15 +135,22 @@ class Worksheet {
   size_t rows_size_estimate(size_t ns_size) const;
   std::string serialize_merges() const;
   // Conditional formats, data validations and hyperlinks, each with the
-  // ranges it applies to; the elements stay in the sheet's tree.
+  // ranges it applies to, by the first row they cover, so that those near
+  // some rows are found without a pass over all (page copies add
+  // thousands); the elements stay in the sheet's tree.
   struct Anchored {
     std::vector<RangeRef> ranges;
     xmlNode* node;
+    RangeRef bound;  // of all its ranges
   };
-  std::vector<Anchored> m_anchored;
+  using AnchoredList = std::multimap<int, Anchored>;
+  AnchoredList m_anchored;
+  int m_anchored_tallest = 1;  // rows of the tallest bound held
+  void add_anchored(std::vector<RangeRef> ranges, xmlNode* node);
+  std::vector<AnchoredList::iterator> anchored_near(const RangeRef& area);
   void load_anchored();
   void save_anchored();
-  void drop_anchored(size_t index);
+  void drop_anchored_node(xmlNode* node);
   // Pasted with the cells of `src` at `dest` (the formulas moved as the
   // cells' are, or mapped by `refs`); what applied to the target goes.
   void copy_anchored(const RangeRef& src, CellRef dest, const RefRewriter& refs);

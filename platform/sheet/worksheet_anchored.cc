@@ -62,12 +62,39 @@ void rewrite_formulas(xmlNode* node, Rewrite rewrite) {
 
 }  // namespace
 
+namespace {
+
+RangeRef bound_of(const std::vector<RangeRef>& ranges) {
+  RangeRef b = ranges.front();
+  for (const auto& r : ranges) {
+    b.first = {std::min(b.first.row, r.first.row), std::min(b.first.column, r.first.column)};
+    b.last = {std::max(b.last.row, r.last.row), std::max(b.last.column, r.last.column)};
+  }
+  return b;
+}
+
+}  // namespace
+
+void Worksheet::add_anchored(std::vector<RangeRef> ranges, xmlNode* node) {
+  const RangeRef bound = bound_of(ranges);
+  m_anchored_tallest = std::max(m_anchored_tallest, bound.rows());
+  m_anchored.emplace(bound.first.row, Anchored{std::move(ranges), node, bound});
+}
+
+std::vector<Worksheet::AnchoredList::iterator> Worksheet::anchored_near(const RangeRef& area) {
+  std::vector<AnchoredList::iterator> near;
+  for (auto it = m_anchored.lower_bound(area.first.row - m_anchored_tallest + 1);
+       it != m_anchored.end() && it->first <= area.last.row; ++it)
+    if (it->second.bound.overlaps(area)) near.push_back(it);
+  return near;
+}
+
 void Worksheet::load_anchored() {
   xmlNode* root = xmlDocGetRootElement(m_doc.get());
   auto take = [&](xmlNode* node, const char* ref_attr) {
     auto ranges = parse_sqref(attr(node, ref_attr));
     if (ranges.empty()) return;  // kept as it was, applying to nothing we move
-    m_anchored.push_back({std::move(ranges), node});
+    add_anchored(std::move(ranges), node);
   };
   for (xmlNode* cf : children(root, "conditionalFormatting")) take(cf, "sqref");
   for (xmlNode* dv : children(first_child(root, "dataValidations"), "dataValidation")) take(dv, "sqref");
@@ -76,7 +103,8 @@ void Worksheet::load_anchored() {
 
 void Worksheet::save_anchored() {
   xmlNode* root = xmlDocGetRootElement(m_doc.get());
-  for (const auto& a : m_anchored) set_attr(a.node, is_element(a.node, "hyperlink") ? "ref" : "sqref", sqref_text(a.ranges));
+  for (const auto& [row, a] : m_anchored)
+    set_attr(a.node, is_element(a.node, "hyperlink") ? "ref" : "sqref", sqref_text(a.ranges));
   if (xmlNode* dvs = first_child(root, "dataValidations")) set_attr(dvs, "count", std::to_string(children(dvs, "dataValidation").size()));
   // Each rule keeps its place among the others; copies share their
   // original's place. Priorities are numbered again from 1 so that no two
@@ -88,24 +116,22 @@ void Worksheet::save_anchored() {
   for (size_t i = 0; i < rules.size(); ++i) set_attr(rules[i].second, "priority", std::to_string(i + 1));
 }
 
-void Worksheet::drop_anchored(size_t index) {
-  xmlNode* node = m_anchored[index].node;
+void Worksheet::drop_anchored_node(xmlNode* node) {
   xmlNode* parent = node->parent;
   remove_node(node);
   // A list left without entries goes too: the format has no empty one.
   if (parent && !is_element(parent, "worksheet") && !first_child(parent, "dataValidation") &&
       !first_child(parent, "hyperlink"))
     remove_node(parent);
-  m_anchored.erase(m_anchored.begin() + static_cast<long>(index));
 }
 
 void Worksheet::copy_anchored(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
+  if (m_anchored.empty()) return;
   const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
   const RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
-  const size_t existing = m_anchored.size();
-  std::vector<Anchored> added;
-  for (size_t i = 0; i < existing; ++i) {
-    const Anchored& a = m_anchored[i];
+  std::vector<std::pair<std::vector<RangeRef>, xmlNode*>> added;
+  for (auto it : anchored_near(src)) {
+    const Anchored& a = it->second;
     std::vector<RangeRef> pasted;
     for (const auto& r : a.ranges)
       if (auto in = intersection(r, src))
@@ -125,31 +151,39 @@ void Worksheet::copy_anchored(const RangeRef& src, CellRef dest, const RefRewrit
     added.push_back({std::move(pasted), copy});
   }
   // What applied to the cells pasted over applies there no more.
-  for (size_t i = existing; i-- > 0;) {
-    Anchored& a = m_anchored[i];
+  std::vector<std::pair<std::vector<RangeRef>, xmlNode*>> kept;
+  for (auto it : anchored_near(target)) {
+    Anchored a = std::move(it->second);
+    m_anchored.erase(it);
     bool touched = false;
     for (const auto& r : a.ranges) touched = touched || r.overlaps(target);
-    if (!touched) continue;
+    if (!touched) {
+      kept.push_back({std::move(a.ranges), a.node});
+      continue;
+    }
     std::vector<RangeRef> left;
     for (const auto& r : a.ranges)
       for (const auto& part : subtract(r, target)) left.push_back(part);
     if (left.empty()) {
-      drop_anchored(i);
+      drop_anchored_node(a.node);
       continue;
     }
     if (left.front().first != a.ranges.front().first) {
       const CellRef was = a.ranges.front().first, now = left.front().first;
       rewrite_formulas(a.node, [&](const std::string& f) { return shift_relative(f, now.row - was.row, now.column - was.column); });
     }
-    a.ranges = std::move(left);
+    kept.push_back({std::move(left), a.node});
   }
-  for (auto& a : added) m_anchored.push_back(std::move(a));
+  for (auto& [ranges, node] : kept) add_anchored(std::move(ranges), node);
+  for (auto& [ranges, node] : added) add_anchored(std::move(ranges), node);
 }
 
 void Worksheet::shift_anchored(const RowShift& shift) {
   const auto within = [&](const RangeRef& r) { return r.first.column >= shift.first_column && r.last.column <= shift.last_column; };
-  for (size_t i = m_anchored.size(); i-- > 0;) {
-    Anchored& a = m_anchored[i];
+  AnchoredList before = std::move(m_anchored);
+  m_anchored.clear();
+  m_anchored_tallest = 1;
+  for (auto& [row, a] : before) {
     std::vector<RangeRef> kept;
     std::optional<CellRef> first_before;  // where the new first cell stood before the shift
     for (const auto& r : a.ranges) {
@@ -162,7 +196,7 @@ void Worksheet::shift_anchored(const RowShift& shift) {
       }
     }
     if (kept.empty()) {
-      drop_anchored(i);
+      drop_anchored_node(a.node);
       continue;
     }
     // When the first cell went, the formulas are seen from the cell that
@@ -170,12 +204,13 @@ void Worksheet::shift_anchored(const RowShift& shift) {
     const CellRef was = a.ranges.front().first, now = *first_before;
     if (now != was)
       rewrite_formulas(a.node, [&](const std::string& f) { return shift_relative(f, now.row - was.row, now.column - was.column); });
-    a.ranges = std::move(kept);
+    add_anchored(std::move(kept), a.node);
   }
 }
 
 void Worksheet::rewrite_anchored_formulas(const RefRewriter& cells, const RangeRewriter& ranges) {
-  for (auto& a : m_anchored) rewrite_formulas(a.node, [&](const std::string& f) { return rewrite_refs(f, cells, ranges); });
+  for (auto& [row, a] : m_anchored)
+    rewrite_formulas(a.node, [&](const std::string& f) { return rewrite_refs(f, cells, ranges); });
 }
 
 }  // namespace platform::sheet
