@@ -4,6 +4,7 @@
 // they show what an office program shows. The result is opened by this
 // system, not by another application, so the workbook macro the print
 // step names is not run.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -99,6 +100,9 @@ std::optional<std::string> XlsRun::render_pages(std::unique_ptr<sheet::Workbook>
     auto uncomputable = uncomputable_formulas(book);
     std::erase_if(uncomputable, [&](const UncomputableFormula& u) { return u.sheet != book.active_index(); });
     owned.reset();
+    // The freed cells go back to the system, not only to this process's
+    // heap, for the conversion's whole length.
+    malloc_trim(0);
     if (!uncomputable.empty()) show(msg::fill(msg::kUncomputablePrinted, {uncomputable_list(uncomputable)}));
   } catch (const sheet::SheetError& e) {
     show(msg::fill(msg::kSheetFault, {m_names.result, e.what()}));
