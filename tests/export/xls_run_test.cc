@@ -463,7 +463,7 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
 // beside it take theirs.
 TEST_F(XlsRunTest, PartOfAnArrayFormulaIsRefused) {
   layout(5, 6, "", "noformula array");
-  for (const std::string& line : {"DAT,4,5,9\t", "DAT,3,5,9\t", "DAT,9,5,9\t", "CFM,4,5,=1\t"}) {
+  for (const std::string line : {"DAT,4,5,9\t", "DAT,3,5,9\t", "DAT,9,5,9\t", "CFM,4,5,=1\t"}) {
     job_file({"DAT,5,5,1\t", "DAT,8,4,1\t", line});
     XlsJob j = job(1, 5, 6);
     size_t before = texts().size();
