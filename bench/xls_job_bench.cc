@@ -13,6 +13,12 @@
 //   rows x 20 columns and 1,000,000 rows x 2, each in a process of its own
 //   (goal: 200,000 x 20 within 1 GB, growing no faster than the cells),
 //   beside openpyxl's peak and time for the 200,000 rows.
+// - What printing a result of 20,000 and 200,000 rows x 20 holds while the
+//   office program converts it (read by a stand-in program that then
+//   writes a 64 MB PDF) and its peak, each in a process of its own.
+// - The peak memory of jobs repeating one style record 200,000 and
+//   1,000,000 times on one range, beside the same job without them (goal:
+//   flat).
 //
 // The machine's load and cores are printed beside the ratios: the office
 // program's start-up dominates the print path and suffers most from a
@@ -185,10 +191,12 @@ double now_ms() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-PeakFigures job_peak(int rows, int columns) {
+// `write` makes the job file.
+template <class Write>
+PeakFigures job_peak(int rows, int columns, Write write) {
   JobPlace place;
   tool("layout '" + (place.folder() / "OUT.lay").string() + "' 10 " + std::to_string(columns) + " noformula");
-  write_job(place.folder() / "OUT.txt", rows, columns);
+  write(place.folder() / "OUT.txt");
   PeakFigures f;
   f.rows = rows;
   f.columns = columns;
@@ -213,7 +221,7 @@ void JobMemory(benchmark::State& state) {
     g_peaks.clear();
     // A dealer's whole parts list: a million rows of two columns.
     for (auto [rows, columns] : {std::pair{20000, kColumns}, {100000, kColumns}, {1000000, 2}, {kBigRows, kColumns}}) {
-      g_peaks.push_back(job_peak(rows, columns));
+      g_peaks.push_back(job_peak(rows, columns, [&](const stdfs::path& f) { write_job(f, rows, columns); }));
       if (g_peaks.back().peak_kb < 0) state.SkipWithError("a job failed");
     }
     std::string out = (stdfs::temp_directory_path() / ("openpyxl-peak-" + std::to_string(::getpid()) + ".xlsx")).string();
@@ -227,6 +235,94 @@ void JobMemory(benchmark::State& state) {
   g_load_after["JobMemory"] = bench::machine_load();
 }
 BENCHMARK(JobMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// One range of 10 x 20 cells given a border, then the same style record
+// repeated: each repetition must reuse the cells' formats.
+std::vector<std::pair<int, PeakFigures>> g_style_peaks;  // repetitions, figures
+
+void RepeatedStyleMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    g_style_peaks.clear();
+    for (int lines : {0, 200000, 1000000}) {
+      auto f = job_peak(10, kColumns, [&](const stdfs::path& file) {
+        std::ofstream out(file, std::ios::binary);
+        out << "DAT,1,1,1\t\r\nCBO,1,1,10,20,9\t\r\n";
+        for (int n = 0; n < lines; ++n) out << (n % 2 ? "CBS,1,1,10,20,1\t\r\n" : "CBS,1,1,10,20,-4115\t\r\n");
+      });
+      if (f.peak_kb < 0) state.SkipWithError("a job failed");
+      g_style_peaks.push_back({lines, f});
+    }
+    state.SetIterationTime(g_style_peaks.back().second.ms / 1e3);
+  }
+}
+BENCHMARK(RepeatedStyleMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Printing a large result: what the printing process holds during the
+// conversion, and its peak.
+struct PrintMemoryFigures {
+  int rows = 0;
+  long during_kb = -1, peak_kb = -1;
+  double ms = 0;
+};
+std::vector<PrintMemoryFigures> g_print_memory;
+
+// Runs `work` in a child process; its peak resident kB, -1 on failure.
+template <class Work>
+long child_peak_kb(Work work) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    return usage.ru_maxrss;
+  return -1;
+}
+
+void PrintMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    g_print_memory.clear();
+    for (int rows : {20000, kBigRows}) {
+      JobPlace place;
+      tool("layout '" + (place.folder() / "OUT.lay").string() + "' 10 " + std::to_string(kColumns) + " noformula");
+      write_job(place.folder() / "OUT.txt", rows, kColumns);
+      if (child_peak_kb([&] {
+            XlsJob j = place.job(1, kColumns);
+            Tabulo32XlsCreate(0, "bench", &j);
+            return place.quiet();
+          }) < 0)
+        state.SkipWithError("the job failed");
+      const stdfs::path bin = place.root() / "bin", record = place.root() / "held";
+      stdfs::create_directories(bin);
+      std::ofstream(bin / "soffice") << "#!/bin/sh\ngrep VmRSS /proc/$PPID/status > '" << record.string()
+                                     << "'\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                                        "pdf=\"$out/$(basename \"$1\" .xlsx).pdf\"\nprintf '%%PDF-1.4\\n' > \"$pdf\"\n"
+                                        "head -c 67108864 /dev/zero >> \"$pdf\"\n";
+      stdfs::permissions(bin / "soffice", stdfs::perms::owner_all);
+      const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+      setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+      PrintMemoryFigures f;
+      f.rows = rows;
+      const double start = now_ms();
+      f.peak_kb = child_peak_kb([&] {
+        XlsJob j = place.job(1, kColumns);
+        j.UseLayout = 0;
+        j.PrintAfter = 1;
+        j.SheetNo = 1;
+        Tabulo32XlsCreate(0, "bench", &j);
+        return place.quiet();
+      });
+      f.ms = now_ms() - start;
+      setenv("PATH", path.c_str(), 1);
+      std::ifstream held(record);
+      std::string word;
+      held >> word >> f.during_kb;
+      if (f.peak_kb < 0 || f.during_kb <= 0) state.SkipWithError("the print failed");
+      g_print_memory.push_back(f);
+    }
+    state.SetIterationTime(g_print_memory.back().ms / 1e3);
+  }
+}
+BENCHMARK(PrintMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A 2,000-row result, made once by a job.
 void make_print_result(JobPlace& place) {
@@ -356,6 +452,21 @@ int main(int argc, char** argv) {
                   "when it forked\n%s\n",
                   kBigRows, big.ms / g_openpyxl_peak.ms, double(big.peak_kb) / g_openpyxl_peak.peak_kb,
                   big.before_kb / 1024.0, g_load_after["JobMemory"].c_str());
+  }
+  if (!g_style_peaks.empty()) {
+    std::printf("\n%-44s %9s %9s %9s\n", "one range, a style record repeated", "ms", "peak MB", "ratio");
+    const double base = g_style_peaks.front().second.peak_kb;
+    for (const auto& [lines, f] : g_style_peaks)
+      std::printf("%-44s %9.1f %9.1f %9.2f\n", (std::to_string(lines) + " CBS lines").c_str(), f.ms, f.peak_kb / 1024.0,
+                  base > 0 ? f.peak_kb / base : 0.0);
+    std::printf("(goal: flat, ratio near 1)\n");
+  }
+  if (!g_print_memory.empty()) {
+    std::printf("\n%-44s %9s %9s %9s\n", "printing a result (stand-in office program)", "ms", "held MB", "peak MB");
+    for (const auto& f : g_print_memory)
+      std::printf("%-44s %9.1f %9.1f %9.1f\n", (std::to_string(f.rows) + " rows x 20, 64 MB PDF").c_str(), f.ms,
+                  f.during_kb / 1024.0, f.peak_kb / 1024.0);
+    std::printf("(held: while the office program converts; the book is let go before)\n");
   }
   if (g_print.ours > 0 && g_print.alone > 0) {
     std::printf("\n%-44s %9s %9s %6s\n", "printing a 2,000-row result (medians of 5)", "ms", "soffice", "ratio");

@@ -82,6 +82,7 @@ std::string refused_text(const JobRecord& rec) {
     std::string utf8 = platform::codepage::to_utf8(std::string_view(rec.text).substr(1));
     if (sjis_chars(rec.text) - 1 > sheet::kMaxFormulaChars) return "数式が8,192文字を超えます。";
     if (!sheet::well_formed_formula(utf8)) return "数式[" + rec.text + "]が正しくありません。";
+    if (sheet::refers_to_other_workbook(utf8)) return "数式[" + rec.text + "]は他のブックを参照するため使えません。";
   }
   if ((rec.tag == Tag::CNA || rec.tag == Tag::CNR) && !sheet::valid_defined_name(platform::codepage::to_utf8(rec.text)))
     return "名前[" + rec.text + "]は使えません。";

@@ -4,6 +4,7 @@
 // they show what an office program shows. The result is opened by this
 // system, not by another application, so the workbook macro the print
 // step names is not run.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "export/job/job_names.h"
 #include "export/run/messages.h"
+#include "export/run/office_limits.h"
 #include "export/run/office_render.h"
 #include "export/run/pdf_printer.h"
 #include "export/run/xls_run.h"
@@ -85,7 +87,8 @@ bool XlsRun::start_by_command() {
   }
 }
 
-std::optional<std::string> XlsRun::render_pages(sheet::Workbook& book, const std::string& folder) {
+std::optional<std::string> XlsRun::render_pages(std::unique_ptr<sheet::Workbook> owned, const std::string& folder) {
+  sheet::Workbook& book = *owned;
   // Only the active sheet is printed, as the Print dialog does by default.
   std::string stem = stdfs::path(platform::fs::to_native(m_names.base).value_or("Tabulo32")).filename().string();
   std::string copy = (stdfs::path(folder) / (stem.empty() ? "Tabulo32" : stem)).string() + ".xlsx";
@@ -94,6 +97,13 @@ std::optional<std::string> XlsRun::render_pages(sheet::Workbook& book, const std
     book.drop_results();
     book.show_only(book.active_sheet());
     book.save_as(copy);
+    auto uncomputable = uncomputable_formulas(book);
+    std::erase_if(uncomputable, [&](const UncomputableFormula& u) { return u.sheet != book.active_index(); });
+    owned.reset();
+    // The freed cells go back to the system, not only to this process's
+    // heap, for the conversion's whole length.
+    malloc_trim(0);
+    if (!uncomputable.empty()) show(msg::fill(msg::kUncomputablePrinted, {uncomputable_list(uncomputable)}));
   } catch (const sheet::SheetError& e) {
     show(msg::fill(msg::kSheetFault, {m_names.result, e.what()}));
     return std::nullopt;
@@ -123,7 +133,7 @@ bool XlsRun::preview() {
   // running and end at once): another process may still show its own.
   std::string folder = own_preview_folder();
   if (folder.empty()) return show(msg::kRenderFailed), false;
-  auto pdf = render_pages(*book, folder);
+  auto pdf = render_pages(std::move(book), folder);
   if (!pdf) return false;
   int error = 0;
   auto process = platform::proc::Process::start({*viewer, *pdf}, &error);
@@ -155,7 +165,7 @@ void XlsRun::print() {
   }
   TempFolder folder("tabulo32-");
   if (folder.path().empty()) return show(msg::kPrintFailed);
-  auto pdf = render_pages(*book, folder.path());
+  auto pdf = render_pages(std::move(book), folder.path());
   if (!pdf) return;
   if (!print_pdf(*pdf, m_names.result)) show(msg::kPrintFailed);
 }

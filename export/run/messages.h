@@ -39,6 +39,11 @@ inline constexpr const char* kControlCodePrinter =
 inline constexpr const char* kRenderTitle = "ページを作成中";
 inline constexpr const char* kResultsMissing =
     "数式の計算結果を保存出来ませんでした。\n(LibreOffice Calc: soffice)\n計算結果は、ブックを開いた時に計算されます。";
+inline constexpr const char* kUncomputableSaved =
+    "次の数式はLibreOffice Calcで計算出来ないため、計算結果を保存していません。\n"
+    "計算結果は、ブックを開いた時に計算されます。\n%s";
+inline constexpr const char* kUncomputablePrinted =
+    "次の数式はLibreOffice Calcで計算出来ないため、正しく表示・印刷されません。\n%s";
 inline constexpr const char* kRenderFailed = "ページを作成出来ません。\n(LibreOffice Calc: soffice)";
 
 // The text with each "%s" replaced by the next argument in turn.

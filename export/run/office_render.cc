@@ -71,27 +71,48 @@ class ProfileLock {
   std::string m_profile;
 };
 
-// The program keeps a workbook's saved formula results unless told to
-// recalculate on load; results must come from the cells as they are.
-void always_recalculate(const std::string& profile) {
-  static const char* kItem =
-      "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-      "oor:op=\"fuse\"><value>0</value></prop></item>\n";
+// Settings of every conversion's profile. The program keeps a workbook's
+// saved formula results unless told to recalculate on load; results must
+// come from the cells as they are. It calculates and prints in its own
+// locale, taken from the caller's environment unless set: era dates
+// ("ggge"), weekday names ("aaa") and the Japanese number forms of the
+// application need the Japanese one, whatever locale the caller runs in.
+struct ProfileSetting {
+  const char* path;
+  const char* name;
+  const char* value;
+};
+constexpr ProfileSetting kProfileSettings[] = {
+    {"/org.openoffice.Office.Calc/Formula/Load", "OOXMLRecalcMode", "0"},
+    {"/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "ja-JP"},
+    {"/org.openoffice.Office.Linguistic/General", "DefaultLocale", "ja-JP"},
+    {"/org.openoffice.Office.Linguistic/General", "DefaultLocale_CJK", "ja-JP"},
+};
+
+void set_profile(const std::string& profile) {
   stdfs::path file = stdfs::path(profile) / "user" / "registrymodifications.xcu";
   std::string text;
   {
     std::ifstream in(file, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
-  if (text.find("OOXMLRecalcMode\" oor:op=\"fuse\"><value>0<") != std::string::npos) return;
-  size_t end = text.rfind("</oor:items>");
-  if (end == std::string::npos) {
+  const std::string before = text;
+  if (text.rfind("</oor:items>") == std::string::npos)
     text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
            "</oor:items>\n";
-    end = text.rfind("</oor:items>");
+  for (const auto& s : kProfileSettings) {
+    const std::string head = std::string("<item oor:path=\"") + s.path + "\"><prop oor:name=\"" + s.name + "\"";
+    const std::string item = head + " oor:op=\"fuse\"><value>" + s.value + "</value></prop></item>\n";
+    if (text.find(item) != std::string::npos) continue;
+    // The program writes one item a line: another value of ours goes.
+    for (size_t at; (at = text.find(head)) != std::string::npos;) {
+      size_t end = text.find('\n', at);
+      text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    text.insert(text.rfind("</oor:items>"), item);
   }
-  text.insert(end, kItem);
+  if (text == before) return;
   std::error_code ec;
   stdfs::create_directories(file.parent_path(), ec);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -127,7 +148,7 @@ std::optional<std::string> office_convert(const std::string& native_book, const 
                                           const std::function<bool()>& cancelled) {
   ProfileLock lock(pump, cancelled);
   if (lock.profile().empty()) return std::nullopt;
-  always_recalculate(lock.profile());
+  set_profile(lock.profile());
   // The program's own temporary files go to a folder of this conversion,
   // removed afterwards however the program ended.
   TempFolder temp("tabulo32-office-");

@@ -1,8 +1,9 @@
 // Printing a PDF on the printing core's default printer.
 #include "export/run/pdf_printer.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "platform/gdi/printer.h"
 #include "platform/print/ports.h"
@@ -32,11 +33,16 @@ bool print_pdf(const std::string& pdf_native_path, const std::string& title) {
   if (!printer || platform::print::control_code_driver(printer->driver)) return false;
   auto port = platform::print::parse_port(printer->port);
   if (!port) return false;
+  // Read once, at its size, into the document handed over: a large
+  // result's PDF is held once, not copied.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(pdf_native_path, ec);
+  if (ec || size == 0) return false;
+  platform::gdi::FinishedDocument doc{title, false, std::string(size, '\0'), {}};
   std::ifstream in(pdf_native_path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in || bytes.str().empty()) return false;
-  return platform::print::deliver(*port, {title, false, bytes.str()});
+  if (!in.read(doc.bytes.data(), static_cast<std::streamsize>(size)) || in.gcount() != static_cast<std::streamsize>(size))
+    return false;
+  return platform::print::deliver(*port, doc);
 }
 
 }  // namespace yorb::tabulo

@@ -13,6 +13,7 @@
 #include "common/util/runtime/message_pump.h"
 #include "export/job/job_file.h"
 #include "export/run/messages.h"
+#include "export/run/office_limits.h"
 #include "export/run/office_render.h"
 #include "platform/codepage/utf8.h"
 #include "platform/settings/settings.h"
@@ -97,6 +98,13 @@ bool XlsRun::compute_results(sheet::Workbook& book, const std::function<bool()>&
       if (auto done = office_convert(copy, "xlsx", folder.path() + "/out", [&] { MessageQueue(m_owner); }, cancelled)) {
         book.take_results(*done);
         taken = true;
+      }
+      // What the program could not calculate keeps no result of its
+      // making: the application calculates it on opening.
+      if (taken) {
+        auto uncomputable = uncomputable_formulas(book);
+        for (const auto& u : uncomputable) book.sheet(u.sheet).forget_result(u.cell);
+        if (!uncomputable.empty()) show(msg::fill(msg::kUncomputableSaved, {uncomputable_list(uncomputable)}));
       }
     } catch (const sheet::SheetError&) {
     } catch (const std::filesystem::filesystem_error&) {

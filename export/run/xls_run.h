@@ -38,8 +38,9 @@ class XlsRun {
   bool preview();
   void print();
   // The active sheet's pages as a PDF in `folder`, laid out by the office
-  // program, with a progress box; nullopt after the message.
-  std::optional<std::string> render_pages(platform::sheet::Workbook& book, const std::string& folder);
+  // program, with a progress box; nullopt after the message. The book is
+  // let go once its copy is saved, before the (long) conversion.
+  std::optional<std::string> render_pages(std::unique_ptr<platform::sheet::Workbook> book, const std::string& folder);
   // The formulas' results, computed by the office program from the
   // workbook's own cells, kept in it for every reader. When the program
   // cannot run, a warning says the results are missing (readers that

@@ -1,6 +1,7 @@
 // A1 addresses and the reference scanner of formulas.
 #include "platform/sheet/cell_ref.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform::sheet {
@@ -44,6 +45,23 @@ std::string ref_text(const FormulaRef& ref, CellRef at) {
 }
 
 }  // namespace
+
+std::optional<RangeRef> intersection(const RangeRef& a, const RangeRef& b) {
+  if (!a.overlaps(b)) return std::nullopt;
+  return RangeRef{{std::max(a.first.row, b.first.row), std::max(a.first.column, b.first.column)},
+                  {std::min(a.last.row, b.last.row), std::min(a.last.column, b.last.column)}};
+}
+
+std::vector<RangeRef> subtract(const RangeRef& a, const RangeRef& b) {
+  if (!a.overlaps(b)) return {a};
+  std::vector<RangeRef> out;
+  if (a.first.row < b.first.row) out.push_back({a.first, {b.first.row - 1, a.last.column}});
+  if (a.last.row > b.last.row) out.push_back({{b.last.row + 1, a.first.column}, a.last});
+  const int top = std::max(a.first.row, b.first.row), bottom = std::min(a.last.row, b.last.row);
+  if (a.first.column < b.first.column) out.push_back({{top, a.first.column}, {bottom, b.first.column - 1}});
+  if (a.last.column > b.last.column) out.push_back({{top, b.last.column + 1}, {bottom, a.last.column}});
+  return out;
+}
 
 std::string column_letters(int column) {
   if (column < 1 || column > kMaxColumn) return {};
@@ -106,6 +124,30 @@ std::string unquoted(std::string_view quoted) {
     if (quoted[i] == '\'' && quoted[i + 1] == '\'') ++i;
   }
   return s;
+}
+
+// Where the cell of a range's end starts when "name!" at `at` names
+// `sheet`; `at` itself when it names none or another.
+size_t same_sheet_prefix(std::string_view f, size_t at, const std::string& sheet) {
+  size_t p = at;
+  std::string name;
+  if (p < f.size() && f[p] == '\'') {
+    for (++p; p < f.size(); ++p) {
+      if (f[p] != '\'') continue;
+      if (p + 1 < f.size() && f[p + 1] == '\'') {
+        ++p;
+        continue;
+      }
+      break;
+    }
+    if (p >= f.size()) return at;
+    ++p;
+    name = unquoted(f.substr(at, p - at));
+  } else {
+    while (p < f.size() && is_name_char(f[p])) ++p;
+    name = f.substr(at, p - at);
+  }
+  return p < f.size() && f[p] == '!' && same_sheet(name, sheet) ? p + 1 : at;
 }
 
 }  // namespace
@@ -194,14 +236,21 @@ std::string rewrite_refs(std::string_view f, const RefRewriter& rewrite, const R
         // The end of a range names the sheet of its start.
         ref.sheet = sheet_named ? sheet : in_range ? range_sheet : std::string();
         if (ranges && !in_range && j < f.size() && f[j] == ':') {
-          size_t k = j + 1;
+          // "Sheet1!A1:Sheet1!B5": the end may name the start's sheet again.
+          const size_t end_at = sheet_named ? same_sheet_prefix(f, j + 1, sheet) : j + 1;
+          size_t k = end_at;
           while (k < f.size() && is_name_char(f[k])) ++k;
           FormulaRef end{};
-          if (!(k < f.size() && (f[k] == '(' || f[k] == '!')) && split_ref(f.substr(j + 1, k - j - 1), end)) {
+          if (!(k < f.size() && (f[k] == '(' || f[k] == '!')) && split_ref(f.substr(end_at, k - end_at), end)) {
             end.sheet = ref.sheet;
             auto moved = ranges(ref, end);
-            if (moved) out += ref_text(ref, moved->first) + ":" + ref_text(end, moved->second);
-            else gone();
+            if (moved) {
+              out += ref_text(ref, moved->first) + ":";
+              out.append(f.substr(j + 1, end_at - j - 1));
+              out += ref_text(end, moved->second);
+            } else {
+              gone();
+            }
             sheet_named = false;
             i = k;
             continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace platform::sheet {
 
@@ -32,6 +33,11 @@ struct RangeRef {
   }
   bool operator==(const RangeRef&) const = default;
 };
+
+// The cells both ranges hold; nullopt when they hold none.
+std::optional<RangeRef> intersection(const RangeRef& a, const RangeRef& b);
+// The cells of `a` that `b` does not hold: at most four ranges.
+std::vector<RangeRef> subtract(const RangeRef& a, const RangeRef& b);
 
 // "A" for 1, "ZZ" for 702, "XFD" for 16384; empty outside 1 .. kMaxColumn.
 std::string column_letters(int column);

@@ -50,6 +50,43 @@ bool well_formed_formula(std::string_view f) {
   return kDangling.find(last) == std::string_view::npos;
 }
 
+bool refers_to_other_workbook(std::string_view f) {
+  auto name_char = [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '.' || c == '\\' || u >= 0x80;
+  };
+  for (size_t i = 0; i < f.size(); ++i) {
+    char c = f[i];
+    if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      bool bracket = false;
+      for (; j < f.size(); ++j) {
+        if (f[j] == c) {
+          if (j + 1 < f.size() && f[j + 1] == c) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+        bracket = bracket || f[j] == '[';
+      }
+      // A quoted sheet name with a workbook in brackets.
+      if (c == '\'' && bracket && j + 1 < f.size() && f[j + 1] == '!') return true;
+      i = j;
+      continue;
+    }
+    // "[book]Sheet!" where a reference starts; "Table1[Column]" is no such.
+    if (c == '[' && (i == 0 || !name_char(f[i - 1]))) {
+      size_t close = f.find(']', i);
+      if (close == std::string_view::npos) return false;
+      size_t k = close + 1;
+      while (k < f.size() && name_char(f[k])) ++k;
+      if (k > close + 1 && k < f.size() && f[k] == '!') return true;
+    }
+  }
+  return false;
+}
+
 bool valid_defined_name(std::string_view name) {
   if (name.empty() || name.size() > 255) return false;
   auto first = static_cast<unsigned char>(name[0]);

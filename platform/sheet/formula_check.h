@@ -15,6 +15,12 @@ inline constexpr size_t kMaxFormulaChars = 8192;
 // braces paired, something to compute and no operator left dangling.
 bool well_formed_formula(std::string_view formula);
 
+// Whether a formula (UTF-8, without its "=") refers to another workbook
+// ("[Book.xlsx]Sheet1!A1", "'C:\\dir\\[Book.xlsx]Sheet1'!A1", "[1]Sheet1!A1"):
+// the file keeps such a reference as a link part of its own, which a job
+// cannot make, never in the formula's text.
+bool refers_to_other_workbook(std::string_view formula);
+
 // A workbook-level name (UTF-8) the application takes: letters, digits,
 // "_", "." and "\", not starting with a digit, no cell address, and none
 // of the names the application keeps for itself.

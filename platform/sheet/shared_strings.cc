@@ -8,41 +8,10 @@ namespace platform::sheet {
 
 namespace {
 
-// What one byte of text becomes in XML: nullptr for itself, "" when it is
-// left out.
-const char* escape_of(char c) {
-  switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\r': return "&#13;";
-    default:
-      // Control characters other than TAB and LF are not allowed in XML.
-      return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? "" : nullptr;
-  }
-}
-
 // The <si> of a string added here.
 constexpr std::string_view kItemStart = "<si><t xml:space=\"preserve\">", kItemEnd = "</t></si>";
 
 }  // namespace
-
-void append_xml_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (const char* e = escape_of(c)) out += e;
-    else out += c;
-  }
-}
-
-size_t xml_escaped_size(std::string_view text) {
-  size_t n = 0;
-  for (char c : text) {
-    const char* e = escape_of(c);
-    n += e ? std::char_traits<char>::length(e) : 1;
-  }
-  return n;
-}
 
 SharedStrings::SharedStrings(ZipPackage& package, std::string part) : m_package(package), m_part(std::move(part)) {
   if (m_part.empty() || !m_package.has(m_part)) return;
@@ -60,10 +29,7 @@ SharedStrings::SharedStrings(ZipPackage& package, std::string part) : m_package(
       if (is_element(c, "t")) text += text_of(c);
       if (is_element(c, "r")) text += text_of(first_child(c, "t"));
     }
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, doc.get(), si, 0, 0);
-    m_items.emplace_back(reinterpret_cast<const char*>(xmlBufferContent(buf)));
-    xmlBufferFree(buf);
+    m_items.push_back(dump_node(doc.get(), si));
     m_texts.push_back(std::move(text));
     m_index.emplace(m_texts.back(), m_texts.size() - 1);
   }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sheet/xml_text.h"
 #include "platform/sheet/zip_package.h"
 
 namespace platform::sheet {
@@ -36,10 +37,5 @@ class SharedStrings {
   std::string m_namespace;  // extra declaration for a prefixed original
   size_t m_added = 0;
 };
-
-// Escapes text for element content or a double-quoted attribute.
-void append_xml_escaped(std::string& out, std::string_view text);
-// The bytes append_xml_escaped writes for `text`.
-size_t xml_escaped_size(std::string_view text);
 
 }  // namespace platform::sheet

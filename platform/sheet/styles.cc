@@ -1,11 +1,13 @@
 // Cell formats on the styles part.
 #include "platform/sheet/styles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/sheet/palette.h"
 #include "platform/sheet/sheet_error.h"
+#include "platform/sheet/xml_text.h"
 
 namespace platform::sheet {
 namespace {
@@ -60,6 +62,18 @@ Styles::Styles(ZipPackage& package, std::string part) : m_package(package), m_pa
     set_attr(add_element(xfs, "xf"), "numFmtId", "0");
   }
   m_xfs = children(xfs, "xf");
+  for (unsigned i = 0; i < m_xfs.size(); ++i) m_by_content.emplace(dump_node(m_doc.get(), m_xfs[i]), i);
+  // The workbook's own fonts, fills and borders are reused as new ones are.
+  for (const char* list : {"fonts", "fills", "borders"}) {
+    std::string_view item = std::string_view(list).substr(0, std::string_view(list).size() - 1);
+    unsigned n = 0;
+    for (xmlNode* c : children(first_child(root, list), item)) m_components.emplace(list + dump_node(m_doc.get(), c), n++);
+  }
+  for (xmlNode* f : children(first_child(root, "numFmts"), "numFmt")) {
+    unsigned id = to_index(attr(f, "numFmtId"));
+    m_number_formats.emplace(attr(f, "formatCode"), id);
+    m_next_number_format = std::max(m_next_number_format, id + 1);
+  }
   for (xmlNode* rgb : children(first_child(first_child(root, "colors"), "indexedColors"), "rgbColor"))
     m_palette.push_back(attr(rgb, "rgb"));
 }
@@ -74,13 +88,7 @@ xmlNode* Styles::component(const char* list, const char* id_attr, unsigned xf) c
 
 unsigned Styles::add_component(const char* list, xmlNode* node) {
   // Equal components share one entry.
-  std::string key = list;
-  {
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, m_doc.get(), node, 0, 0);
-    key.append(reinterpret_cast<const char*>(xmlBufferContent(buf)));
-    xmlBufferFree(buf);
-  }
+  std::string key = list + dump_node(m_doc.get(), node);
   if (auto it = m_components.find(key); it != m_components.end()) {
     xmlFreeNode(node);
     return it->second;
@@ -107,9 +115,19 @@ unsigned Styles::derive(unsigned xf, const std::string& key, Change change) {
   if (auto it = m_derived.find(full); it != m_derived.end()) return it->second;
   xmlNode* copy = xmlCopyNode(m_xfs[xf], 1);
   change(copy);
+  std::string content = dump_node(m_doc.get(), copy);
+  if (auto it = m_by_content.find(content); it != m_by_content.end()) {
+    xmlFreeNode(copy);
+    return m_derived[full] = it->second;
+  }
+  if (m_xfs.size() >= kMaxCellFormats) {
+    xmlFreeNode(copy);
+    throw SheetError("異なるセルの書式が多すぎます。");
+  }
   xmlAddChild(m_xfs[0]->parent, copy);
   unsigned index = static_cast<unsigned>(m_xfs.size());
   m_xfs.push_back(copy);
+  m_by_content.emplace(std::move(content), index);
   m_derived[full] = index;
   return index;
 }
@@ -210,7 +228,9 @@ unsigned Styles::with_horizontal(unsigned xf, const std::string& horizontal) {
   });
 }
 
-unsigned Styles::with_number_format(unsigned xf, const std::string& code) {
+unsigned Styles::with_number_format(unsigned xf, const std::string& given) {
+  // Compared as it will be written.
+  const std::string code = xml_carriable(given);
   return derive(xf, "numfmt:" + code, [&](xmlNode* copy) {
     unsigned id = 0;
     bool found = false;
@@ -219,23 +239,19 @@ unsigned Styles::with_number_format(unsigned xf, const std::string& code) {
         id = b.id;
         found = true;
       }
-    xmlNode* root = xmlDocGetRootElement(m_doc.get());
-    xmlNode* list = first_child(root, "numFmts");
-    unsigned next = 164;
-    for (xmlNode* f : children(list, "numFmt")) {
-      unsigned fid = to_index(attr(f, "numFmtId"));
-      if (!found && attr(f, "formatCode") == code) {
-        id = fid;
-        found = true;
-      }
-      if (fid >= next) next = fid + 1;
-    }
     if (!found) {
-      if (!list) list = add_element(root, "numFmts", {"fonts", "fills", "borders", "cellStyleXfs", "cellXfs"});
-      xmlNode* f = add_element(list, "numFmt");
-      set_attr(f, "numFmtId", std::to_string(next));
-      set_attr(f, "formatCode", code);
-      id = next;
+      if (auto it = m_number_formats.find(code); it != m_number_formats.end()) {
+        id = it->second;
+      } else {
+        xmlNode* root = xmlDocGetRootElement(m_doc.get());
+        xmlNode* list = first_child(root, "numFmts");
+        if (!list) list = add_element(root, "numFmts", {"fonts", "fills", "borders", "cellStyleXfs", "cellXfs"});
+        xmlNode* f = add_element(list, "numFmt");
+        id = m_next_number_format++;
+        set_attr(f, "numFmtId", std::to_string(id));
+        set_attr(f, "formatCode", code);
+        m_number_formats.emplace(code, id);
+      }
     }
     set_attr(copy, "numFmtId", std::to_string(id));
     set_attr(copy, "applyNumberFormat", "1");

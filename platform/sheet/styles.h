@@ -1,17 +1,22 @@
 // The workbook's cell formats (styles part). A cell names one format by
 // index; changing one property of a cell makes a format like its old one
-// with that property changed. The same change of the same format always
-// answers the same new index, so a million cells do not make a million
-// formats.
+// with that property changed. Formats are reused by content: a change
+// that gives a format the workbook has answers that one, so any number of
+// repeated format records make no new format, and past the application's
+// limit of cell formats a change is refused.
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sheet/xml_node.h"
 #include "platform/sheet/zip_package.h"
 
 namespace platform::sheet {
+
+// The cell formats a workbook of the application may hold.
+inline constexpr size_t kMaxCellFormats = 64000;
 
 enum class BorderSide { Left, Right, Top, Bottom, DiagonalDown, DiagonalUp };
 
@@ -47,7 +52,10 @@ class Styles {
   std::vector<xmlNode*> m_xfs;
   std::vector<std::string> m_palette;
   std::map<std::string, unsigned> m_derived;
+  std::unordered_map<std::string, unsigned> m_by_content;  // dumped <xf> -> index
   std::map<std::string, unsigned> m_components;  // dumped node -> index
+  std::unordered_map<std::string, unsigned> m_number_formats;  // code -> id
+  unsigned m_next_number_format = 164;  // the first id of a workbook's own
 };
 
 }  // namespace platform::sheet

@@ -110,14 +110,12 @@ void Workbook::set_name(const std::string& name, const Worksheet& sheet, const R
   xmlNode* node = nullptr;
   for (xmlNode* d : children(names, "definedName"))
     if (!has_attr(d, "localSheetId") && codepage::from_utf8(attr(d, "name")) == name) node = d;
-  if (node) {
-    xmlNodeSetContent(node, nullptr);
-  } else {
+  if (!node) {
     node = add_element(names, "definedName");
     set_attr(node, "name", utf8);
   }
   std::string def = sheet_prefix(sheet.name_utf8()) + absolute_range_name(range);
-  xmlNodeAddContent(node, BAD_CAST def.c_str());
+  set_text(node, def);
 }
 
 std::optional<std::string> Workbook::name_definition(const std::string& name) const {
@@ -135,15 +133,13 @@ void Workbook::set_print_area(const Worksheet& sheet, const std::string& area) {
   xmlNode* node = nullptr;
   for (xmlNode* d : children(names, "definedName"))
     if (attr(d, "name") == "_xlnm.Print_Area" && attr(d, "localSheetId") == local) node = d;
-  if (node) {
-    xmlNodeSetContent(node, nullptr);
-  } else {
+  if (!node) {
     node = add_element(names, "definedName");
     set_attr(node, "name", "_xlnm.Print_Area");
     set_attr(node, "localSheetId", local);
   }
   std::string def = sheet_prefix(sheet.name_utf8()) + absolute_range_name(*range);
-  xmlNodeAddContent(node, BAD_CAST def.c_str());
+  set_text(node, def);
 }
 
 void Workbook::rewrite_names(const Worksheet& sheet, const RowShift& shift) {
@@ -159,10 +155,7 @@ void Workbook::rewrite_names(const Worksheet& sheet, const RowShift& shift) {
   };
   for (xmlNode* d : children(names, "definedName")) {
     std::string def = text_of(d), out = rewrite_refs(def, cells, ranges);
-    if (out != def) {
-      xmlNodeSetContent(d, nullptr);
-      xmlNodeAddContent(d, BAD_CAST out.c_str());
-    }
+    if (out != def) set_text(d, out);
   }
 }
 

@@ -1,6 +1,7 @@
 // Worksheet: reading and writing the sheet part, geometry and values.
 #include "platform/sheet/worksheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -53,14 +54,6 @@ std::string other_attrs(xmlNode* node, std::initializer_list<std::string_view> s
     out += '"';
   }
   return out;
-}
-
-std::string dump_node(xmlDoc* doc, xmlNode* node) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  xmlNodeDump(buf, doc, node, 0, 0);
-  std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
-  xmlBufferFree(buf);
-  return s;
 }
 
 // Where the rows of a sheet part lie: the text between the sheetData
@@ -219,6 +212,7 @@ void Worksheet::load() {
   xmlFreeNodeList(kids);
   xmlAddChild(data, xmlNewDocComment(m_doc.get(), BAD_CAST kRowsMark));
 
+  load_anchored();
   if (xmlNode* mc = first_child(root, "mergeCells")) {
     for (xmlNode* m : children(mc, "mergeCell"))
       if (auto range = parse_range(attr(m, "ref"))) m_merges.push_back(*range);
@@ -333,6 +327,7 @@ void Worksheet::save() {
     for (const auto& m : m_merges) set_attr(add_element(mc, "mergeCell"), "ref", range_name(m));
   }
   if (m_columns_changed) save_columns(root);
+  save_anchored();
   std::string xml = dump_xml(m_doc.get());
   if (mc) remove_node(mc);
   std::string mark = std::string("<!--") + kRowsMark + "-->";
@@ -450,7 +445,25 @@ Cell& Worksheet::touch(int row, int column) {
   return c;
 }
 
+void Worksheet::check_not_in_array(CellRef at) const {
+  if (!m_arrays_known) {
+    m_arrays.clear();
+    for (const auto& [r, row] : m_rows)
+      for (const auto& [col, c] : row.cells)
+        if (c.has_formula && c.array_rows * c.array_columns > 1) {
+          m_arrays.push_back({{r, col}, {r + c.array_rows - 1, col + c.array_columns - 1}});
+          m_tallest_array = std::max(m_tallest_array, c.array_rows);
+        }
+    m_arrays_known = true;  // already by first row: the rows are in order
+  }
+  auto by_row = [](const RangeRef& a, int row) { return a.first.row < row; };
+  for (auto it = std::lower_bound(m_arrays.begin(), m_arrays.end(), at.row - m_tallest_array + 1, by_row);
+       it != m_arrays.end() && it->first.row <= at.row; ++it)
+    if (it->contains(at.row, at.column)) throw SheetError("配列の一部を変更することはできません。");
+}
+
 void Worksheet::set_value(CellRef at, const std::string& text) {
+  check_not_in_array(at);
   Cell& c = touch(at.row, at.column);
   c.has_formula = false;
   c.formula.clear();
@@ -480,6 +493,8 @@ void Worksheet::set_formula(CellRef at, const std::string& text) {
   if (text.empty() || text[0] != '=') return set_value(at, text);
   std::string formula = codepage::to_utf8(std::string_view(text).substr(1));
   if (!well_formed_formula(formula)) throw SheetError("数式[" + text + "]が正しくありません。");
+  if (refers_to_other_workbook(formula)) throw SheetError("数式[" + text + "]は他のブックを参照するため使えません。");
+  check_not_in_array(at);
   Cell& c = touch(at.row, at.column);
   c.type.clear();
   c.value.clear();
@@ -508,6 +523,15 @@ void Worksheet::drop_results() {
         c.type.clear();
         c.value.clear();
       }
+}
+
+void Worksheet::forget_result(CellRef at) {
+  auto r = m_rows.find(at.row);
+  if (r == m_rows.end()) return;
+  auto c = r->second.cells.find(at.column);
+  if (c == r->second.cells.end() || !c->second.has_formula) return;
+  c->second.type.clear();
+  c->second.value.clear();
 }
 
 void Worksheet::scroll_to_top_left() {

@@ -105,6 +105,8 @@ class Worksheet {
   // Forgets every formula's saved result, so that a reader computes it
   // from the cells as they are now.
   void drop_results();
+  // The same for the formula of one cell.
+  void forget_result(CellRef cell);
 
   // Workbook side.
   void load();
@@ -114,6 +116,14 @@ class Worksheet {
  private:
   friend class Workbook;
   Cell& touch(int row, int column);
+  // Refuses a change to part of an array formula of more than one cell,
+  // as the application does.
+  void check_not_in_array(CellRef cell) const;
+  // The array formulas' areas of more than one cell, by first row; found
+  // again after cells move.
+  mutable std::vector<RangeRef> m_arrays;
+  mutable int m_tallest_array = 1;
+  mutable bool m_arrays_known = false;
   unsigned inherited_style(int row, int column) const;
   template <class Change>
   void restyle(const RangeRef& range, Change change);
@@ -124,6 +134,30 @@ class Worksheet {
   void serialize_rows(std::string& out, const std::string& ns_prefix) const;
   size_t rows_size_estimate(size_t ns_size) const;
   std::string serialize_merges() const;
+  // Conditional formats, data validations and hyperlinks, each with the
+  // ranges it applies to, by the first row they cover, so that those near
+  // some rows are found without a pass over all (page copies add
+  // thousands); the elements stay in the sheet's tree.
+  struct Anchored {
+    std::vector<RangeRef> ranges;
+    xmlNode* node;
+    RangeRef bound;  // of all its ranges
+  };
+  using AnchoredList = std::multimap<int, Anchored>;
+  AnchoredList m_anchored;
+  int m_anchored_tallest = 1;  // rows of the tallest bound held
+  void add_anchored(std::vector<RangeRef> ranges, xmlNode* node);
+  std::vector<AnchoredList::iterator> anchored_near(const RangeRef& area);
+  void load_anchored();
+  void save_anchored();
+  void drop_anchored_node(xmlNode* node);
+  // Pasted with the cells of `src` at `dest` (the formulas moved as the
+  // cells' are, or mapped by `refs`); what applied to the target goes.
+  void copy_anchored(const RangeRef& src, CellRef dest, const RefRewriter& refs);
+  // Moved, shrunk or dropped with rows inserted or removed; their
+  // formulas follow in rewrite_anchored_formulas.
+  void shift_anchored(const RowShift& shift);
+  void rewrite_anchored_formulas(const RefRewriter& cells, const RangeRewriter& ranges);
 
   Workbook& m_book;
   std::string m_name, m_part;

@@ -51,11 +51,13 @@ void Worksheet::rewrite_all_refs(const RowShift& shift) {
     for (auto& [r, row] : home.m_rows)
       for (auto& [c, cell] : row.cells)
         if (cell.has_formula) set_moved_formula(cell, rewrite_refs(cell.formula.str(), cells, ranges));
+    home.rewrite_anchored_formulas(cells, ranges);
   }
   m_book.rewrite_names(*this, shift);
 }
 
 void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
+  m_arrays_known = false;
   const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
   RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
   if (target.last.row > kMaxRow || target.last.column > kMaxColumn) throw SheetError("貼り付け先が範囲外です。");
@@ -74,20 +76,28 @@ void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewri
       set_moved_formula(cell, refs ? rewrite_refs(cell.formula.str(), refs) : shift_relative(cell.formula.str(), dr, dc));
     m_rows[at.row + dr].cells[at.column + dc] = std::move(cell);
   }
-  // Merged areas inside the source are pasted too; the target's go.
-  std::vector<RangeRef> added;
+  // Merged areas of the source are pasted too, one across its edge as far
+  // as it lies inside; the target's go, and one across the target's edge
+  // keeps what lies outside. A layout's area across its template's bottom
+  // edge so stays merged, clipped, on every page.
+  const auto merged = [](const RangeRef& r) { return r.rows() > 1 || r.columns() > 1; };
+  std::vector<RangeRef> added, clipped;
   auto [from, to] = merges_near(src.first.row, src.last.row);
-  for (size_t i = from; i < to; ++i) {
-    const RangeRef& m = m_merges[i];
-    if (m.first.row >= src.first.row && m.last.row <= src.last.row && m.first.column >= src.first.column &&
-        m.last.column <= src.last.column)
-      added.push_back({{m.first.row + dr, m.first.column + dc}, {m.last.row + dr, m.last.column + dc}});
-  }
+  for (size_t i = from; i < to; ++i)
+    if (auto in = intersection(m_merges[i], src); in && merged(*in))
+      added.push_back({{in->first.row + dr, in->first.column + dc}, {in->last.row + dr, in->last.column + dc}});
   auto [t_from, t_to] = merges_near(target.first.row, target.last.row);
   auto gone = std::remove_if(m_merges.begin() + static_cast<long>(t_from), m_merges.begin() + static_cast<long>(t_to),
-                             [&](const RangeRef& m) { return m.overlaps(target); });
+                             [&](const RangeRef& m) {
+                               if (!m.overlaps(target)) return false;
+                               auto rest = subtract(m, target);
+                               if (rest.size() == 1 && merged(rest[0])) clipped.push_back(rest[0]);
+                               return true;
+                             });
   m_merges.erase(gone, m_merges.begin() + static_cast<long>(t_to));
+  for (const auto& m : clipped) add_merge(m);
   for (const auto& m : added) add_merge(m);
+  copy_anchored(src, dest, refs);
 }
 
 void Worksheet::sort_merges() {
@@ -111,6 +121,7 @@ void Worksheet::add_merge(const RangeRef& area) {
 }
 
 void Worksheet::insert_shift_down(const RangeRef& range) {
+  m_arrays_known = false;
   const int n = range.rows();
   check_merges_in_columns(m_merges, range, range.first.row);
   // Cells at and below the range, within its columns, move n rows down;
@@ -133,10 +144,12 @@ void Worksheet::insert_shift_down(const RangeRef& range) {
     if (m.last.row >= range.first.row) m.last.row += n;
   }
   sort_merges();
+  shift_anchored({range.first.row, n, range.first.column, range.last.column});
   rewrite_all_refs({range.first.row, n, range.first.column, range.last.column});
 }
 
 void Worksheet::delete_shift_up(const RangeRef& range) {
+  m_arrays_known = false;
   const int n = range.rows();
   check_merges_in_columns(m_merges, range, range.first.row);
   for (auto it = m_rows.lower_bound(range.first.row); it != m_rows.end(); ++it) {
@@ -166,6 +179,7 @@ void Worksheet::delete_shift_up(const RangeRef& range) {
   }
   m_merges = std::move(kept);
   sort_merges();
+  shift_anchored({range.first.row, -n, range.first.column, range.last.column});
   rewrite_all_refs({range.first.row, -n, range.first.column, range.last.column});
 }
 

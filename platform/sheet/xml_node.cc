@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sheet/sheet_error.h"
+#include "platform/sheet/xml_text.h"
 
 namespace platform::sheet {
 namespace {
@@ -43,6 +44,14 @@ std::string dump_xml(xmlDoc* doc) {
   std::string out(reinterpret_cast<char*>(mem), static_cast<size_t>(size));
   xmlFree(mem);
   return out;
+}
+
+std::string dump_node(xmlDoc* doc, xmlNode* node) {
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlNodeDump(buf, doc, node, 0, 0);
+  std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
+  xmlBufferFree(buf);
+  return s;
 }
 
 bool is_element(xmlNode* node, std::string_view local) { return local_is(node, local); }
@@ -85,7 +94,7 @@ std::string attr(xmlNode* node, const char* name) {
 bool has_attr(xmlNode* node, const char* name) { return node && xmlHasProp(node, X(name)); }
 
 void set_attr(xmlNode* node, const char* name, std::string_view value) {
-  std::string v(value);
+  std::string v = xml_carriable(value);
   xmlSetProp(node, X(name), X(v.c_str()));
 }
 
@@ -116,9 +125,15 @@ xmlNode* add_element(xmlNode* parent, std::string_view local, const std::vector<
 
 xmlNode* add_text_element(xmlNode* parent, std::string_view local, std::string_view text) {
   xmlNode* node = add_element(parent, local);
-  std::string t(text);
-  xmlNodeAddContent(node, X(t.c_str()));
+  set_text(node, text);
   return node;
+}
+
+void set_text(xmlNode* node, std::string_view text) {
+  // Added, not set: the text is taken as it is, never as entity references.
+  xmlNodeSetContent(node, nullptr);
+  std::string t = xml_carriable(text);
+  xmlNodeAddContent(node, X(t.c_str()));
 }
 
 void remove_node(xmlNode* node) {

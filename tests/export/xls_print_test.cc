@@ -178,5 +178,52 @@ TEST_F(XlsPrintTest, APreviewLeavesOtherProcessesPreviewsAlone) {
   EXPECT_EQ(own, 1u);
 }
 
+// The office program calculates and prints in the Japanese locale
+// whatever locale the caller runs in: era dates and weekday names as the
+// application shows them.
+TEST_F(XlsPrintTest, EraDatesAndWeekdaysAreJapaneseWhateverTheCallersLocale) {
+  set_env("LANG", "C.UTF-8");
+  set_env("LC_ALL", "C.UTF-8");
+  layout(5, 3, "", "noformula");
+  job_file({"CFM,2,1,=TEXT(DATE(2023,3,15),\"ggge年m月d日\")\t", "CFM,2,2,=TEXT(DATE(2023,3,15),\"aaa\")\t",
+            "CFM,2,3,=TEXT(DATE(2023,3,15),\"aaaa\")\t"});
+  stdfs::path pdf = print_alone(job(1, 5, 3));
+  ASSERT_FALSE(pdf.empty());
+  const std::string text = pdf_text(pdf);
+  for (const char* shown : {"令和5年3月15日", "水", "水曜日"}) EXPECT_NE(text.find(shown), std::string::npos) << shown << text;
+  std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
+  for (const char* v : {"明細!A2 s 令和5年3月15日\n", "明細!B2 s 水\n", "明細!C2 s 水曜日\n"})
+    EXPECT_NE(values.find(v), std::string::npos) << v << values;
+}
+
+// What the office program cannot calculate is named, cell and function,
+// when the result is saved (without a result of the program's making)
+// and when it is printed.
+TEST_F(XlsPrintTest, FormulasTheOfficeProgramCannotCalculateAreNamed) {
+  layout(5, 3, "", "noformula");
+  job_file({"CFM,2,1,=NUMBERSTRING(123,1)\t", "CFM,2,2,=YEN(1234,0)\t", "CFM,2,3,=TEXT(123,\"[DBNum1]\")\t",
+            "CFM,3,1,=DATESTRING(DATE(2023,3,15))\t", "CFM,3,2,=PHONETIC(A4)\t", "CFM,3,3,=TEXT(123,\"G/標準\")\t",
+            "CFM,4,1,=TEXT(5,\"0\")&\"NUMBERSTRING(\"\t"});
+  XlsJob j = job(1, 5, 3);
+  j.PrintAfter = 1;
+  j.SheetNo = 1;
+  auto port = default_printer();
+  run(j);
+  const std::string list =
+      "明細!A2 NUMBERSTRING\n明細!B2 YEN\n明細!C2 TEXT(\"[DBNum1]\")\n明細!A3 DATESTRING\n明細!B3 PHONETIC\n"
+      "明細!C3 TEXT(\"G/標準\")";
+  ASSERT_EQ(texts().size(), 2u);
+  EXPECT_EQ(texts()[0],
+            "次の数式はLibreOffice Calcで計算出来ないため、計算結果を保存していません。\n"
+            "計算結果は、ブックを開いた時に計算されます。\n" + list);
+  EXPECT_EQ(texts()[1], "次の数式はLibreOffice Calcで計算出来ないため、正しく表示・印刷されません。\n" + list);
+  EXPECT_EQ(printed(port).size(), 1u);
+  // No "#NAME?" nor a wrong text is saved; the others are.
+  std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
+  EXPECT_EQ(values.find("#NAME?"), std::string::npos) << values;
+  EXPECT_EQ(values.find("標準"), std::string::npos) << values;
+  EXPECT_NE(values.find("明細!A4 s 5NUMBERSTRING(\n"), std::string::npos) << values;
+}
+
 }  // namespace
 }  // namespace exporttest

@@ -434,6 +434,12 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
       {{"DAT,1,1,x\t", "CFM,2,1,=SUM(A1\t"}, true, "2行目: 数式[=SUM(A1]が正しくありません。"},
       {{"CFM,2,1,=\"a\t"}, true, "1行目: 数式[=\"a]が正しくありません。"},
       {{"CFM,2,1,=1+\t"}, true, "1行目: 数式[=1+]が正しくありません。"},
+      // Another workbook's cells: the file links them through a part of
+      // its own, never in the formula's text.
+      {{"CFM,2,1,=[Book2.xlsx]Sheet1!A1\t"}, true, "1行目: 数式[=[Book2.xlsx]Sheet1!A1]は他のブックを参照するため使えません。"},
+      {{"CFM,2,1,=SUM('C:\\帳票\\[単価.xlsx]表'!B2:B9)\t"}, true,
+       "1行目: 数式[=SUM('C:\\帳票\\[単価.xlsx]表'!B2:B9)]は他のブックを参照するため使えません。"},
+      {{"CFM,2,1,=[1]Sheet1!$A$1*2\t"}, true, "1行目: 数式[=[1]Sheet1!$A$1*2]は他のブックを参照するため使えません。"},
       {{"CNA,1,1,Print_Area\t"}, true, "1行目: 名前[Print_Area]は使えません。"},
       {{"CNR,1,1,2,2,_xlnm.Criteria\t"}, true, "1行目: 名前[_xlnm.Criteria]は使えません。"},
       {{"CNA,1,1,TRUE\t"}, true, "1行目: 名前[TRUE]は使えません。"},
@@ -450,6 +456,32 @@ TEST_F(XlsRunTest, MalformedJobLinesAreRefusedWithTheirLine) {
     EXPECT_FALSE(exists(".xlsx"));
     EXPECT_FALSE(exists(".tmp"));
   }
+}
+
+// A value or formula into part of an array formula of several cells, on
+// any page, is refused with its line as the application refuses it; cells
+// beside it take theirs.
+TEST_F(XlsRunTest, PartOfAnArrayFormulaIsRefused) {
+  layout(5, 6, "", "noformula array");
+  for (const std::string line : {"DAT,4,5,9\t", "DAT,3,5,9\t", "DAT,9,5,9\t", "CFM,4,5,=1\t"}) {
+    job_file({"DAT,5,5,1\t", "DAT,8,4,1\t", line});
+    XlsJob j = job(1, 5, 6);
+    size_t before = texts().size();
+    run(j);
+    ASSERT_EQ(texts().size(), before + 1) << line;
+    EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".txt]の処理中にエラーが発生しました。\n3行目: 配列の一部を変更することはできません。") << line;
+    EXPECT_FALSE(exists(".xlsx"));
+  }
+  job_file({"DAT,5,5,1\t", "DAT,8,4,1\t", "DAT,10,5,2\t"});
+  XlsJob j = job(1, 5, 6);
+  size_t before = texts().size();
+  run(j);
+  ASSERT_EQ(texts().size(), before);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "明細!E3 array E3:E4 =B3:B4*2"));
+  EXPECT_TRUE(has(d, "明細!E8 array E8:E9 =B8:B9*2"));
+  EXPECT_TRUE(has(d, "明細!E5 n 1"));
+  EXPECT_TRUE(has(d, "明細!E10 n 2"));
 }
 
 // A border for whole columns becomes the columns' format, so the cells a
@@ -815,7 +847,10 @@ TEST_F(XlsRunTest, RangesIntoTheRemovedTemplateShrinkAsTheApplicationDoes) {
                {"=#REF!", "e #REF!"},           // C4
                {"=SUM(明細!A3:K12)", "n 750"},   // past the printed columns: stays
                {"=SUM(明細!C:C)", "n 2100"},
-               {"=SUM(明細!C7:C1)", "n 280"}};  // C12:C3, corners upside down
+               {"=SUM(明細!C7:C1)", "n 280"},   // C12:C3, corners upside down
+               // Both corners naming the sheet: one range all the same.
+               {"=SUM(明細!C1:明細!C95)", "n 2100"},
+               {"=SUM('明細'!C1:'明細'!C7)", "n 280"}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string cell = "集計!A" + std::to_string(i + 1);
     EXPECT_TRUE(has(d, cell + " f " + cases[i].formula)) << cell;

@@ -4,10 +4,13 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge] [array]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
+  sheet_tool.py strict FILE
+  sheet_tool.py anchored FILE
+  sheet_tool.py looks FILE
   sheet_tool.py values FILE
   sheet_tool.py stale FILE
   sheet_tool.py shrink OUT
@@ -29,7 +32,8 @@ from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
-                second=False, noformula=False, badtype=False):
+                second=False, noformula=False, badtype=False, anchored=False, edgemerge=False,
+                array=False):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -67,6 +71,25 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         ws["D3"] = "='設定 表'!$B$1*C3"
         ws["E3"] = "=SUM(B2:B3*2)"
         ws.formula_attributes["E3"] = {"t": "array", "ref": "E3"}
+    if anchored:
+        # A colouring rule, an input check and a link on the template's
+        # rows 2 to PAGE_ROWS - 1 (the link on row 2 only).
+        from openpyxl.formatting.rule import FormulaRule
+        from openpyxl.worksheet.datavalidation import DataValidation
+        last = page_rows - 1
+        ws.conditional_formatting.add("B2:B%d" % last,
+                                      FormulaRule(formula=["B2>100"], fill=PatternFill("solid", fgColor="FFFFC7CE")))
+        dv = DataValidation(type="list", formula1='"A,B"')
+        dv.add("C2:C%d" % last)
+        ws.add_data_validation(dv)
+        ws["D2"].hyperlink = "https://example.com/parts"
+    if array:
+        # An array formula over two cells, E3:E4.
+        ws["E3"] = "=B3:B4*2"
+        ws.formula_attributes["E3"] = {"t": "array", "ref": "E3:E4"}
+    if edgemerge:
+        # A merged area across the template's bottom edge, in its columns.
+        ws.merge_cells("B%d:C%d" % (page_rows - 1, page_rows + 1))
     wb.active = 1 if second else 0
     wb.save(out)
     if refs:
@@ -201,7 +224,8 @@ def make_shrink(out):
     ws["A1"] = "明細書"
     total = wb.create_sheet("集計")
     for r, f in enumerate(("=SUM(明細!C1:C100)", "=SUM(明細!C3:C12)", "=SUM(明細!C2:C4)", "=SUM(明細!C8:C10)",
-                           "=明細!C7", "=明細!C4", "=SUM(明細!A3:K12)", "=SUM(明細!C:C)", "=SUM(明細!C12:C3)"), 1):
+                           "=明細!C7", "=明細!C4", "=SUM(明細!A3:K12)", "=SUM(明細!C:C)", "=SUM(明細!C12:C3)",
+                           "=SUM(明細!C1:明細!C100)", "=SUM('明細'!C3:'明細'!C12)"), 1):
         total["A%d" % r] = f
     wb.active = 0
     wb.save(out)
@@ -424,6 +448,83 @@ def dump(path):
     sys.stdout.write("\n".join(out) + "\n")
 
 
+def strict(path):
+    """Every XML part parsed by a strict parser (expat, no recovery), then
+    the workbook opened by openpyxl; the faults, one a line."""
+    import xml.etree.ElementTree as ET
+    faults = []
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            if name.endswith(".xml") or name.endswith(".rels"):
+                try:
+                    ET.fromstring(z.read(name))
+                except ET.ParseError as e:
+                    faults.append("%s: %s" % (name, e))
+    try:
+        openpyxl.load_workbook(path)
+    except Exception as e:  # noqa: BLE001 - any refusal is the fault
+        faults.append("openpyxl: %s: %s" % (type(e).__name__, e))
+    sys.stdout.write("".join(f + "\n" for f in faults))
+    sys.exit(1 if faults else 0)
+
+
+def anchored(path):
+    """Conditional formats, data validations and hyperlinks, one line a
+    cell they apply to, each rule's formula as that cell sees it (written
+    as seen from the first cell of the rule's ranges)."""
+    from openpyxl.formula.translate import Translator
+    wb = openpyxl.load_workbook(path)
+    out = []
+    for ws in wb.worksheets:
+        p = ws.title
+
+        def cells(sqref):
+            for rng in str(sqref).split():
+                for row in openpyxl.utils.cell.rows_from_range(rng):
+                    for coord in row:
+                        yield coord
+
+        for cf in ws.conditional_formatting:
+            anchor = str(cf.sqref).split()[0].split(":")[0]
+            for rule in cf.rules:
+                for coord in cells(cf.sqref):
+                    f = ";".join(Translator("=" + x, origin=anchor).translate_formula(coord)[1:] for x in rule.formula)
+                    out.append("%s cf %s %s %s" % (p, coord, rule.type, f))
+        for dv in ws.data_validations.dataValidation:
+            for coord in cells(dv.sqref):
+                out.append("%s dv %s %s %s" % (p, coord, dv.type, dv.formula1))
+        for row in ws.iter_rows():
+            for c in row:
+                if c.hyperlink is not None:
+                    out.append("%s link %s %s" % (p, c.coordinate, c.hyperlink.target or c.hyperlink.location))
+    sys.stdout.write("".join(line + "\n" for line in sorted(out)))
+
+
+def looks(path):
+    """The cell formats of the styles part and how many different looks
+    they give: "formats N looks M"."""
+    import xml.etree.ElementTree as ET
+    ns = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    with zipfile.ZipFile(path) as z:
+        root = ET.fromstring(z.read("xl/styles.xml"))
+
+    def items(name):
+        return [ET.tostring(e) for e in root.find(ns + name) or []]
+
+    fonts, fills, borders = items("fonts"), items("fills"), items("borders")
+    codes = {f.get("numFmtId"): f.get("formatCode") for f in root.iter(ns + "numFmt")}
+    xfs = list(root.find(ns + "cellXfs"))
+    seen = set()
+    for xf in xfs:
+        def pick(table, key):
+            i = int(xf.get(key, "0"))
+            return table[i] if i < len(table) else None
+        inner = tuple(ET.tostring(c) for c in xf)
+        seen.add((pick(fonts, "fontId"), pick(fills, "fillId"), pick(borders, "borderId"),
+                  codes.get(xf.get("numFmtId"), xf.get("numFmtId")), inner))
+    print("formats %d looks %d" % (len(xfs), len(seen)))
+
+
 def bench(out, rows, columns):
     """openpyxl writing the cells and styles of the benchmark job."""
     start = time.perf_counter()
@@ -449,13 +550,21 @@ def main(argv):
     if cmd == "layout":
         opts = argv[5:]
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
-                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts)
+                    "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts,
+                    "anchored" in opts, "edgemerge" in opts,
+                    "array" in opts)
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
         make_invoice(argv[2], int(argv[3]) if len(argv) > 3 else None)
     elif cmd == "dump":
         dump(argv[2])
+    elif cmd == "strict":
+        strict(argv[2])
+    elif cmd == "looks":
+        looks(argv[2])
+    elif cmd == "anchored":
+        anchored(argv[2])
     elif cmd == "values":
         values(argv[2])
     elif cmd == "stale":
