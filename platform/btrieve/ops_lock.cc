@@ -186,11 +186,14 @@ int16_t Engine::end_transaction(bool commit) {
   std::vector<SharedFile*> written;
   for (auto& f : tx.files)
     if (!f->touched.empty()) written.push_back(f.get());
-  if (commit && written.size() > 1) result = commit_group(written);
+  bool grouped = commit && written.size() > 1;
+  if (grouped) result = commit_group(written);
   for (auto& f : tx.files) {
     if (f->store.in_transaction()) {
       int16_t s = (commit && result == kOk) ? f->store.commit() : f->store.rollback();
-      if (commit && s != kOk && result == kOk) result = s;
+      // A file the transaction did not write has nothing to commit: only
+      // the one written file's commit (when it wrote one alone) decides.
+      if (commit && !grouped && !f->touched.empty() && s != kOk && result == kOk) result = s;
     }
     f->touched.clear();
     f->in_transaction = false;
