@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/btrieve/group_commit.h"
+#include "platform/btrieve/group_counter.h"
 #include "tests/platform/btrieve/btr_test_util.h"
 #include "tests/platform/btrieve/child_process.h"
 
@@ -255,6 +256,48 @@ TEST_F(HeldDeadGroup, JournalsThatCannotBeReadOrBelievedKeepTheFileUnservedUntil
   EXPECT_EQ(holder.record(), "grp 0001");
   EXPECT_EQ(holder.get(kGetEqual, 0, "GGGG"), 0);
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A writer killed after making its journal folder, before or while writing
+// its journal, leaves the folder (empty, or with the journal half
+// written): it goes at the next open, and for a process that had the file
+// open, at its next touch (the writer counted the group before it began).
+TEST(KilledGroupWriter, LeavesNoJournalFolderBehind) {
+  btrtest::TempDir dir;
+  const std::string path = dir.file("F00.DBX");
+  {
+    BtrFile f;
+    ASSERT_EQ(f.create(path, btrtest::create_buffer(8, 512, 0, {{Seg{1, 4, 0}}})), 0);
+  }
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string folder = path + "-tx.d";
+  for (bool half_written : {false, true}) {
+    auto kill_writer = [&] {
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+      if (!half_written) return;
+      std::string tmp = folder + "/" + std::string(32, 'b') + ".new-" + std::to_string(gone);
+      FILE* f = std::fopen(tmp.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+      chmod(tmp.c_str(), 0600);
+    };
+    kill_writer();
+    {
+      BtrFile f;
+      ASSERT_EQ(f.open(path), 0) << half_written;
+      EXPECT_FALSE(std::filesystem::exists(folder)) << "at the open, " << half_written;
+      kill_writer();
+      GroupCounter count;
+      ASSERT_TRUE(count.map(path, geteuid(), true));
+      count.bump();
+      EXPECT_EQ(f.insert("KKKK0001"), 0) << half_written;
+      EXPECT_FALSE(std::filesystem::exists(folder)) << "at the touch, " << half_written;
+      EXPECT_EQ(f.remove(), 0);
+    }
+  }
 }
 
 // Journals name their files from their own folder: a data folder moved or
