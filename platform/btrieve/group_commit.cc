@@ -18,6 +18,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -70,7 +71,12 @@ int16_t recover(const std::string& file, const std::string& found, const Journal
     LockFile* f = open_here(path);
     if (!f) {
       own.push_back(std::make_unique<LockFile>());
-      if (own.back()->open(path) != 0) continue;  // gone: nothing to finish there
+      int e = own.back()->open(path);
+      if (e == ENOENT) continue;  // gone: nothing to finish there
+      if (e != 0) {
+        journal_message(path, std::strerror(e));
+        return kIoError;
+      }
       f = own.back().get();
     }
     if (!f->writable()) {
@@ -82,18 +88,30 @@ int16_t recover(const std::string& file, const std::string& found, const Journal
   }
   // Another process may have settled it meanwhile.
   Journal again;
-  if (read_journal(file, found, again) != JournalRead::kGood || again.tid != j.tid) return kOk;
+  switch (read_journal(file, found, again)) {
+    case JournalRead::kAbsent:
+      return kOk;
+    case JournalRead::kRefused:
+      return kIoError;
+    case JournalRead::kGood:
+      if (again.tid != j.tid) return kOk;
+  }
 
   bool committed = false;
   {
     Store decider;
     int16_t s = decider.open(j.files[j.decider], false);
+    struct stat st;
     if (s == kOk) {
       s = decider.find_commit(j.tid);
       if (s != kOk && s != kKeyNotFound) return s;
       committed = s == kOk;
-    } else if (s != kFileNotFound && s != kNotARecordFile) {
-      return s;
+    } else if (s == kNotARecordFile || (::stat(j.files[j.decider].c_str(), &st) != 0 && errno == ENOENT)) {
+      // Gone, or made anew (a create settles the old file's groups first):
+      // it holds no group.
+    } else {
+      journal_message(j.files[j.decider], "the deciding file of a group cannot be opened");
+      return kIoError;
     }
   }
   for (size_t i = 0; i < j.files.size(); ++i) {

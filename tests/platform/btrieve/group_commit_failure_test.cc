@@ -16,6 +16,7 @@
 
 #include "tests/platform/btrieve/btr_test_util.h"
 #include "tests/platform/btrieve/full_disk_vfs.h"
+#include "tests/platform/btrieve/rows_on_disk.h"
 
 namespace {
 
@@ -24,19 +25,10 @@ using btrtest::BtrFile;
 using btrtest::FullDiskVfs;
 using btrtest::Seg;
 
-// Key -> record on disk, read past the manager (and its file layer).
+// Key (the first four bytes) -> record on disk.
 std::map<std::string, std::string> on_disk(const std::string& path) {
   std::map<std::string, std::string> out;
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "unix"), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM rec", -1, &st, nullptr), SQLITE_OK);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::string data(static_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-    out[data.substr(0, 4)] = data;
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
+  for (const auto& [pos, data] : btrtest::rows_on_disk(path)) out[data.substr(0, 4)] = data;
   return out;
 }
 

@@ -5,10 +5,8 @@
 // first and the write, made on what it read before, is refused (80)
 // instead of going over them.
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/btrieve/group_commit.h"
 #include "tests/platform/btrieve/btr_test_util.h"
 #include "tests/platform/btrieve/child_process.h"
+#include "tests/platform/btrieve/rows_on_disk.h"
 
 namespace {
 
@@ -25,27 +24,8 @@ using btrtest::BtrFile;
 using btrtest::Child;
 using btrtest::Seg;
 
-// Right after the deciding file (the first) committed, of two files.
-constexpr int kAfterPointOfCommit = 2;
-
-void kill_after_point_of_commit(int step) {
-  if (step == kAfterPointOfCommit) raise(SIGKILL);
-}
-
-std::string on_disk(const std::string& path, const std::string& key) {
-  std::string out;
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM rec WHERE substr(data, 1, 4) = ?1", -1, &st, nullptr), SQLITE_OK);
-  sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    out.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
+using btrtest::kill_after_point_of_commit;
+using btrtest::record_on_disk;
 
 // Whether process `pid` sleeps in a timed wait (SQLite's busy handler
 // between two tries at a lock), as the kernel shows its system call.
@@ -95,8 +75,8 @@ TEST(WriteWaitingForTheStorageLock, IsNotMadeOverAGroupDecidedMeanwhile) {
   writer.send('e');
   ASSERT_EQ(writer.wait(), -SIGKILL);
   EXPECT_EQ(other.wait(), kConflict);
-  EXPECT_EQ(on_disk(paths[0], "grp "), "grp 0001");
-  EXPECT_EQ(on_disk(paths[1], "grp "), "grp 0001");
+  EXPECT_EQ(record_on_disk(paths[0], "grp "), "grp 0001");
+  EXPECT_EQ(record_on_disk(paths[1], "grp "), "grp 0001");
 }
 
 }  // namespace

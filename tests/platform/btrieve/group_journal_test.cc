@@ -22,6 +22,7 @@
 #include "platform/btrieve/group_counter.h"
 #include "tests/platform/btrieve/btr_test_util.h"
 #include "tests/platform/btrieve/child_process.h"
+#include "tests/platform/btrieve/rows_on_disk.h"
 
 namespace {
 
@@ -30,28 +31,8 @@ using btrtest::BtrFile;
 using btrtest::Child;
 using btrtest::Seg;
 
-// Right after the deciding file (the first) committed.
-constexpr int kAfterPointOfCommit = 2;
-
-void kill_after_point_of_commit(int step) {
-  if (step == kAfterPointOfCommit) raise(SIGKILL);
-}
-
-// Position -> record, read past the manager.
-std::map<int64_t, std::string> rows_on_disk(const std::string& path) {
-  std::map<int64_t, std::string> out;
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pos, data FROM rec", -1, &st, nullptr), SQLITE_OK);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    out[sqlite3_column_int64(st, 0)].assign(static_cast<const char*>(sqlite3_column_blob(st, 1)),
-                                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
+using btrtest::kill_after_point_of_commit;
+using btrtest::rows_on_disk;
 
 bool has_record(const std::map<int64_t, std::string>& rows, const std::string& record) {
   for (const auto& [pos, data] : rows)
@@ -244,7 +225,9 @@ TEST_F(HeldDeadGroup, JournalsThatCannotBeReadOrBelievedKeepTheFileUnservedUntil
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(held_read, kIoError) << c.what;
     EXPECT_EQ(held_write, kIoError) << c.what;
-    if (!out_of_descriptors) EXPECT_EQ(opened, kIoError) << c.what;
+    if (!out_of_descriptors) {
+      EXPECT_EQ(opened, kIoError) << c.what;
+    }
     EXPECT_NE(said.find(c.named + " left alone: " + c.why), std::string::npos) << c.what << ": " << said;
     auto rows = rows_on_disk(paths[1]);
     EXPECT_FALSE(has_record(rows, "GGGG0001")) << c.what;
