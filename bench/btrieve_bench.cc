@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* op;
     double goal;
-  } ops[] = {{"GetEqual", 2.0}, {"GetNext", 1.5}, {"Insert", 2.0}};
+  } ops[] = {{"GetEqual", 1.3}, {"GetNext", 1.3}, {"Insert", 1.2}};
   for (const auto& o : ops) {
     auto a = reporter.times.find(std::string("BM_") + o.op + "_Btrcall");
     auto b = reporter.times.find(std::string("BM_") + o.op + "_Sqlite");

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/btrieve/group_counter.h"
 #include "platform/btrieve/journals.h"
 #include "platform/btrieve/lock_file.h"
 #include "platform/btrieve/position_set.h"
@@ -50,6 +51,10 @@ struct SharedFile {
   std::unordered_map<int64_t, RecordLock> locks;
   PositionSet touched;  // positions written in the transaction
   JournalWatch journals;  // group commits beside it, as last found settled
+  GroupCounter counter;   // of group commits, shared with the other processes
+  // A write outside a transaction holds the storage's write lock from its
+  // look at the journals to its end (a storage transaction of its own).
+  bool plain_write = false;
 };
 
 // Where a handle stands. Logical: on a key path, at a (sort form,

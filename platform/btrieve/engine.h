@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/btrieve/client.h"
 
@@ -37,6 +39,8 @@ class Engine {
   void reset();
 
  private:
+  int16_t dispatch(Call& call);
+
   // Files.
   int16_t open(Call& call);
   int16_t close(Call& call);
@@ -67,16 +71,23 @@ class Engine {
 
   // Helpers shared by the operations.
   Handle* handle_of(const uint8_t* pos_block);
-  // Checks that no other process has the file in a transaction and, inside
-  // this process's transaction, enlists the file. `wait` waits for another
-  // process's transaction to end instead of answering 85.
+  // Checks that no other process has the file in a transaction and that no
+  // group commit is left to settle on it; inside this process's
+  // transaction, enlists the file; for a write outside one, takes the
+  // storage's write lock until the call ends (finish_plain_writes). `wait`
+  // waits for another process's transaction to end instead of answering 85.
   int16_t touch(Handle& h, bool write, bool wait);
+  // Commits the writes of this call made outside a transaction; the
+  // call's status, or the commit's failure.
+  int16_t finish_plain_writes(int16_t status);
   // Takes the record lock that `lock_bias` asks for. `taken` is set when
   // the lock is new: the row read before it may have been changed and
   // released by another process meanwhile, so the caller reads it again.
   int16_t lock_record(Handle& h, int64_t pos, int lock_bias, bool& taken);
   bool locked_by_other(Handle& h, int64_t pos);
   void release_record(SharedFile& f, int64_t pos);
+  // The lock of a record just written: released once the write is committed.
+  void release_written(SharedFile& f, int64_t pos);
   void release_locks(Handle& h);
   void release_transaction_locks();
   void close_handle(uint32_t id);
@@ -97,6 +108,7 @@ class Engine {
   int16_t insert_one(Handle& h, const uint8_t* data, uint32_t length, int key_no, int64_t& pos, std::string& key_sort,
                      int64_t& key_seq);
   void set_current(Handle& h, const RowView& row, int key);
+  int16_t stand_on_damaged(Handle& h, const RowView& row, int key, int16_t status);
   // The handle of a write: 3 without one, 46 when it may only read, 8 when
   // the write needs a current record and there is none.
   Handle* writer_of(Call& call, int16_t& status, bool needs_record = false);
@@ -106,6 +118,8 @@ class Engine {
 
   ClientState& m_c;
   std::unique_lock<std::mutex>& m_lock;
+  std::vector<std::shared_ptr<SharedFile>> m_plain_writes;
+  std::vector<std::pair<SharedFile*, int64_t>> m_written_locks;
 };
 
 }  // namespace btrieve

@@ -14,7 +14,11 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -67,27 +71,47 @@ int16_t recover(const std::string& file, const std::string& found, const Journal
     LockFile* f = open_here(path);
     if (!f) {
       own.push_back(std::make_unique<LockFile>());
-      if (own.back()->open(path) != 0) continue;  // gone: nothing to finish there
+      int e = own.back()->open(path);
+      if (e == ENOENT) continue;  // gone: nothing to finish there
+      if (e != 0) {
+        journal_message(path, std::strerror(e));
+        return kIoError;
+      }
       f = own.back().get();
     }
-    if (!f->writable()) return kOk;                               // left to an account that may write it
+    if (!f->writable()) {
+      journal_message(found, "its files cannot be written by this account");
+      return kIoError;
+    }
     if (!f->try_lock(kCommitLockByte, true)) return kFileInUse;  // a live commit
     taken.push_back(f);
   }
   // Another process may have settled it meanwhile.
   Journal again;
-  if (read_journal(file, found, again) != JournalRead::kGood || again.tid != j.tid) return kOk;
+  switch (read_journal(file, found, again)) {
+    case JournalRead::kAbsent:
+      return kOk;
+    case JournalRead::kRefused:
+      return kIoError;
+    case JournalRead::kGood:
+      if (again.tid != j.tid) return kOk;
+  }
 
   bool committed = false;
   {
     Store decider;
     int16_t s = decider.open(j.files[j.decider], false);
+    struct stat st;
     if (s == kOk) {
       s = decider.find_commit(j.tid);
       if (s != kOk && s != kKeyNotFound) return s;
       committed = s == kOk;
-    } else if (s != kFileNotFound && s != kNotARecordFile) {
-      return s;
+    } else if (s == kNotARecordFile || (::stat(j.files[j.decider].c_str(), &st) != 0 && errno == ENOENT)) {
+      // Gone, or made anew (a create settles the old file's groups first):
+      // it holds no group.
+    } else {
+      journal_message(j.files[j.decider], "the deciding file of a group cannot be opened");
+      return kIoError;
     }
   }
   for (size_t i = 0; i < j.files.size(); ++i) {
@@ -114,6 +138,13 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   j.tid.resize(kTidSize);
   if (getrandom(j.tid.data(), kTidSize, 0) != static_cast<ssize_t>(kTidSize)) return kIoError;
   for (SharedFile* f : files) j.files.push_back(full_path(f->path));
+  // Other processes learn of the journals through the files' counts only.
+  for (SharedFile* f : files) {
+    if (!f->counter.mapped()) {
+      journal_message(GroupCounter::path_of(f->path), "cannot be mapped: no group commit over the file");
+      return kIoError;
+    }
+  }
 
   // The commit bytes, held until the journals are gone, tell whoever finds
   // the journals that they belong to a live commit.
@@ -136,7 +167,11 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   for (size_t i = 0; i < files.size(); ++i) {
     Journal mine = j;
     int16_t s = i == j.decider ? kOk : files[i]->store.row_images(files[i]->touched.ascending(), mine.images);
+    // Before and after: whoever looks while it is being written finds it
+    // there, and a writer killed in between leaves nothing unnoticed.
+    files[i]->counter.bump();
     if (s == kOk) s = write_journal(j.files[i], mine);
+    files[i]->counter.bump();
     if (s != kOk) {
       drop_journals(i + 1);
       release();
@@ -157,7 +192,8 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   }
   probe(step);
 
-  int16_t result = kOk;
+  // Decided: what a file cannot take now its journal gives it later.
+  bool all_finished = true;
   std::vector<bool> finished(files.size(), true);
   for (size_t i = 0; i < files.size(); ++i) {
     if (i == j.decider) continue;
@@ -171,7 +207,7 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
     }
     if (s != kOk) {
       finished[i] = false;
-      if (result == kOk) result = s;
+      all_finished = false;
     }
     probe(step);
   }
@@ -182,18 +218,32 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   }
   // The deciding file's journal last: it names the group to whoever touches
   // that file while another file's journal is still there.
-  if (result == kOk) remove_journal(j.files[j.decider], j.tid, false);
+  if (all_finished) remove_journal(j.files[j.decider], j.tid, false);
   probe(step);
   release();
-  return result;
+  return kOk;
 }
 
-int16_t settle_groups(const std::string& path, JournalWatch& watch,
+bool unchanged_since_look(const std::string& path, const JournalWatch& watch, const GroupCounter* counter) {
+  if (watch.counted) return counter && counter->mapped() && counter->now() == watch.count;
+  return journal_folder_as_looked(path, watch);
+}
+
+bool settled_since(const std::string& path, const JournalWatch& watch, const GroupCounter* counter) {
+  return watch.settled && unchanged_since_look(path, watch, counter);
+}
+
+int16_t settle_groups(const std::string& path, JournalWatch& watch, const GroupCounter* counter,
                       const std::function<LockFile*(const std::string&)>& open_here) {
-  if (journals_unchanged(path, watch)) return kOk;
-  JournalWatch look;
-  bool lasting = journals_look(path, look);
-  watch.known = false;
+  if (settled_since(path, watch, counter)) return kOk;
+  // Taken before the look: a journal that comes after it bumps the count.
+  watch = JournalWatch{};
+  watch.counted = counter && counter->mapped();
+  if (watch.counted) {
+    watch.count = counter->now();
+  } else {
+    journal_folder_look(path, watch);
+  }
 
   int16_t result = kOk;
   bool live = false;
@@ -204,22 +254,53 @@ int16_t settle_groups(const std::string& path, JournalWatch& watch,
   };
   Journal j;
   std::string legacy = journal_path(path, std::string(), true);
-  if (read_journal(path, legacy, j) == JournalRead::kGood) {
-    if (j.legacy) {
-      settle(legacy, j);
-    } else {
-      journal_message(legacy, "not of the single-journal kind");
-    }
+  switch (read_journal(path, legacy, j)) {
+    case JournalRead::kGood:
+      if (j.legacy) {
+        settle(legacy, j);
+      } else {
+        journal_message(legacy, "not of the single-journal kind");
+        result = kIoError;
+      }
+      break;
+    case JournalRead::kRefused:
+      result = kIoError;
+      break;
+    case JournalRead::kAbsent:
+      break;
   }
   LockFile* here = open_here(path);
   LockFile mine;
   if (!here && mine.open(path) == 0) here = &mine;
   bool commit_held = here && here->held_elsewhere(kCommitLockByte);
-  for (const std::string& found : journals_beside(path, commit_held)) {
-    if (read_journal(path, found, j) == JournalRead::kGood && !j.legacy) settle(found, j);
+  std::vector<std::string> found;
+  if (int16_t s = journals_beside(path, commit_held, found); s != kOk && result == kOk) result = s;
+  for (const std::string& one : found) {
+    switch (read_journal(path, one, j)) {
+      case JournalRead::kGood:
+        if (!j.legacy) {
+          settle(one, j);
+          break;
+        }
+        journal_message(one, "of the single-journal kind");
+        [[fallthrough]];
+      case JournalRead::kRefused:
+        if (result == kOk) result = kIoError;
+        break;
+      case JournalRead::kAbsent:
+        break;
+    }
   }
-  if (result == kOk && !live && lasting) watch = look;
-  return live ? kFileInUse : result;
+  if (live) return kFileInUse;
+  // Settled once nothing is left there: a folder that stays (a live
+  // writer's journal being written) is looked at again next time.
+  if (result == kOk && journal_folder_gone(path)) {
+    watch.settled = true;
+    // Without the count the folder is looked at again: it was gone, and
+    // stays so while nothing comes.
+    if (!watch.counted) journal_folder_look(path, watch);
+  }
+  return result;
 }
 
 }  // namespace btrieve

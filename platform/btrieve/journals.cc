@@ -20,12 +20,18 @@ namespace btrieve {
 namespace {
 
 constexpr char kLegacyMagic[8] = {'Y', 'B', 'T', 'R', 'J', 'R', 'N', '1'};
-constexpr char kMagic[8] = {'Y', 'B', 'T', 'R', 'J', 'R', 'N', '2'};
+// Files named by full path.
+constexpr char kFullPathMagic[8] = {'Y', 'B', 'T', 'R', 'J', 'R', 'N', '2'};
+// Files named from the folder of the data file the journal lies beside.
+constexpr char kMagic[8] = {'Y', 'B', 'T', 'R', 'J', 'R', 'N', '3'};
 constexpr size_t kTidSize = 16;
 constexpr size_t kHexTidSize = 2 * kTidSize;
 // A folder changed more recently than this may change again within the
 // same tick of the file system's clock without showing it.
 constexpr long kFreshNanoseconds = 100L * 1000 * 1000;
+// Tries at making the folder and the journal in it while other groups'
+// last journals (or a settle finding it empty) take the folder away.
+constexpr int kFolderTries = 20;
 constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 
 void put_u32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
@@ -37,23 +43,71 @@ bool get_u32(const std::string& in, size_t& at, uint32_t& v) {
   return true;
 }
 
-std::string encode(const Journal& j) {
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!out.empty()) out.pop_back();
+    } else if (!part.empty() && part != ".") {
+      out.push_back(part);
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+// `path` (full) as seen from the folder `base` (full, without links).
+std::string relative_to(const std::string& base, const std::string& path) {
+  std::vector<std::string> from = components(base), to = components(path);
+  size_t same = 0;
+  while (same < from.size() && same + 1 < to.size() && from[same] == to[same]) ++same;
+  std::string out;
+  for (size_t i = same; i < from.size(); ++i) out += "../";
+  for (size_t i = same; i < to.size(); ++i) out += (i > same ? "/" : "") + to[i];
+  return out;
+}
+
+// A name read from a journal, as a full path without "." or "..".
+std::string resolved(const std::string& base, const std::string& name) {
+  std::string out;
+  for (const std::string& part : components(name.empty() || name[0] != '/' ? base + "/" + name : name)) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+std::string full_path(const std::string& path) {
+  char real[PATH_MAX];
+  return ::realpath(path.c_str(), real) ? std::string(real) : path;
+}
+
+std::string folder_of(const std::string& full) {
+  size_t slash = full.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+}
+
+// `base`: the folder of the data file the journal lies beside.
+std::string encode(const Journal& j, const std::string& base) {
   std::string out(kMagic, sizeof kMagic);
   out += j.tid;
   put_u32(out, j.decider);
   put_u32(out, static_cast<uint32_t>(j.files.size()));
   for (const std::string& f : j.files) {
-    put_u32(out, static_cast<uint32_t>(f.size()));
-    out += f;
+    std::string name = relative_to(base, f);
+    put_u32(out, static_cast<uint32_t>(name.size()));
+    out += name;
   }
   put_u32(out, static_cast<uint32_t>(j.images.size()));
   out += j.images;
   return out;
 }
 
-bool decode(const std::string& in, Journal& j) {
+bool decode(const std::string& in, const std::string& base, Journal& j) {
   if (in.size() < sizeof kMagic + kTidSize) return false;
-  if (in.compare(0, 8, kMagic, 8) == 0) {
+  bool from_base = in.compare(0, 8, kMagic, 8) == 0;
+  if (from_base || in.compare(0, 8, kFullPathMagic, 8) == 0) {
     j.legacy = false;
   } else if (in.compare(0, 8, kLegacyMagic, 8) == 0) {
     j.legacy = true;
@@ -67,8 +121,8 @@ bool decode(const std::string& in, Journal& j) {
   if (!get_u32(in, at, j.decider) || !get_u32(in, at, count) || j.decider >= count) return false;
   j.files.clear();
   for (uint32_t i = 0; i < count; ++i) {
-    if (!get_u32(in, at, size) || in.size() - at < size) return false;
-    j.files.push_back(in.substr(at, size));
+    if (!get_u32(in, at, size) || in.size() - at < size || size == 0) return false;
+    j.files.push_back(from_base ? resolved(base, in.substr(at, size)) : in.substr(at, size));
     at += size;
   }
   if (!get_u32(in, at, size) || in.size() - at != size) return false;
@@ -116,16 +170,25 @@ const char* refusal(const struct stat& st, uid_t owner, bool folder) {
   return nullptr;
 }
 
-// The folder as it stands, checked; false (with a message) when refused.
-bool folder_acceptable(const std::string& file, const std::string& dir) {
+// The folder as it stands, checked: kOk, kFileNotFound when there is none,
+// else kIoError with a message.
+int16_t folder_state(const std::string& file, const std::string& dir) {
   uid_t owner = 0;
   struct stat st;
-  if (!owner_of_file(file, owner) || ::lstat(dir.c_str(), &st) != 0) return false;
+  if (::lstat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT) return kFileNotFound;
+    journal_message(dir, std::strerror(errno));
+    return kIoError;
+  }
+  if (!owner_of_file(file, owner)) {
+    journal_message(dir, "its data file cannot be examined");
+    return kIoError;
+  }
   if (const char* why = refusal(st, owner, true)) {
     journal_message(dir, why);
-    return false;
+    return kIoError;
   }
-  return true;
+  return kOk;
 }
 
 }  // namespace
@@ -144,20 +207,31 @@ int16_t write_journal(const std::string& file, const Journal& j) {
   std::string dir = journal_folder(file);
   std::string path = journal_path(file, j.tid, false);
   std::string tmp = path + ".new-" + std::to_string(getpid());
-  std::string out = encode(j);
+  uid_t owner = 0;
+  if (!owner_of_file(file, owner)) return kIoError;
+  if (owner != geteuid()) {
+    // Its journals would be of another account than the file's: refused.
+    journal_message(dir, "group commits over this file are for its own account");
+    return kPermissionError;
+  }
+  std::string out = encode(j, folder_of(full_path(file)));
   int fd = -1;
   // Another group's last journal may take the folder away between the
   // two steps: then it is made again.
-  for (int tries = 0; tries < 3 && fd < 0; ++tries) {
+  for (int tries = 0; tries < kFolderTries && fd < 0; ++tries) {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno == ENOSPC ? kDiskFull : kIoError;
     struct stat st;
     if (::lstat(dir.c_str(), &st) != 0) continue;
-    if (const char* why = refusal(st, geteuid(), true)) {
+    if (const char* why = refusal(st, owner, true)) {
       journal_message(dir, why);
       return kIoError;
     }
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != ENOENT) return errno == ENOSPC ? kDiskFull : kIoError;
+    if (fd < 0 && errno != ENOENT) {
+      int e = errno;
+      ::rmdir(dir.c_str());  // only when empty
+      return e == ENOSPC ? kDiskFull : kIoError;
+    }
   }
   if (fd < 0) return kIoError;
   size_t done = 0;
@@ -171,6 +245,7 @@ int16_t write_journal(const std::string& file, const Journal& j) {
   ::close(fd);
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
+    ::rmdir(dir.c_str());  // only when empty
     return e == ENOSPC ? kDiskFull : kIoError;
   }
   sync_folder(dir);
@@ -198,14 +273,17 @@ JournalRead read_journal(const std::string& file, const std::string& path, Journ
     char buf[65536];
     ssize_t n;
     while ((n = ::read(fd, buf, sizeof buf)) > 0) in.append(buf, static_cast<size_t>(n));
-    if (n != 0 || !decode(in, j)) why = "damaged";
+    if (n < 0) {
+      why = "cannot be read";
+    } else if (!decode(in, folder_of(full_path(file)), j)) {
+      why = "damaged";
+    }
   }
   ::close(fd);
   // It must be about this very file.
   if (!why) {
     bool names_file = false;
-    char real[PATH_MAX];
-    std::string self = ::realpath(file.c_str(), real) ? std::string(real) : file;
+    std::string self = full_path(file);
     for (const std::string& f : j.files) names_file = names_file || f == self;
     if (!names_file) why = "does not name its data file";
     if (!j.legacy && path != journal_path(file, j.tid, false)) why = "named for another group";
@@ -217,15 +295,26 @@ JournalRead read_journal(const std::string& file, const std::string& path, Journ
   return JournalRead::kGood;
 }
 
-std::vector<std::string> journals_beside(const std::string& file, bool commit_held) {
-  std::vector<std::string> out;
+int16_t journals_beside(const std::string& file, bool commit_held, std::vector<std::string>& out) {
+  out.clear();
   std::string dir = journal_folder(file);
-  if (!folder_acceptable(file, dir)) return out;
+  int16_t state = folder_state(file, dir);
+  if (state != kOk) return state == kFileNotFound ? kOk : state;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return out;
+  if (!d) {
+    if (errno == ENOENT) return kOk;
+    journal_message(dir, std::strerror(errno));
+    return kIoError;
+  }
   std::vector<std::string> names;
+  errno = 0;
   while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  int e = errno;
   ::closedir(d);
+  if (e != 0) {
+    journal_message(dir, std::strerror(e));
+    return kIoError;
+  }
   for (const std::string& name : names) {
     if (is_hex_tid(name)) {
       out.push_back(dir + "/" + name);
@@ -240,33 +329,35 @@ std::vector<std::string> journals_beside(const std::string& file, bool commit_he
     std::string full = dir + "/" + name;
     if (end != digits && *end == '\0' && !commit_held && writer_gone(pid, full)) ::unlink(full.c_str());
   }
-  return out;
+  return kOk;
 }
 
-bool journals_unchanged(const std::string& file, const JournalWatch& watch) {
-  if (!watch.known) return false;
+void journal_folder_look(const std::string& file, JournalWatch& look) {
   struct stat st;
-  if (::lstat(journal_folder(file).c_str(), &st) != 0) return errno == ENOENT && !watch.present;
-  return watch.present && st.st_ino == watch.ino && st.st_mtim.tv_sec == watch.mtime.tv_sec &&
-         st.st_mtim.tv_nsec == watch.mtime.tv_nsec;
-}
-
-bool journals_look(const std::string& file, JournalWatch& look) {
-  look = JournalWatch{};
-  struct stat st;
-  if (::lstat(journal_folder(file).c_str(), &st) != 0) {
-    look.known = errno == ENOENT;
-    return look.known;
-  }
-  look.known = true;
-  look.present = true;
+  look.present = ::lstat(journal_folder(file).c_str(), &st) == 0;
+  look.fresh = false;
+  if (!look.present) return;
   look.ino = st.st_ino;
   look.mtime = st.st_mtim;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   long long age = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
                   (now.tv_nsec - st.st_mtim.tv_nsec);
-  return age > kFreshNanoseconds;
+  look.fresh = age <= kFreshNanoseconds;
+}
+
+bool journal_folder_as_looked(const std::string& file, const JournalWatch& look) {
+  struct stat st;
+  if (::lstat(journal_folder(file).c_str(), &st) != 0) return errno == ENOENT && !look.present;
+  return look.present && !look.fresh && st.st_ino == look.ino && st.st_mtim.tv_sec == look.mtime.tv_sec &&
+         st.st_mtim.tv_nsec == look.mtime.tv_nsec;
+}
+
+bool journal_folder_gone(const std::string& file) {
+  std::string dir = journal_folder(file);
+  if (::rmdir(dir.c_str()) == 0) return true;
+  struct stat st;
+  return ::lstat(dir.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 }  // namespace btrieve

@@ -2,6 +2,7 @@
 // reset; and the dispatch of a call.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,6 +62,10 @@ void write_pos_block(uint8_t* pos, uint32_t id, pid_t pid) {
 }  // namespace
 
 int16_t Engine::run(Call& call) {
+  return finish_plain_writes(dispatch(call));
+}
+
+int16_t Engine::dispatch(Call& call) {
   try {
     switch (call.base) {
       case kOpen: return open(call);
@@ -97,6 +102,9 @@ int16_t Engine::run(Call& call) {
         return kInvalidOperation;
     }
   } catch (const std::bad_alloc&) {
+    // A write outside a transaction that stopped half way goes back.
+    for (auto& f : m_plain_writes)
+      if (f->store.in_transaction()) f->store.rollback();
     return kIoError;
   }
 }
@@ -128,6 +136,27 @@ void keep_to_owner(const std::string& path, int fd) {
   }
 }
 
+// The open byte; taken again for a moment when the last process to close
+// the file, or one bringing it up to date, holds it alone just then.
+bool take_open_byte(LockFile& f, bool exclusive) {
+  constexpr int kTries = 20;
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (f.try_lock(kOpenLockByte, exclusive)) return true;
+    struct timespec delay = {0, 1000000L};
+    nanosleep(&delay, nullptr);
+  }
+  return false;
+}
+
+// The last process to close the file takes its count away, as SQLite its
+// index: no other process has the file open while the byte is ours alone.
+void let_go_of_count(SharedFile& f) {
+  if (f.counter.mapped() && f.locks_fd.try_lock(kOpenLockByte, true)) {
+    f.counter.unmap();
+    ::unlink(GroupCounter::path_of(f.path).c_str());
+  }
+}
+
 }  // namespace
 
 int16_t Engine::open(Call& call) {
@@ -155,15 +184,25 @@ int16_t Engine::open(Call& call) {
     struct stat fst;
     if (fstat(f->locks_fd.fd(), &fst) != 0) return kIoError;
     f->id = FileIdentity{fst.st_dev, fst.st_ino};
-    if (!f->locks_fd.try_lock(kOpenLockByte, exclusive)) return kFileInUse;
+    if (!take_open_byte(f->locks_fd, exclusive)) return kFileInUse;
+    // The count is mapped while the open byte is held: the last process to
+    // close the file removes it only when it can take that byte alone.
+    f->counter.map(path, fst.st_uid, f->locks_fd.writable());
     // A commit over several files that a dead process left half done is
     // finished (or undone) before anyone reads the file; a live one's
     // journals are waited for when the file is touched.
-    if (int16_t s = settle_groups(path, f->journals, [this](const std::string& p) { return lock_file_here(p); })) {
-      if (s != kFileInUse) return s;
+    if (int16_t s = settle_groups(path, f->journals, &f->counter,
+                                  [this](const std::string& p) { return lock_file_here(p); })) {
+      if (s != kFileInUse) {
+        let_go_of_count(*f);
+        return s;
+      }
     }
     remove_dead_writers_leftovers(path, &f->locks_fd);
-    if (int16_t s = f->store.open(path, !f->locks_fd.writable())) return s;
+    if (int16_t s = f->store.open(path, !f->locks_fd.writable())) {
+      let_go_of_count(*f);
+      return s;
+    }
     m_c.files[f->id] = f;
   }
 
@@ -251,7 +290,9 @@ LockFile* Engine::lock_file_here(const std::string& path) {
 void Engine::drop_if_unused(const std::shared_ptr<SharedFile>& f) {
   if (f->handles > 0 || f->in_transaction) return;
   auto it = m_c.files.find(f->id);
-  if (it != m_c.files.end() && it->second == f) m_c.files.erase(it);
+  if (it == m_c.files.end() || it->second != f) return;
+  let_go_of_count(*f);
+  m_c.files.erase(it);
 }
 
 void Engine::reset() {
@@ -280,7 +321,7 @@ int16_t Engine::create(Call& call) {
     if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
     // The other files of a group commit it took part in get their part.
     JournalWatch watch;
-    if (int16_t s = settle_groups(path, watch, [this](const std::string& p) { return lock_file_here(p); })) {
+    if (int16_t s = settle_groups(path, watch, nullptr, [this](const std::string& p) { return lock_file_here(p); })) {
       return s;
     }
   } else if (errno != ENOENT) {
@@ -307,6 +348,7 @@ int16_t Engine::create(Call& call) {
   ::unlink((path + "-wal").c_str());
   ::unlink((path + "-shm").c_str());
   ::unlink((path + "-tx").c_str());
+  ::unlink(GroupCounter::path_of(path).c_str());
   if (g_create_probe) g_create_probe(2);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;

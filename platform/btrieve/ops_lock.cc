@@ -21,36 +21,38 @@ bool Engine::pause(uint32_t handle_id, int& tries) {
 
 int16_t Engine::touch(Handle& h, bool write, bool wait) {
   SharedFile& f = *h.file;
-  if (f.in_transaction) return kOk;
+  if (f.in_transaction || f.plain_write) return kOk;
   Transaction& tx = m_c.tx;
   uint32_t id = h.id;
   int tries = 0;
   auto here = [this](const std::string& p) { return lock_file_here(p); };
+  bool enlist = tx.active && (!tx.concurrent || write);
+  bool plain = write && !tx.active;
   for (;;) {
     // Another process's transaction, or a group commit it is doing or
     // that a dead process left: nothing is read or written before it ends.
-    int16_t s = f.locks_fd.held_elsewhere(kTransactionLockByte) ? kFileInUse : settle_groups(f.path, f.journals, here);
+    int16_t s = f.locks_fd.held_elsewhere(kTransactionLockByte) ? kFileInUse
+                                                                 : settle_groups(f.path, f.journals, &f.counter, here);
     if (s == kFileInUse) {
       if (!wait) return kFileInUse;
       if (!pause(id, tries)) return kFileNotOpen;
       continue;
     }
     if (s != kOk) return s;
-    bool enlist = tx.active && (!tx.concurrent || write);
-    if (!enlist) return kOk;
-    if (static_cast<int>(tx.files.size()) >= m_c.options.max_transaction_files) return kTransactionMaxFiles;
+    if (!enlist && !plain) return kOk;
+    if (enlist && static_cast<int>(tx.files.size()) >= m_c.options.max_transaction_files) return kTransactionMaxFiles;
     // An exclusive transaction keeps every other process off the file until
-    // it ends; a concurrent one only holds the storage's write lock.
-    if (!tx.concurrent && f.locks_fd.writable()) {
+    // it ends; a concurrent one, and a write outside a transaction, only
+    // hold the storage's write lock.
+    if (enlist && !tx.concurrent && f.locks_fd.writable()) {
       if (!f.locks_fd.try_lock(kTransactionLockByte, true)) return kFileInUse;
       f.holds_transaction_byte = true;
     }
-    JournalWatch before;
-    journals_look(f.path, before);
     s = f.store.begin(!f.store.read_only());
-    // A group whose writer died while this one waited for the storage's
-    // lock is settled first.
-    bool changed = s == kOk && !journals_unchanged(f.path, before);
+    // A group decided while this one waited for the storage's lock (its
+    // writer died holding it) is settled before anything is written over
+    // its rows.
+    bool changed = s == kOk && !unchanged_since_look(f.path, f.journals, &f.counter);
     if (changed) f.store.rollback();
     if (s != kOk || changed) {
       if (f.holds_transaction_byte) f.locks_fd.unlock(kTransactionLockByte);
@@ -61,9 +63,36 @@ int16_t Engine::touch(Handle& h, bool write, bool wait) {
     }
     break;
   }
+  if (plain) {
+    f.plain_write = true;
+    m_plain_writes.push_back(h.file);
+    return kOk;
+  }
   f.in_transaction = true;
   tx.files.push_back(h.file);
   return kOk;
+}
+
+int16_t Engine::finish_plain_writes(int16_t status) {
+  for (auto& f : m_plain_writes) {
+    f->plain_write = false;
+    if (!f->store.in_transaction()) continue;
+    int16_t s = f->store.commit();
+    if (s != kOk && status == kOk) status = s;
+  }
+  m_plain_writes.clear();
+  // Only now may another process take the record and read what was written.
+  for (auto& [f, pos] : m_written_locks) release_record(*f, pos);
+  m_written_locks.clear();
+  return status;
+}
+
+void Engine::release_written(SharedFile& f, int64_t pos) {
+  if (f.plain_write) {
+    m_written_locks.emplace_back(&f, pos);
+  } else {
+    release_record(f, pos);
+  }
 }
 
 bool Engine::locked_by_other(Handle& h, int64_t pos) {
@@ -157,11 +186,14 @@ int16_t Engine::end_transaction(bool commit) {
   std::vector<SharedFile*> written;
   for (auto& f : tx.files)
     if (!f->touched.empty()) written.push_back(f.get());
-  if (commit && written.size() > 1) result = commit_group(written);
+  bool grouped = commit && written.size() > 1;
+  if (grouped) result = commit_group(written);
   for (auto& f : tx.files) {
     if (f->store.in_transaction()) {
       int16_t s = (commit && result == kOk) ? f->store.commit() : f->store.rollback();
-      if (commit && s != kOk && result == kOk) result = s;
+      // A file the transaction did not write has nothing to commit: only
+      // the one written file's commit (when it wrote one alone) decides.
+      if (commit && !grouped && !f->touched.empty() && s != kOk && result == kOk) result = s;
     }
     f->touched.clear();
     f->in_transaction = false;

@@ -87,6 +87,15 @@ void Engine::set_current(Handle& h, const RowView& row, int key) {
   c.ver = row.ver;
 }
 
+// A row whose record cannot be read answers its error, but the handle
+// stands on it (with no current record), so that a walk can go on past it.
+int16_t Engine::stand_on_damaged(Handle& h, const RowView& row, int key, int16_t status) {
+  if (!row.damaged) return status;
+  set_current(h, row, key);
+  h.cur.current = false;
+  return status;
+}
+
 int16_t Engine::get(Call& call) {
   Handle* h = handle_of(call.pos);
   if (!h) return kFileNotOpen;
@@ -150,7 +159,7 @@ int16_t Engine::get(Call& call) {
       }
       return call.base == kGetEqual ? kKeyNotFound : kEndOfFile;
     }
-    if (s != kOk) return s;
+    if (s != kOk) return stand_on_damaged(*h, row, key, s);
     if (call.lock) {
       bool taken = false;
       int64_t pos = row.pos;
@@ -210,7 +219,7 @@ int16_t Engine::step(Call& call) {
       if (call.base == kStepNext || call.base == kStepPrevious) c.current = false;
       return kEndOfFile;
     }
-    if (s != kOk) return s;
+    if (s != kOk) return stand_on_damaged(*h, row, -1, s);
     if (call.lock) {
       bool taken = false;
       int64_t pos = row.pos;
@@ -394,7 +403,7 @@ int16_t Engine::update(Call& call) {
   if (f.in_transaction) f.touched.insert(c.pos);
   c.ver = ver;
   if (h->single_lock == c.pos) {
-    release_record(f, c.pos);
+    release_written(f, c.pos);
     h->single_lock = 0;
   }
   if (key >= 0) {
@@ -417,7 +426,7 @@ int16_t Engine::remove(Call& call) {
   if (int16_t s = h->file->store.remove(c.pos, c.ver)) return s;
   if (h->file->in_transaction) h->file->touched.insert(c.pos);
   if (h->single_lock == c.pos) h->single_lock = 0;
-  if (h->multi_locks.erase(c.pos) || h->file->locks.count(c.pos)) release_record(*h->file, c.pos);
+  if (h->multi_locks.erase(c.pos) || h->file->locks.count(c.pos)) release_written(*h->file, c.pos);
   // Next and previous go on from where the record stood.
   c.physical = Physical::kGap;
   if (c.logical == Logical::kOn) c.logical = Logical::kGap;

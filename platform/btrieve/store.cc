@@ -340,20 +340,13 @@ sqlite3_stmt* Store::step_statement(Seek how, bool limit_one) {
 
 int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
   int rc = sqlite3_step(st);
+  row.damaged = false;
   if (rc == SQLITE_DONE) return kEndOfFile;
   if (rc != SQLITE_ROW) return status_from_sqlite(rc);
   row.pos = sqlite3_column_int64(st, 0);
   row.ver = sqlite3_column_int64(st, 1);
   row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 2));
   row.size = static_cast<size_t>(sqlite3_column_bytes(st, 2));
-  if (m_sealed) {
-    if (!m_key_known || !m_sealer.open(row.data, row.size, m_plain, row.pos)) return kIoError;
-    row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
-    row.size = m_plain.size();
-  }
-  // Keys are read at their places within the fixed part: a shorter row
-  // (a file changed behind the manager's back) is never read past.
-  if (row.size < m_def.record_length) return kIoError;
   if (keyed) {
     row.sort = static_cast<const uint8_t*>(sqlite3_column_blob(st, 3));
     row.sort_size = static_cast<size_t>(sqlite3_column_bytes(st, 3));
@@ -362,6 +355,21 @@ int16_t Store::read_row(sqlite3_stmt* st, bool keyed, RowView& row) {
     row.sort = nullptr;
     row.sort_size = 0;
     row.seq = 0;
+  }
+  if (m_sealed) {
+    row.damaged = !m_key_known || !m_sealer.open(row.data, row.size, m_plain, row.pos);
+    if (!row.damaged) {
+      row.data = reinterpret_cast<const uint8_t*>(m_plain.data());
+      row.size = m_plain.size();
+    }
+  }
+  // Keys are read at their places within the fixed part: a shorter row
+  // (a file changed behind the manager's back) is never read past.
+  if (row.damaged || row.size < m_def.record_length) {
+    row.damaged = true;
+    row.data = nullptr;
+    row.size = 0;
+    return kIoError;
   }
   return kOk;
 }
@@ -374,10 +382,10 @@ int16_t Store::read_one(sqlite3_stmt* st, bool keyed, RowView& row) {
   if (s == kOk) {
     m_row_data.assign(reinterpret_cast<const char*>(row.data), row.size);
     row.data = reinterpret_cast<const uint8_t*>(m_row_data.data());
-    if (row.sort) {
-      m_row_sort.assign(reinterpret_cast<const char*>(row.sort), row.sort_size);
-      row.sort = reinterpret_cast<const uint8_t*>(m_row_sort.data());
-    }
+  }
+  if ((s == kOk || row.damaged) && row.sort) {
+    m_row_sort.assign(reinterpret_cast<const char*>(row.sort), row.sort_size);
+    row.sort = reinterpret_cast<const uint8_t*>(m_row_sort.data());
   }
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
@@ -478,9 +486,20 @@ int16_t Store::read_ahead(int key, Seek how, const std::string& sort, int64_t se
     if (r.sort) m_ahead_bytes.append(reinterpret_cast<const char*>(r.sort), r.sort_size);
     m_ahead.push_back(a);
   }
+  // A row that cannot be read ends the batch before it: the rows before it
+  // are handed out, and it answers for itself when the walk reaches it.
+  if (status != kOk && status != kEndOfFile && m_ahead.empty()) {
+    if (r.damaged && r.sort) {
+      m_row_sort.assign(reinterpret_cast<const char*>(r.sort), r.sort_size);
+      r.sort = reinterpret_cast<const uint8_t*>(m_row_sort.data());
+    }
+    row = r;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return status;
+  }
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
-  if (status != kOk && status != kEndOfFile) return status;
   if (m_ahead.empty()) return kEndOfFile;
   m_ahead_valid = true;
   m_ahead_key = key;
@@ -609,7 +628,7 @@ int16_t Store::seal_in_place(const uint8_t* data, size_t size, int64_t pos) {
 int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                       std::vector<int64_t>& seqs) {
   // A sealed record goes in and is sealed in one step of its own.
-  if (m_sealed && !m_in_tx) {
+  if (m_sealed) {
     if (int16_t s = exec("SAVEPOINT sealed_insert")) return s;
     int16_t s = insert_row(data, size, keys, pos, seqs);
     exec(s == kOk ? "RELEASE sealed_insert" : "ROLLBACK TO sealed_insert; RELEASE sealed_insert");

@@ -47,6 +47,9 @@ struct RowView {
   const uint8_t* sort = nullptr;
   size_t sort_size = 0;
   int64_t seq = 0;
+  // The row is there but its record cannot be read (kIoError): only its
+  // place (position, key) is given, so that a walk can go on past it.
+  bool damaged = false;
 };
 
 // One key's value for a write: its sort form, or null.

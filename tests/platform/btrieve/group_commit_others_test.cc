@@ -1,6 +1,8 @@
 // A transaction over two or three files whose process is killed at each
 // step of its end while three other processes, which opened the files
-// before, keep inserting and updating in them. Read straight off the disk
+// before, keep inserting and updating in them; an exclusive transaction
+// (others wait for it) and a concurrent one (others' writes wait only for
+// the storage's lock, and go on once the dead writer lets go of it). Read straight off the disk
 // once the others have gone on: the transaction's key stands in every file
 // or in none (in every one when the kill came after the point of commit),
 // and every insert and update the others were told was done is there.
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,10 +82,10 @@ int16_t retry_busy(Op op) {
 
 // The killed transaction: its key into every file, and the group record
 // of every file set to the step.
-int run_group(const std::vector<std::string>& paths, int step) {
+int run_group(const std::vector<std::string>& paths, int step, bool concurrent) {
   std::vector<std::unique_ptr<BtrFile>> files = btrtest::open_all(paths);
   if (files.empty()) return 1;
-  if (files[0]->call(kBeginTransaction, 0, 0) != 0) return 2;
+  if (files[0]->call(kBeginTransaction + (concurrent ? kConcurrentTransaction : 0), 0, 0) != 0) return 2;
   for (auto& f : files) {
     if (retry_busy([&] { return f->get(kGetEqual, 0, "grp     "); }) != 0) return 3;
     if (f->update(rec("grp", step)) != 0) return 4;
@@ -113,10 +116,19 @@ int run_other(Child& me, const std::vector<std::string>& paths, int writer, int 
   return 0;
 }
 
-class GroupCommitWithOthers : public ::testing::TestWithParam<int> {
+struct Group {
+  int files;
+  bool concurrent;
+};
+
+void PrintTo(const Group& g, std::ostream* os) {
+  *os << g.files << " files, " << (g.concurrent ? "concurrent" : "exclusive");
+}
+
+class GroupCommitWithOthers : public ::testing::TestWithParam<Group> {
  protected:
   void SetUp() override {
-    for (int i = 0; i < GetParam(); ++i) {
+    for (int i = 0; i < GetParam().files; ++i) {
       paths.push_back(dir.file("F" + std::to_string(i) + "0.DBX"));
       BtrFile f;
       ASSERT_EQ(f.create(paths.back(), btrtest::create_buffer(16, 512, 0, {{Seg{1, 8, 0}}})), 0);
@@ -130,7 +142,8 @@ class GroupCommitWithOthers : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(GroupCommitWithOthers, NoKeyInOneFileAloneAndNoCommittedChangeLost) {
-  const int n = GetParam();
+  const int n = GetParam().files;
+  const bool concurrent = GetParam().concurrent;
   // Journals, one per file, then the point of commit, the other commits,
   // the journals' removal and the release.
   const int steps = 3 * n;
@@ -151,7 +164,7 @@ TEST_P(GroupCommitWithOthers, NoKeyInOneFileAloneAndNoCommittedChangeLost) {
     Child group([&](Child&) {
       g_kill_at = step;
       g_group_commit_probe = kill_at_step;
-      return run_group(paths, step);
+      return run_group(paths, step, concurrent);
     });
     ASSERT_EQ(group.wait(), -SIGKILL) << "step " << step;
     // The others go on through every file, with ops begun after the death.
@@ -193,6 +206,7 @@ TEST_P(GroupCommitWithOthers, NoKeyInOneFileAloneAndNoCommittedChangeLost) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GroupCommitWithOthers, ::testing::Values(2, 3));
+INSTANTIATE_TEST_SUITE_P(Files, GroupCommitWithOthers,
+                         ::testing::Values(Group{2, false}, Group{3, false}, Group{2, true}, Group{3, true}));
 
 }  // namespace

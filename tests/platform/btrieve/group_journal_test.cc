@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/btrieve/group_commit.h"
+#include "platform/btrieve/group_counter.h"
 #include "tests/platform/btrieve/btr_test_util.h"
 #include "tests/platform/btrieve/child_process.h"
+#include "tests/platform/btrieve/rows_on_disk.h"
 
 namespace {
 
@@ -28,28 +31,8 @@ using btrtest::BtrFile;
 using btrtest::Child;
 using btrtest::Seg;
 
-// Right after the deciding file (the first) committed.
-constexpr int kAfterPointOfCommit = 2;
-
-void kill_after_point_of_commit(int step) {
-  if (step == kAfterPointOfCommit) raise(SIGKILL);
-}
-
-// Position -> record, read past the manager.
-std::map<int64_t, std::string> rows_on_disk(const std::string& path) {
-  std::map<int64_t, std::string> out;
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pos, data FROM rec", -1, &st, nullptr), SQLITE_OK);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    out[sqlite3_column_int64(st, 0)].assign(static_cast<const char*>(sqlite3_column_blob(st, 1)),
-                                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
+using btrtest::kill_after_point_of_commit;
+using btrtest::rows_on_disk;
 
 bool has_record(const std::map<int64_t, std::string>& rows, const std::string& record) {
   for (const auto& [pos, data] : rows)
@@ -84,6 +67,7 @@ class DeadGroup : public ::testing::Test {
       ASSERT_EQ(f.open(paths.back()), 0);
       ASSERT_EQ(f.insert("grp 0000"), 0);
     }
+    before_group();
     // The group sets both group records and inserts a key in both files,
     // and dies once the deciding file has committed.
     Child writer([&](Child&) {
@@ -99,8 +83,19 @@ class DeadGroup : public ::testing::Test {
     ASSERT_TRUE(has_record(rows_on_disk(paths[0]), "GGGG0001"));
     ASSERT_FALSE(has_record(rows_on_disk(paths[1]), "GGGG0001"));
   }
+  virtual void before_group() {}
   btrtest::TempDir dir;
   std::vector<std::string> paths;
+};
+
+// The same, with a handle on the second file opened before the group.
+class HeldDeadGroup : public DeadGroup {
+ protected:
+  void before_group() override {
+    ASSERT_EQ(holder.open(paths[1]), 0);
+    ASSERT_EQ(holder.get(kGetEqual, 0, "grp "), 0);
+  }
+  BtrFile holder;
 };
 
 TEST_F(DeadGroup, IsFinishedWhenEitherFileIsOpened) {
@@ -155,17 +150,27 @@ TEST_F(DeadGroup, ChangesCommittedSinceStandWhenItIsFinished) {
   EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), 0);
 }
 
-TEST_F(DeadGroup, JournalsAnotherAccountCouldHaveWrittenAreLeftAlone) {
+// A journal or folder that cannot be read or believed is never "nothing
+// to settle": the file answers 2 (with a message naming the journal or
+// folder and why) to an open, and to every read and write of a process
+// that had it open before, until it is mended; then the group is finished.
+TEST_F(HeldDeadGroup, JournalsThatCannotBeReadOrBelievedKeepTheFileUnservedUntilMended) {
   std::string journal = only_journal(paths[1]);
   std::string folder = paths[1] + "-tx.d";
+  std::vector<int> spare;  // descriptors taken while the process has none left
   struct Case {
     const char* what;
+    const std::string& named;  // what the message names
+    const char* why;
     std::function<void()> spoil;
     std::function<void()> mend;
+    bool needs_root = false;
   } cases[] = {
-      {"journal readable by others", [&] { chmod(journal.c_str(), 0644); }, [&] { chmod(journal.c_str(), 0600); }},
-      {"folder open to others", [&] { chmod(folder.c_str(), 0777); }, [&] { chmod(folder.c_str(), 0700); }},
-      {"journal through a link",
+      {"journal readable by others", journal, "open to other accounts", [&] { chmod(journal.c_str(), 0644); },
+       [&] { chmod(journal.c_str(), 0600); }},
+      {"folder open to others", folder, "open to other accounts", [&] { chmod(folder.c_str(), 0777); },
+       [&] { chmod(folder.c_str(), 0700); }},
+      {"journal through a link", journal, "a link",
        [&] {
          std::filesystem::rename(journal, dir.file("elsewhere"));
          ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), journal.c_str()), 0);
@@ -174,29 +179,140 @@ TEST_F(DeadGroup, JournalsAnotherAccountCouldHaveWrittenAreLeftAlone) {
          std::filesystem::remove(journal);
          std::filesystem::rename(dir.file("elsewhere"), journal);
        }},
-      {"journal of another account",
+      {"journal cut short", journal, "damaged",
+       [&] {
+         std::filesystem::copy_file(journal, dir.file("whole"));
+         ASSERT_EQ(truncate(journal.c_str(), 20), 0);
+       },
+       [&] {
+         std::filesystem::remove(journal);
+         std::filesystem::rename(dir.file("whole"), journal);
+         chmod(journal.c_str(), 0600);
+       }},
+      {"journal of another account", journal, "not of the data file's account",
        [&] { ASSERT_EQ(lchown(journal.c_str(), geteuid() + 1, static_cast<gid_t>(-1)), 0); },
-       [&] { ASSERT_EQ(lchown(journal.c_str(), geteuid(), static_cast<gid_t>(-1)), 0); }},
+       [&] { ASSERT_EQ(lchown(journal.c_str(), geteuid(), static_cast<gid_t>(-1)), 0); }, true},
+      {"folder of another account", folder, "not of the data file's account",
+       [&] { ASSERT_EQ(lchown(folder.c_str(), geteuid() + 1, static_cast<gid_t>(-1)), 0); },
+       [&] { ASSERT_EQ(lchown(folder.c_str(), geteuid(), static_cast<gid_t>(-1)), 0); }, true},
+      {"process out of descriptors", folder, "Too many open files",
+       [&] {
+         for (int fd; (fd = dup(0)) >= 0;) spare.push_back(fd);
+       },
+       [&] {
+         for (int fd : spare) ::close(fd);
+         spare.clear();
+       }},
   };
   for (const Case& c : cases) {
-    if (geteuid() != 0 && std::string(c.what) == "journal of another account") continue;  // needs chown
-    c.spoil();
+    if (c.needs_root && geteuid() != 0) continue;  // giving a file away needs root
+    bool out_of_descriptors = std::string(c.what) == "process out of descriptors";
     testing::internal::CaptureStderr();
+    c.spoil();
+    // Opened anew (by another process: this one has it open already).
+    int opened = -1;
+    if (!out_of_descriptors) {
+      Child other([&](Child&) {
+        BtrFile f;
+        return f.open(paths[1]);
+      });
+      opened = other.wait();
+    }
+    // Read and written by the holder, which opened it before the group.
+    int16_t held_read = holder.get(kGetEqual, 0, "grp ");
+    int16_t held_write = holder.insert("HHHH0001");
+    c.mend();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(held_read, kIoError) << c.what;
+    EXPECT_EQ(held_write, kIoError) << c.what;
+    if (!out_of_descriptors) {
+      EXPECT_EQ(opened, kIoError) << c.what;
+    }
+    EXPECT_NE(said.find(c.named + " left alone: " + c.why), std::string::npos) << c.what << ": " << said;
+    auto rows = rows_on_disk(paths[1]);
+    EXPECT_FALSE(has_record(rows, "GGGG0001")) << c.what;
+    EXPECT_FALSE(has_record(rows, "HHHH0001")) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(journal))) << c.what;
+  }
+  // Mended, the same journal finishes the group, for the holder too.
+  EXPECT_EQ(holder.get(kGetEqual, 0, "grp "), 0);
+  EXPECT_EQ(holder.record(), "grp 0001");
+  EXPECT_EQ(holder.get(kGetEqual, 0, "GGGG"), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A writer killed after making its journal folder, before or while writing
+// its journal, leaves the folder (empty, or with the journal half
+// written): it goes at the next open, and for a process that had the file
+// open, at its next touch (the writer counted the group before it began).
+TEST(KilledGroupWriter, LeavesNoJournalFolderBehind) {
+  btrtest::TempDir dir;
+  const std::string path = dir.file("F00.DBX");
+  {
+    BtrFile f;
+    ASSERT_EQ(f.create(path, btrtest::create_buffer(8, 512, 0, {{Seg{1, 4, 0}}})), 0);
+  }
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string folder = path + "-tx.d";
+  for (bool half_written : {false, true}) {
+    auto kill_writer = [&] {
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+      if (!half_written) return;
+      std::string tmp = folder + "/" + std::string(32, 'b') + ".new-" + std::to_string(gone);
+      FILE* f = std::fopen(tmp.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+      chmod(tmp.c_str(), 0600);
+    };
+    kill_writer();
     {
       BtrFile f;
-      EXPECT_EQ(f.open(paths[1]), 0) << c.what;
-      EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), kKeyNotFound) << c.what;
+      ASSERT_EQ(f.open(path), 0) << half_written;
+      EXPECT_FALSE(std::filesystem::exists(folder)) << "at the open, " << half_written;
+      kill_writer();
+      GroupCounter count;
+      ASSERT_TRUE(count.map(path, geteuid(), true));
+      count.bump();
+      EXPECT_EQ(f.insert("KKKK0001"), 0) << half_written;
+      EXPECT_FALSE(std::filesystem::exists(folder)) << "at the touch, " << half_written;
+      EXPECT_EQ(f.remove(), 0);
     }
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("left alone"), std::string::npos) << c.what << ": " << said;
-    EXPECT_FALSE(has_record(rows_on_disk(paths[1]), "GGGG0001")) << c.what;
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(journal))) << c.what;
-    c.mend();
   }
-  // Mended, the same journal finishes the group.
-  BtrFile f;
-  ASSERT_EQ(f.open(paths[1]), 0);
-  EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), 0);
+}
+
+// Journals name their files from their own folder: a data folder moved or
+// copied whole (a backup) after the writer's death settles where it is now.
+TEST_F(DeadGroup, IsFinishedInADataFolderMovedOrCopiedWhole) {
+  // The copy first: it leaves the folder as it was, for the move.
+  for (bool copy : {true, false}) {
+    const std::string there = dir.file(copy ? "copy" : "moved");
+    ASSERT_EQ(mkdir(there.c_str(), 0700), 0);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      if (e.path() == there || e.path().filename().string().rfind("F", 0) != 0) continue;
+      std::filesystem::path to = there / e.path().filename();
+      if (copy) {
+        std::filesystem::copy(e.path(), to, std::filesystem::copy_options::recursive);
+      } else {
+        std::filesystem::rename(e.path(), to);
+      }
+    }
+    const std::string moved = there + "/F10.DBX";
+    ASSERT_TRUE(std::filesystem::exists(moved + "-tx.d")) << copy;
+    {
+      BtrFile f;
+      ASSERT_EQ(f.open(moved), 0) << copy;
+      EXPECT_EQ(f.get(kGetEqual, 0, "GGGG"), 0) << copy;
+      EXPECT_EQ(f.get(kGetEqual, 0, "grp "), 0) << copy;
+      EXPECT_EQ(f.record(), "grp 0001") << copy;
+    }
+    EXPECT_FALSE(std::filesystem::exists(moved + "-tx.d")) << copy;
+    BtrFile first;
+    ASSERT_EQ(first.open(there + "/F00.DBX"), 0);
+    EXPECT_FALSE(std::filesystem::exists(there + "/F00.DBX-tx.d")) << copy;
+  }
 }
 
 }  // namespace

@@ -42,8 +42,11 @@ std::set<std::string> names_in(const std::string& dir) {
   return out;
 }
 
-// The data file and the log and index SQLite keeps beside it while it is open.
-bool is_data_file_or_log(const std::string& name) { return name == "F010.DBX" || name == "F010.DBX-wal" || name == "F010.DBX-shm"; }
+// The data file, the log and index SQLite keeps beside it while it is open,
+// and the count of group commits kept there as long.
+bool is_data_file_or_log(const std::string& name) {
+  return name == "F010.DBX" || name == "F010.DBX-wal" || name == "F010.DBX-shm" || name == "F010.DBX-tx.shm";
+}
 
 // A pid that no process has now: a child that has ended and been reaped.
 pid_t dead_pid() {
@@ -104,6 +107,8 @@ TEST_P(KilledCreateTest, NextCreateOrOpenLeavesOnlyTheDataFile) {
     ASSERT_EQ(next.get(kGetEqual, 0, "keep"), 0) << "the old file is as it was";
   }
   for (const std::string& n : names_in(dir.path())) EXPECT_TRUE(is_data_file_or_log(n)) << n << " left at step " << c.step;
+  next.close();
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"F010.DBX"}) << "closed, at step " << c.step;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledCreateTest,

@@ -135,3 +135,37 @@ TEST_F(Positioning, OtherHandleChangesShowAndConflict) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk that read ahead inside a transaction which is then aborted: the
+// rows it inserted, changed or deleted are handed out as they were
+// before, never as the aborted transaction left them, on a key path and
+// in physical order, in an exclusive and a concurrent transaction.
+TEST_F(Positioning, AWalkNeverAnswersTheRowsOfAnAbortedTransaction) {
+  for (bool keyed : {true, false}) {
+    for (int begin : {int{kBeginTransaction}, kBeginTransaction + kConcurrentTransaction}) {
+      std::string what = std::string(keyed ? "key" : "physical") + (begin == kBeginTransaction ? ", exclusive" : ", concurrent");
+      auto first = [&] { return keyed ? f.get(kGetFirst, 0) : f.step(kStepFirst); };
+      auto next = [&] { return keyed ? f.get(kGetNext, 0) : f.step(kStepNext); };
+      ASSERT_EQ(first(), 0) << what;
+      ASSERT_EQ(f.call(begin, 0, 0), 0) << what;
+      BtrFile other;
+      ASSERT_EQ(other.open(path), 0);
+      for (char c : std::string("fgh")) ASSERT_EQ(other.insert(rec(c, 't')), 0) << what;
+      ASSERT_EQ(other.get(kGetEqual, 0, "c"), 0) << what;
+      ASSERT_EQ(other.update(rec('c', 't')), 0) << what;
+      ASSERT_EQ(other.get(kGetEqual, 0, "d"), 0) << what;
+      ASSERT_EQ(other.remove(), 0) << what;
+      // Read ahead over what the transaction wrote.
+      ASSERT_EQ(next(), 0) << what;
+      EXPECT_EQ(at(), 'b') << what;
+      ASSERT_EQ(f.call(kAbortTransaction, 0, 0), 0) << what;
+      std::string walked;
+      while (next() == 0) walked += f.record().substr(0, 2);
+      EXPECT_EQ(walked, "cgdgeg") << what;
+    }
+  }
+}
+
+}  // namespace

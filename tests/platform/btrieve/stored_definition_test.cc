@@ -3,7 +3,9 @@
 // the open is refused when read, never read past.
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,51 @@ TEST_F(StoredDefinition, ARowCutShortAfterTheOpenIsNotReadPast) {
   // The others still read.
   EXPECT_EQ(f.get(kGetEqual, 0, "BBBB"), 0);
   EXPECT_EQ(f.record(), "BBBB5678");
+}
+
+// A walk over seven records with the fourth cut short after the open, on
+// the key and in physical order, forwards and backwards: the healthy rows
+// before it answer 0, it answers 2, and the walk goes on past it to the
+// healthy rows after it.
+TEST(DamagedRowInAWalk, HealthyRowsAroundItAnswerAndTheWalkStepsPastIt) {
+  btrtest::TempDir dir;
+  const std::string path = dir.file("WALK.DBX");
+  {
+    BtrFile f;
+    ASSERT_EQ(f.create(path, btrtest::create_buffer(8, 512, 0, {{Seg{1, 4, 0}}})), 0);
+    ASSERT_EQ(f.open(path), 0);
+    for (char c = 'A'; c <= 'G'; ++c) ASSERT_EQ(f.insert(std::string(4, c) + "1234"), 0);
+  }
+  struct Walk {
+    const char* what;
+    int first, next;
+    bool keyed;
+  } walks[] = {
+      {"get next", kGetFirst, kGetNext, true},
+      {"get previous", kGetLast, kGetPrevious, true},
+      {"step next", kStepFirst, kStepNext, false},
+      {"step previous", kStepLast, kStepPrevious, false},
+  };
+  for (const Walk& w : walks) {
+    BtrFile f;
+    ASSERT_EQ(f.open(path), 0);
+    // Read once before the damage, so that the walk below reads ahead.
+    ASSERT_EQ(w.keyed ? f.get(w.first, 0) : f.step(w.first), 0) << w.what;
+    run_sql(path, "UPDATE rec SET data = ?1 WHERE data = CAST('DDDD1234' AS BLOB)", "DDD");
+    std::vector<std::string> healthy;
+    std::vector<int16_t> answers;
+    int16_t s = w.keyed ? f.get(w.first, 0) : f.step(w.first);
+    while (s != kEndOfFile && answers.size() < 20) {
+      answers.push_back(s);
+      if (s == kOk) healthy.push_back(f.record().substr(0, 1));
+      s = w.keyed ? f.get(w.next, 0) : f.step(w.next);
+    }
+    std::vector<std::string> all = {"A", "B", "C", "E", "F", "G"};
+    if (w.next == kGetPrevious || w.next == kStepPrevious) all = {"G", "F", "E", "C", "B", "A"};
+    EXPECT_EQ(healthy, all) << w.what;
+    EXPECT_EQ(answers, (std::vector<int16_t>{0, 0, 0, kIoError, 0, 0, 0})) << w.what;
+    run_sql(path, "UPDATE rec SET data = ?1 WHERE data = CAST('DDD' AS BLOB)", "DDDD1234");
+  }
 }
 
 }  // namespace
