@@ -138,8 +138,6 @@ YORB_EXPORT int32_t DBMS_QUERY_DECLARE_SELECT(YORB_DBMS_ARGS);
 // that hands out no row. BatchSize: the rows the FETCH asks for (0: fetch
 // until an empty batch).
 YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
-// Every statement above answers as the server answers it, nothing read
-// ahead.
 
 // --- COPY ... FROM STDIN
 YORB_EXPORT int32_t DBMS_COPY_IN(YORB_DBMS_ARGS);             // SqlBuffer: the COPY statement
