@@ -5,7 +5,8 @@
 //   the same statements one by one and pipelined for scale;
 //   SQLToDbx (table -> new keyed file) versus plain libpq fetching the
 //   same rows plus SQLite inserting the same record images in one
-//   transaction (goal: at most 1.3 times their time).
+//   transaction (goal: at most 1.3 times their time), also in rounds of
+//   one each side by side (CONVBENCH_ROUNDS, 5 unless set).
 // The server: see bench_server.h.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -13,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -311,60 +313,107 @@ void BM_SQLToDbx(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// For scale: the same rows read through plain libpq with the cursor and
-// batch SQLToDbx uses, nothing converted or written.
+// The same rows read through plain libpq with the cursor and batch
+// SQLToDbx uses, nothing converted or written: seconds taken, -1 when not
+// every row came.
+double libpq_fetch_seconds() {
+  double start = now_seconds();
+  benchserver::value_or_die(g.direct, "BEGIN");
+  benchserver::value_or_die(g.direct, "DECLARE c CURSOR FOR SELECT * FROM f050 WHERE tempry = '0' ORDER BY f05000");
+  int rows = 0;
+  for (;;) {
+    PGresult* r = PQexec(g.direct, "FETCH 3000 in c");
+    int n = PQntuples(r);
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(PQgetvalue(r, i, 0));
+    PQclear(r);
+    rows += n;
+    if (n == 0) break;
+  }
+  benchserver::value_or_die(g.direct, "COMMIT");
+  double took = now_seconds() - start;
+  return rows == kRows ? took : -1;
+}
+
+// The same record images into a plain SQLite file: one row per record
+// with its key, inserted in one transaction. Seconds taken, -1 on a
+// failed insert.
+double sqlite_insert_seconds(const std::vector<F050Record>& records) {
+  static int round = 0;
+  std::string path = (g.folder / ("plain" + std::to_string(round++) + ".db")).string();
+  double start = now_seconds();
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE rec(pos INTEGER PRIMARY KEY, data BLOB, k0 BLOB); CREATE UNIQUE INDEX rec_k0 ON rec(k0);",
+               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO rec(data, k0) VALUES(?1, ?2)", -1, &st, nullptr);
+  bool ok = true;
+  for (const F050Record& r : records) {
+    uint32_t key = __builtin_bswap32(static_cast<uint32_t>(r.f05000));
+    sqlite3_reset(st);
+    sqlite3_bind_blob(st, 1, &r, sizeof r, SQLITE_STATIC);
+    sqlite3_bind_blob(st, 2, &key, sizeof key, SQLITE_TRANSIENT);
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  double took = now_seconds() - start;
+  std::filesystem::remove(path);
+  return ok ? took : -1;
+}
+
+std::vector<F050Record> all_records() {
+  std::vector<F050Record> records(kRows);
+  for (int i = 0; i < kRows; ++i) fill_row(records[i], i);
+  return records;
+}
+
+// For scale: the rows through plain libpq.
 void BM_LibpqFetch(benchmark::State& state) {
   for (auto _ : state) {
-    double start = now_seconds();
-    benchserver::value_or_die(g.direct, "BEGIN");
-    benchserver::value_or_die(g.direct, "DECLARE c CURSOR FOR SELECT * FROM f050 WHERE tempry = '0' ORDER BY f05000");
-    int rows = 0;
-    for (;;) {
-      PGresult* r = PQexec(g.direct, "FETCH 3000 in c");
-      int n = PQntuples(r);
-      for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(PQgetvalue(r, i, 0));
-      PQclear(r);
-      rows += n;
-      if (n == 0) break;
-    }
-    benchserver::value_or_die(g.direct, "COMMIT");
-    state.SetIterationTime(now_seconds() - start);
-    if (rows != kRows) state.SkipWithError("fetch failed");
+    double took = libpq_fetch_seconds();
+    state.SetIterationTime(took < 0 ? 0 : took);
+    if (took < 0) state.SkipWithError("fetch failed");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// The same record images into a plain SQLite file: one row per record
-// with its key, inserted in one transaction.
 void BM_SqliteInserts(benchmark::State& state) {
-  std::vector<F050Record> records(kRows);
-  for (int i = 0; i < kRows; ++i) fill_row(records[i], i);
-  int round = 0;
+  const std::vector<F050Record> records = all_records();
   for (auto _ : state) {
-    std::string path = (g.folder / ("plain" + std::to_string(round++) + ".db")).string();
-    double start = now_seconds();
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE rec(pos INTEGER PRIMARY KEY, data BLOB, k0 BLOB); CREATE UNIQUE INDEX rec_k0 ON rec(k0);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO rec(data, k0) VALUES(?1, ?2)", -1, &st, nullptr);
-    for (const F050Record& r : records) {
-      uint32_t key = __builtin_bswap32(static_cast<uint32_t>(r.f05000));
-      sqlite3_reset(st);
-      sqlite3_bind_blob(st, 1, &r, sizeof r, SQLITE_STATIC);
-      sqlite3_bind_blob(st, 2, &key, sizeof key, SQLITE_TRANSIENT);
-      if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("sqlite insert failed");
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    state.SetIterationTime(now_seconds() - start);
-    std::filesystem::remove(path);
+    double took = sqlite_insert_seconds(records);
+    state.SetIterationTime(took < 0 ? 0 : took);
+    if (took < 0) state.SkipWithError("sqlite insert failed");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+double median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// SQLToDbx and its baseline (libpq FETCH, then SQLite inserts) one after
+// the other in each round, so that what else the machine does falls on
+// both alike: the medians of each. False when a round failed.
+bool side_by_side(int rounds, double* convert, double* plain) {
+  const std::vector<F050Record> records = all_records();
+  if (!DbxToSQL(g.pcc, 0, kFile)) return false;
+  std::vector<double> c, p;
+  for (int i = 0; i < rounds; ++i) {
+    double start = now_seconds();
+    if (!SQLToDbx(g.pcc, 0, kFile)) return false;
+    c.push_back(now_seconds() - start);
+    double fetch = libpq_fetch_seconds(), insert = sqlite_insert_seconds(records);
+    if (fetch < 0 || insert < 0) return false;
+    p.push_back(fetch + insert);
+  }
+  *convert = median(c);
+  *plain = median(p);
+  return true;
 }
 
 BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -392,6 +441,10 @@ int main(int argc, char** argv) {
   prepare();
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // CONVBENCH_ROUNDS rounds side by side (0: none).
+  const int rounds = std::getenv("CONVBENCH_ROUNDS") ? std::atoi(std::getenv("CONVBENCH_ROUNDS")) : 5;
+  double side_convert = 0, side_plain = 0;
+  const bool side = rounds > 0 && side_by_side(rounds, &side_convert, &side_plain);
 
   PQfinish(g.direct);
   dbms_call(rec::A_TERMINATE, 0);
@@ -418,6 +471,10 @@ int main(int argc, char** argv) {
               " (goal <= 1.3: %s)\n",
               kRows, t["BM_SQLToDbx"], t["BM_LibpqFetch"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / plain,
               t["BM_SQLToDbx"] <= 1.3 * plain ? "met" : "missed");
+  if (side)
+    std::printf("side by side, %d rounds of each (medians): SQLToDbx %.2f s / libpq FETCH + SQLite inserts %.2f s = %.2f"
+                " (goal <= 1.3: %s)\n",
+                rounds, side_convert, side_plain, side_convert / side_plain, side_convert <= 1.3 * side_plain ? "met" : "missed");
   std::printf("machine: %s\n", bench::machine_load().c_str());
   return 0;
 }

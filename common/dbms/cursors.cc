@@ -1,9 +1,5 @@
 // Results kept per FileNo: the selected result handed out row by row, the
 // cursor fetched in batches, and the all-rows query.
-#include <map>
-#include <mutex>
-#include <string>
-
 #include "common/dbms/failure_status.h"
 #include "common/dbms/layer.h"
 #include "common/dbms/row_text.h"
@@ -38,13 +34,6 @@ const char* start_kept_query(const Call& c) {
   if (!sql) return nullptr;
   release_slot(c.block, c.slot());
   return sql;
-}
-
-// The walks of the suite's own code: each block's FETCH text.
-std::mutex g_walks_mutex;
-std::map<const DbmsBlock*, std::string>& walks() {
-  static std::map<const DbmsBlock*, std::string> w;
-  return w;
 }
 
 void keep_result(DbmsBlock* b, int f, Outcome& o) {
@@ -114,10 +103,7 @@ int32_t query_select_get(const Call& c, int32_t row) {
   return finish_with(c, render_row(b, kept, row) ? 0 : row_text_overflow(c));
 }
 
-namespace {
-
-// `walk_fetch`: a walk's first FETCH, sent behind the DECLARE.
-int32_t declare(const Call& c, const char* walk_fetch) {
+int32_t declare_select(const Call& c) {
   check_host(c);
   if (!slot_ok(c)) return c.block->Status;
   DbmsBlock* b = c.block;
@@ -126,7 +112,7 @@ int32_t declare(const Call& c, const char* walk_fetch) {
   b->CursorState[f] = kCursorNoBatch;
   const char* sql = statement_text(c);
   if (!sql) return c.block->Status;
-  Outcome o = walk_fetch ? run_walk_declare(b, sql, walk_fetch) : run_sql(b, sql, {State::CommandOk});
+  Outcome o = run_sql(b, sql, {State::CommandOk});
   if (o.ok) return finish_with(c, 0);
   if (c.function_no == 0) {
     form_f(c, o.error, o.state_number);
@@ -135,10 +121,6 @@ int32_t declare(const Call& c, const char* walk_fetch) {
   }
   return finish_with(c, fatal_failure(c, o, sql));
 }
-
-}  // namespace
-
-int32_t declare_select(const Call& c) { return declare(c, nullptr); }
 
 int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
   check_host(c);
@@ -151,8 +133,7 @@ int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
     if (b->CursorState[f] != kCursorNoBatch) query_clear(c);
     const char* sql = statement_text(c);
     if (!sql) return c.block->Status;
-    Outcome o = walk ? run_walk_batch(b, sql, {State::TuplesOk, State::CommandOk})
-                     : run_sql(b, sql, {State::TuplesOk, State::CommandOk});
+    Outcome o = run_sql(b, sql, {State::TuplesOk, State::CommandOk});
     // A walk's caller answers for its own failure: the message is shown,
     // the program goes on.
     if (!o.ok) status = fatal_failure(c, o, sql, !walk);
@@ -164,9 +145,6 @@ int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
     b->BatchCount[f] = n;
     b->CursorState[f] = kCursorBatchHeld;
     if (n != 0 && batch_size != 0 && n != batch_size) b->CursorState[f] = kCursorLastBatch;
-    // More rows are likely: in a walk the server reads them while these
-    // are handed out.
-    else if (walk && n != 0 && o.ok) pq::send_ahead(b->PgConn, sql);
   }
   if (b->RowCount[f] != 0) {
     const pg_result* batch = b->CursorResult[f];
@@ -179,34 +157,8 @@ int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
     }
     int row = static_cast<int>(b->BatchCount[f] - b->RowCount[f]);
     if (!render_row(b, batch, row)) status = row_text_overflow(c);
-    if (walk && row % 16 == 15) pq::receive_ahead(b->PgConn);
   }
   return finish_with(c, status);
-}
-
-int32_t walk_begin(const Call& c, const char* fetch) {
-  std::lock_guard lock(g_walks_mutex);
-  walks()[c.block] = fetch ? fetch : "";
-  return c.block->Status;
-}
-
-int32_t walk_declare(const Call& c) {
-  std::string fetch;
-  {
-    std::lock_guard lock(g_walks_mutex);
-    auto it = walks().find(c.block);
-    if (it != walks().end()) fetch = it->second;
-  }
-  return declare(c, fetch.empty() ? nullptr : fetch.c_str());
-}
-
-int32_t walk_end(const Call& c) {
-  {
-    std::lock_guard lock(g_walks_mutex);
-    walks().erase(c.block);
-  }
-  pq::drop_ahead(c.block->PgConn);
-  return c.block->Status;
 }
 
 }  // namespace dbms

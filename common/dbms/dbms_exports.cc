@@ -4,6 +4,7 @@
 
 #include "common/dbms/layer.h"
 #include "common/dbms/unawaited_insert.h"
+#include "common/dbms/walk_fetch.h"
 #include "shared/record_codes.h"
 
 namespace {
@@ -101,13 +102,6 @@ YORB_EXPORT int32_t DBMS_QUERY_SELECT_GET(YORB_DBMS_ARGS, int32_t RowIndex) {
 YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
   return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize); });
 }
-
-YORB_EXPORT int32_t DBMS_WALK_BEGIN(YORB_DBMS_ARGS, const char* Fetch) {
-  return run(YORB_DBMS_PASS, [Fetch](const dbms::Call& c) { return dbms::walk_begin(c, Fetch); });
-}
-
-YORB_DBMS_EXPORT(DBMS_WALK_DECLARE, walk_declare)
-YORB_DBMS_EXPORT(DBMS_WALK_END, walk_end)
 
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
   return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, true); });

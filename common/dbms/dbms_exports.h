@@ -138,22 +138,6 @@ YORB_EXPORT int32_t DBMS_QUERY_DECLARE_SELECT(YORB_DBMS_ARGS);
 // that hands out no row. BatchSize: the rows the FETCH asks for (0: fetch
 // until an empty batch).
 YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
-// Every statement above answers as the server answers it, nothing read
-// ahead. The suite's own walks of a cursor (a table into a keyed file, the
-// compatible search, the bridge) say so with these: the caller starts the
-// walk with DBMS_WALK_BEGIN, naming the forward FETCH it will walk with,
-// declares the cursor with DBMS_WALK_DECLARE (as DBMS_QUERY_DECLARE_SELECT;
-// the first FETCH goes behind the DECLARE in the same round trip), takes its
-// rows with DBMS_WALK_FETCH (as DBMS_QUERY_FETCH, SqlBuffer holding that
-// FETCH) and ends with DBMS_WALK_END before it closes the cursor or ends
-// the transaction, touching the cursor no other way meanwhile. While it
-// walks, the next batch is read ahead behind a full one. DBMS_WALK_BEGIN
-// and DBMS_WALK_END leave Status unchanged; DBMS_WALK_END drops what was
-// read ahead.
-YORB_EXPORT int32_t DBMS_WALK_BEGIN(YORB_DBMS_ARGS, const char* Fetch);
-YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS);
-YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
-YORB_EXPORT int32_t DBMS_WALK_END(YORB_DBMS_ARGS);
 
 // --- COPY ... FROM STDIN
 YORB_EXPORT int32_t DBMS_COPY_IN(YORB_DBMS_ARGS);             // SqlBuffer: the COPY statement

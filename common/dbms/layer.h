@@ -50,11 +50,8 @@ int32_t query_select(const Call& c);
 int32_t query_select_get(const Call& c, int32_t row);
 int32_t query_clear(const Call& c);
 int32_t declare_select(const Call& c);
-// `walk`: the caller's own walk of a cursor it declared (DBMS_WALK_FETCH).
+// `walk`: a fetch whose failure the caller answers for (DBMS_WALK_FETCH).
 int32_t fetch(const Call& c, uint32_t batch_size, bool walk = false);
-int32_t walk_begin(const Call& c, const char* fetch);
-int32_t walk_declare(const Call& c);
-int32_t walk_end(const Call& c);
 
 // --- COPY ... FROM STDIN (copy.cc)
 int32_t copy_in(const Call& c);

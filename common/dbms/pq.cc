@@ -1,8 +1,6 @@
 // libpq calls of the record layer, with the test hook that fails chosen calls.
 #include "common/dbms/pq.h"
 
-#include "common/dbms/pq_ahead.h"
-
 #include <libpq-fe.h>
 #include <strings.h>
 
@@ -126,7 +124,7 @@ Result read_answer(pg_conn* c, bool* synced) {
 // Sends `sql` (when given) behind the outstanding statements, marks the
 // sync point, reads every answer and leaves pipeline mode. Returns the
 // answer to `sql`.
-Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result* behind_answer = nullptr) {
+Result collect(pg_conn* c, const char* sql) {
   std::vector<std::string> sent;
   {
     std::lock_guard lock(g_pipeline_mutex);
@@ -135,7 +133,6 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
     pipelines()[c].prepared.clear();
   }
   bool mine = sql && send_extended(c, sql);
-  bool extra = mine && behind && send_extended(c, behind);
   bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
   std::vector<Answer> answers;
   for (std::string& text : sent) {
@@ -143,8 +140,6 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
     answers.push_back({std::move(text), std::move(r)});
   }
   Result own = mine && !synced && PQstatus(c) != CONNECTION_BAD ? read_answer(c, &synced) : Result();
-  Result theirs = extra && !synced && PQstatus(c) != CONNECTION_BAD ? read_answer(c, &synced) : Result();
-  if (behind_answer) *behind_answer = std::move(theirs);
   // Up to the sync point; a null marks the end of a statement's answer, two
   // in a row mean nothing more is coming.
   for (int nulls = 0; !synced && nulls < 2 && PQstatus(c) != CONNECTION_BAD;) {
@@ -181,7 +176,6 @@ Result collect(pg_conn* c, const char* sql, const char* behind = nullptr, Result
 }
 
 void forget(const pg_conn* c) {
-  ahead::forget(c);
   {
     std::lock_guard lock(g_loss_mutex);
     losses().erase(c);
@@ -194,7 +188,6 @@ void forget(const pg_conn* c) {
 
 bool send_unawaited(pg_conn* c, const char* sql) {
   if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
-  ahead::before(c);
   if (should_fail(Call::Exec)) {
     std::lock_guard lock(g_pipeline_mutex);
     pipelines()[c].arrived.push_back({sql, Result()});
@@ -214,7 +207,6 @@ bool send_unawaited(pg_conn* c, const char* sql) {
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
   if (!c || PQstatus(c) != CONNECTION_OK) return false;
-  ahead::before(c);
   // The literals it stands for keep their backslashes only so.
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
   if (!conforming || std::strcmp(conforming, "on") != 0) return false;
@@ -258,7 +250,6 @@ std::vector<Answer> take_answers(pg_conn* c) {
 }
 
 void settle(pg_conn* c) {
-  ahead::before(c);
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
@@ -319,7 +310,6 @@ void finish(pg_conn* c) {
 bool reset(pg_conn* c) {
   if (!c) return false;
   settle(c);
-  ahead::forget(c);
   {
     std::lock_guard lock(g_loss_mutex);
     losses().erase(c);
@@ -344,10 +334,7 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
-namespace {
-
-Result exec_now(pg_conn* c, const char* sql) {
-  ahead::before(c);
+Result exec(pg_conn* c, const char* sql) {
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);
@@ -359,44 +346,6 @@ Result exec_now(pg_conn* c, const char* sql) {
   }
   if (should_fail(Call::Exec)) return Result();
   return Result(PQexec(c, sql));
-}
-
-// A batch read ahead (arrived by now) stands only while its transaction
-// goes on unharmed: after another statement failed or ended it, or the
-// connection was lost, the walk's next FETCH gets what the server says.
-void drop_ahead_outside_transaction(pg_conn* c) {
-  if (c && (PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_INTRANS)) ahead::forget(c);
-}
-
-}  // namespace
-
-Result exec(pg_conn* c, const char* sql) {
-  Result r = exec_now(c, sql);
-  drop_ahead_outside_transaction(c);
-  return r;
-}
-
-Result declare_walk(pg_conn* c, const char* declare, const char* fetch) {
-  ahead::before(c);
-  ahead::forget(c);
-  if (!c || !fetch || !pipelinable(declare) || !pipelinable(fetch)) return exec(c, declare);
-  if (should_fail(Call::Exec)) {
-    settle(c);
-    return Result();
-  }
-  if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) return Result(PQexec(c, declare));
-  Result batch;
-  Result own = collect(c, declare, fetch, &batch);
-  // A FETCH that did not run (its DECLARE failed) answers nothing.
-  if (state(own.get()) == State::CommandOk && batch.get() && PQresultStatus(batch.get()) != PGRES_PIPELINE_ABORTED)
-    ahead::keep(c, fetch, std::move(batch));
-  return own;
-}
-
-Result walk_batch(pg_conn* c, const char* fetch) {
-  Result held;
-  if (c && ahead::take(c, fetch, held)) return should_fail(Call::Exec) ? Result() : std::move(held);
-  return exec(c, fetch);
 }
 
 State state(const pg_result* r) {

@@ -109,30 +109,6 @@ void settle(pg_conn* c);
 // How many statements sent unawaited still wait for their answers.
 std::size_t unawaited_count(const pg_conn* c);
 
-// --- a cursor walk of the suite's own code, read ahead
-// Only for a cursor that the caller declared itself and walks forward to
-// its end with one FETCH text, nothing else touching the cursor meanwhile
-// (see DBMS_WALK_FETCH). Sends `fetch` again at once, so the server reads
-// the next batch while the caller works through this one; walk_batch of
-// the same text takes its answer. Only inside a transaction, with nothing
-// else outstanding. Statements of the ordinary path let the batch arrive
-// first and leave it for the walk. False when nothing was sent.
-bool send_ahead(pg_conn* c, const char* fetch);
-// Runs the walk's DECLARE with its first `fetch` sent right behind it, in
-// one round trip; the FETCH's answer is kept for walk_batch. The DECLARE's
-// answer is returned.
-Result declare_walk(pg_conn* c, const char* declare, const char* fetch);
-// The walk's next batch: the answer read ahead for `fetch`, else `fetch`
-// run now.
-Result walk_batch(pg_conn* c, const char* fetch);
-// Takes in what has come of that batch so far, without waiting: the server
-// stops writing a large batch once the socket's buffer is full.
-void receive_ahead(pg_conn* c);
-// The walk ends: a batch on its way is read in and dropped.
-void drop_ahead(pg_conn* c);
-// Whether a batch read ahead is held or on its way (tests).
-bool has_ahead(const pg_conn* c);
-
 // Waits a short while for the answer to what was sent by polling, before
 // the caller's read goes to sleep for it (see pq_wait.cc).
 void await_answer(pg_conn* c);

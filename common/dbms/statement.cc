@@ -38,11 +38,9 @@ int16_t run_sql_unawaited(DbmsBlock* b, const char* sql) {
   return o.ok ? 0 : o.status;
 }
 
-namespace {
-
-Outcome judged(DbmsBlock* b, pq::Result result, std::initializer_list<pq::State> accept) {
+Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
   Outcome o;
-  o.result = std::move(result);
+  o.result = pq::exec(b->PgConn, sql);
   report_answers(b);
   pq::State st = pq::state(o.result.get());
   for (pq::State a : accept) o.ok = o.ok || st == a;
@@ -55,20 +53,6 @@ Outcome judged(DbmsBlock* b, pq::Result result, std::initializer_list<pq::State>
     if (o.status == kStatusSessionLost) b->ConnStatus = 1;
   }
   return o;
-}
-
-}  // namespace
-
-Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
-  return judged(b, pq::exec(b->PgConn, sql), accept);
-}
-
-Outcome run_walk_declare(DbmsBlock* b, const char* declare, const char* fetch) {
-  return judged(b, pq::declare_walk(b->PgConn, declare, fetch), {pq::State::CommandOk});
-}
-
-Outcome run_walk_batch(DbmsBlock* b, const char* fetch, std::initializer_list<pq::State> accept) {
-  return judged(b, pq::walk_batch(b->PgConn, fetch), accept);
 }
 
 const char* statement_text(const Call& c) {

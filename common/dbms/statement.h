@@ -21,10 +21,6 @@ struct Outcome {
 
 // Runs `sql`; ok when the result state is one of `accept`.
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept);
-// run_sql for the DECLARE of a cursor walk, its first FETCH behind it
-// (pq::declare_walk), and for the walk's next batch (pq::walk_batch).
-Outcome run_walk_declare(DbmsBlock* b, const char* declare, const char* fetch);
-Outcome run_walk_batch(DbmsBlock* b, const char* fetch, std::initializer_list<pq::State> accept);
 
 // Sends `sql` without waiting for its answer (it is read with the next
 // statement's, see pq::send_unawaited) and gives 0; runs it at once when it

@@ -47,7 +47,7 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
 uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
-  dispatch::CursorWalk walk(pcc, block, "FETCH  20 in mycursorF050 ");
+  dispatch::CursorWalk walk(block);
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
                   dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;

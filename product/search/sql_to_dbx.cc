@@ -74,9 +74,7 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   DatabaseTransaction tx(pcc, owner);
   if (!tx.begin()) return FALSE;
   // The cursor is this function's own, walked to its end.
-  char fetch[32];
-  std::snprintf(fetch, sizeof fetch, "FETCH %d in mycursor ", kFetchBatch);
-  dispatch::CursorWalk walk(pcc, pcc.Dbms1, fetch);
+  dispatch::CursorWalk walk(pcc.Dbms1);
   declare_statement(pcc.Dbms1, file);
   if (conversion_dbms(pcc, owner, rec::DB_DECLARE_CURSOR, file, 1, kAscending) != 0) return FALSE;
 
@@ -87,7 +85,7 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   const unsigned cursor_slot = file > kLastCursorFile ? 0 : file;
   for (uint32_t records = 0;; ++records) {
     if (records % kRecordsPerPump == 0) screen.pump();
-    std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "%s", fetch);
+    std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "FETCH %d in mycursor ", kFetchBatch);
     if (conversion_dbms(pcc, owner, rec::DB_FETCH_CURSOR, file, 1, kFetchBatch) != 0) return FALSE;
     if (pcc.Dbms1.RowCount[cursor_slot] == 0) break;
     if (conversion_iocs(pcc, owner, rec::B_INSERT, file, 0) != 0) return FALSE;

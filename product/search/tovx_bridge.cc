@@ -184,7 +184,7 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
   CursorFailuresReported failures(pcc);
   // The answer's own cursor, walked to its end.
-  dispatch::CursorWalk walk(pcc, block, "FETCH  20 in mycursorF080 ");
+  dispatch::CursorWalk walk(block);
   std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
                         " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
   if (!tables::sql_assign(block, declare) ||

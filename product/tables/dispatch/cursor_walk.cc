@@ -4,8 +4,6 @@
 #include <mutex>
 #include <set>
 
-#include "common/dbms/dbms_exports.h"
-
 namespace dispatch {
 namespace {
 
@@ -17,20 +15,14 @@ std::set<const DbmsBlock*>& walked() {
 
 }  // namespace
 
-CursorWalk::CursorWalk(PCC& pcc, DbmsBlock& block, const char* fetch) : m_pcc(pcc), m_block(block) {
-  {
-    std::lock_guard lock(g_mutex);
-    walked().insert(&block);
-  }
-  DBMS_WALK_BEGIN(0, pcc.MsgCaption, pcc.MsgBuf, &block, 0, 0, 0, fetch);
+CursorWalk::CursorWalk(DbmsBlock& block) : m_block(block) {
+  std::lock_guard lock(g_mutex);
+  walked().insert(&block);
 }
 
 CursorWalk::~CursorWalk() {
-  {
-    std::lock_guard lock(g_mutex);
-    walked().erase(&m_block);
-  }
-  DBMS_WALK_END(0, m_pcc.MsgCaption, m_pcc.MsgBuf, &m_block, 0, 0, 0);
+  std::lock_guard lock(g_mutex);
+  walked().erase(&m_block);
 }
 
 bool walking(const DbmsBlock* block) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/dbms/dbms_exports.h"
+#include "common/dbms/walk_fetch.h"
 #include "common/util/message_box.h"
 #include "product/setup/access_log.h"
 #include "product/tables/dispatch/cursor_walk.h"
@@ -187,11 +188,9 @@ int16_t run_base(const Request& r) {
       return query_select_get(r);
     case rec::DB_RELEASE_RESULT:
       return run_layer(r, DBMS_QUERY_CLEAR, r.file > kLastCursorFile ? 0 : r.file);
-    case rec::DB_DECLARE_CURSOR: {
-      LayerCall declare = walking(&block) ? DBMS_WALK_DECLARE : DBMS_QUERY_DECLARE_SELECT;
-      if (r.file > kLastCursorFile) return run_layer(r, declare, 0);
-      return sorted_query(r, declare, r.file);
-    }
+    case rec::DB_DECLARE_CURSOR:
+      if (r.file > kLastCursorFile) return run_layer(r, DBMS_QUERY_DECLARE_SELECT, 0);
+      return sorted_query(r, DBMS_QUERY_DECLARE_SELECT, r.file);
     case rec::DB_FETCH_CURSOR:
       return query_fetch(r);
     case rec::DB_VACUUM_ANALYZE:
@@ -202,8 +201,6 @@ int16_t run_base(const Request& r) {
     case rec::DB_LOCK_TABLE:
       return run_text(r, "LOCK TABLE " + name + " IN ACCESS EXCLUSIVE MODE;", DBMS_QUERY_LOCK_TABLE);
     case rec::DB_CLOSE_CURSOR:
-      // A walk's batch read ahead goes before its cursor does.
-      if (walking(&block)) run_layer(r, DBMS_WALK_END);
       return run_layer(r, DBMS_CLOSE_CURSOR);
     case rec::DB_CALL_FUNCTION:
       return run_layer(r, DBMS_FUNCTION);

@@ -1,29 +1,33 @@
 // Cursor walks through the record layer's exports answer as the server
-// answers them: each scenario runs through DBMS_ and, on a connection of
-// its own, through plain libpq, and the two must agree statement for
-// statement: the same rows, a failure where libpq fails.
+// answers them: each scenario runs through plain libpq on a connection of
+// its own, then through DBMS_ with the ordinary fetch (DBMS_QUERY_FETCH)
+// and with the product's walk (DBMS_WALK_FETCH), and the three must agree
+// statement for statement: the same rows, a failure where libpq fails, the
+// same transaction state after a walk stopped early.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/dbms/walk_fetch.h"
 #include "shared/record_codes.h"
 #include "tests/common/dbms/dbms_fixture.h"
 
 namespace {
 
-constexpr int16_t kSlot = 3;
+using FetchExport = int32_t (*)(HWND, const char*, char*, DbmsBlock*, int32_t, int16_t, int8_t, uint32_t);
 
-enum class Kind { Command, Declare, Fetch, EndBackend };
+enum class Kind { Command, Declare, Fetch, DupIgnore, Unawaited, EndBackend };
 struct Step {
   Kind kind;
   std::string sql;
+  int16_t slot = 3;  // the FileNo a cursor's batches are kept under
 };
 // What one statement gave: failed, or its rows' first values.
 struct Answer {
   bool failed = false;
   std::vector<std::string> rows;
-  bool operator==(const Answer&) const = default;
 };
 
 std::string shown(const Answer& a) {
@@ -34,14 +38,28 @@ std::string shown(const Answer& a) {
 }
 
 Step cmd(const std::string& sql) { return {Kind::Command, sql}; }
-Step declare(const std::string& query, const std::string& how = "CURSOR") {
-  return {Kind::Declare, "DECLARE c1 " + how + " FOR " + query};
+Step declare(const std::string& query, const std::string& how = "CURSOR", const std::string& name = "c1") {
+  return {Kind::Declare, "DECLARE " + name + " " + how + " FOR " + query};
 }
-Step fetch(const std::string& sql) { return {Kind::Fetch, sql}; }
+Step fetch(const std::string& sql, int16_t slot = 3) { return {Kind::Fetch, sql, slot}; }
+// An INSERT through DBMS_INSERT_DUP_IGNORE (a duplicate is ignored).
+Step dup_ignore(const std::string& sql) { return {Kind::DupIgnore, sql}; }
+// An INSERT through DBMS_INSERT_UNAWAITED (its answer comes later).
+Step unawaited(const std::string& sql) { return {Kind::Unawaited, sql}; }
 Step end_backend() { return {Kind::EndBackend, ""}; }
 
 const std::string k30 = "SELECT g FROM generate_series(1, 30) g";
 const std::string k40 = "SELECT g FROM generate_series(1, 40) g";
+const std::string k60 = "SELECT g FROM generate_series(1, 60) g";
+// Rows past the 20th need a second each: a timeout stops them.
+const std::string kSlowPast20 = "SELECT g, pg_sleep(CASE WHEN g > 20 THEN 1 ELSE 0 END) FROM generate_series(1, 30) g";
+// Row 25 divides by zero.
+const std::string kFailsAt25 = "SELECT g, 1 / (g - 25) FROM generate_series(1, 30) g";
+// The scenarios' own table: one unique key, 7 stored.
+const std::string kTable = "walk_keys";
+const std::string kMakeTable = "CREATE TEMP TABLE " + kTable + " (k int PRIMARY KEY)";
+const std::string kInsert7 = "INSERT INTO " + kTable + " VALUES (7)";
+const std::string kInsertNull = "INSERT INTO " + kTable + " VALUES (NULL)";
 
 struct Scenario {
   const char* what;
@@ -52,10 +70,49 @@ const std::vector<Scenario>& scenarios() {
   static const std::vector<Scenario> all = {
       {"plain walk", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"),
                       fetch("FETCH 20 FROM c1"), cmd("END")}},
-      {"after ROLLBACK TO SAVEPOINT", {cmd("BEGIN"), cmd("SAVEPOINT s"), declare(k30), fetch("FETCH 20 FROM c1"),
-                                       cmd("ROLLBACK TO SAVEPOINT s"), fetch("FETCH 20 FROM c1")}},
-      {"after a failed statement", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"),
-                                    cmd("SELECT 1 / 0"), fetch("FETCH 20 FROM c1")}},
+      {"ROLLBACK TO a SAVEPOINT before the DECLARE",
+       {cmd("BEGIN"), cmd("SAVEPOINT s"), declare(k30), fetch("FETCH 20 FROM c1"), cmd("ROLLBACK TO SAVEPOINT s"),
+        fetch("FETCH 20 FROM c1")}},
+      {"ROLLBACK TO a SAVEPOINT after the DECLARE",
+       {cmd("BEGIN"), declare(k60), cmd("SAVEPOINT s"), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"),
+        cmd("ROLLBACK TO SAVEPOINT s"), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), cmd("END")}},
+      {"a duplicate ignored between batches",
+       {cmd(kMakeTable), cmd("BEGIN"), cmd(kInsert7), declare(k60), fetch("FETCH 20 FROM c1"), dup_ignore(kInsert7),
+        fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), cmd("END")}},
+      {"a duplicate ignored before the first FETCH",
+       {cmd(kMakeTable), cmd("BEGIN"), cmd(kInsert7), declare(k30), dup_ignore(kInsert7), fetch("FETCH 20 FROM c1"),
+        fetch("FETCH 20 FROM c1"), cmd("END")}},
+      {"a failed unawaited INSERT between batches",
+       {cmd(kMakeTable), cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), unawaited(kInsertNull),
+        fetch("FETCH 20 FROM c1")}},
+      {"a failed statement", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), cmd("SELECT 1 / 0"),
+                              fetch("FETCH 20 FROM c1")}},
+      {"SET LOCAL statement_timeout before a slow batch",
+       {cmd("BEGIN"), declare(kSlowPast20), fetch("FETCH 20 FROM c1"), cmd("SET LOCAL statement_timeout = '200ms'"),
+        fetch("FETCH 20 FROM c1")}},
+      {"a slow batch nobody asked for", {cmd("BEGIN"), cmd("SET LOCAL statement_timeout = '300ms'"),
+                                         declare(kSlowPast20), fetch("FETCH 20 FROM c1"),
+                                         cmd("SET LOCAL search_path TO public"), cmd("END")}},
+      {"an early stop with a failing row behind",
+       {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 20 FROM c1"), cmd("SET LOCAL search_path TO public"),
+        cmd("CLOSE c1"), cmd("END")}},
+      {"the failing row fetched", {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 20 FROM c1"),
+                                   fetch("FETCH 20 FROM c1")}},
+      {"two cursors on one block",
+       {cmd("BEGIN"), declare(k60), declare("SELECT g FROM generate_series(101, 160) g", "CURSOR", "c2"),
+        fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c2", 4), fetch("FETCH 20 FROM c1"),
+        fetch("FETCH 20 FROM c2", 4), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c2", 4),
+        fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c2", 4), cmd("END")}},
+      {"declared again through the ordinary road",
+       {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), cmd("CLOSE c1"),
+        {Kind::Command, "DECLARE c1 CURSOR FOR SELECT g FROM generate_series(101, 160) g"},
+        fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), cmd("END")}},
+      {"declared again over fewer rows", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), cmd("CLOSE c1"),
+                                          declare("SELECT g FROM generate_series(1, 10) g"),
+                                          fetch("FETCH 20 FROM c1")}},
+      {"FETCH texts differing by a semicolon",
+       {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1;"), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1;"),
+        fetch("FETCH 20 FROM c1"), cmd("END")}},
       {"after END", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), cmd("END"), fetch("FETCH 20 FROM c1")}},
       {"after END and a new BEGIN", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), cmd("END"), cmd("BEGIN"),
                                      fetch("FETCH 20 FROM c1")}},
@@ -65,22 +122,16 @@ const std::vector<Scenario>& scenarios() {
                              fetch("FETCH 2 FROM c1"), fetch("FETCH 1 FROM c1")}},
       {"backward at the end", {cmd("BEGIN"), declare(k40, "SCROLL CURSOR"), fetch("FETCH 20 FROM c1"),
                                fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), fetch("FETCH BACKWARD 1 FROM c1")}},
-      {"declared again over fewer rows", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), cmd("CLOSE c1"),
-                                          declare("SELECT g FROM generate_series(1, 10) g"),
-                                          fetch("FETCH 20 FROM c1")}},
       {"MOVE on a cursor that cannot scroll", {cmd("BEGIN"), declare(k30, "NO SCROLL CURSOR"),
                                                fetch("FETCH 20 FROM c1"), cmd("MOVE BACKWARD 1 IN c1")}},
       {"another FETCH of a set-returning select", {cmd("BEGIN"), declare("SELECT generate_series(1, 50) AS g"),
                                                    fetch("FETCH 20 FROM c1"), fetch("FETCH 5 FROM c1")}},
-      {"a slow batch nobody asked for", {cmd("BEGIN"), cmd("SET LOCAL statement_timeout = '300ms'"),
-                                         declare("SELECT g, pg_sleep(CASE WHEN g > 20 THEN 1 ELSE 0 END) "
-                                                 "FROM generate_series(1, 30) g"),
-                                         fetch("FETCH 20 FROM c1"), cmd("SET LOCAL search_path TO public"),
-                                         cmd("END")}},
       {"a quoted name beside it", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"),
                                    {Kind::Command, "DECLARE \"C1\" CURSOR FOR SELECT 7"}, fetch("FETCH 20 FROM c1")}},
-      {"after the backend ended", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), end_backend(),
-                                   fetch("FETCH 20 FROM c1")}},
+      {"after the backend ended between batches",
+       {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), end_backend(), fetch("FETCH 20 FROM c1")}},
+      {"after the backend ended before the first FETCH",
+       {cmd("BEGIN"), declare(k30), end_backend(), fetch("FETCH 20 FROM c1")}},
   };
   return all;
 }
@@ -111,22 +162,49 @@ class CursorScenarios : public dbmstest::DbmsTest {
     }
   }
 
+  // One statement through libpq: failed, or its rows.
+  static Answer exec(PGconn* c, const std::string& sql, bool rows, std::string* state = nullptr) {
+    PGresult* r = PQexec(c, sql.c_str());
+    Answer a;
+    ExecStatusType st = PQresultStatus(r);
+    a.failed = st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK;
+    if (state) *state = PQresultErrorField(r, PG_DIAG_SQLSTATE) ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "";
+    if (rows && !a.failed)
+      for (int i = 0; i < PQntuples(r); ++i) a.rows.push_back(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return a;
+  }
+
+  // The same statements the layer sends, one by one through PQexec.
   std::vector<Answer> through_libpq(const Scenario& s) {
     std::vector<Answer> out;
     PGconn* c = PQconnectdb(testsupport::pg_conninfo().c_str());
     EXPECT_EQ(PQstatus(c), CONNECTION_OK);
     for (const Step& step : s.steps) {
-      if (step.kind == Kind::EndBackend) {
-        end_backend_of(PQbackendPID(c));
-        continue;
-      }
-      PGresult* r = PQexec(c, step.sql.c_str());
       Answer a;
-      ExecStatusType st = PQresultStatus(r);
-      a.failed = st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK;
-      if (step.kind == Kind::Fetch && !a.failed)
-        for (int i = 0; i < PQntuples(r); ++i) a.rows.push_back(PQgetvalue(r, i, 0));
-      PQclear(r);
+      switch (step.kind) {
+        case Kind::EndBackend:
+          end_backend_of(PQbackendPID(c));
+          continue;
+        case Kind::DupIgnore: {
+          // The savepoint DBMS_INSERT_DUP_IGNORE puts round the INSERT.
+          exec(c, "SAVEPOINT yorb_dup_ignore", false);
+          std::string state;
+          a = exec(c, step.sql, false, &state);
+          if (state == "23505") {
+            exec(c, "ROLLBACK TO SAVEPOINT yorb_dup_ignore", false);
+            a.failed = false;
+          }
+          if (!a.failed) exec(c, "RELEASE SAVEPOINT yorb_dup_ignore", false);
+          break;
+        }
+        case Kind::Unawaited:
+          // Its answer is the next statement's business.
+          exec(c, step.sql, false);
+          break;
+        default:
+          a = exec(c, step.sql, step.kind == Kind::Fetch);
+      }
       out.push_back(a);
       if (a.failed && step.kind == Kind::Fetch) break;
     }
@@ -134,20 +212,20 @@ class CursorScenarios : public dbmstest::DbmsTest {
     return out;
   }
 
-  // A FETCH through the walk of DBMS_QUERY_FETCH: the call that needs a new
-  // batch runs it; the batch's other rows come one call each.
-  Answer fetch_through_layer(const std::string& sql) {
+  // A FETCH through the layer: the call that needs a new batch runs it; the
+  // batch's other rows come one call each.
+  Answer fetch_through_layer(FetchExport fetch_export, const Step& step) {
     Answer a;
     auto one = [&] {
-      return DBMS_QUERY_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, kSlot, 1, 0);
+      return fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, step.slot, 1, 0);
     };
-    sql_text(sql);
+    sql(step.sql);
     int32_t status = one();
     if (status != 0) {
       a.failed = true;
       return a;
     }
-    uint32_t n = block->BatchCount[kSlot];
+    uint32_t n = block->BatchCount[step.slot];
     for (uint32_t i = 0; i < n; ++i) {
       if (i > 0) {
         EXPECT_EQ(one(), 0) << message();
@@ -157,9 +235,8 @@ class CursorScenarios : public dbmstest::DbmsTest {
     }
     return a;
   }
-  void sql_text(const std::string& text) { sql(text); }
 
-  std::vector<Answer> through_layer(const Scenario& s) {
+  std::vector<Answer> through_layer(const Scenario& s, FetchExport fetch_export) {
     std::vector<Answer> out;
     for (const Step& step : s.steps) {
       Answer a;
@@ -168,13 +245,19 @@ class CursorScenarios : public dbmstest::DbmsTest {
           end_backend_of(block->BackendPid);
           continue;
         case Kind::Command:
-          a.failed = call(DBMS_ANY_QUERY_COMMAND, step.sql, kSlot) != 0;
+          a.failed = call(DBMS_ANY_QUERY_COMMAND, step.sql, step.slot) != 0;
           break;
         case Kind::Declare:
-          a.failed = call(DBMS_QUERY_DECLARE_SELECT, step.sql, kSlot, rec::DB_DECLARE_CURSOR) != 0;
+          a.failed = call(DBMS_QUERY_DECLARE_SELECT, step.sql, step.slot, rec::DB_DECLARE_CURSOR) != 0;
+          break;
+        case Kind::DupIgnore:
+          a.failed = call(DBMS_INSERT_DUP_IGNORE, step.sql, 1) != 0;
+          break;
+        case Kind::Unawaited:
+          call(DBMS_INSERT_UNAWAITED, step.sql, 1);
           break;
         case Kind::Fetch:
-          a = fetch_through_layer(step.sql);
+          a = fetch_through_layer(fetch_export, step);
           break;
       }
       out.push_back(a);
@@ -183,19 +266,63 @@ class CursorScenarios : public dbmstest::DbmsTest {
     return out;
   }
 
+  // A fresh connection for the next road.
+  void reopen() {
+    if (block->PgConn) call(DBMS_CLOSE, "", 0);
+    ASSERT_EQ(open(), 0) << message();
+  }
+
   PGconn* admin = nullptr;
 };
 
 TEST_F(CursorScenarios, EveryStatementAnswersAsPlainLibpq) {
+  const struct {
+    const char* name;
+    FetchExport fetch;
+  } roads[] = {{"DBMS_QUERY_FETCH", DBMS_QUERY_FETCH}, {"DBMS_WALK_FETCH", DBMS_WALK_FETCH}};
   for (const Scenario& s : scenarios()) {
     std::vector<Answer> expected = through_libpq(s);
-    std::vector<Answer> got = through_layer(s);
-    ASSERT_EQ(got.size(), expected.size()) << s.what;
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(shown(got[i]), shown(expected[i])) << s.what << ", step " << i;
-    // A fresh connection for the next scenario.
-    if (block->PgConn) call(DBMS_CLOSE, "", 0);
-    ASSERT_EQ(open(), 0) << message();
+    for (const auto& road : roads) {
+      reopen();
+      std::vector<Answer> got = through_layer(s, road.fetch);
+      ASSERT_EQ(got.size(), expected.size()) << s.what << " (" << road.name << ")";
+      for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(shown(got[i]), shown(expected[i])) << s.what << " (" << road.name << "), step " << i;
+    }
   }
+}
+
+// Nothing is fetched before the caller asks: a sequence read by the
+// cursor's rows (and seen outside the transaction) moves a batch at a
+// time, on either road.
+TEST_F(CursorScenarios, NoBatchIsFetchedBeforeItIsAsked) {
+  const std::string seq = table + "_s";
+  PGresult* made = PQexec(admin, ("CREATE SEQUENCE " + seq).c_str());
+  ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+  PQclear(made);
+  auto last_value = [&] {
+    PGresult* r = PQexec(admin, ("SELECT last_value FROM " + seq).c_str());
+    std::string v = PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+  };
+  for (FetchExport fetch_export : {DBMS_QUERY_FETCH, DBMS_WALK_FETCH}) {
+    PQclear(PQexec(admin, ("ALTER SEQUENCE " + seq + " RESTART").c_str()));
+    ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+    ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT nextval('" + seq + "') FROM generate_series(1, 50)",
+                   3, rec::DB_DECLARE_CURSOR),
+              0)
+        << message();
+    // The row handed out, and the sequence after it, call by call.
+    for (int row = 1; row <= 50; ++row) {
+      sql("FETCH 20 FROM c1");
+      ASSERT_EQ(fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, 20), 0) << message();
+      ASSERT_EQ(rows().at(0), "nextval=" + std::to_string(row));
+      EXPECT_EQ(last_value(), std::to_string(std::min(50, (row + 19) / 20 * 20))) << "row " << row;
+    }
+    ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
+  }
+  PQclear(PQexec(admin, ("DROP SEQUENCE " + seq).c_str()));
 }
 
 }  // namespace

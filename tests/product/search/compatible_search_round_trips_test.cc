@@ -2,10 +2,8 @@
 // to answer, read from libpq's own trace of the messages the connection
 // sends: every simple Query and every Sync ends one. Each pass sends BEGIN
 // and DECLARE, FETCH 20 until a batch comes back short, CLOSE and END;
-// BEGIN travels with DECLARE and CLOSE with END. A cursor walked before on
-// the connection gets its first FETCH with its DECLARE, and a full batch
-// sends the next FETCH at once, answered while the rows are handed out: of
-// the Querys and Syncs, only the Syncs are waited for.
+// BEGIN travels with DECLARE and CLOSE with END. Its walk sends exactly
+// those statements: no FETCH goes before the search asks for its rows.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -73,11 +71,10 @@ TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
   struct Case {
     int side_a, side_b, waits;
   } cases[] = {
-      // Also the connection's first search: each walk names its FETCH.
-      {0, 0, 4},    // each pass: BEGIN+DECLARE+FETCH, CLOSE+END
-      {5, 0, 4},    // each pass: BEGIN+DECLARE+FETCH (a short batch is the last), CLOSE+END
-      {20, 0, 5},   // A's full batch sends FETCH once more and it finds nothing
-      {30, 20, 6},  // each pass: BEGIN+DECLARE+FETCH, FETCH sent ahead, CLOSE+END
+      {0, 0, 6},    // each pass: BEGIN+DECLARE, FETCH, CLOSE+END
+      {5, 0, 6},    // A's short batch is its last
+      {20, 0, 7},   // A's full batch asks once more and finds nothing
+      {30, 20, 8},  // A: 20, then a short 10; B: 20, then nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.side_a) + " + " + std::to_string(c.side_b) + " rows");
