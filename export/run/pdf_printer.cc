@@ -2,7 +2,6 @@
 #include "export/run/pdf_printer.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/gdi/printer.h"
@@ -33,15 +32,12 @@ bool print_pdf(const std::string& pdf_native_path, const std::string& title) {
   if (!printer || platform::print::control_code_driver(printer->driver)) return false;
   auto port = platform::print::parse_port(printer->port);
   if (!port) return false;
-  // Read once, at its size, into the document handed over: a large
-  // result's PDF is held once, not copied.
+  // The PDF goes from its file in pieces: a large result's PDF is never
+  // held in memory.
   std::error_code ec;
   const auto size = std::filesystem::file_size(pdf_native_path, ec);
   if (ec || size == 0) return false;
-  platform::gdi::FinishedDocument doc{title, false, std::string(size, '\0'), {}};
-  std::ifstream in(pdf_native_path, std::ios::binary);
-  if (!in.read(doc.bytes.data(), static_cast<std::streamsize>(size)) || in.gcount() != static_cast<std::streamsize>(size))
-    return false;
+  platform::gdi::FinishedDocument doc{title, false, {}, {}, pdf_native_path};
   return platform::print::deliver(*port, doc);
 }
 

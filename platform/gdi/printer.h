@@ -22,6 +22,9 @@ struct FinishedDocument {
   bool raw = false;
   std::string bytes;
   std::string media;  // the paper's media name, when it has one
+  // A large document already on disk: its body is read from this file in
+  // pieces when it is handed over, and `bytes` stays empty.
+  std::string body_file;
 };
 
 struct PrinterSetup {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/codepage/utf8.h"
+#include "platform/print/document_body.h"
 #include "platform/print/ports.h"
 #include "platform/settings/settings.h"
 #include "platform/win/focus.h"
@@ -168,8 +169,9 @@ bool send_to_cups(const std::string& queue, const gdi::FinishedDocument& doc) {
     const char* format = doc.raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
     wait.restart();
     if (cupsStartDocument(http, queue.c_str(), job, title.c_str(), format, 1) == HTTP_STATUS_CONTINUE) {
-      bool written =
-          doc.bytes.empty() || cupsWriteRequestData(http, doc.bytes.data(), doc.bytes.size()) == HTTP_STATUS_CONTINUE;
+      bool written = for_each_body_piece(doc, [http](const char* bytes, size_t size) {
+        return cupsWriteRequestData(http, bytes, size) == HTTP_STATUS_CONTINUE;
+      });
       wait.restart();
       ok = cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK && written;
     }

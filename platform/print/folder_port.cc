@@ -9,15 +9,16 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/print/document_body.h"
 #include "platform/print/ports.h"
 
 namespace platform::print {
 namespace {
 
-bool write_all(int fd, const std::string& bytes) {
+bool write_all(int fd, const char* bytes, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -67,7 +68,8 @@ bool write_to_folder(const std::filesystem::path& folder, const gdi::FinishedDoc
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
-    bool ok = write_all(fd, doc.bytes) && ::fsync(fd) == 0;
+    bool ok = for_each_body_piece(doc, [fd](const char* bytes, size_t size) { return write_all(fd, bytes, size); }) &&
+              ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     int placed = ok ? place_without_replacing(tmp, folder / (stem + (doc.raw ? ".prn" : ".pdf"))) : -1;
     if (placed == 0) return true;

@@ -331,6 +331,38 @@ TEST(PortTest, CupsTakesARawJob) {
   platform::settings::clear_overrides();
 }
 
+// A document already on disk goes from its file, in pieces, to either
+// road, whole; a body file that cannot be read delivers nothing.
+TEST(PortTest, ABodyFileReachesEitherRoadWhole) {
+  platform::fs::TempDrives drives("C:fixed");
+  fs::path out = drives.folder('C') / "OUT";
+  fs::create_directories(out);
+  std::string body;
+  for (int i = 0; i < 200000; ++i) body += static_cast<char>((i * 7919) >> 3);  // over three pieces
+  fs::path file = drives.folder('C') / "body.bin";
+  std::ofstream(file, std::ios::binary) << body;
+  gdi::FinishedDocument doc{"body", true, {}, {}, file.string()};
+  ASSERT_TRUE(pp::write_to_folder(out, doc));
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream in(files[0], std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == body) << "the folder's file differs";
+
+  platform::settings::set_override("CupsServer", testsupport::cups_env().socket);
+  doc.name = "body-file-" + std::to_string(::getpid());
+  EXPECT_TRUE(pp::send_to_cups(testsupport::cups_env().queue, doc));
+  EXPECT_TRUE(testsupport::wait_for_cups_job(doc.name).data == body) << "the queue's job differs";
+
+  doc.body_file = (drives.folder('C') / "missing.bin").string();
+  fs::remove_all(out);
+  fs::create_directories(out);
+  EXPECT_FALSE(pp::write_to_folder(out, doc));
+  EXPECT_TRUE(fs::is_empty(out));
+  EXPECT_FALSE(pp::send_to_cups(testsupport::cups_env().queue, doc));
+  platform::settings::clear_overrides();
+}
+
 TEST(PrinterTest, DeclaredPrintersOpenAndMakeDcs) {
   platform::fs::TempDrives drives("C:fixed");
   fs::create_directories(drives.folder('C') / "WINDOWS");
