@@ -2,9 +2,10 @@
 // key code for the moment of one key (xdotool, remote desktops, on-screen
 // keyboards): half-width kana, ASCII and digits at 0 ms between keys
 // arrive whole and in order, each read with the keyboard mapping of the
-// moment it was sent, not of the moment it was handled; with Xlib's own
-// input method and through an input method server (one program each, as
-// a process connects to one display once).
+// moment it was sent, not of the moment it was handled; typed (XTest)
+// and sent to the window (XSendEvent); with Xlib's own input method and
+// through an input method server (one program each, as a process
+// connects to one display once).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,11 +62,15 @@ TEST(X11RemappedKeys, KanaAsciiAndDigitsTypedAtOnceArriveWhole) {
   const std::string utf8 = reinterpret_cast<const char*>(u8"ｱｲｳｴｵｶｷｸｹｺﾊﾟﾊﾞｰ･abcXYZ019");
   const std::string want = "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xCA\xDF\xCA\xDE\xB0\xA5" "abcXYZ019";
   const char* delays[] = {"0", "12"};
+  // Typed as a keyboard types (XTest), and sent to the window (XSendEvent).
+  const std::string ways[] = {"", "--window " + std::to_string(xid()) + " "};
   for (int round = 0; round < 10; ++round)
+    for (const std::string& way : ways)
     for (const char* delay : delays) {
-      SCOPED_TRACE(testing::Message() << "round " << round << ", " << delay << " ms between keys");
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << delay << " ms between keys, "
+                                      << (way.empty() ? "typed" : "sent to the window"));
       typed.clear();
-      testsupport::shell_output("LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool type --delay " + delay + " '" + utf8 + "'");
+      testsupport::shell_output("LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool type " + way + "--delay " + delay + " '" + utf8 + "'");
       pump_for([&] { return typed.size() >= want.size(); }, 10000);
       // Whatever else was going to come has come by now.
       pump_for([] { return false; }, 100);
