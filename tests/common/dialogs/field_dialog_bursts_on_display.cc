@@ -55,9 +55,11 @@ TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
     SCOPED_TRACE(testing::Message() << burst.name << ", " << delay << " ms, " << (owned ? "owned" : "no owner"));
     win::show_window(m_frame, owned ? win::SW_SHOW : win::SW_HIDE);
     if (owned) win::set_active_window(m_frame);
-    std::string command = "LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool";
-    for (const auto& id : burst.ids_utf8)
-      command += std::string(" type --delay ") + delay + " '" + id + "' key --delay " + delay + " Return";
+    // Each id and its Return (a carriage return: xdotool types it as Return).
+    std::string text;
+    for (const auto& id : burst.ids_utf8) text += id + "\\r";
+    const std::string command =
+        "printf '" + text + "' | LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool type --delay " + delay + " --file -";
     // Typed at once when the first dialog has the focus; should keys be
     // lost, Escape ends the dialogs left (each then answers 0).
     std::atomic<bool> all_read{false};
