@@ -175,8 +175,11 @@ BoxLayout box_layout(const MessageBoxRequest& request) {
   LONG units = get_dialog_base_units();
   int most_units = get_system_metrics(SM_CXSCREEN) * 3 / 4 * 4 / std::max<int>(1, LOWORD(units));
   int most_lines = std::max(1, (get_system_metrics(SM_CYSCREEN) * 3 / 4 * 8 / std::max<int>(1, HIWORD(units)) - 40) / 8);
+  // The icon the style names sits left of the text.
+  const char* icon = box_icon(request.style);
+  const int text_x = icon ? 8 + kIconSize + 8 : 8;
   MessageBoxRequest box = request;
-  box.text = wrap_lines(request.text, static_cast<size_t>(std::max(8, (most_units - 16) / 4)));
+  box.text = wrap_lines(request.text, static_cast<size_t>(std::max(8, (most_units - text_x - 8) / 4)));
   BoxLayout layout;
   layout.pages = box_pages(box.text, most_lines);
   const bool paged = layout.pages.size() > 1;
@@ -197,9 +200,6 @@ BoxLayout box_layout(const MessageBoxRequest& request) {
   lines = std::min(lines, most_lines);
   constexpr int kButtonWidth = 50, kGap = 6;
   int buttons_width = static_cast<int>(choices.size()) * (kButtonWidth + kGap) - kGap;
-  // The icon the style names sits left of the text.
-  const char* icon = box_icon(box.style);
-  const int text_x = icon ? 8 + kIconSize + 8 : 8;
   int width = std::max({widest * 4 + text_x + 8, buttons_width + 16, 120});
   int text_height = std::max(lines * 8, icon ? kIconSize : 0);
   DialogTemplate& t = layout.tmpl;
