@@ -103,7 +103,12 @@ int on_io_error(Display* dpy) {
   if (ending.test_and_set())
     for (;;) ::pause();
   std::fprintf(stderr, "display: the X server went away; ending\n");
-  std::exit(1);
+  // Helper threads run on meanwhile (one may be inside Xlib, opening a
+  // connection of its own): the libraries' and statics' destructors,
+  // Xlib's locks among them, must not run under them. The program's own
+  // end work is registered for this end too.
+  std::fflush(nullptr);
+  std::quick_exit(1);
 }
 
 // Before any other call of Xlib.
