@@ -15,6 +15,7 @@
 #include "olec_fixture.h"
 #include "platform/display/x11_display.h"
 #include "tests/support/display_pump.h"
+#include "tests/support/own_display.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -28,12 +29,10 @@ struct Burst {
 };
 
 TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
-  testsupport::Xvfb server("1024x768x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  ::setenv("DISPLAY", d.c_str(), 1);
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
+  testsupport::OwnDisplay own("1024x768x24");
+  ASSERT_TRUE(own.ready()) << "Xvfb did not start";
+  const std::string& d = own.name();
+  testsupport::XWindows& screen = own.screen();
   // The program starts with its frame shown, as 4070 does.
   win::set_active_window(m_frame);
   ASSERT_TRUE(testsupport::pump_for([&] {
