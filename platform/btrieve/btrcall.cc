@@ -106,7 +106,9 @@ void stop_at_exit() {
 }  // namespace
 
 ClientState& client() {
-  static bool registered = (pthread_atfork(nullptr, nullptr, after_fork_in_child), std::atexit(stop_at_exit), true);
+  // Also at a quick end (the X server gone, other threads still running).
+  static bool registered = (pthread_atfork(nullptr, nullptr, after_fork_in_child), std::atexit(stop_at_exit),
+                            std::at_quick_exit(stop_at_exit), true);
   (void)registered;
   if (!g_client) {
     g_client = new ClientState;

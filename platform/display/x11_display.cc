@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "platform/display/x11_input.h"
 #include "platform/display/x11_input_method.h"
 #include "platform/display/x11_key_record.h"
+#include "platform/display/x11_keyboard_owner.h"
 #include "platform/display/x11_paint.h"
 #include "platform/display/x11_selection.h"
 #include "platform/display/x11_side_connection.h"
@@ -67,6 +69,8 @@ struct State {
   bool exposed = false;
   HWND focused = 0;         // the active window last given the input focus
   Window focus_wanted = 0;  // its X window, until it can take the focus
+  bool started = false;     // the first window (the person's command) was shown
+  int may_focus = -1;       // holds_keyboard() this pass (-1: not asked yet)
 };
 
 State& state() {
@@ -99,7 +103,12 @@ int on_io_error(Display* dpy) {
   if (ending.test_and_set())
     for (;;) ::pause();
   std::fprintf(stderr, "display: the X server went away; ending\n");
-  std::exit(1);
+  // Helper threads run on meanwhile (one may be inside Xlib, opening a
+  // connection of its own): the libraries' and statics' destructors,
+  // Xlib's locks among them, must not run under them. The program's own
+  // end work is registered for this end too.
+  std::fflush(nullptr);
+  std::quick_exit(1);
 }
 
 // Before any other call of Xlib.
@@ -168,7 +177,8 @@ bool connect(State& s) {
   s.utf8 = XInternAtom(s.dpy, "UTF8_STRING", False);
   s.wm_state = XInternAtom(s.dpy, "WM_STATE", False);
   open_input_method(s.dpy);
-  start_key_record(DisplayString(s.dpy));
+  start_key_record(s.dpy);
+  watch_mapping_changes(s.dpy);
   start_selection_bridge(s.dpy);
   s.watch = win::add_input_watch(ConnectionNumber(s.dpy), [] { handle_events(state()); });
   return true;
@@ -196,6 +206,40 @@ Window create_x_window(State& s, HWND top, const RECT& r, Window owner) {
   set_wm_geometry(s.dpy, xid, r);
   attach_input_context(xid);
   return xid;
+}
+
+// The program started by the person may take the focus for its first
+// window; after that only while it holds the keyboard.
+bool may_take_focus(State& s) {
+  if (!s.started) return true;
+  if (s.may_focus < 0) {
+    std::vector<Window> ours;
+    for (auto& [top, sh] : s.shown) ours.push_back(sh.xid);
+    s.may_focus = holds_keyboard(s.dpy, ours, focus_keeper(s.dpy)) ? 1 : 0;
+  }
+  return s.may_focus == 1;
+}
+
+// A window that goes while it has the focus hands it to the keeper first:
+// the focus stays with the program until its next window takes it.
+void keep_focus_from(State& s, const std::vector<Window>& going) {
+  if (going.empty()) return;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(s.dpy, &focus, &revert);
+  if (std::find(going.begin(), going.end(), focus) == going.end()) return;
+  XSetInputFocus(s.dpy, focus_keeper(s.dpy), RevertToParent, CurrentTime);
+  s.may_focus = 1;
+}
+
+// With no window left to show, the keeper lets the focus go (to the
+// window under the pointer, or where a window manager puts it).
+void release_focus(State& s) {
+  if (!s.shown.empty() || !s.started) return;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(s.dpy, &focus, &revert);
+  if (focus == focus_keeper(s.dpy)) XSetInputFocus(s.dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
 }
 
 void paint(State& s, HWND top, const Shown& sh) {
@@ -235,7 +279,8 @@ void restack(State& s, const std::vector<HWND>& front_first) {
 // focus left on a window that went away would leave the keys to whatever
 // lies under the pointer. Asked once per activation, so that a person who
 // moves to another program's window keeps it there; a window not yet
-// viewable (a window manager still framing it) takes it once it is.
+// viewable (a window manager still framing it) takes it once it is, and
+// only while the program holds the keyboard then.
 void take_focus(State& s) {
   HWND active = win::get_active_window();
   auto it = s.shown.find(active);
@@ -251,11 +296,13 @@ void take_focus(State& s) {
   if (!s.focus_wanted) return;
   XWindowAttributes a{};
   if (!XGetWindowAttributes(s.dpy, s.focus_wanted, &a) || a.map_state != IsViewable) return;
-  XSetInputFocus(s.dpy, s.focus_wanted, RevertToParent, CurrentTime);
+  if (may_take_focus(s)) XSetInputFocus(s.dpy, s.focus_wanted, RevertToParent, CurrentTime);
   s.focus_wanted = 0;
+  s.started = true;
 }
 
 void sync(State& s) {
+  s.may_focus = -1;
   std::map<HWND, bool> alive;
   std::vector<HWND> front_first;
   for (HWND top : win::top_level_windows()) {
@@ -263,6 +310,11 @@ void sync(State& s) {
     alive[top] = true;
     front_first.push_back(top);
   }
+  std::vector<Window> going;
+  for (auto& [top, sh] : s.shown)
+    if (!alive.count(top) || (!sh.iconic && (win::get_window_long(top, win::GWL_STYLE) & win::WS_MINIMIZE)))
+      going.push_back(sh.xid);
+  keep_focus_from(s, going);
   bool changed = false;
   // From the back: an owner has its X window before the boxes it owns.
   for (auto at = front_first.rbegin(); at != front_first.rend(); ++at) {
@@ -277,6 +329,7 @@ void sync(State& s) {
       sh.at = {r.left, r.top};
       auto owner = s.shown.find(win::get_owner(top));
       sh.xid = create_x_window(s, top, r, owner == s.shown.end() ? 0 : owner->second.xid);
+      if (!may_take_focus(s)) ask_no_focus_on_map(s.dpy, sh.xid);
       it = s.shown.emplace(top, sh).first;
       set_title(s, sh.xid, title);
       it->second.title = title;
@@ -321,6 +374,7 @@ void sync(State& s) {
   }
   restack(s, front_first);
   take_focus(s);
+  release_focus(s);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();
   if (changed || s.exposed || win::window_activity() != s.painted_at) {
     for (auto& [top, sh] : s.shown) paint(s, top, sh);
@@ -341,6 +395,9 @@ void handle_events(State& s) {
   while (XPending(s.dpy)) {
     XEvent ev;
     XNextEvent(s.dpy, &ev);
+    // Before the input method: without the record, the mapping of the
+    // keys after a change is read before they are.
+    if (follow_mapping_change(s.dpy, ev) && ev.type != MappingNotify) continue;
     if (filter_through_input_method(ev)) continue;
     if (handle_selection_event(ev)) continue;
     HWND top = top_of(s, ev.xany.window);

@@ -2,21 +2,37 @@
 // desktops, on-screen keyboards) bind a missing key symbol to a spare key
 // code for one key and take it back right after: a key looked up when the
 // program gets round to it finds the code bound to something else, or to
-// nothing. The server's record of what its clients asked (the RECORD
-// extension) gives every change of the keyboard mapping and every key in
-// the order the server took them: each key is looked up in the mapping of
-// its moment.
+// nothing. The server's record (the RECORD extension) of every client's
+// keyboard-mapping changes and of the keys it delivered to this program,
+// in the server's order, gives each key the mapping of its moment. Keys
+// typed into other programs are never recorded. Without the extension a
+// mapping change is read from the server when its note reaches the
+// program.
 #pragma once
 #include <X11/Xlib.h>
 
+#include <cstddef>
+
 namespace platform::display {
 
-// Starts the record on the display (once); without the extension nothing
-// changes.
-void start_key_record(const char* display_name);
+// Starts the record of `program`'s keys (once); without the extension
+// the mapping notes are followed instead.
+void start_key_record(Display* program);
+// Asks the server for the notes of keyboard-mapping changes (XKB's map
+// notes; without XKB the core MappingNotify comes anyway).
+void watch_mapping_changes(Display* dpy);
+// Every event the program reads: true when `ev` was a mapping note, which
+// (without the record) reads the mapping of the codes it names.
+bool follow_mapping_change(Display* dpy, const XEvent& ev);
 // The key symbol `ev` had when it was sent, where some program rebound its
-// key code meanwhile; false for keys of codes nobody rebound (the caller
-// looks them up itself, modifiers and all).
+// key code; false for keys of codes nobody rebound (the caller looks them
+// up itself, modifiers and all).
 bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym);
+// What the record has held: key events reported, and those kept now (the
+// program's own, not yet read).
+struct KeyRecordHeld {
+  size_t keys_reported, keys_kept;
+};
+KeyRecordHeld key_record_held();
 
 }  // namespace platform::display

@@ -3,6 +3,7 @@
 // anything drawn through a window DC), and for built-in controls that keep
 // no surface a plain look of their class.
 #include "platform/display/x11_paint.h"
+#include "platform/display/x11_box_icons.h"
 
 #include <algorithm>
 #include <string>
@@ -199,6 +200,10 @@ void draw_builtin(cairo_t* cr, HWND wnd, double w, double h) {
     return;
   }
   if (cls == win::kStaticClass) {
+    if ((style & 0xF) == win::SS_ICON) {
+      draw_standard_icon(cr, caption, w, h);
+      return;
+    }
     ink();
     DWORD a = style & 0x3;
     text(cr, caption, 0, 0, w, std::min(h, 16.0) < h ? h : h, a == win::SS_CENTER ? Align::Center : a == win::SS_RIGHT ? Align::Right : Align::Left,

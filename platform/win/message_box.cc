@@ -148,7 +148,21 @@ std::vector<std::string> box_pages(const std::string& wrapped, int lines_per_pag
   return pages;
 }
 
-constexpr int kTextId = 0x7F0, kPrevPage = 0x7F1, kNextPage = 0x7F2;
+constexpr int kTextId = 0x7F0, kPrevPage = 0x7F1, kNextPage = 0x7F2, kIconId = 0x7F3;
+// The icon's side in dialog units.
+constexpr int kIconSize = 20;
+
+// The standard icon the box's style names, as an icon static's text
+// names it; null for none.
+const char* box_icon(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return "#32513";
+    case MB_ICONQUESTION: return "#32514";
+    case MB_ICONEXCLAMATION: return "#32515";
+    case MB_ICONASTERISK: return "#32516";
+    default: return nullptr;
+  }
+}
 
 struct BoxLayout {
   DialogTemplate tmpl;
@@ -161,8 +175,11 @@ BoxLayout box_layout(const MessageBoxRequest& request) {
   LONG units = get_dialog_base_units();
   int most_units = get_system_metrics(SM_CXSCREEN) * 3 / 4 * 4 / std::max<int>(1, LOWORD(units));
   int most_lines = std::max(1, (get_system_metrics(SM_CYSCREEN) * 3 / 4 * 8 / std::max<int>(1, HIWORD(units)) - 40) / 8);
+  // The icon the style names sits left of the text.
+  const char* icon = box_icon(request.style);
+  const int text_x = icon ? 8 + kIconSize + 8 : 8;
   MessageBoxRequest box = request;
-  box.text = wrap_lines(request.text, static_cast<size_t>(std::max(8, (most_units - 16) / 4)));
+  box.text = wrap_lines(request.text, static_cast<size_t>(std::max(8, (most_units - text_x - 8) / 4)));
   BoxLayout layout;
   layout.pages = box_pages(box.text, most_lines);
   const bool paged = layout.pages.size() > 1;
@@ -183,15 +200,18 @@ BoxLayout box_layout(const MessageBoxRequest& request) {
   lines = std::min(lines, most_lines);
   constexpr int kButtonWidth = 50, kGap = 6;
   int buttons_width = static_cast<int>(choices.size()) * (kButtonWidth + kGap) - kGap;
-  int width = std::max({widest * 4 + 16, buttons_width + 16, 120});
-  int text_height = lines * 8;
+  int width = std::max({widest * 4 + text_x + 8, buttons_width + 16, 120});
+  int text_height = std::max(lines * 8, icon ? kIconSize : 0);
   DialogTemplate& t = layout.tmpl;
   t.caption = box.caption;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
   t.cx = width;
   t.cy = text_height + 40;
-  t.items.push_back({.class_name = kStaticClass, .id = kTextId, .x = 8, .y = 8, .cx = width - 16, .cy = text_height,
-                     .text = layout.pages.front(), .style = SS_LEFT | SS_NOPREFIX});
+  if (icon)
+    t.items.push_back({.class_name = kStaticClass, .id = kIconId, .x = 8, .y = 8, .cx = kIconSize, .cy = kIconSize,
+                       .text = icon, .style = SS_ICON});
+  t.items.push_back({.class_name = kStaticClass, .id = kTextId, .x = text_x, .y = 8, .cx = width - text_x - 8,
+                     .cy = text_height, .text = layout.pages.front(), .style = SS_LEFT | SS_NOPREFIX});
   int x = (width - buttons_width) / 2;
   int def = default_button(box.style);
   for (size_t i = 0; i < choices.size(); ++i) {

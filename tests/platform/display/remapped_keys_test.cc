@@ -2,9 +2,10 @@
 // key code for the moment of one key (xdotool, remote desktops, on-screen
 // keyboards): half-width kana, ASCII and digits at 0 ms between keys
 // arrive whole and in order, each read with the keyboard mapping of the
-// moment it was sent, not of the moment it was handled; with Xlib's own
-// input method and through an input method server (one program each, as
-// a process connects to one display once).
+// moment it was sent, not of the moment it was handled; typed (XTest)
+// and sent to the window (XSendEvent); with Xlib's own input method and
+// through an input method server (one program each, as a process
+// connects to one display once).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/support/display_pump.h"
+#include "tests/support/own_display.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -27,12 +29,10 @@ namespace display = platform::display;
 using testsupport::pump_for;
 
 TEST(X11RemappedKeys, KanaAsciiAndDigitsTypedAtOnceArriveWhole) {
-  testsupport::Xvfb server("800x600x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  ::setenv("DISPLAY", d.c_str(), 1);
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
+  testsupport::OwnDisplay own("800x600x24");
+  ASSERT_TRUE(own.ready()) << "Xvfb did not start";
+  const std::string& d = own.name();
+  testsupport::XWindows& screen = own.screen();
   // Through an input method server (uim-xim), or Xlib's own input method.
   std::unique_ptr<testsupport::XClient> im;
   if (YORB_WITH_IM_SERVER) {
@@ -61,11 +61,15 @@ TEST(X11RemappedKeys, KanaAsciiAndDigitsTypedAtOnceArriveWhole) {
   const std::string utf8 = reinterpret_cast<const char*>(u8"ｱｲｳｴｵｶｷｸｹｺﾊﾟﾊﾞｰ･abcXYZ019");
   const std::string want = "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xCA\xDF\xCA\xDE\xB0\xA5" "abcXYZ019";
   const char* delays[] = {"0", "12"};
+  // Typed as a keyboard types (XTest), and sent to the window (XSendEvent).
+  const std::string ways[] = {"", "--window " + std::to_string(xid()) + " "};
   for (int round = 0; round < 10; ++round)
+    for (const std::string& way : ways)
     for (const char* delay : delays) {
-      SCOPED_TRACE(testing::Message() << "round " << round << ", " << delay << " ms between keys");
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << delay << " ms between keys, "
+                                      << (way.empty() ? "typed" : "sent to the window"));
       typed.clear();
-      testsupport::shell_output("LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool type --delay " + delay + " '" + utf8 + "'");
+      testsupport::shell_output("LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool type " + way + "--delay " + delay + " '" + utf8 + "'");
       pump_for([&] { return typed.size() >= want.size(); }, 10000);
       // Whatever else was going to come has come by now.
       pump_for([] { return false; }, 100);

@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "platform/display/x11_side_connection.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/support/display_pump.h"
@@ -25,24 +27,33 @@ constexpr long kLimitMs = testsupport::kDisplayLimitMs;
 // What the child ends with when the loss went unnoticed.
 constexpr int kStillRunning = 3;
 
-// The child: a window on the display, then waiting for input for good.
-[[noreturn]] void show_a_window_and_wait(const std::string& display, int err_fd) {
+// The child: a window on the display, then waiting for input for good;
+// with `busy_helpers`, a helper thread opens and closes connections of its
+// own all the while (as the input method's watcher does when a server
+// comes or goes), so that the end meets one half-open.
+[[noreturn]] void show_a_window_and_wait(const std::string& display, int err_fd, bool busy_helpers) {
   ::dup2(err_fd, 2);
   ::setenv("DISPLAY", display.c_str(), 1);
+  if (busy_helpers)
+    std::thread([display] {
+      for (;;)
+        if (Display* d = platform::display::open_side_connection(display.c_str(), nullptr))
+          platform::display::close_side_connection(d);
+    }).detach();
   win::create_window({.class_name = "GoneTest", .text = "gone", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
                       .proc = win::def_window_proc, .x = 10, .y = 10, .cx = 200, .cy = 100});
   testsupport::pump_for([] { return false; }, 4 * kLimitMs);
   ::_exit(kStillRunning);
 }
 
-TEST(X11ServerGone, TheProgramEndsWithExitOneAndALineOnStandardError) {
+void server_gone_round(bool busy_helpers) {
   testsupport::Xvfb server("640x480x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   int err[2];
   ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) show_a_window_and_wait(server.display(), err[1]);
+  if (child == 0) show_a_window_and_wait(server.display(), err[1], busy_helpers);
   ::close(err[1]);
   {
     // (This test's own connection goes before the server does.)
@@ -79,6 +90,18 @@ TEST(X11ServerGone, TheProgramEndsWithExitOneAndALineOnStandardError) {
   // One line, and it names the X server.
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_NE(said.find("X server"), std::string::npos) << said;
+}
+
+TEST(X11ServerGone, TheProgramEndsWithExitOneAndALineOnStandardError) { server_gone_round(false); }
+
+// Ending while a helper thread is inside Xlib opening a connection: the
+// end must not free Xlib's locks under it (a crash 1 run in 40 before).
+TEST(X11ServerGone, HelpersOpeningConnectionsDoNotCrashTheEnd) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    server_gone_round(true);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

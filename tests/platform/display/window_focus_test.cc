@@ -15,6 +15,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/support/display_pump.h"
+#include "tests/support/own_display.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -25,12 +26,10 @@ namespace display = platform::display;
 using testsupport::pump_for;
 
 TEST(X11Focus, ShownAndReactivatedWindowsTakeTheFocusThemselves) {
-  testsupport::Xvfb server("800x600x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  ::setenv("DISPLAY", d.c_str(), 1);
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
+  testsupport::OwnDisplay own("800x600x24");
+  ASSERT_TRUE(own.ready()) << "Xvfb did not start";
+  const std::string& d = own.name();
+  testsupport::XWindows& screen = own.screen();
   const std::string xdo = "DISPLAY=" + d + " xdotool ";
 
   std::string typed;

@@ -1,0 +1,141 @@
+// Another program the person types in: its keys are neither read nor
+// kept by this program, not when key codes were rebound for good (as
+// xmodmap does) or for one key (xdotool), not while it holds a keyboard
+// grab (as a screen locker does); and a window this program shows
+// meanwhile (owned or not) takes none of them: with no window manager
+// and under openbox (default, and giving new windows no focus).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/display/x11_display.h"
+#include "platform/display/x11_key_record.h"
+#include "platform/win/focus.h"
+#include "platform/win/messages.h"
+#include "platform/win/styles.h"
+#include "platform/win/window.h"
+#include "tests/support/display_pump.h"
+#include "tests/support/other_client.h"
+#include "tests/support/own_display.h"
+#include "tests/support/x_windows.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+namespace win = platform::win;
+namespace display = platform::display;
+using testsupport::pump_for;
+
+TEST(X11OtherPrograms, KeysTypedIntoAnotherProgramAreNeitherReadNorKeptNorTaken) {
+  testsupport::OwnDisplay own("800x600x24");
+  ASSERT_TRUE(own.ready()) << "Xvfb did not start";
+  const std::string& d = own.name();
+  testsupport::XWindows& screen = own.screen();
+  const std::string xdo = "LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool ";
+
+  std::string ours;  // every key and character this program's windows got
+  auto proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == win::WM_CHAR) ours += static_cast<char>(wp);
+    if (msg == win::WM_KEYDOWN) ours += "<key>";
+    return win::def_window_proc(h, msg, wp, lp);
+  };
+  auto xid_of = [](HWND h) { return static_cast<uint32_t>(display::x_window_of(h)); };
+  // The program, started by the person, has the focus at first.
+  HWND frame = win::create_window({.class_name = "OursFrame", .text = "ours", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
+                                   .proc = proc, .x = 0, .y = 0, .cx = 400, .cy = 300});
+  ASSERT_TRUE(frame);
+  win::set_focus(frame);
+  ASSERT_TRUE(pump_for([&] { return xid_of(frame) && screen.focus() == xid_of(frame); })) << "no focus at start";
+
+  testsupport::OtherClient other(d);
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(pump_for([&] { return other.shown(); }));
+
+  // Typing into the other program in a thread of its own while this one
+  // goes on.
+  auto type_into_other = [&](const std::string& args, const std::string& input, const std::function<void()>& meanwhile) {
+    std::atomic<bool> done{false};
+    std::thread typing([&] {
+      testsupport::shell_output("printf '" + input + "' | " + xdo + args);
+      done = true;
+    });
+    meanwhile();
+    pump_for([&] { return done.load(); });
+    typing.join();
+  };
+  auto held_nothing = [&] {
+    display::KeyRecordHeld held = display::key_record_held();
+    EXPECT_EQ(held.keys_reported, 0u);
+    EXPECT_EQ(held.keys_kept, 0u);
+  };
+
+  auto round = [&](const char* wm) {
+    SCOPED_TRACE(wm);
+    // A window of ours appears while the person types a password into the
+    // other program: owned by the frame, and of no owner.
+    for (bool owned : {true, false}) {
+      SCOPED_TRACE(owned ? "owned window" : "window of no owner");
+      other.take_focus();
+      ASSERT_TRUE(pump_for([&] { return screen.focus() == other.window(); })) << "the other program has no focus";
+      ours.clear();
+      other.forget_typed();
+      HWND box = 0;
+      type_into_other("type --delay 12 --file -", "hunter2pass\\r", [&] {
+        ASSERT_TRUE(pump_for([&] { return other.typed().size() >= 3; })) << other.typed();
+        box = win::create_window({.class_name = "OursBox", .text = "box", .style = win::WS_POPUPWINDOW | win::WS_CAPTION | win::WS_VISIBLE,
+                                  .owner = owned ? frame : 0, .proc = proc, .x = 100, .y = 100, .cx = 200, .cy = 120});
+        win::set_active_window(box);
+        win::set_focus(box);
+      });
+      EXPECT_TRUE(pump_for([&] { return other.typed() == "hunter2pass\r"; }, 5000)) << other.typed();
+      EXPECT_TRUE(pump_for([&] { return xid_of(box) && screen.viewable(xid_of(box)); }));
+      EXPECT_EQ(screen.focus(), other.window());
+      EXPECT_EQ(ours, "");
+      const uint32_t box_xid = xid_of(box);
+      win::destroy_window(box);
+      pump_for([&] { return !screen.viewable(box_xid); });
+      EXPECT_EQ(screen.focus(), other.window());
+    }
+
+    other.take_focus();
+    ASSERT_TRUE(pump_for([&] { return screen.focus() == other.window(); })) << "the other program has no focus";
+    // Five key codes rewritten for good, as xmodmap does, then a word typed
+    // into the other program, with and without its keyboard grab.
+    for (char c : std::string("secrt")) other.rebind(other.keycode_of(static_cast<unsigned char>(c)), static_cast<unsigned char>(c));
+    for (bool grab : {false, true}) {
+      SCOPED_TRACE(grab ? "keyboard grabbed" : "no grab");
+      other.forget_typed();
+      if (grab) {
+        ASSERT_TRUE(other.grab_keyboard());
+      }
+      type_into_other("type --delay 0 --file -", "secret", [] {});
+      EXPECT_TRUE(pump_for([&] { return other.typed() == "secret"; }, 5000)) << other.typed();
+      if (grab) other.ungrab_keyboard();
+      held_nothing();
+    }
+
+    // Symbols the keyboard lacks, each bound to a spare code for one key.
+    const int before = other.keys();
+    type_into_other("type --delay 0 --file -", reinterpret_cast<const char*>(u8"äö€ｱｲ"), [] {});
+    EXPECT_TRUE(pump_for([&] { return other.keys() >= before + 10; }, 5000));
+    held_nothing();
+    EXPECT_EQ(ours, "");
+  };
+
+  round("no window manager");
+  {
+    testsupport::WindowManager wm(d);
+    ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
+    round("openbox");
+  }
+  {
+    testsupport::WindowManager wm(d, testsupport::WindowManager::NewWindows::Unfocused);
+    ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
+    round("openbox giving new windows no focus");
+  }
+  win::destroy_window(frame);
+}
+
+}  // namespace
