@@ -130,13 +130,14 @@ WindowManager::WindowManager(const std::string& display, NewWindows new_windows)
                                                "</openbox_config>\n";
     args.insert(args.end(), {"--config-file", m_config_dir + "/rc.xml"});
   }
+  // Openbox names itself on the root early in its start-up, before it has
+  // read its settings; a window mapped then may wait unhandled until some
+  // other event wakes it. It runs the start-up command right before its
+  // event loop, so the file that command makes is the sign it is ready.
+  const std::string started = m_config_dir + "/started";
+  args.insert(args.end(), {"--startup", "touch " + started});
   m_client = std::make_unique<XClient>(display, args, std::vector<std::string>{"XDG_CACHE_HOME=" + m_config_dir});
-  m_ready = m_client->started() && wait_until(
-                                       [&] {
-                                         return shell_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK")
-                                                    .find("window id") != std::string::npos;
-                                       },
-                                       kStartLimitMs);
+  m_ready = m_client->started() && wait_until([&] { return std::filesystem::exists(started); }, kStartLimitMs);
 }
 
 WindowManager::~WindowManager() {

@@ -44,8 +44,8 @@ class XClient {
   int m_pid = -1;
 };
 
-// A window manager (openbox) on the display, ready once it has taken the
-// screen; ended with the object. It keeps its log (and, when it gives new
+// A window manager (openbox) on the display, ready once it handles
+// events (its start-up is over); ended with the object. It keeps its log (and, when it gives new
 // windows no focus, its settings) in a folder of its own, removed with it.
 class WindowManager {
  public:
@@ -54,7 +54,7 @@ class WindowManager {
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
-  // Started and in charge of the screen.
+  // Started and handling the windows mapped from now on.
   bool ready() const { return m_ready; }
 
  private:
