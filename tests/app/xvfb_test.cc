@@ -290,6 +290,9 @@ struct ScreenCase {
   const char* frame;  // "WIDTHxHEIGHT" as xdotool prints it
 };
 
+// Failure output names the case.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.screen; }
+
 // The bounds of dark pixels (text) in a rectangle of a picture.
 struct Ink {
   bool found = false;
@@ -479,6 +482,8 @@ struct BurstCase {
   const char* name;
   bool window_manager;
 };
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
 
 class Xvfb4070Bursts : public ::testing::TestWithParam<BurstCase> {};
 

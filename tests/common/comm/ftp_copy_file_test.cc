@@ -17,6 +17,9 @@ struct Way {
   BYTE passive;
 };
 
+// Failure output names the case.
+void PrintTo(const Way& c, std::ostream* os) { *os << c.peer->label << (c.passive ? ", passive" : ", active"); }
+
 class FtpCopyFileTest : public commtest::CommTest, public ::testing::WithParamInterface<Way> {};
 
 // Up and down, byte for byte, by absolute and by relative remote names,

@@ -16,6 +16,9 @@ struct TrackCase {
   const char* kanji_code;  // hex of KanjiCode's two bytes after the call
 };
 
+// Failure output names the case.
+void PrintTo(const TrackCase& c, std::ostream* os) { *os << "type " << c.type << ", slot " << c.slot; }
+
 class TrackingTest : public PrintTest, public ::testing::WithParamInterface<TrackCase> {};
 
 const uint8_t* mode_slot(PrintContext& pc, int m) {

@@ -29,6 +29,9 @@ struct FitCase {
   std::vector<std::string> texts;
 };
 
+// Failure output names the case.
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class FitTest : public PrintTest, public ::testing::WithParamInterface<FitCase> {
  protected:
   void SetUp() override { dc = open_printer(true); }

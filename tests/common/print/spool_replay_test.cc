@@ -21,6 +21,9 @@ struct ReplayCase {
   bool message;
 };
 
+// Failure output names the case.
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplayTest : public PrintTest, public ::testing::WithParamInterface<ReplayCase> {};
 
 TEST_P(ReplayTest, EdgeRules) {

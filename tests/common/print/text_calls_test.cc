@@ -21,6 +21,9 @@ struct TextCase {
   const char* text_after;  // hex of the buffer afterwards
 };
 
+// Failure output names the case.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class TextTest : public PrintTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextTest, RecordsAreByteExact) {

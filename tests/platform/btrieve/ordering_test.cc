@@ -29,6 +29,9 @@ struct OrderCase {
   std::vector<std::string> expected;
 };
 
+// Failure output names the case.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(KeyOrder, WalksInKeyOrder) {

@@ -67,6 +67,20 @@ TEST(DrivesTest, SettingsChooseRootAndTable) {
   std::filesystem::remove_all(tmpl);
 }
 
+// A test process that looks at a drive without a table of its own (the
+// process list's paths, a failed call's report) builds one from the
+// settings: its drives lie in a folder of the process's own, never below
+// the working folder, and go with the process.
+TEST(DrivesTest, ATestProcessBuildsItsTableOutsideItsWorkingFolder) {
+  auto before = fs::set_drives(nullptr);
+  const std::filesystem::path root = fs::drives().root();
+  const std::filesystem::path c = *fs::drives().folder('C');
+  fs::set_drives(before);
+  const std::filesystem::path here = std::filesystem::current_path();
+  EXPECT_TRUE(root.lexically_relative(here).string().starts_with("..")) << root;
+  EXPECT_TRUE(std::filesystem::is_directory(c)) << c;
+}
+
 TEST(DrivesTest, TableIsRestoredAfterTheTest) {
   auto before = fs::set_drives(nullptr);
   fs::set_drives(before);

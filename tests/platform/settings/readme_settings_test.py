@@ -3,7 +3,10 @@
 nothing else.
 
 Reads are calls of platform::settings' get and get_or_empty (through
-`settings::` or a namespace alias of it). A name given as a literal counts
+`settings::` or a namespace alias of it, declared in any file: a header's
+alias serves every file that includes it). A `using` declaration or
+directive of the store would hide its reads among every other get(): it
+fails the test, as a read to be written qualified. A name given as a literal counts
 at once; one given as a constant is looked up where the constant is
 defined; one passed in as a parameter makes the enclosing function a reader
 of its own, whose callers are read the same way. A read whose name cannot
@@ -114,13 +117,37 @@ class Tree:
                         files[os.path.normpath(os.path.join(rel, name))] = strip_comments(f.read())
         return cls(files)
 
+    def store_names(self):
+        """The names the store's namespace goes by: its own and every alias
+        of it (or of an alias) declared in any file."""
+        names = {"settings"}
+        declared = [m.groups() for text in self.files.values()
+                    for m in re.finditer(r"\bnamespace\s+(\w+)\s*=\s*(?:::)?((?:\w+::)*\w+)\s*;", text)]
+        while True:
+            more = {alias for alias, target in declared
+                    if alias not in names and (target in names or target == "platform::settings")}
+            if not more:
+                return names
+            names |= more
+
+    def store_qualifier(self):
+        """A pattern of a qualifier naming the store's namespace."""
+        return r"(?<![\w:])(?:::)?(?:platform::)?(?:%s)" % "|".join(sorted(self.store_names()))
+
     def store_calls(self):
         """(path, position of '(') of every get/get_or_empty of the store."""
+        pattern = r"\b(?:%s)::(?:get|get_or_empty)\s*\(" % "|".join(sorted(self.store_names()))
         for path, text in self.files.items():
-            aliases = {"settings"} | set(re.findall(r"namespace\s+(\w+)\s*=\s*(?:::)?platform::settings\s*;", text))
-            pattern = r"\b(?:%s)::(?:get|get_or_empty)\s*\(" % "|".join(sorted(aliases))
             for m in re.finditer(pattern, text):
                 yield path, m.end() - 1
+
+    def store_usings(self):
+        """Where a using declaration or directive brings in the store."""
+        qualifier = self.store_qualifier()
+        pattern = r"\busing\s+(?:namespace\s+%s|%s::(?:get|get_or_empty))\s*;" % (qualifier, qualifier)
+        for path, text in self.files.items():
+            for m in re.finditer(pattern, text):
+                yield "%s:%d: %s" % (path, text.count("\n", 0, m.start()) + 1, " ".join(m.group(0).split()))
 
     def calls_of(self, function, skip):
         for path, text in self.files.items():
@@ -130,7 +157,7 @@ class Tree:
 
     def names_read(self):
         """Setting names read, and the reads whose name cannot be told."""
-        names, unknown, seen = {}, [], set()
+        names, unknown, seen = {}, list(self.store_usings()), set()
         work = [(path, pos, 0) for path, pos in self.store_calls()]
         while work:
             path, pos, index = work.pop()
@@ -196,6 +223,9 @@ class Cases(unittest.TestCase):
             ({"a.cc": 'int wrap(const char* name) {\n  return settings::get_or_empty(name).size();\n}\nint g() { return wrap("Param"); }',
               "b.cc": 'const char* name = "NotASetting";\nchar kBuffer[] = "Mutable";'}, {"Param"}),
             ({"a.cc": '// settings::get_or_empty("InAComment");\nx = std::get(t);'}, set()),
+            ({"a.h": "namespace ps = ::platform::settings;\nnamespace cfg = ps;",
+              "b.cc": '#include "a.h"\nx = ps::get_or_empty("HeaderAlias") + cfg::get("AliasOfAlias").value_or("");'},
+             {"HeaderAlias", "AliasOfAlias"}),
         ]
         for files, expected in cases:
             names, unknown = self.names(files)
@@ -208,6 +238,19 @@ class Cases(unittest.TestCase):
             names, unknown = self.names({"a.cc": "void f() {\n  x = %s;\n}" % call})
             self.assertEqual(len(unknown), 1, call)
             self.assertTrue(unknown[0].startswith("a.cc:2: "), unknown)
+
+    def test_a_using_of_the_store_is_reported_wherever_it_stands(self):
+        cases = [
+            ("declaration", {"a.cc": 'using platform::settings::get_or_empty;\nx = get_or_empty("Hidden");'}, "a.cc:1: "),
+            ("directive", {"a.h": "namespace platform {\nusing namespace settings;\n}",
+                           "b.cc": 'x = platform::get("Hidden");'}, "a.h:2: "),
+            ("through an alias", {"a.h": "namespace ps = platform::settings;",
+                                  "b.cc": 'using namespace ps;\nx = get("Hidden");'}, "b.cc:1: "),
+        ]
+        for form, files, where in cases:
+            names, unknown = self.names(files)
+            self.assertEqual(len(unknown), 1, form)
+            self.assertTrue(unknown[0].startswith(where), (form, unknown))
 
     def test_the_first_column_of_the_settings_table_names_the_settings(self):
         readme = ("## Layout\n\n| `Nope` | x |\n\n## Settings\n\ntext `NotInTable`\n\n| setting | what |\n|---|---|\n"

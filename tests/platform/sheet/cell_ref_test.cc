@@ -39,6 +39,9 @@ struct ShiftCase {
   const char* expected;
 };
 
+// Failure output names the case.
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+
 class ShiftRelative : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(ShiftRelative, MovesOnlyRelativeParts) {
@@ -66,6 +69,8 @@ struct InsertCase {
   const char* formula;  // Shift-JIS, like the literals here
   const char* expected;
 };
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
 
 class InsertOnSheet : public ::testing::TestWithParam<InsertCase> {};
 
@@ -106,6 +111,8 @@ struct RowShiftCase {
   const char* formula;
   const char* expected;
 };
+
+void PrintTo(const RowShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class RowShiftRefs : public ::testing::TestWithParam<RowShiftCase> {};
 

@@ -29,6 +29,9 @@ struct NumberCase {
   const char* format;  // for a General cell (UTF-8); "" keeps General
 };
 
+// Failure output names the case (Shift-JIS escaped).
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 // A clock at 2027-01-01 00:30 in Japan (2026-12-31 15:30 UTC): a date
 // without a year takes the local year.
 class TypedNumber : public ::testing::TestWithParam<NumberCase> {
@@ -110,6 +113,8 @@ struct FormatCase {
   const char* local;    // NumberFormatLocal, Shift-JIS
   const char8_t* file;  // the file's code, UTF-8
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.local); }
 
 class LocalFormat : public ::testing::TestWithParam<FormatCase> {};
 

@@ -54,6 +54,9 @@ struct FatalCase {
   const char* message;  // ASCII part of the box's text, as a regex
 };
 
+// Failure output names the case.
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << "function " << c.function_no << ", file " << c.file_no; }
+
 class FatalCalls : public ::testing::TestWithParam<FatalCase> {};
 
 // The FileNo check comes before the operation check, and only the low 8

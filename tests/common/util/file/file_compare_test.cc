@@ -53,6 +53,9 @@ struct DifferenceCase {
   const char* question;
 };
 
+// Failure output names the case.
+void PrintTo(const DifferenceCase& c, std::ostream* os) { *os << c.name; }
+
 class FileCompDifferences : public FileCompTest, public ::testing::WithParamInterface<DifferenceCase> {};
 
 TEST_P(FileCompDifferences, YesGoesOnAndNoStops) {

@@ -17,6 +17,9 @@ struct SizeCase {
   bool destination_exists;
 };
 
+// Failure output names the case.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.size << " bytes" << (c.destination_exists ? ", over an old copy" : ", to a new name"); }
+
 class FileCopySizes : public FileCopyTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(FileCopySizes, CopiesEveryByteAndReplacesTheDestination) {

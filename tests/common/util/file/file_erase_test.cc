@@ -84,6 +84,9 @@ struct WildCase {
   std::vector<std::string> left;
 };
 
+// Failure output names the case.
+void PrintTo(const WildCase& c, std::ostream* os) { *os << c.name; }
+
 class WildFileEraseCases : public WildFileEraseTest, public ::testing::WithParamInterface<WildCase> {};
 
 TEST_P(WildFileEraseCases, ErasesMatchingFilesWithinTheTree) {

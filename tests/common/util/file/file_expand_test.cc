@@ -25,6 +25,9 @@ struct ExpandCase {
   std::string expanded;
 };
 
+// Failure output names the case.
+void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.name; }
+
 class FileExpandCases : public filetest::DriveTest, public ::testing::WithParamInterface<ExpandCase> {};
 
 TEST_P(FileExpandCases, ExpandsIntoTheDestination) {
@@ -83,6 +86,8 @@ struct FailureCase {
   const char* destination;
   const char* text;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FileExpandFailures : public filetest::DriveTest, public ::testing::WithParamInterface<FailureCase> {};
 

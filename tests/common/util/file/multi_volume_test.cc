@@ -198,6 +198,9 @@ struct SingleDiskCase {
   uint32_t capacity;
 };
 
+// Failure output names the case.
+void PrintTo(const SingleDiskCase& c, std::ostream* os) { *os << c.name; }
+
 class SingleDisk : public MultiVolumeTest, public ::testing::WithParamInterface<SingleDiskCase> {};
 
 TEST_P(SingleDisk, SavesOnOneDiskAndRestores) {

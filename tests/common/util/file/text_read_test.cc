@@ -34,6 +34,9 @@ struct LineCase {
   Lines expected;
 };
 
+// Failure output names the case.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class TextReadLines : public TextReadTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(TextReadLines, ReturnsEachLine) { EXPECT_EQ(lines(GetParam().bytes, GetParam().mode), GetParam().expected); }

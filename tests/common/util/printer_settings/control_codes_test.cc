@@ -137,6 +137,9 @@ struct TypeCase {
   const char* message;  // null: no box
 };
 
+// Failure output names the case.
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
 class PrinterTypes : public ::testing::TestWithParam<TypeCase> {};
 
 // Slots a type does not define come out empty, whatever the work area

@@ -31,6 +31,9 @@ struct IniCase {
   std::map<std::string, std::optional<std::string>> after;
 };
 
+// Failure output names the case.
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+
 class GetIniFileCases : public ::testing::TestWithParam<IniCase> {
  protected:
   void SetUp() override {
