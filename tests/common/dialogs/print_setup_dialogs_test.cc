@@ -18,6 +18,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/window.h"
 #include "tests/common/print/setting_lengths.h"
+#include "tests/support/window_picture.h"
 
 namespace olectest {
 namespace {
@@ -109,15 +110,7 @@ TEST_F(PrintSetup, PrinterInfWritesTheChoiceIntoTheSectionAndTheContext) {
 // A top-level window as the desktop draws it, as a PNG for a person to
 // look at.
 void window_png(HWND top, const std::string& path) {
-  RECT w{};
-  win::get_window_rect(top, &w);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w.right - w.left, w.bottom - w.top);
-  cairo_t* cr = cairo_create(s);
-  platform::display::compose_window(cr, top);
-  cairo_destroy(cr);
-  fs::create_directories(fs::path(path).parent_path());
-  EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
-  cairo_surface_destroy(s);
+  EXPECT_TRUE(testsupport::write_window_png(top, path)) << path;
 }
 
 // A printer setting longer than the 79 bytes the printer calls read is

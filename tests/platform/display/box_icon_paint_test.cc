@@ -18,6 +18,7 @@
 #include "platform/win/reset.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "tests/support/window_picture.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ class Pictured : public win::AnswerSource {
     // Once the box's loop runs (its controls shown).
     win::set_timer(box, 1, 1, [this](HWND wnd, UINT, UINT_PTR id, DWORD) {
       win::kill_timer(wnd, id);
-      RECT r{};
-      win::get_window_rect(wnd, &r);
-      picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.right - r.left, r.bottom - r.top);
-      cairo_t* cr = cairo_create(picture);
-      platform::display::compose_window(cr, wnd);
-      cairo_destroy(cr);
-      cairo_surface_flush(picture);
+      picture = testsupport::window_picture(wnd);
       win::post_message(wnd, win::WM_COMMAND, win::IDOK, 0);
     });
   }

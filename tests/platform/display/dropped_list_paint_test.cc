@@ -16,6 +16,7 @@
 #include "platform/win/reset.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/support/window_picture.h"
 
 namespace {
 
@@ -34,14 +35,8 @@ struct Picture {
 };
 
 Picture compose(HWND dlg) {
-  RECT r{};
-  win::get_window_rect(dlg, &r);
-  Picture p{r.right - r.left, r.bottom - r.top, {}};
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.w, p.h);
-  cairo_t* cr = cairo_create(s);
-  platform::display::compose_window(cr, dlg);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
+  cairo_surface_t* s = testsupport::window_picture(dlg);
+  Picture p{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), {}};
   int stride = cairo_image_surface_get_stride(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
   for (int y = 0; y < p.h; ++y)

@@ -14,6 +14,7 @@
 #include "platform/win/reset.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/support/window_picture.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ class FocusPaint : public ::testing::Test {
 std::vector<uint32_t> control_pixels(HWND dlg, int id) {
   RECT w{};
   win::get_window_rect(dlg, &w);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w.right - w.left, w.bottom - w.top);
-  cairo_t* cr = cairo_create(s);
-  platform::display::compose_window(cr, dlg);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
+  cairo_surface_t* s = testsupport::window_picture(dlg);
   RECT c{};
   win::get_window_rect(win::get_dlg_item(dlg, id), &c);
   std::vector<uint32_t> out;

@@ -19,6 +19,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
+#include "tests/support/window_picture.h"
 
 namespace {
 
@@ -31,16 +32,8 @@ class LabelFitPaint : public ::testing::Test {
 
 // The top-level window as the desktop draws it, kept as a PNG.
 cairo_surface_t* picture(HWND top, const char* png) {
-  RECT w{};
-  win::get_window_rect(top, &w);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w.right - w.left, w.bottom - w.top);
-  cairo_t* cr = cairo_create(s);
-  platform::display::compose_window(cr, top);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
-  std::filesystem::create_directories("display_out");
-  cairo_surface_write_to_png(s, (std::string("display_out/") + png).c_str());
-  return s;
+  testsupport::write_window_png(top, std::string("display_out/") + png);
+  return testsupport::window_picture(top);
 }
 
 // The columns of dark pixels (text) inside a control, relative to it.
