@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,9 @@ int red_pixels(cairo_surface_t* s) {
 }
 
 TEST(BoxIcons, TheErrorBoxShowsTheErrorIconAndAPlainBoxNone) {
-  const std::string folder = std::string(::testing::TempDir()) + "box_icons";
-  std::system(("mkdir -p '" + folder + "'").c_str());
+  // Kept beside the other pictures of these tests, for a person to look at.
+  const std::string folder = "display_out/box_icons";
+  std::filesystem::create_directories(folder);
   struct Case {
     const char* name;
     UINT style;

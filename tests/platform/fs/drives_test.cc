@@ -1,7 +1,12 @@
 #include "platform/fs/drives.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/fs/paths.h"
 #include "platform/fs/temp_drives.h"
@@ -90,6 +95,38 @@ TEST(DrivesTest, TableIsRestoredAfterTheTest) {
   }
   auto after = fs::set_drives(before);
   EXPECT_EQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A process that ends itself while its drive table is in use (a program
+// that exits under test) leaves no drive root behind; a forked child's
+// end leaves its parent's table alone.
+TEST(TempDrivesTest, AProcessEndingWithItsTableInUseRemovesIt) {
+  int roots[2];
+  ASSERT_EQ(::pipe(roots), 0);
+  fs::TempDrives parents("C:fixed");
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(roots[0]);
+    auto* own = new fs::TempDrives("C:fixed");  // never destroyed: the process ends first
+    std::string path = own->root().string() + "\n";
+    if (::write(roots[1], path.data(), path.size()) != static_cast<ssize_t>(path.size())) ::_exit(2);
+    std::exit(1);
+  }
+  ::close(roots[1]);
+  std::string path;
+  char c;
+  while (::read(roots[0], &c, 1) == 1 && c != '\n') path += c;
+  ::close(roots[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  ASSERT_FALSE(path.empty());
+  EXPECT_FALSE(std::filesystem::exists(path)) << path << " was left behind";
+  EXPECT_TRUE(std::filesystem::is_directory(parents.folder('C'))) << "the child removed its parent's table";
 }
 
 }  // namespace
