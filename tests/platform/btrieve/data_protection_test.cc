@@ -167,6 +167,37 @@ TEST_F(DataProtection, SealedRecordsSwappedInTheFileDoNotReadAsEachOther) {
   EXPECT_EQ(g.record(), "K002secret brake pad 0002......");
 }
 
+// Sealed inserts land where SQLite puts a new row (one past the highest
+// position, a freed last place again) and read back from there; a
+// duplicate leaves nothing behind.
+TEST_F(DataProtection, SealedInsertsTakeTheNextPlaceAndReadBack) {
+  ASSERT_EQ(set_owner(f, "4711", kOwnerAllEncrypted), 0);
+  auto record = [](int i) { return "K00" + std::to_string(i) + "secret brake pad 000" + std::to_string(i) + "......"; };
+  struct Step {
+    int insert;   // record number inserted (0: none)
+    int remove;   // record number deleted first (0: none)
+    int16_t status;
+    uint32_t place;  // where SQLite puts it: one past the highest position
+  } steps[] = {{2, 0, 0, 2}, {3, 0, 0, 3}, {3, 0, kDuplicateKey, 0}, {4, 0, 0, 4},
+               {5, 4, 0, 4}, {6, 2, 0, 5}, {7, 0, 0, 6}};
+  for (const Step& s : steps) {
+    if (s.remove) {
+      ASSERT_EQ(f.get(kGetEqual, 0, record(s.remove).substr(0, 4)), 0);
+      ASSERT_EQ(f.remove(), 0);
+    }
+    ASSERT_EQ(f.insert(record(s.insert)), s.status) << s.insert;
+    if (s.status == 0) EXPECT_EQ(f.position(), s.place) << s.insert;
+  }
+  EXPECT_EQ(sql_count(path, "SELECT count(*) FROM rec"), 5);
+  ASSERT_EQ(f.close(), 0);
+  BtrFile g;
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  for (int i : {1, 3, 5, 6, 7}) {
+    ASSERT_EQ(g.get(kGetEqual, 0, record(i).substr(0, 4)), 0) << i;
+    EXPECT_EQ(g.record(), record(i));
+  }
+}
+
 // A record sealed as the files before place-bound seals were: AES-256-GCM
 // under the record key, no associated data (sealed here with OpenSSL
 // itself).
