@@ -651,6 +651,13 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
 // One past the last position, 0 when there is no last or no past it (SQLite
 // then draws a free one).
 int64_t Store::next_place() {
+  // Inside a transaction nobody else writes: the last insert's place plus
+  // one holds while this connection has written nothing else.
+  if (m_next_place != 0 && m_next_writes == m_writes && m_next_changes == sqlite3_total_changes64(m_db) &&
+      !sqlite3_get_autocommit(m_db)) {
+    return m_next_place;
+  }
+  m_next_place = 0;
   sqlite3_stmt* st = statement(fixed_id(6), "SELECT max(pos) FROM rec");
   if (!st) return 0;
   sqlite3_reset(st);
@@ -670,7 +677,13 @@ int16_t Store::insert_sealed_at(const uint8_t* data, size_t size, const std::vec
   sqlite3_bind_blob(st, 1, stored, static_cast<int>(size), SQLITE_STATIC);
   bind_keys(st, keys);
   sqlite3_bind_int64(st, static_cast<int>(keys.size()) + 2, place);
-  return step_insert(st, keys.size(), pos, seqs, &place_taken);
+  int16_t status = step_insert(st, keys.size(), pos, seqs, &place_taken);
+  if (status == kOk && place < INT64_MAX) {
+    m_next_place = place + 1;
+    m_next_writes = m_writes;
+    m_next_changes = sqlite3_total_changes64(m_db);
+  }
+  return status;
 }
 
 // Runs a bound insert: its position and key sequences, or the status.

@@ -225,6 +225,11 @@ class Store {
   bool m_scan_keyed = false;
   std::string m_insert_sql;
   std::string m_insert_at_sql;  // the same with the position given (last parameter)
+  // One past the last sealed insert's place, while this connection's
+  // transaction has changed nothing else since (m_writes, total changes).
+  int64_t m_next_place = 0;
+  uint64_t m_next_writes = 0;
+  int64_t m_next_changes = 0;
   std::string m_update_sql;
 };
 
