@@ -296,7 +296,10 @@ void Store::build_write_sql() {
   // new row id: no RETURNING, which SQLite gathers in a table of its own.
   bool any_duplicates = false;
   for (const KeyDef& k : m_def.keys) any_duplicates = any_duplicates || k.duplicates();
-  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ")" + (any_duplicates ? " RETURNING " + ret : "");
+  const std::string returning = any_duplicates ? " RETURNING " + ret : "";
+  m_insert_sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ")" + returning;
+  m_insert_at_sql =
+      "INSERT INTO rec(pos, " + cols + ") VALUES(?" + std::to_string(n + 2) + ", " + vals + ")" + returning;
   m_update_sql = "UPDATE rec SET " + sets + " WHERE pos = ?" + std::to_string(n + 2) + " AND ver = ?" +
                  std::to_string(n + 3) + " RETURNING " + uret;
 }
@@ -627,8 +630,16 @@ int16_t Store::seal_in_place(const uint8_t* data, size_t size, int64_t pos) {
 
 int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                       std::vector<int64_t>& seqs) {
-  // A sealed record goes in and is sealed in one step of its own.
   if (m_sealed) {
+    // Sealed for the place SQLite gives a new row (one past the last), the
+    // record goes in with one statement; should that place be taken by
+    // then (another writer came between), as below.
+    bool place_taken = false;
+    if (int64_t place = next_place()) {
+      int16_t s = insert_sealed_at(data, size, keys, place, pos, seqs, place_taken);
+      if (!place_taken) return s;
+    }
+    // In and then sealed in one step of its own.
     if (int16_t s = exec("SAVEPOINT sealed_insert")) return s;
     int16_t s = insert_row(data, size, keys, pos, seqs);
     exec(s == kOk ? "RELEASE sealed_insert" : "ROLLBACK TO sealed_insert; RELEASE sealed_insert");
@@ -637,23 +648,72 @@ int16_t Store::insert(const uint8_t* data, size_t size, const std::vector<KeyCol
   return insert_row(data, size, keys, pos, seqs);
 }
 
-int16_t Store::insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
-                          std::vector<int64_t>& seqs) {
-  sqlite3_stmt* st = write_statement(0, m_insert_sql, data, size, keys, 0);
-  if (!st) return kIoError;
+// One past the last position, 0 when there is no last or no past it (SQLite
+// then draws a free one).
+int64_t Store::next_place() {
+  // Inside a transaction nobody else writes: the last insert's place plus
+  // one holds while this connection has written nothing else.
+  if (m_next_place != 0 && m_next_writes == m_writes && m_next_changes == sqlite3_total_changes64(m_db) &&
+      !sqlite3_get_autocommit(m_db)) {
+    return m_next_place;
+  }
+  m_next_place = 0;
+  sqlite3_stmt* st = statement(fixed_id(6), "SELECT max(pos) FROM rec");
+  if (!st) return 0;
+  sqlite3_reset(st);
+  int64_t last = 0;
+  if (sqlite3_step(st) == SQLITE_ROW) last = sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  return last < INT64_MAX ? last + 1 : 0;
+}
+
+int16_t Store::insert_sealed_at(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t place,
+                                int64_t& pos, std::vector<int64_t>& seqs, bool& place_taken) {
+  ++m_writes;  // what was read ahead may be old now
+  const uint8_t* stored = stored_form(data, size, place);
+  sqlite3_stmt* st = statement(fixed_id(7), m_insert_at_sql);
+  if (!stored || !st) return kIoError;
+  sqlite3_reset(st);
+  sqlite3_bind_blob(st, 1, stored, static_cast<int>(size), SQLITE_STATIC);
+  bind_keys(st, keys);
+  sqlite3_bind_int64(st, static_cast<int>(keys.size()) + 2, place);
+  int16_t status = step_insert(st, keys.size(), pos, seqs, &place_taken);
+  if (status == kOk && place < INT64_MAX) {
+    m_next_place = place + 1;
+    m_next_writes = m_writes;
+    m_next_changes = sqlite3_total_changes64(m_db);
+  }
+  return status;
+}
+
+// Runs a bound insert: its position and key sequences, or the status.
+// `place_taken`: whether it failed on a position given that was in use.
+int16_t Store::step_insert(sqlite3_stmt* st, size_t key_count, int64_t& pos, std::vector<int64_t>& seqs,
+                           bool* place_taken) {
   int rc = sqlite3_step(st);
   int16_t status = kOk;
-  seqs.assign(keys.size(), 0);
+  seqs.assign(key_count, 0);
   if (rc == SQLITE_ROW) {
     pos = sqlite3_column_int64(st, 0);
-    for (size_t k = 0; k < keys.size(); ++k) seqs[k] = sqlite3_column_int64(st, static_cast<int>(k) + 1);
+    for (size_t k = 0; k < key_count; ++k) seqs[k] = sqlite3_column_int64(st, static_cast<int>(k) + 1);
     rc = sqlite3_step(st);
   } else if (rc == SQLITE_DONE) {
     pos = sqlite3_last_insert_rowid(m_db);
   }
-  if (rc != SQLITE_DONE) status = status_from_sqlite(rc);
+  if (rc != SQLITE_DONE) {
+    status = status_from_sqlite(rc);
+    if (place_taken) *place_taken = sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
+  }
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
+  return status;
+}
+
+int16_t Store::insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
+                          std::vector<int64_t>& seqs) {
+  sqlite3_stmt* st = write_statement(0, m_insert_sql, data, size, keys, 0);
+  if (!st) return kIoError;
+  int16_t status = step_insert(st, keys.size(), pos, seqs);
   if (status == kOk && m_sealed) status = seal_in_place(data, size, pos);
   return status;
 }

@@ -159,6 +159,11 @@ class Store {
   int16_t insert_row(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t& pos,
                      std::vector<int64_t>& seqs);
   int16_t seal_in_place(const uint8_t* data, size_t size, int64_t pos);
+  int64_t next_place();
+  int16_t insert_sealed_at(const uint8_t* data, size_t size, const std::vector<KeyColumn>& keys, int64_t place,
+                           int64_t& pos, std::vector<int64_t>& seqs, bool& place_taken);
+  int16_t step_insert(sqlite3_stmt* st, size_t key_count, int64_t& pos, std::vector<int64_t>& seqs,
+                      bool* place_taken = nullptr);
 
   sqlite3* m_db = nullptr;
   FileDef m_def;
@@ -219,6 +224,12 @@ class Store {
   sqlite3_stmt* m_scan = nullptr;
   bool m_scan_keyed = false;
   std::string m_insert_sql;
+  std::string m_insert_at_sql;  // the same with the position given (last parameter)
+  // One past the last sealed insert's place, while this connection's
+  // transaction has changed nothing else since (m_writes, total changes).
+  int64_t m_next_place = 0;
+  uint64_t m_next_writes = 0;
+  int64_t m_next_changes = 0;
   std::string m_update_sql;
 };
 

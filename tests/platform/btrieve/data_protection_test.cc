@@ -167,6 +167,51 @@ TEST_F(DataProtection, SealedRecordsSwappedInTheFileDoNotReadAsEachOther) {
   EXPECT_EQ(g.record(), "K002secret brake pad 0002......");
 }
 
+// Sealed inserts land where SQLite puts a new row (one past the highest
+// position, a freed last place again) and read back from there; a
+// duplicate leaves nothing behind. Alone and inside one transaction.
+TEST_F(DataProtection, SealedInsertsTakeTheNextPlaceAndReadBack) {
+  ASSERT_EQ(set_owner(f, "4711", kOwnerAllEncrypted), 0);
+  auto record = [](int i) { return "K0" + std::to_string(i) + "secret brake pad 00" + std::to_string(i) + "......"; };
+  struct Step {
+    int insert;   // record number inserted
+    int remove;   // record number deleted first (0: none)
+    int16_t status;
+    uint32_t place;  // where SQLite puts it: one past the highest position
+  } steps[] = {{12, 0, 0, 2}, {13, 0, 0, 3}, {13, 0, kDuplicateKey, 0}, {14, 0, 0, 4},
+               {15, 14, 0, 4}, {16, 12, 0, 5}, {17, 0, 0, 6}};
+  for (bool in_transaction : {false, true}) {
+    SCOPED_TRACE(in_transaction ? "in a transaction" : "alone");
+    if (in_transaction) {
+      // The same steps again: records 22.. from place 7 on.
+      for (Step& s : steps) {
+        s.insert += 10;
+        if (s.remove) s.remove += 10;
+        if (s.place) s.place += 5;
+      }
+      ASSERT_EQ(f.call(kBeginTransaction, 0, 0), 0);
+    }
+    for (const Step& s : steps) {
+      if (s.remove) {
+        ASSERT_EQ(f.get(kGetEqual, 0, record(s.remove).substr(0, 4)), 0);
+        ASSERT_EQ(f.remove(), 0);
+      }
+      ASSERT_EQ(f.insert(record(s.insert)), s.status) << s.insert;
+      if (s.status == 0) EXPECT_EQ(f.position(), s.place) << s.insert;
+    }
+    if (in_transaction) ASSERT_EQ(f.call(kEndTransaction, 0, 0), 0);
+  }
+  EXPECT_EQ(sql_count(path, "SELECT count(*) FROM rec"), 9);
+  ASSERT_EQ(f.close(), 0);
+  BtrFile g;
+  ASSERT_EQ(g.open(path, 0, "4711"), 0);
+  ASSERT_EQ(g.get(kGetEqual, 0, "K001"), 0);
+  for (int i : {13, 15, 16, 17, 23, 25, 26, 27}) {
+    ASSERT_EQ(g.get(kGetEqual, 0, record(i).substr(0, 4)), 0) << i;
+    EXPECT_EQ(g.record(), record(i));
+  }
+}
+
 // A record sealed as the files before place-bound seals were: AES-256-GCM
 // under the record key, no associated data (sealed here with OpenSSL
 // itself).
