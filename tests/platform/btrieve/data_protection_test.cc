@@ -197,9 +197,13 @@ TEST_F(DataProtection, SealedInsertsTakeTheNextPlaceAndReadBack) {
         ASSERT_EQ(f.remove(), 0);
       }
       ASSERT_EQ(f.insert(record(s.insert)), s.status) << s.insert;
-      if (s.status == 0) EXPECT_EQ(f.position(), s.place) << s.insert;
+      if (s.status == 0) {
+        EXPECT_EQ(f.position(), s.place) << s.insert;
+      }
     }
-    if (in_transaction) ASSERT_EQ(f.call(kEndTransaction, 0, 0), 0);
+    if (in_transaction) {
+      ASSERT_EQ(f.call(kEndTransaction, 0, 0), 0);
+    }
   }
   EXPECT_EQ(sql_count(path, "SELECT count(*) FROM rec"), 9);
   ASSERT_EQ(f.close(), 0);
