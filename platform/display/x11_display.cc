@@ -221,15 +221,31 @@ bool may_take_focus(State& s) {
 }
 
 // A window that goes while it has the focus hands it to the keeper first:
-// the focus stays with the program until its next window takes it.
-void keep_focus_from(State& s, const std::vector<Window>& going) {
+// the focus stays with the program until its next window takes it. A
+// window manager may give the focus to a window at any moment (a new
+// dialog it has just framed, though keys typed ahead closed it already),
+// and the focus on a window that is destroyed goes where the window
+// manager said (its frame, the pointer's window), where keys are lost:
+// so the look at the focus and the end of the windows that go are one
+// step, the server held meanwhile. Their input contexts go first (the
+// input method server is another client, held too).
+void let_windows_go(State& s, const std::vector<Window>& going, const std::vector<HWND>& ended) {
   if (going.empty()) return;
+  for (HWND top : ended) detach_input_context(s.shown[top].xid);
+  XGrabServer(s.dpy);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(s.dpy, &focus, &revert);
-  if (std::find(going.begin(), going.end(), focus) == going.end()) return;
-  XSetInputFocus(s.dpy, focus_keeper(s.dpy), RevertToParent, CurrentTime);
-  s.may_focus = 1;
+  if (std::find(going.begin(), going.end(), focus) != going.end()) {
+    XSetInputFocus(s.dpy, focus_keeper(s.dpy), RevertToParent, CurrentTime);
+    s.may_focus = 1;
+  }
+  for (HWND top : ended) {
+    XDestroyWindow(s.dpy, s.shown[top].xid);
+    s.shown.erase(top);
+  }
+  XUngrabServer(s.dpy);
+  XFlush(s.dpy);
 }
 
 // With no window left to show, the keeper lets the focus go (to the
@@ -311,11 +327,14 @@ void sync(State& s) {
     front_first.push_back(top);
   }
   std::vector<Window> going;
-  for (auto& [top, sh] : s.shown)
+  std::vector<HWND> ended;
+  for (auto& [top, sh] : s.shown) {
+    if (!alive.count(top)) ended.push_back(top);
     if (!alive.count(top) || (!sh.iconic && (win::get_window_long(top, win::GWL_STYLE) & win::WS_MINIMIZE)))
       going.push_back(sh.xid);
-  keep_focus_from(s, going);
-  bool changed = false;
+  }
+  let_windows_go(s, going, ended);
+  bool changed = !ended.empty();
   // From the back: an owner has its X window before the boxes it owns.
   for (auto at = front_first.rbegin(); at != front_first.rend(); ++at) {
     HWND top = *at;
@@ -361,16 +380,6 @@ void sync(State& s) {
       sh.iconic = false;
       changed = true;
     }
-  }
-  for (auto it = s.shown.begin(); it != s.shown.end();) {
-    if (alive.count(it->first)) {
-      ++it;
-      continue;
-    }
-    detach_input_context(it->second.xid);
-    XDestroyWindow(s.dpy, it->second.xid);
-    it = s.shown.erase(it);
-    changed = true;
   }
   restack(s, front_first);
   take_focus(s);
