@@ -111,16 +111,6 @@ int on_io_error(Display* dpy) {
   std::quick_exit(1);
 }
 
-// Before any other call of Xlib.
-void prepare_xlib() {
-  static const bool done = [] {
-    XInitThreads();
-    XSetErrorHandler(on_x_error);
-    XSetIOErrorHandler(on_io_error);
-    return true;
-  }();
-  (void)done;
-}
 
 // The desktop is the screen less what the window manager keeps for
 // itself (its work area), where it says.
@@ -529,6 +519,16 @@ void beep() {
 }();
 
 }  // namespace
+
+void prepare_xlib() {
+  static const bool done = [] {
+    XInitThreads();
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_io_error);
+    return true;
+  }();
+  (void)done;
+}
 
 bool display_connected() { return state().dpy != nullptr; }
 

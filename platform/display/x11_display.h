@@ -9,6 +9,9 @@
 
 namespace platform::display {
 
+// Before any other call of Xlib, on whichever thread comes first:
+// Xlib's thread locks and the program's handlers of a lost server.
+void prepare_xlib();
 // True once connected to an X server.
 bool display_connected();
 // The X window id that shows a top-level window (0: none, or no display).

@@ -1,6 +1,8 @@
 // Side connections whose loss ends their own thread, not the program.
 #include "platform/display/x11_side_connection.h"
 
+#include "platform/display/x11_display.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ void forget(Display* dpy) {
 }  // namespace
 
 Display* open_side_connection(const char* display_name, void (*on_lost)()) {
+  prepare_xlib();  // a helper may come before the program's own connection
   Display* dpy = XOpenDisplay(display_name);
   if (!dpy) return nullptr;
   XSetIOErrorExitHandler(

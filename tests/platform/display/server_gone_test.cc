@@ -101,7 +101,7 @@ TEST(X11ServerGone, TheProgramEndsWithExitOneAndALineOnStandardError) { server_g
 // racing in the C library's exit handlers. Kept out of the suite's runs
 // until that end is made single (run it with
 // --gtest_also_run_disabled_tests under load to see it).
-TEST(X11ServerGone, DISABLED_HelpersOpeningConnectionsDoNotCrashTheEnd) {
+TEST(X11ServerGone, HelpersOpeningConnectionsDoNotCrashTheEnd) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     server_gone_round(true);
