@@ -35,6 +35,12 @@ std::string make_record(std::string_view bytes) {
   return rec;
 }
 
+std::string make_page_end(std::string_view eject) {
+  std::string out(2, static_cast<char>(0xFF));
+  append_record(out, eject);
+  return out;
+}
+
 int pass_through(HDC hdc, std::string_view bytes) {
   std::string rec = make_record(bytes);
   return platform::gdi::escape(hdc, platform::gdi::PASSTHROUGH, static_cast<int>(rec.size()), rec.data(), nullptr);

@@ -21,6 +21,14 @@ std::string make_record(std::string_view bytes);
 // The same appended to `out`.
 void append_record(std::string& out, std::string_view bytes);
 
+// A page end in a spool file: the count word 0xFFFF (no record is that
+// long), then the record of the eject that ended the page, whose bytes may
+// be none. It says where the program ended the page, which the bytes alone
+// cannot: an empty page, a page that ejected itself and a control string
+// that ends in a form feed all look alike.
+inline constexpr unsigned kSpoolPageEnd = 0xFFFF;
+std::string make_page_end(std::string_view eject);
+
 // The escape's result for one record on `hdc`.
 int pass_through(HDC hdc, std::string_view bytes);
 

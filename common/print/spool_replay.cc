@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/print/pass_through.h"
+#include "common/print/replayed_pages.h"
 #include "common/util/file/file_handle.h"
 #include "common/util/file/file_messages.h"
 #include "common/util/text/pending_messages.h"
@@ -95,6 +96,9 @@ BOOL damaged(HFILE file) {
 }  // namespace
 
 static BOOL play_p_meta_file(HDC dc, const char* path) {
+  // Noted before anything can fail: the page end after a replay, even a
+  // failed one, is never taken for the end of a page being spooled.
+  yorb::print::note_replay(dc);
   HFILE file = open_spool(path);
   if (file == HFILE_ERROR) return damaged(file);
   std::vector<char> record(2 + kSpoolRecordMax);
@@ -106,13 +110,22 @@ static BOOL play_p_meta_file(HDC dc, const char* path) {
     if (got < 0 || got == 1) return damaged(file);
     if (got == 0) break;
     unsigned count = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8;
-    // Older spool files hold empty strings as records of no bytes.
+    // A page end: the record of its eject follows, written with it.
+    bool page_end = count == yorb::print::kSpoolPageEnd;
+    if (page_end) {
+      yorb::print::note_recorded_page_end(dc);
+      got = reader.read(record.data(), 2);
+      if (got != 2) return damaged(file);
+      count = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8;
+    }
+    // Older spool files hold empty strings as records of no bytes; a page
+    // end's eject may be none.
     if (count == 0) continue;
     // Longer than the replay buffer: the writers never make one.
     if (count > kSpoolRecordMax) return damaged(file);
     got = reader.read(record.data() + 2, count);
     if (got < 0) return damaged(file);
-    if (got == 0) break;
+    if (got == 0 && !page_end) break;
     if (got < count) return damaged(file);
     if (platform::gdi::escape(dc, platform::gdi::PASSTHROUGH, static_cast<int>(count + 2), record.data(), nullptr) <=
         0) {
@@ -159,11 +172,17 @@ int end_page(PrintContext& pc, bool eject) {
   return platform::gdi::end_page(pc.cDC1.hDC);
 }
 
-// Spooled (mode 2), a page's eject is one of its spooled bytes; the page
-// end sends the printer an eject only after a replay that left its page
-// open. While pages are being spooled (a preview) nothing of the document
-// has gone to the printer, and nothing goes now; a replayed page that
-// ends in its own eject (rows of labels) is not fed again.
+// Spooling (mode 2), the page end goes into the spool file with its
+// eject, where the program ended the page; nothing goes to the printer.
+// A page end the file cannot take leaves the page open.
+int spool_page_end(PrintContext& pc) {
+  if (!yorb::print::append_records(pc.OutputFile, yorb::print::make_page_end(form_feed(pc)))) return -1;
+  return platform::gdi::end_page(pc.cDC1.hDC);
+}
+
+// A spool file of older writers holds no page ends: the eject of a page
+// was left to the page end after its replay, which gives one when the
+// replay left the page open (its last bytes are not the form feed).
 bool replay_left_page_open(const PrintContext& pc) {
   std::string_view feed = form_feed(pc);
   if (feed.empty()) return false;
@@ -171,25 +190,27 @@ bool replay_left_page_open(const PrintContext& pc) {
   return !tail.empty() && tail != feed;
 }
 
+// The page end after a replay: the page's ejects were in a file that
+// recorded its page ends, and only older files leave one owed.
+int end_replayed_page(PrintContext& pc, const yorb::print::ReplayedPage& replayed) {
+  return end_page(pc, !replayed.page_ends_recorded && replay_left_page_open(pc));
+}
+
 }  // namespace
 
 int yorb::print::end_page_ejecting(PrintContext& pc) {
   if (!page_end_needed(pc)) return platform::gdi::end_page(pc.cDC1.hDC);
-  // Spooled, the eject is part of the page's bytes: it goes into the
-  // spool file behind the text, so that a replay ejects where printing
-  // directly would.
-  if (pc.PrintMode == 2) {
-    std::string_view feed = form_feed(pc);
-    if (!feed.empty() && yorb::print::send_by_mode(pc, feed).kind != yorb::print::SendResult::Sent) return -1;
-    return platform::gdi::end_page(pc.cDC1.hDC);
-  }
+  if (pc.PrintMode == 2) return spool_page_end(pc);
   return end_page(pc, control_code_mode(pc));
 }
 
 static int yorb_end_page(PrintContext* context) {
   if (!context) return -1;
   if (!page_end_needed(*context)) return 1;
-  if (context->PrintMode == 2) return end_page(*context, replay_left_page_open(*context));
+  if (context->PrintMode == 2) {
+    if (auto replayed = yorb::print::take_replayed_page(context->cDC1.hDC)) return end_replayed_page(*context, *replayed);
+    return spool_page_end(*context);
+  }
   return end_page(*context, context->PrintMode == 1);
 }
 

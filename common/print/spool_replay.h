@@ -4,7 +4,9 @@
 // A spool file (one page) is records back to back: a 16-bit little-endian
 // count, then that many bytes, up to the file's end. Empty strings are
 // not spooled; a record of no bytes (older files) is passed over. A
-// record longer than the replay buffer (16,384 bytes) is damage.
+// record longer than the replay buffer (16,384 bytes) is damage. Where
+// the program ended a page, the file holds a page end (the count 0xFFFF)
+// and the record of the page's eject, which replays like any record.
 #pragma once
 #include "platform/win/types.h"
 #include "shared/export.h"
@@ -22,13 +24,15 @@ YORB_EXPORT int YorbStartPage(PrintContext* context);
 // modes for printer types 1, 2 and 4; otherwise a positive value. In mode
 // 1 the printer first ejects the page (its form feed through the
 // pass-through escape). In mode 2 the eject belongs to the spooled bytes:
-// the printer gets one only when a replay left its page open (its last
-// bytes are not the form feed), never while pages are being spooled.
+// a page being spooled gets its page end and eject in the spool file, and
+// nothing goes to the printer; after a replay of a file that holds page
+// ends nothing more is owed, while an older file's replay gets an eject
+// when it left its page open (its last bytes are not the form feed).
 YORB_EXPORT int YorbEndPage(PrintContext* context);
 
 namespace yorb::print {
 // The page end of YorbEndPage for callers that bracket their own pages: a
 // page that YorbEndPage would leave open is ended without an eject; in
-// output mode 2 the eject goes into the spool file, not to the printer.
+// output mode 2 the page end and its eject go into the spool file.
 int end_page_ejecting(PrintContext& pc);
 }  // namespace yorb::print

@@ -155,32 +155,65 @@ TEST_F(PrintTest, ALongestRecordReplaysWhole) {
   EXPECT_EQ(records[0].size(), 16384u * 3 - 1);  // "78 78 ..."
 }
 
-// In mode 2 the eject is part of the spooled bytes: the printer gets one
-// only after a replay that left its page open, never while nothing of the
-// document went to it (pages being spooled for a preview).
+// The page end by mode and printer type. Directly (mode 1) the printer
+// ejects every page it ends, whatever the page's last bytes. In mode 2 a
+// page is spooled with its page end and eject, and nothing reaches the
+// printer; its replay and the page end after it give the printer what
+// printing the page directly does. An older spool file (no page ends in
+// it) is given an eject after its replay when it left its page open.
 TEST_F(PrintTest, EndPageFollowsModeAndPrinterType) {
+  enum Source { Sent, Spooled, OlderFile };
   struct Case {
     int mode, type;
-    const char* replayed;  // bytes the page got before its end
+    Source source;  // how the page got its bytes
+    std::string bytes;
     bool ends, ejects;
   };
-  for (Case c : {Case{3, 3, "", true, false}, Case{4, 1, "", true, false}, Case{1, 1, "", true, true},
-                 Case{1, 2, "", true, true}, Case{1, 4, "", true, true}, Case{1, 1, "A\f", true, true},
-                 Case{2, 2, "", true, false}, Case{2, 4, "", true, false}, Case{2, 1, "", true, false},
-                 Case{2, 1, "A", true, true}, Case{2, 2, "A\r\n", true, true}, Case{2, 4, "A", true, true},
-                 Case{2, 1, "A\f", true, false}, Case{2, 4, "\f", true, false}, Case{2, 3, "A", false, false},
-                 Case{1, 3, "", false, false}, Case{1, 0, "", false, false}, Case{1, 5, "", false, false},
-                 Case{0, 1, "", false, false}, Case{5, 1, "", false, false}}) {
-    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.type) + " after \"" + hex(c.replayed) + "\"");
+  using namespace std::string_literals;
+  const std::string aux5 = "\x1B\x7E\x0E\x00\x01\x0C"s;  // type 1's fifth auxiliary string
+  for (const Case& c :
+       {Case{3, 3, Sent, "", true, false}, Case{4, 1, Sent, "", true, false}, Case{1, 1, Sent, "", true, true},
+        Case{1, 2, Sent, "", true, true}, Case{1, 4, Sent, "", true, true}, Case{1, 1, Sent, "A\f", true, true},
+        Case{1, 4, Sent, "\f", true, true}, Case{1, 1, Sent, aux5, true, true},
+        Case{2, 2, Spooled, "", true, true}, Case{2, 4, Spooled, "", true, true}, Case{2, 1, Spooled, "", true, true},
+        Case{2, 1, Spooled, "A", true, true}, Case{2, 2, Spooled, "A\r\n", true, true},
+        Case{2, 4, Spooled, "A", true, true}, Case{2, 1, Spooled, "A\f", true, true},
+        Case{2, 4, Spooled, "\f", true, true}, Case{2, 1, Spooled, aux5, true, true},
+        Case{2, 3, Spooled, "A", false, false}, Case{2, 2, OlderFile, "", true, false},
+        Case{2, 1, OlderFile, "A", true, true}, Case{2, 2, OlderFile, "A\r\n", true, true},
+        Case{2, 1, OlderFile, "A\f", true, false}, Case{2, 4, OlderFile, "\f", true, false},
+        Case{2, 3, OlderFile, "A", false, false}, Case{1, 3, Sent, "", false, false}, Case{1, 0, Sent, "", false, false},
+        Case{1, 5, Sent, "", false, false}, Case{0, 1, Sent, "", false, false}, Case{5, 1, Sent, "", false, false}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.type) + " source " + std::to_string(c.source) +
+                 " bytes \"" + hex(c.bytes) + "\"");
     use_type(c.type);
     HDC dc = recorder();
-    if (*c.replayed) yorb::print::pass_through(dc, c.replayed);
     records.clear();
-    pc.PrintMode = static_cast<uint8_t>(c.mode);
+    if (c.source == Sent) {
+      if (!c.bytes.empty()) yorb::print::pass_through(dc, c.bytes);
+      pc.PrintMode = static_cast<uint8_t>(c.mode);
+    } else {
+      std::string file = c.bytes.empty() ? "" : yorb::print::make_record(c.bytes);
+      if (c.source == Spooled) {
+        // The program spools the page and ends it.
+        spool();
+        if (!c.bytes.empty()) yorb::print::send_by_mode(pc, c.bytes);
+        EXPECT_GT(YorbEndPage(&pc), 0);
+        EXPECT_TRUE(records.empty()) << "spooling sent the printer something";
+        file = spool_bytes();
+      }
+      std::ofstream(m_drives.folder('C') / "PM4070.00001", std::ios::binary) << file;
+      dc = recorder();
+      pc.PrintMode = 2;
+      EXPECT_TRUE(PlayPMetaFile(dc, "C:\\PM4070.00001"));
+    }
     EXPECT_GT(YorbEndPage(&pc), 0);
     // A page ended can be ended no more.
     EXPECT_EQ(gdi::end_page(dc) > 0, !c.ends);
-    EXPECT_EQ(records, c.ejects ? std::vector<std::string>{"0C"} : std::vector<std::string>{});
+    std::vector<std::string> want;
+    if (!c.bytes.empty()) want.push_back(hex(c.bytes));
+    if (c.ejects) want.push_back("0C");
+    EXPECT_EQ(records, want);
   }
 }
 
