@@ -97,18 +97,24 @@ constexpr double kPumpSeconds = 0.1;
 constexpr int kPumpMs = 100;
 
 // One connection attempt on a thread of its own, so that the caller's
-// thread keeps its messages while the scheduler is reached.
+// thread keeps its messages while the scheduler is reached. The attempt
+// outlives a caller that gave up on it: libcups cannot be told to stop a
+// host-name lookup, which may hang on a silent name server far longer
+// than the limit, so the thread is left to end on its own and close what
+// it got.
 struct Attempt {
   std::mutex mutex;
   std::condition_variable done_cv;
   bool done = false;
+  bool given_up = false;
   http_t* http = nullptr;
   int cancel = 0;  // libcups looks at it between its waits
 };
 
 // The scheduler: the setting "CupsServer" ("host", "host:port" or the
-// path of its local socket), else libcups' own choice. Reaching it may
-// take as long as one answer; past that it is given up.
+// path of its local socket), else libcups' own choice. Reaching it, the
+// lookup of its name included, may take as long as one answer; past that
+// it is given up.
 http_t* connect_scheduler(int64_t limit_ms) {
   std::string server = settings::get_or_empty("CupsServer");
   std::string host = server.empty() ? cupsServer() : server;
@@ -120,33 +126,49 @@ http_t* connect_scheduler(int64_t limit_ms) {
     }
   }
   auto attempt = std::make_shared<Attempt>();
-  std::thread worker([attempt, host, port, limit_ms] {
+  std::thread([attempt, host, port, limit_ms] {
     http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
                                 static_cast<int>(limit_ms), &attempt->cancel);
     std::lock_guard lock(attempt->mutex);
+    if (attempt->given_up) {
+      if (http) httpClose(http);
+      return;
+    }
     attempt->http = http;
     attempt->done = true;
     attempt->done_cv.notify_all();
-  });
+  }).detach();
   const int64_t deadline = now_ms() + limit_ms;
-  bool given_up = false;
   for (;;) {
     pump_messages();
     std::unique_lock lock(attempt->mutex);
-    if (attempt->done_cv.wait_for(lock, std::chrono::milliseconds(kPumpMs), [&] { return attempt->done; })) break;
-    // Overdue: libcups is told to stop, and is waited for with the
-    // messages still flowing.
-    if (!given_up && now_ms() >= deadline) {
-      given_up = true;
+    if (attempt->done_cv.wait_for(lock, std::chrono::milliseconds(kPumpMs), [&] { return attempt->done; }))
+      return attempt->http;
+    if (now_ms() >= deadline) {
+      attempt->given_up = true;
       __atomic_store_n(&attempt->cancel, 1, __ATOMIC_RELAXED);
+      return nullptr;
     }
   }
-  worker.join();
-  if (given_up && attempt->http) {
-    httpClose(attempt->http);
-    return nullptr;
-  }
-  return attempt->http;
+}
+
+// A job the scheduler cancelled or aborted while the document came in
+// prints nothing, though the scheduler took the document: its state is
+// read once the last byte is in. A job pending, held or printing is the
+// spooler's to print; a state that cannot be read leaves the scheduler's
+// own answer standing.
+bool ended_unprinted(http_t* http, int job) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  ipp_attribute_t* state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+  int value = state ? ippGetInteger(state, 0) : 0;
+  ippDelete(response);
+  return value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED;
 }
 
 }  // namespace
@@ -175,9 +197,11 @@ bool send_to_cups(const std::string& queue, const gdi::FinishedDocument& doc) {
       wait.restart();
       ok = cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK && written;
     }
-    // A job that did not arrive whole must not print a part.
-    if (!ok) {
-      wait.restart();
+    wait.restart();
+    if (ok) {
+      ok = !ended_unprinted(http, job);
+    } else {
+      // A job that did not arrive whole must not print a part.
       cupsCancelJob2(http, queue.c_str(), job, 0);
     }
   }

@@ -3,17 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "platform/fs/temp_drives.h"
 #include "platform/gdi/gdi.h"
@@ -292,6 +300,84 @@ TEST(PortTest, AnUnreachableSchedulerIsGivenUpWhileMessagesFlow) {
   ::close(listener);
 }
 
+// A scheduler named by a host whose name lookup hangs (a name server that
+// takes each question and never answers): the lookup is part of reaching
+// the scheduler, given up at CupsTimeout with messages flowing. Run in a
+// child process with a network and a resolv.conf of its own, so that the
+// silent name server is on a loopback of its own and nothing leaves it.
+TEST(PortTest, ASchedulerNameWhoseLookupHangsIsGivenUpInTime) {
+  struct Report {
+    int stage;  // 0 when the child got to the send; else where it stopped
+    bool sent, message_waited, asked;
+    double seconds;
+  };
+  int report[2];
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    Report r{};
+    auto done = [&](int stage) {
+      r.stage = stage;
+      (void)!::write(report[1], &r, sizeof r);
+      ::_exit(0);
+    };
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0) done(1);
+    int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq ifr{};
+    std::snprintf(ifr.ifr_name, IFNAMSIZ, "lo");
+    if (::ioctl(s, SIOCGIFFLAGS, &ifr) != 0) done(2);
+    ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP);
+    if (::ioctl(s, SIOCSIFFLAGS, &ifr) != 0) done(2);
+    // The name server: a socket on the DNS port that is never read.
+    int name_server = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(53);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(name_server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) done(3);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) done(4);
+    char conf[] = "/tmp/yorb-resolv-XXXXXX";
+    int fd = ::mkstemp(conf);
+    if (fd < 0) done(5);
+    const std::string text = "nameserver 127.0.0.1\noptions timeout:20 attempts:1\n";
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    bool mounted = written && ::mount(conf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+    ::unlink(conf);
+    if (!mounted) done(5);
+    platform::settings::set_override("CupsServer", "cups.yorb.invalid:631");
+    platform::settings::set_override("CupsTimeout", "1");
+    constexpr UINT kPing = 0x8000 + 47;
+    if (!platform::win::post_message(0, kPing, 0, 0)) done(6);
+    timespec t0{}, t1{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t0);
+    r.sent = pp::send_to_cups("q", {"lookup", true, "x"});
+    ::clock_gettime(CLOCK_MONOTONIC, &t1);
+    r.seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+    platform::win::MSG msg{};
+    r.message_waited = platform::win::peek_message(&msg, 0, kPing, kPing);
+    char question[512];
+    r.asked = ::recv(name_server, question, sizeof question, MSG_DONTWAIT) > 0;
+    done(0);
+  }
+  ::close(report[1]);
+  Report r{};
+  ssize_t got = ::read(report[0], &r, sizeof r);
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof r)) << "the child ended without its report";
+  if (r.stage == 1) GTEST_SKIP() << "no user and network namespaces here";
+  ASSERT_EQ(r.stage, 0) << "the child's network or resolv.conf could not be set up";
+  EXPECT_TRUE(r.asked) << "the name server was never asked";
+  EXPECT_FALSE(r.sent);
+  EXPECT_GE(r.seconds, 0.9);
+  EXPECT_LT(r.seconds, 10.0) << "the lookup alone hangs for 20 s";
+  EXPECT_FALSE(r.message_waited) << "the message waited for the lookup";
+}
+
 // A CupsTimeout that is no whole number of seconds from 1 to a day is said
 // once, when the scheduler is first asked with it; a usable one is not.
 TEST(PortTest, AnUnusableCupsTimeoutIsSaidOnce) {
@@ -329,6 +415,70 @@ TEST(PortTest, CupsTakesARawJob) {
   platform::settings::set_override("CupsServer", "/nonexistent/cups.sock");
   EXPECT_FALSE(pp::send_to_cups(testsupport::cups_env().queue, {title, true, "x"}));
   platform::settings::clear_overrides();
+}
+
+// A job the scheduler cancels while its document is still coming in
+// prints nothing, though the scheduler takes the rest of the document:
+// the send is reported as failed. The document comes from a FIFO, so that
+// the job is cancelled (by another connection, as a person at the
+// scheduler would) while the transfer is under way, then the rest is sent.
+TEST(PortTest, AJobCancelledWhileItIsSentIsReportedNotPrinted) {
+  const testsupport::CupsEnv& env = testsupport::cups_env();
+  char dir_template[] = "/tmp/yorb-cancel-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  fs::path fifo = fs::path(dir_template) / "body";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  platform::settings::set_override("CupsServer", env.socket);
+  const std::string title = "cancelled-" + std::to_string(::getpid());
+  std::atomic<bool> finished{false};
+  bool sent = true;
+  std::thread sender([&] {
+    sent = pp::send_to_cups(env.queue, {title, true, {}, {}, fifo.string()});
+    finished = true;
+  });
+  // The body is opened once the job is made and its document started.
+  int body = -1;
+  while (body < 0 && !finished) {
+    body = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (body < 0) sched_yield();
+  }
+  ASSERT_GE(body, 0) << "the document was never started";
+  ::fcntl(body, F_SETFL, 0);
+  const std::string piece(1 << 20, 'x');
+  auto send_pieces = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      for (size_t at = 0; at < piece.size();) {
+        ssize_t w = ::write(body, piece.data() + at, piece.size() - at);
+        ASSERT_GT(w, 0);
+        at += static_cast<size_t>(w);
+      }
+  };
+  send_pieces(8);
+  http_t* http = httpConnect2(env.socket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                              30000, nullptr);
+  ASSERT_NE(http, nullptr);
+  int job = 0;
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(http, &jobs, env.queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+  for (int i = 0; i < count; ++i)
+    if (title == jobs[i].title) job = jobs[i].id;
+  cupsFreeJobs(count, jobs);
+  ASSERT_GT(job, 0) << "the job is not at the scheduler";
+  EXPECT_EQ(cupsCancelJob2(http, env.queue.c_str(), job, 0), IPP_STATUS_OK) << cupsLastErrorString();
+  send_pieces(24);
+  ::close(body);
+  sender.join();
+  EXPECT_FALSE(sent) << "a cancelled job was reported printed";
+  // The scheduler holds the job as cancelled: nothing of it printed.
+  count = cupsGetJobs2(http, &jobs, env.queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+  for (int i = 0; i < count; ++i)
+    if (jobs[i].id == job) state = jobs[i].state;
+  cupsFreeJobs(count, jobs);
+  EXPECT_EQ(state, IPP_JSTATE_CANCELED);
+  httpClose(http);
+  platform::settings::clear_overrides();
+  fs::remove_all(dir_template);
 }
 
 // A document already on disk goes from its file, in pieces, to either
