@@ -1,8 +1,8 @@
 // Replaying a spooled document beside printing it directly: five pages of
 // 3,000 lines of control-code text (a parts list), sent straight to a
 // printer DC in output mode 1, against the same pages spooled in mode 2
-// beforehand and replayed page by page with PlayPMetaFile, as 4070's
-// print command does. Printer types 1 (Shift-JIS) and 3 (no page end).
+// beforehand (each page with its page end) and replayed page by page with
+// PlayPMetaFile, as 4070's print command does. Printer types 1 (Shift-JIS) and 3 (no page end).
 // Prints the ratios replay / direct (goal: <= 1.5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -80,17 +80,25 @@ void Replay(benchmark::State& state) {
   static PrintContext pc;
   platform::fs::TempDrives drives("C:fixed");
   setup_context(pc, static_cast<int>(state.range(0)));
-  // The spool files of the pages, made once.
+  // The spool files of the pages, made once as a printing program makes
+  // them: each page bracketed, its page end spooled with it.
   std::vector<std::string> files;
+  HDC spooling = printer();
+  pc.cDC1.hDC = pc.cDC1.hAttribDC = spooling;
+  gdi::start_doc(spooling, "spool");
   pc.PrintMode = 2;
   for (int page = 0; page < kPages; ++page) {
     std::string name = "PM407000.0000" + std::to_string(page + 1);
     std::filesystem::path native = drives.folder('C') / name;
     pc.OutputFile = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    YorbStartPage(&pc);
     print_pages(pc, page, 1);
+    if (YorbEndPage(&pc) < 1) state.SkipWithError("page end not spooled");
     ::close(pc.OutputFile);
     files.push_back("C:\\" + name);
   }
+  gdi::end_doc(spooling);
+  gdi::delete_dc(spooling);
   HDC dc = printer();
   pc.cDC1.hDC = pc.cDC1.hAttribDC = dc;
   for (auto _ : state) {
