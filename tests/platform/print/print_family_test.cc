@@ -21,6 +21,7 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/fs/temp_drives.h"
@@ -300,11 +301,24 @@ TEST(PortTest, AnUnreachableSchedulerIsGivenUpWhileMessagesFlow) {
   ::close(listener);
 }
 
+// In a mount namespace of the caller's own: `target` shows `text`.
+bool show_file_as(const char* target, const std::string& text) {
+  char file[] = "/tmp/yorb-etc-XXXXXX";
+  int fd = ::mkstemp(file);
+  if (fd < 0) return false;
+  bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  bool mounted = written && ::mount(file, target, nullptr, MS_BIND, nullptr) == 0;
+  ::unlink(file);
+  return mounted;
+}
+
 // A scheduler named by a host whose name lookup hangs (a name server that
 // takes each question and never answers): the lookup is part of reaching
 // the scheduler, given up at CupsTimeout with messages flowing. Run in a
-// child process with a network and a resolv.conf of its own, so that the
-// silent name server is on a loopback of its own and nothing leaves it.
+// child process with a network, a resolv.conf and a host lookup of its
+// own (DNS only, no name cache), so that the silent name server is on a
+// loopback of its own and no question leaves it.
 TEST(PortTest, ASchedulerNameWhoseLookupHangsIsGivenUpInTime) {
   struct Report {
     int stage;  // 0 when the child got to the send; else where it stopped
@@ -338,15 +352,11 @@ TEST(PortTest, ASchedulerNameWhoseLookupHangsIsGivenUpInTime) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(name_server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) done(3);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) done(4);
-    char conf[] = "/tmp/yorb-resolv-XXXXXX";
-    int fd = ::mkstemp(conf);
-    if (fd < 0) done(5);
-    const std::string text = "nameserver 127.0.0.1\noptions timeout:20 attempts:1\n";
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    bool mounted = written && ::mount(conf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
-    ::unlink(conf);
-    if (!mounted) done(5);
+    if (!show_file_as("/etc/resolv.conf", "nameserver 127.0.0.1\noptions timeout:20 attempts:1\n") ||
+        !show_file_as("/etc/nsswitch.conf", "hosts: dns\n"))
+      done(5);
+    for (const char* cache : {"/run/nscd", "/var/run/nscd"})
+      if (::access(cache, F_OK) == 0 && ::mount("none", cache, "tmpfs", 0, nullptr) != 0) done(5);
     platform::settings::set_override("CupsServer", "cups.yorb.invalid:631");
     platform::settings::set_override("CupsTimeout", "1");
     constexpr UINT kPing = 0x8000 + 47;
@@ -370,7 +380,7 @@ TEST(PortTest, ASchedulerNameWhoseLookupHangsIsGivenUpInTime) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_EQ(got, static_cast<ssize_t>(sizeof r)) << "the child ended without its report";
   if (r.stage == 1) GTEST_SKIP() << "no user and network namespaces here";
-  ASSERT_EQ(r.stage, 0) << "the child's network or resolv.conf could not be set up";
+  ASSERT_EQ(r.stage, 0) << "the child's network or name lookup could not be set up";
   EXPECT_TRUE(r.asked) << "the name server was never asked";
   EXPECT_FALSE(r.sent);
   EXPECT_GE(r.seconds, 0.9);
@@ -432,12 +442,27 @@ TEST(PortTest, AJobCancelledWhileItIsSentIsReportedNotPrinted) {
   const std::string title = "cancelled-" + std::to_string(::getpid());
   std::atomic<bool> finished{false};
   bool sent = true;
+  int body = -1;
+  http_t* http = nullptr;
+  // A sender that gave up closes its end: the writes then fail, not kill.
+  auto old_pipe = std::signal(SIGPIPE, SIG_IGN);
   std::thread sender([&] {
     sent = pp::send_to_cups(env.queue, {title, true, {}, {}, fifo.string()});
     finished = true;
   });
+  // Whatever happens below, the body ends and the sender is waited for.
+  struct Finish {
+    std::function<void()> run;
+    ~Finish() { run(); }
+  } finish{[&] {
+    if (body >= 0) ::close(body);
+    if (sender.joinable()) sender.join();
+    std::signal(SIGPIPE, old_pipe);
+    if (http) httpClose(http);
+    platform::settings::clear_overrides();
+    fs::remove_all(dir_template);
+  }};
   // The body is opened once the job is made and its document started.
-  int body = -1;
   while (body < 0 && !finished) {
     body = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (body < 0) sched_yield();
@@ -449,13 +474,16 @@ TEST(PortTest, AJobCancelledWhileItIsSentIsReportedNotPrinted) {
     for (int i = 0; i < n; ++i)
       for (size_t at = 0; at < piece.size();) {
         ssize_t w = ::write(body, piece.data() + at, piece.size() - at);
-        ASSERT_GT(w, 0);
+        if (w <= 0) return false;
         at += static_cast<size_t>(w);
       }
+    return true;
   };
-  send_pieces(8);
-  http_t* http = httpConnect2(env.socket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
-                              30000, nullptr);
+  // Once 8 MiB went into the FIFO the sender is in the middle of the
+  // document (the FIFO holds far less).
+  bool first = send_pieces(8);
+  http = httpConnect2(env.socket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000,
+                      nullptr);
   ASSERT_NE(http, nullptr);
   int job = 0;
   cups_job_t* jobs = nullptr;
@@ -465,9 +493,11 @@ TEST(PortTest, AJobCancelledWhileItIsSentIsReportedNotPrinted) {
   cupsFreeJobs(count, jobs);
   ASSERT_GT(job, 0) << "the job is not at the scheduler";
   EXPECT_EQ(cupsCancelJob2(http, env.queue.c_str(), job, 0), IPP_STATUS_OK) << cupsLastErrorString();
-  send_pieces(24);
+  bool rest = send_pieces(24);
   ::close(body);
+  body = -1;
   sender.join();
+  EXPECT_TRUE(first && rest) << "the sender stopped taking the document";
   EXPECT_FALSE(sent) << "a cancelled job was reported printed";
   // The scheduler holds the job as cancelled: nothing of it printed.
   count = cupsGetJobs2(http, &jobs, env.queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
@@ -476,9 +506,6 @@ TEST(PortTest, AJobCancelledWhileItIsSentIsReportedNotPrinted) {
     if (jobs[i].id == job) state = jobs[i].state;
   cupsFreeJobs(count, jobs);
   EXPECT_EQ(state, IPP_JSTATE_CANCELED);
-  httpClose(http);
-  platform::settings::clear_overrides();
-  fs::remove_all(dir_template);
 }
 
 // A document already on disk goes from its file, in pieces, to either
