@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"EndAfterACount", "\x01\x00\x41\x03\x00"s, TRUE, {"41"}, false},
                       ReplayCase{"EndInsideData", "\x01\x00\x41\x03\x00\x42"s, FALSE, {"41"}, true},
                       ReplayCase{"OneStrayByte", "\x01\x00\x41\x03"s, FALSE, {"41"}, true},
-                      ReplayCase{"RecordBeyondTheBuffer", "\x01\x40\x41"s, FALSE, {}, true}),
+                      ReplayCase{"RecordBeyondTheBuffer", "\x01\x40\x41"s, FALSE, {}, true},
+                      // A page end (count FFFF) and the record of its eject.
+                      ReplayCase{"PageEndSendsItsEject", "\x01\x00\x41\xFF\xFF\x01\x00\x0C\x01\x00\x42"s, TRUE,
+                                 {"41", "0C", "42"}, false},
+                      ReplayCase{"PageEndWithoutAnEject", "\xFF\xFF\x00\x00\x01\x00\x41"s, TRUE, {"41"}, false},
+                      ReplayCase{"PageEndCutBeforeItsEject", "\x01\x00\x41\xFF\xFF"s, FALSE, {"41"}, true},
+                      ReplayCase{"PageEndCutInItsEject", "\xFF\xFF\x01\x00"s, FALSE, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The widths of the printer table's slots after the character mode, in
@@ -215,6 +221,31 @@ TEST_F(PrintTest, EndPageFollowsModeAndPrinterType) {
     if (c.ejects) want.push_back("0C");
     EXPECT_EQ(records, want);
   }
+}
+
+// A page end the spool file cannot take (the file-size limit) fails the
+// page end and leaves the page open, and the file as it was.
+TEST_F(PrintTest, APageEndTheSpoolCannotTakeLeavesThePageOpen) {
+  use_type(1);
+  HDC dc = recorder();
+  spool();
+  for (int i = 0; i < 12; ++i) PasThrChr(&pc, 0x41);  // 36 bytes
+  EXPECT_EXIT(
+      {
+        // Files may grow to 40 bytes only (the death test's capture of
+        // stderr too): the page end and its eject do not fit.
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 40;
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int ended = YorbEndPage(&pc);
+        bool open = gdi::end_page(dc) > 0;
+        std::fprintf(stderr, "end %d open %d\n", ended, open);
+        std::_Exit(ended <= 0 && open ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "end -?[0-9]+ open 1");
+  EXPECT_EQ(spool_bytes().size(), 36u);
+  EXPECT_TRUE(records.empty());
 }
 
 // An eject the printer refuses, with any answer that is not above 0 (0
