@@ -4,7 +4,10 @@
 // request row replaced on a second run, and every failure leaving the
 // request file exactly as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +19,7 @@
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
 #include "tests/product/search/search_support.h"
+#include "tests/support/other_account.h"
 
 namespace {
 
@@ -188,6 +192,52 @@ TEST_F(TovxBridgeOnServer, ASecondRunReplacesTheRequestRowAndItsAnswer) {
   EXPECT_EQ(role->value("SELECT count(*) FROM f080 WHERE f08001 = 42 AND f08002 = 0"), "1");
   EXPECT_EQ(role->value("SELECT string_agg(f08002::text, ',' ORDER BY f08002) FROM f080 WHERE f08001 = 42"), "0,1");
   EXPECT_EQ(read_bytes(native()), answer_image(42, 2, false));
+}
+
+// The bridge run by another account over a request file it can only
+// rewrite in place (root's, mode 666): an answer cut short by the file-size
+// limit is result 2 with the request file byte for byte as it was; without
+// the limit the file holds the whole answer and keeps its owner.
+TEST_F(TovxBridgeOnServer, AnAnswerCutShortInPlaceLeavesTheRequestFileAsItWas) {
+  load_rows(300);
+  fs::path folder = native().parent_path();
+  ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+  for (fs::path p = folder.parent_path();; p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
+    if (p == drives.root() || p == p.parent_path()) break;
+  }
+  auto answer_as_other = [&](rlim_t cut) {
+    return testsupport::run_as_other([&] {
+      // Past the limit a write comes back short; the signal is ignored,
+      // as the limit's owner would.
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = cut;
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 101;
+      return static_cast<int>(answer());
+    });
+  };
+  const std::string image = request_image(61);
+  for (rlim_t cut : {rlim_t{64 * 1024}, rlim_t{148000}, RLIM_INFINITY}) {
+    SCOPED_TRACE(cut);
+    write_bytes(native(), image);
+    ASSERT_EQ(::chown(native().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(native().c_str(), 0666), 0);
+    const int result = answer_as_other(cut);
+    const std::string want = cut == RLIM_INFINITY ? answer_image(61, 300, false) : image;
+    EXPECT_EQ(result, cut == RLIM_INFINITY ? 0 : 2);
+    const std::string got = read_bytes(native());
+    EXPECT_TRUE(got == want) << "first difference at byte "
+                             << std::distance(want.begin(),
+                                              std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first);
+    struct stat st {};
+    ASSERT_EQ(::stat(native().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(TovxBridgeOnServer, AnUnreadableRequestIsAFailureAndChangesNothing) {
