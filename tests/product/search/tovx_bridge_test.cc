@@ -285,28 +285,40 @@ TEST_F(TovxBridgeOnServer, ANumberStoredInTwoFormsThatReadBackAlikeIsListedOnce)
   EXPECT_EQ(compatible_search().HitCount, 1);
 }
 
-// The searched number ends at its first byte without a full-width form:
-// "0446" + DEL finds the three numbers that begin with 0446.
+// The searched number loses its trailing blanks first and then ends at its
+// first byte without a full-width form: "0446" + DEL finds the three
+// numbers that begin with 0446; "0446 " + a control byte keeps its blank
+// and finds only 0446 itself (stored padded with blanks); a blank before a
+// control byte finds no number that does not begin with a blank; a
+// double-byte character of row 0x85 is kept, however a cell may look.
 TEST_F(TovxBridgeOnServer, TheSearchedNumberEndsAtAByteWithoutAFullWidthForm) {
   std::vector<Compatible> rows;
-  for (const char* number : {"0446-1", "04462", "0446", "0447", "044"}) {
+  for (const char* number : {"0446-1", "04462", "0446", "0447", "044", "0446\x85\x41"}) {
     Compatible c = compatible(static_cast<int>(rows.size()));
     c.number_a = number;
     rows.push_back(c);
   }
   load(*pcc, rows);
-  for (char end : {'\x7f', '\t', '\x01'}) {
-    SCOPED_TRACE(static_cast<int>(end));
+  struct Case {
+    std::string number;
+    unsigned listed;
+  } cases[] = {
+      {"0446\x7f" "9", 4},       {"0446\t9", 4},          {"0446\x01" "9", 4},
+      {"0446 \x1a", 1},          {"0446  \x1a  ", 1},     {" \x1a", 0},
+      {"0446\x85\x41", 1},      {"0446\x85\x41\x1a", 1}, {"044\x1a" "6", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.number));
     HeaderImage h = request_header(10);
-    h.number = std::string("0446") + end + "9";
+    h.number = c.number;
     std::string image = header_image(h);
     for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
     write_bytes(native(), image);
     ASSERT_EQ(answer(), 0);
     auto record = answer_record();
-    EXPECT_EQ(record->HeaderF08007, 3);
+    EXPECT_EQ(record->HeaderF08007, c.listed);
     // The request row keeps the number as it came.
-    EXPECT_EQ(std::string(record->RequestNumber, 6), std::string("0446") + end + "9");
+    EXPECT_EQ(std::string(record->RequestNumber).substr(0, c.number.size()), c.number);
   }
 }
 
