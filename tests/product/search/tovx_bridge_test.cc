@@ -126,12 +126,14 @@ class TovxBridgeOnServer : public OnServer {
     return record;
   }
 
-  // CompatibleSearch for the bridge's request ("TV-" of kKind, kCode).
-  const CompatibleList& compatible_search() {
+  // CompatibleSearch for the bridge's request (`number` of kKind, kCode)
+  // into an empty list.
+  const CompatibleList& compatible_search(const std::string& number = "TV-") {
     CompatibleList& list = pcc->RecordArea1.Compatible;
     list.SearchKind = kKind;
     list.SearchCode = kCode;
-    set_text(list.SearchNumber, "TV-");
+    list.HitCount = 0;
+    set_text(list.SearchNumber, number);
     EXPECT_EQ(CompatibleSearch(pcc.get()), 0);
     return list;
   }
@@ -367,6 +369,57 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
     EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
   }
   EXPECT_EQ(std::string(record->Row[30].RowNumber), read_back("Y-BACK", 26));
+}
+
+// Requests with control bytes, blanks before and after them and a
+// double-byte character of row 0x85: the bridge lists exactly the rows
+// that CompatibleSearch lists, in its order, and as many as the number
+// taken as the compatible search takes it finds (trailing blanks dropped,
+// then ended at the first byte without a full-width form, then matched as
+// a prefix of the stored number, which is padded with blanks).
+TEST_F(TovxBridgeOnServer, TheBridgeAndTheCompatibleSearchAgreeOnControlByteRequests) {
+  std::vector<Compatible> rows;
+  for (const char* number : {"04465", "04465A", "04465 B", "04465\x1a", " 04465", "", "0446\x85\x41", "0446"}) {
+    Compatible c = compatible(static_cast<int>(rows.size()));
+    c.number_a = number;
+    rows.push_back(c);
+  }
+  Compatible back{4, 7, "Y-1", kKind, kCode, "04465C"};  // found from side B
+  back.f05013 = "from B";
+  rows.push_back(back);
+  load(*pcc, rows);
+  struct Case {
+    std::string number;
+    int listed;
+  } cases[] = {
+      {"04465 \x1a", 2},      {" \x1a", 2},         {"\x1a", 9},
+      {"04465\x1a", 5},       {"04465 ", 5},        {"04465\t9", 5},
+      {"0446\x85\x41", 1},   {"0446\x01", 7},      {"0446\x85\x41\x1a", 1},
+      {"04465 \x1a ", 2},     {"\x7f" "04465", 9},  {"0446 \x80X", 1},
+      {"  ", 9},               {"04465\xff", 5},     {"0446\xa0 ", 7},
+  };
+  unsigned long id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.number));
+    HeaderImage h = request_header(++id);
+    h.number = c.number;
+    std::string image = header_image(h);
+    for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
+    write_bytes(native(), image);
+    ASSERT_EQ(answer(), 0);
+    auto record = answer_record();
+    const CompatibleList& list = compatible_search(c.number);
+    EXPECT_EQ(list.HitCount, c.listed);
+    ASSERT_EQ(record->HeaderF08007, list.HitCount);
+    for (int r = 0; r < list.HitCount; ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(record->Row[r].RowKind, list.HitKind[r]);
+      EXPECT_EQ(record->Row[r].RowCode, list.HitCode[r]);
+      EXPECT_EQ(pad(list.HitNumber[r], 26), record->Row[r].RowNumber);
+      EXPECT_EQ(record->Row[r].RowF08011, list.HitF05008[r]);
+      EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
+    }
+  }
 }
 
 // The server fails the stored function (an error, or the connection ends
