@@ -4,7 +4,6 @@
 #include "product/search/exchange_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "product/search/exchange_format.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
+#include "tests/product/search/file_size_cut.h"
 #include "tests/support/child_ended.h"
 #include "tests/support/other_account.h"
 
@@ -292,19 +292,35 @@ int in_child(bool as_other, const std::function<int()>& body) {
 // request file stays byte for byte as it was, whether the answer went to a
 // new file beside it or, for a file whose owner the writer cannot hand a
 // new file on to (another account's file, mode 666), over the request
-// itself; and the caller hears 2.
+// itself; and the caller hears 2. Only where the request's bytes cannot be
+// put back either does the file hold part of each, and the caller hears 5.
 TEST_F(ExchangeFile, AnAnswerCutShortLeavesTheRequestAsItWas) {
   const std::string image = sample_request_image();
+  // An answer that differs from the request in every row.
+  auto answer_of = [](TovxRecord& record) {
+    record.HeaderF08007 = 500;
+    for (unsigned r = 0; r < kTovxRows; ++r) record.Row[r].RowF08011 = 77000000u + r;
+  };
+  std::string answer = image;
+  answer.replace(54, 4, "0500");
+  for (unsigned r = 0; r < kTovxRows; ++r) answer.replace(58 + 296 * r + 31, 8, num(77000000u + r, 8));
+  const std::string torn = answer.substr(0, 64 * 1024) + image.substr(64 * 1024);
+
   struct Case {
     const char* name;
     bool in_place;
     rlim_t limit;
+    bool nothing_after = false;  // not even the request's bytes go back
+    int result = 2;
+    const std::string* left = nullptr;  // what the file holds, else the request
   } cases[] = {
       {"beside, cut at 64 KiB", false, 64 * 1024},
       {"beside, cut in the last row", false, 148000},
+      {"beside, cut and nothing more", false, 64 * 1024, true},
       {"in place, cut at 64 KiB", true, 64 * 1024},
       {"in place, cut in the last row", true, 148000},
       {"in place, nothing goes in", true, 0},
+      {"in place, cut and not put back", true, 64 * 1024, true, 5, &torn},
   };
   open_folder_to_other();
   for (const Case& c : cases) {
@@ -315,23 +331,16 @@ TEST_F(ExchangeFile, AnAnswerCutShortLeavesTheRequestAsItWas) {
     const int result = in_child(c.in_place, [&] {
       auto record = std::make_unique<TovxRecord>();
       if (ComRecToComMem(0, path.c_str(), record.get()) != 0) return 100;
-      // An answer that differs from the request in every row.
-      record->HeaderF08007 = 500;
-      for (unsigned r = 0; r < kTovxRows; ++r) record->Row[r].RowF08011 = 77000000u + r;
-      // Past the limit a write comes back short (the signal is the
-      // caller's to take; here it is ignored, as the limit's owner would).
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{};
-      ::getrlimit(RLIMIT_FSIZE, &limit);
-      limit.rlim_cur = c.limit;
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 101;
+      answer_of(*record);
+      if (!cut_writes_at(c.limit, c.nothing_after)) return 101;
       return static_cast<int>(ComMemToComRec(0, path.c_str(), record.get()));
     });
-    EXPECT_EQ(result, 2);
-    EXPECT_TRUE(got() == image) << "the request file changed: " << got().size() << " bytes, first difference at "
-                                << std::distance(image.begin(),
-                                                 std::mismatch(image.begin(), image.end(), got().begin(),
-                                                               got().end()).first);
+    EXPECT_EQ(result, c.result);
+    const std::string& want = c.left ? *c.left : image;
+    const std::string now = got();
+    EXPECT_TRUE(now == want) << "the file holds " << now.size() << " bytes, first difference at "
+                             << std::distance(want.begin(),
+                                              std::mismatch(want.begin(), want.end(), now.begin(), now.end()).first);
     struct stat st {};
     ASSERT_EQ(::stat(native().c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);

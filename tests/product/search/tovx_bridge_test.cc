@@ -4,10 +4,8 @@
 // request row replaced on a second run, and every failure leaving the
 // request file exactly as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +16,7 @@
 #include "platform/win/messages.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
+#include "tests/product/search/file_size_cut.h"
 #include "tests/product/search/search_support.h"
 #include "tests/support/other_account.h"
 
@@ -198,8 +197,9 @@ TEST_F(TovxBridgeOnServer, ASecondRunReplacesTheRequestRowAndItsAnswer) {
 
 // The bridge run by another account over a request file it can only
 // rewrite in place (root's, mode 666): an answer cut short by the file-size
-// limit is result 2 with the request file byte for byte as it was; without
-// the limit the file holds the whole answer and keeps its owner.
+// limit is result 2 with the request file byte for byte as it was; result 5
+// where not even the request's bytes can be put back; without the limit
+// the file holds the whole answer and keeps its owner.
 TEST_F(TovxBridgeOnServer, AnAnswerCutShortInPlaceLeavesTheRequestFileAsItWas) {
   load_rows(300);
   fs::path folder = native().parent_path();
@@ -209,31 +209,35 @@ TEST_F(TovxBridgeOnServer, AnAnswerCutShortInPlaceLeavesTheRequestFileAsItWas) {
     if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
     if (p == drives.root() || p == p.parent_path()) break;
   }
-  auto answer_as_other = [&](rlim_t cut) {
-    return testsupport::run_as_other([&] {
-      // Past the limit a write comes back short; the signal is ignored,
-      // as the limit's owner would.
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{};
-      ::getrlimit(RLIMIT_FSIZE, &limit);
-      limit.rlim_cur = cut;
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 101;
-      return static_cast<int>(answer());
-    });
-  };
   const std::string image = request_image(61);
-  for (rlim_t cut : {rlim_t{64 * 1024}, rlim_t{148000}, RLIM_INFINITY}) {
-    SCOPED_TRACE(cut);
+  const std::string whole = answer_image(61, 300, false);
+  const std::string torn = whole.substr(0, 64 * 1024) + image.substr(64 * 1024);
+  struct Case {
+    rlim_t cut;
+    bool nothing_after;
+    int result;
+    const std::string& left;
+  } cases[] = {
+      {64 * 1024, false, 2, image},
+      {148000, false, 2, image},
+      {64 * 1024, true, 5, torn},
+      {RLIM_INFINITY, false, 0, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << (c.nothing_after ? ", nothing after" : ""));
     write_bytes(native(), image);
     ASSERT_EQ(::chown(native().c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(native().c_str(), 0666), 0);
-    const int result = answer_as_other(cut);
-    const std::string want = cut == RLIM_INFINITY ? answer_image(61, 300, false) : image;
-    EXPECT_EQ(result, cut == RLIM_INFINITY ? 0 : 2);
+    EXPECT_EQ(testsupport::run_as_other([&] {
+                if (!cut_writes_at(c.cut, c.nothing_after)) return 101;
+                return static_cast<int>(answer());
+              }),
+              c.result);
     const std::string got = read_bytes(native());
-    EXPECT_TRUE(got == want) << "first difference at byte "
-                             << std::distance(want.begin(),
-                                              std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first);
+    EXPECT_TRUE(got == c.left) << "first difference at byte "
+                               << std::distance(c.left.begin(), std::mismatch(c.left.begin(), c.left.end(),
+                                                                              got.begin(), got.end())
+                                                                    .first);
     struct stat st {};
     ASSERT_EQ(::stat(native().c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
