@@ -155,17 +155,19 @@ size_t write_fully_at(int fd, const char* buf, size_t count, off_t offset) {
 // an answer that stops short is taken back and the file holds the request
 // as it was; only where even that fails does it hold neither.
 uint8_t write_in_place(int fd, const std::string& image) {
+  // Closed on every way out, a failed allocation's included.
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } open_file{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return kWriteCannotCreate;
-  }
+  if (::fstat(fd, &st) != 0) return kWriteCannotCreate;
   const auto old_size = static_cast<size_t>(st.st_size);
   std::string kept(std::min(old_size, image.size()), '\0');
-  if (::lseek(fd, 0, SEEK_SET) != 0 || read_fully(fd, kept.data(), kept.size()) != static_cast<ssize_t>(kept.size())) {
-    ::close(fd);
+  if (::lseek(fd, 0, SEEK_SET) != 0 || read_fully(fd, kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
     return kWriteCannotCreate;
-  }
 
   const size_t written = write_fully_at(fd, image.data(), image.size(), 0);
   bool whole = written == image.size() && ::fsync(fd) == 0;
@@ -175,13 +177,15 @@ uint8_t write_in_place(int fd, const std::string& image) {
     cut = ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
     whole = cut && ::fsync(fd) == 0;
   }
-  if (whole) return ::close(fd) == 0 ? kWriteDone : kWriteCloseFailed;
+  if (whole) {
+    open_file.fd = -1;
+    return ::close(fd) == 0 ? kWriteDone : kWriteCloseFailed;
+  }
 
   const size_t back = std::min(written, kept.size());
   const bool restored = !cut && write_fully_at(fd, kept.data(), back, 0) == back &&
                         (written <= old_size || ::ftruncate(fd, static_cast<off_t>(old_size)) == 0) &&
                         ::fsync(fd) == 0;
-  ::close(fd);
   return restored ? kWriteShort : kWriteTorn;
 }
 
