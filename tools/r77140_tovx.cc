@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -362,9 +363,13 @@ int ask(const char* conf, const char* path) {
   print_request(*request, path);
 
   uint8_t result = TovxCompatible1(path);
-  static const char* const kResults[] = {"answered", "the request file cannot be read", "the answer cannot be written",
-                                         "the database could not answer", "the database cannot be reached"};
-  std::printf("TovxCompatible1: %u (%s)\n", result, result < 5 ? kResults[result] : "?");
+  static const char* const kResults[] = {"answered",
+                                         "the request file cannot be read",
+                                         "the answer cannot be written",
+                                         "the database could not answer",
+                                         "the database cannot be reached",
+                                         "the answer stopped short and the request could not be put back"};
+  std::printf("TovxCompatible1: %u (%s)\n", result, result < std::size(kResults) ? kResults[result] : "?");
   if (result != 0) return 1;
   auto answer = std::make_unique<TovxRecord>();
   if (ComRecToComMem(0, path, answer.get()) != 0) die("cannot read the answer back");

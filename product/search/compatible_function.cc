@@ -20,11 +20,14 @@ namespace {
 // so "AB" (map "11", padded by the column) and "AB　" ("1100") are one
 // number, as the compatible search lists them. Texts move in their stored
 // form with their a-columns: f050 and f080 give them the same widths. The
-// number searched ends at its first byte without a full-width form (the
-// stored text keeps it in a cell of row 0x85), as the compatible search
-// ends it. The pattern is a parameter, so no request text is ever read as
-// SQL, and its wildcards are escaped, so every character of the number
-// stands for itself.
+// number searched is taken as the compatible search takes it: its trailing
+// blanks dropped first, then ended at its first byte without a full-width
+// form, so "04465 " + a control byte searches "04465 ", not "04465". The
+// stored text keeps such a byte in a cell of row 0x85; the width map tells
+// the cell (one byte, "1") from a character of that row typed as one
+// ("00"), which widening keeps. The pattern is a parameter, so no request
+// text is ever read as SQL, and its wildcards are escaped, so every
+// character of the number stands for itself.
 constexpr const char* kFunctionText = R"SQL(CREATE OR REPLACE FUNCTION p771_pg_compatiblesearchtovx(
     p_mode integer, p_request integer, p_word3 integer, p_word4 integer,
     p_word5 integer, p_word6 integer, p_word7 integer)
@@ -34,6 +37,10 @@ DECLARE
   v_request record;
   v_hit record;
   v_pattern text;
+  v_map text;
+  v_at integer;
+  v_char integer;
+  v_byte boolean;
   v_listed integer := 0;
   v_more integer := 0;
 BEGIN
@@ -46,9 +53,21 @@ BEGIN
     RAISE EXCEPTION 'p771_pg_compatiblesearchtovx: request % has no request row', p_request;
   END IF;
 
-  -- The stored number up to its first cell, without the (scrambled)
-  -- blanks that pad it.
-  v_pattern := rtrim(substring(v_request.f08005::text from '^[^@CELLS@]*'), '@BLANK@');
+  -- The stored number without the (scrambled) blanks that end it, the
+  -- padding among them; then up to its first cell that stands for a byte.
+  -- Each character is one entry of the map ("1" a byte, "00" a double-byte
+  -- character); without a map every cell is taken for a byte.
+  v_pattern := rtrim(v_request.f08005::text, '@BLANK@');
+  v_map := coalesce(rtrim(v_request.a08005::text), '');
+  v_at := 1;
+  FOR v_char IN 1 .. length(v_pattern) LOOP
+    v_byte := v_map = '' OR substr(v_map, v_at, 1) = '@ONE@';
+    IF v_byte AND substr(v_pattern, v_char, 1) ~ '^[@CELLS@]$' THEN
+      v_pattern := left(v_pattern, v_char - 1);
+      EXIT;
+    END IF;
+    v_at := v_at + CASE WHEN v_byte THEN 1 ELSE 2 END;
+  END LOOP;
   v_pattern := replace(replace(replace(v_pattern, E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_') || '%';
 
   DELETE FROM f080 WHERE f08001 = p_request AND f08002 <> 0;
@@ -129,7 +148,7 @@ std::string compatible_function_text() {
   std::string text = kFunctionText;
   replace_marker(text, "@BLANK@", scrambled("\x81\x40"));
   // The width map's "1", which a bracket expression takes as it is.
-  replace_marker(text, "@ONE@", scrambled("1"));
+  for (int i = 0; i < 2; ++i) replace_marker(text, "@ONE@", scrambled("1"));
   replace_marker(text, "@CELLS@", stored_cells());
   return text;
 }

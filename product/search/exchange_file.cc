@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -135,16 +136,57 @@ uint8_t read_exchange_file(std::string_view path, TovxRecord& record) {
 
 namespace {
 
-// Rewrites the file through the descriptor `fd` (open for writing): the
-// way for a file whose owner a new file could not take over.
-uint8_t write_in_place(int fd, const std::string& image) {
-  uint8_t result = kWriteDone;
-  if (::lseek(fd, 0, SEEK_SET) != 0 || write_fully(fd, image.data(), image.size()) != image.size() ||
-      ::ftruncate(fd, static_cast<off_t>(image.size())) != 0 || ::fsync(fd) != 0) {
-    result = kWriteShort;
+// Writes all `count` bytes at `offset`; the number written (short on an
+// error, a full disk or the process's file-size limit).
+size_t write_fully_at(int fd, const char* buf, size_t count, off_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd, buf + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0 && result == kWriteDone) result = kWriteCloseFailed;
-  return result;
+  return done;
+}
+
+// Rewrites the file through the descriptor `fd` (open for reading and
+// writing): the way for a file whose owner a new file could not take
+// over. The request's bytes that the answer covers are kept first, so that
+// an answer that stops short is taken back and the file holds the request
+// as it was; only where even that fails does it hold neither.
+uint8_t write_in_place(int fd, const std::string& image) {
+  // Closed on every way out, a failed allocation's included.
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } open_file{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return kWriteCannotCreate;
+  const auto old_size = static_cast<size_t>(st.st_size);
+  std::string kept(std::min(old_size, image.size()), '\0');
+  if (::lseek(fd, 0, SEEK_SET) != 0 || read_fully(fd, kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
+    return kWriteCannotCreate;
+
+  const size_t written = write_fully_at(fd, image.data(), image.size(), 0);
+  bool whole = written == image.size() && ::fsync(fd) == 0;
+  // A longer request loses its tail only once the answer is safely in.
+  bool cut = false;
+  if (whole && old_size > image.size()) {
+    cut = ::ftruncate(fd, static_cast<off_t>(image.size())) == 0;
+    whole = cut && ::fsync(fd) == 0;
+  }
+  if (whole) {
+    open_file.fd = -1;
+    return ::close(fd) == 0 ? kWriteDone : kWriteCloseFailed;
+  }
+
+  const size_t back = std::min(written, kept.size());
+  const bool restored = !cut && write_fully_at(fd, kept.data(), back, 0) == back &&
+                        (written <= old_size || ::ftruncate(fd, static_cast<off_t>(old_size)) == 0) &&
+                        ::fsync(fd) == 0;
+  return restored ? kWriteShort : kWriteTorn;
 }
 
 }  // namespace
@@ -163,7 +205,10 @@ uint8_t write_exchange_file(std::string_view path, const TovxRecord& record) {
     case Found::kOther:
       return kWriteCannotCreate;
     case Found::kFile:
-      old_fd = open_regular(*native, O_WRONLY, old);
+      // Read as well where it may be, so that a rewrite in place can be
+      // taken back.
+      old_fd = open_regular(*native, O_RDWR, old);
+      if (old_fd < 0) old_fd = open_regular(*native, O_WRONLY, old);
       if (old_fd < 0) return kWriteCannotCreate;
       break;
     case Found::kNothing:

@@ -309,7 +309,14 @@ uint8_t tovx_compatible(std::string_view path) {
 
   pcc.SavedCursor = platform::win::set_cursor(pcc.WaitCursor);
   uint8_t result = answer_request(pcc, *record);
-  if (result == kBridgeAnswered && write_exchange_file(path, *record) != kWriteDone) result = kBridgeAnswerNotWritten;
+  if (result == kBridgeAnswered) {
+    const uint8_t written = write_exchange_file(path, *record);
+    if (written == kWriteTorn) {
+      result = kBridgeAnswerTorn;
+    } else if (written != kWriteDone) {
+      result = kBridgeAnswerNotWritten;
+    }
+  }
 
   dbms1(pcc, rec::A_TERMINATE);
   platform::win::set_cursor(pcc.SavedCursor);

@@ -24,6 +24,8 @@ enum : uint8_t {
   kBridgeAnswerNotWritten = 2,   // the answer could not be written; file unchanged
   kBridgeSearchFailed = 3,       // the database could not answer; file unchanged
   kBridgeNoDatabase = 4,         // the database cannot be reached; file unchanged
+  kBridgeAnswerTorn = 5,         // the answer stopped short in place and could not be
+                                 // taken back: the file holds neither request nor answer
 };
 
 inline constexpr const char* kSettingPartsDataHost = "PartsDataDbHost";

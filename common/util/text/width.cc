@@ -195,22 +195,25 @@ void SbcsDbcs(char* text) {
   text[2 * end] = '\0';
 }
 
-void SbcsDbcsMix(char* text) {
-  if (!text) return;
-  // The first single byte without a full-width form ends the result
-  // (stored texts keep such bytes in cells: widen_mix).
-  std::string_view in = text;
-  for (yt::SjisScanner s(in); !s.done(); s.next()) {
-    if (!s.is_double() && yt::has_no_full_width(s.first())) {
-      in = in.substr(0, s.pos());
-      break;
-    }
+namespace {
+
+// The text up to its first single byte without a full-width form, where
+// widening ends (stored texts keep such bytes in cells: widen_mix).
+std::string_view up_to_unwidenable(std::string_view text) {
+  for (yt::SjisScanner s(text); !s.done(); s.next()) {
+    if (!s.is_double() && yt::has_no_full_width(s.first())) return text.substr(0, s.pos());
   }
-  yt::copy_out(yt::widen_mix(in), text);
+  return text;
+}
+
+}  // namespace
+
+void SbcsDbcsMix(char* text) {
+  if (text) yt::copy_out(yt::widen_mix(up_to_unwidenable(text)), text);
 }
 
 void SbcsDbcsMixEx(char* text) {
-  if (text) yt::copy_out(yt::widen_mix_ex(text), text);
+  if (text) yt::copy_out(yt::widen_mix_ex(up_to_unwidenable(text)), text);
 }
 
 void DbcsSbcs(char* text) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "product/search/exchange_format.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
+#include "tests/product/search/file_size_cut.h"
 #include "tests/support/child_ended.h"
 #include "tests/support/other_account.h"
 
@@ -47,6 +49,16 @@ class ExchangeFile : public testing::Test {
     EXPECT_EQ(::stat(native().c_str(), &st), 0);
     EXPECT_EQ(got().substr(54, 4), "0012");
     return st;
+  }
+  // Lets another account write in the folder (and reach it).
+  void open_folder_to_other() const {
+    fs::path folder = native().parent_path();
+    ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+    for (fs::path p = folder.parent_path();; p = p.parent_path()) {
+      struct stat st {};
+      if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
+      if (p == drives.root() || p == p.parent_path()) break;
+    }
   }
   size_t files_in_folder() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(native().parent_path()), fs::directory_iterator()));
@@ -250,13 +262,7 @@ TEST_F(ExchangeFile, AFileTheCallerMayNotWriteIsNotReplaced) {
   const std::string image = sample_request_image();
   put(image);
   ASSERT_EQ(::chmod(native().c_str(), 0644), 0);
-  fs::path folder = native().parent_path();
-  ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
-  for (fs::path p = folder.parent_path();; p = p.parent_path()) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
-    if (p == drives.root() || p == p.parent_path()) break;
-  }
+  open_folder_to_other();
   EXPECT_EQ(testsupport::run_as_other([&] {
               auto record = std::make_unique<TovxRecord>();
               if (ComRecToComMem(0, path.c_str(), record.get()) != 0) return 2;
@@ -269,6 +275,95 @@ TEST_F(ExchangeFile, AFileTheCallerMayNotWriteIsNotReplaced) {
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   EXPECT_EQ(got(), image);
+}
+
+// Runs `body` in a child process, as this account or as another one; the
+// body's result, or -1 when the child did not end by itself.
+int in_child(bool as_other, const std::function<int()>& body) {
+  if (as_other) return testsupport::run_as_other(body);
+  pid_t child = fork();
+  if (child == 0) _exit(body() & 0xFF);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The answer stops short (the writer's file-size limit cuts it): the
+// request file stays byte for byte as it was, whether the answer went to a
+// new file beside it or, for a file whose owner the writer cannot hand a
+// new file on to (another account's file, mode 666), over the request
+// itself; and the caller hears 2. Only where the request's bytes cannot be
+// put back either does the file hold part of each, and the caller hears 5.
+TEST_F(ExchangeFile, AnAnswerCutShortLeavesTheRequestAsItWas) {
+  const std::string image = sample_request_image();
+  // An answer that differs from the request in every row.
+  auto answer_of = [](TovxRecord& record) {
+    record.HeaderF08007 = 500;
+    for (unsigned r = 0; r < kTovxRows; ++r) record.Row[r].RowF08011 = 77000000u + r;
+  };
+  std::string answer = image;
+  answer.replace(54, 4, "0500");
+  for (unsigned r = 0; r < kTovxRows; ++r) answer.replace(58 + 296 * r + 31, 8, num(77000000u + r, 8));
+  const std::string torn = answer.substr(0, 64 * 1024) + image.substr(64 * 1024);
+
+  struct Case {
+    const char* name;
+    bool in_place;
+    rlim_t limit;
+    bool nothing_after = false;  // not even the request's bytes go back
+    int result = 2;
+    const std::string* left = nullptr;  // what the file holds, else the request
+  } cases[] = {
+      {"beside, cut at 64 KiB", false, 64 * 1024},
+      {"beside, cut in the last row", false, 148000},
+      {"beside, cut and nothing more", false, 64 * 1024, true},
+      {"in place, cut at 64 KiB", true, 64 * 1024},
+      {"in place, cut in the last row", true, 148000},
+      {"in place, nothing goes in", true, 0},
+      {"in place, cut and not put back", true, 64 * 1024, true, 5, &torn},
+  };
+  open_folder_to_other();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(image);
+    ASSERT_EQ(::chown(native().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(native().c_str(), 0666), 0);
+    const int result = in_child(c.in_place, [&] {
+      auto record = std::make_unique<TovxRecord>();
+      if (ComRecToComMem(0, path.c_str(), record.get()) != 0) return 100;
+      answer_of(*record);
+      if (!cut_writes_at(c.limit, c.nothing_after)) return 101;
+      return static_cast<int>(ComMemToComRec(0, path.c_str(), record.get()));
+    });
+    EXPECT_EQ(result, c.result);
+    const std::string& want = c.left ? *c.left : image;
+    const std::string now = got();
+    EXPECT_TRUE(now == want) << "the file holds " << now.size() << " bytes, first difference at "
+                             << std::distance(want.begin(),
+                                              std::mismatch(want.begin(), want.end(), now.begin(), now.end()).first);
+    struct stat st {};
+    ASSERT_EQ(::stat(native().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(files_in_folder(), 1u) << "no temporary file stays behind";
+  }
+
+  // Without a limit the same writer rewrites the file in place whole.
+  put(image);
+  ASSERT_EQ(::chmod(native().c_str(), 0666), 0);
+  EXPECT_EQ(in_child(true, [&] {
+              auto record = std::make_unique<TovxRecord>();
+              if (ComRecToComMem(0, path.c_str(), record.get()) != 0) return 100;
+              record->Row[499].RowF08011 = 12345678;
+              return static_cast<int>(ComMemToComRec(0, path.c_str(), record.get()));
+            }),
+            0);
+  std::string expected = image;
+  expected.replace(58 + 296 * 499 + 31, 8, "12345678");
+  EXPECT_EQ(got(), expected);
+  struct stat st {};
+  ASSERT_EQ(::stat(native().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u) << "rewritten in place, not replaced";
 }
 
 }  // namespace

@@ -58,6 +58,20 @@ TEST(PartNumberPattern, TheSearchedPrefixIsAPrefixOfTheStoredNumber) {
               search::stored_search_prefix("04465", 28));
   }
   EXPECT_EQ(search::stored_search_prefix("A\x83\x80" "B", 28), tables::stored_value("A\x83\x80" "B", 28, 0));
+  // Trailing blanks go before the number ends there: a blank in front of
+  // the byte stays, one behind it goes; a double-byte character of row
+  // 0x85, which a stored control byte's cell resembles, stays too.
+  struct Ended {
+    const char* typed;
+    const char* searched;
+  } ended[] = {
+      {"04465 \x1a", "04465 "}, {" \x1a", " "}, {"04465 \x1a  ", "04465 "},
+      {"0446\x85\x41" "9", "0446\x85\x41" "9"}, {"0446\x85\x65\x1a", "0446\x85\x65"},
+  };
+  for (const Ended& e : ended) {
+    SCOPED_TRACE(e.typed);
+    EXPECT_EQ(search::stored_search_prefix(e.typed, 28), tables::stored_value(e.searched, 28, 0));
+  }
   // Read no further than the field.
   EXPECT_EQ(search::stored_search_prefix("ABCDEF", 2), tables::stored_value("AB", 2, 0));
 }

@@ -4,6 +4,7 @@
 // request row replaced on a second run, and every failure leaving the
 // request file exactly as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,9 @@
 #include "platform/win/messages.h"
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
+#include "tests/product/search/file_size_cut.h"
 #include "tests/product/search/search_support.h"
+#include "tests/support/other_account.h"
 
 namespace {
 
@@ -122,12 +125,14 @@ class TovxBridgeOnServer : public OnServer {
     return record;
   }
 
-  // CompatibleSearch for the bridge's request ("TV-" of kKind, kCode).
-  const CompatibleList& compatible_search() {
+  // CompatibleSearch for the bridge's request (`number` of kKind, kCode)
+  // into an empty list.
+  const CompatibleList& compatible_search(const std::string& number = "TV-") {
     CompatibleList& list = pcc->RecordArea1.Compatible;
     list.SearchKind = kKind;
     list.SearchCode = kCode;
-    set_text(list.SearchNumber, "TV-");
+    list.HitCount = 0;
+    set_text(list.SearchNumber, number);
     EXPECT_EQ(CompatibleSearch(pcc.get()), 0);
     return list;
   }
@@ -190,6 +195,57 @@ TEST_F(TovxBridgeOnServer, ASecondRunReplacesTheRequestRowAndItsAnswer) {
   EXPECT_EQ(read_bytes(native()), answer_image(42, 2, false));
 }
 
+// The bridge run by another account over a request file it can only
+// rewrite in place (root's, mode 666): an answer cut short by the file-size
+// limit is result 2 with the request file byte for byte as it was; result 5
+// where not even the request's bytes can be put back; without the limit
+// the file holds the whole answer and keeps its owner.
+TEST_F(TovxBridgeOnServer, AnAnswerCutShortInPlaceLeavesTheRequestFileAsItWas) {
+  load_rows(300);
+  fs::path folder = native().parent_path();
+  ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
+  for (fs::path p = folder.parent_path();; p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
+    if (p == drives.root() || p == p.parent_path()) break;
+  }
+  const std::string image = request_image(61);
+  const std::string whole = answer_image(61, 300, false);
+  const std::string torn = whole.substr(0, 64 * 1024) + image.substr(64 * 1024);
+  struct Case {
+    rlim_t cut;
+    bool nothing_after;
+    int result;
+    const std::string& left;
+  } cases[] = {
+      {64 * 1024, false, 2, image},
+      {148000, false, 2, image},
+      {64 * 1024, true, 5, torn},
+      {RLIM_INFINITY, false, 0, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << (c.nothing_after ? ", nothing after" : ""));
+    write_bytes(native(), image);
+    ASSERT_EQ(::chown(native().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(native().c_str(), 0666), 0);
+    EXPECT_EQ(testsupport::run_as_other([&] {
+                if (!cut_writes_at(c.cut, c.nothing_after)) return 101;
+                return static_cast<int>(answer());
+              }),
+              c.result);
+    const std::string got = read_bytes(native());
+    EXPECT_TRUE(got == c.left) << "first difference at byte "
+                               << std::distance(c.left.begin(), std::mismatch(c.left.begin(), c.left.end(),
+                                                                              got.begin(), got.end())
+                                                                    .first);
+    struct stat st {};
+    ASSERT_EQ(::stat(native().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
+}
+
 TEST_F(TovxBridgeOnServer, AnUnreadableRequestIsAFailureAndChangesNothing) {
   load_rows(2);
   const std::string image = request_image(7);
@@ -235,28 +291,40 @@ TEST_F(TovxBridgeOnServer, ANumberStoredInTwoFormsThatReadBackAlikeIsListedOnce)
   EXPECT_EQ(compatible_search().HitCount, 1);
 }
 
-// The searched number ends at its first byte without a full-width form:
-// "0446" + DEL finds the three numbers that begin with 0446.
+// The searched number loses its trailing blanks first and then ends at its
+// first byte without a full-width form: "0446" + DEL finds the three
+// numbers that begin with 0446; "0446 " + a control byte keeps its blank
+// and finds only 0446 itself (stored padded with blanks); a blank before a
+// control byte finds no number that does not begin with a blank; a
+// double-byte character of row 0x85 is kept, however a cell may look.
 TEST_F(TovxBridgeOnServer, TheSearchedNumberEndsAtAByteWithoutAFullWidthForm) {
   std::vector<Compatible> rows;
-  for (const char* number : {"0446-1", "04462", "0446", "0447", "044"}) {
+  for (const char* number : {"0446-1", "04462", "0446", "0447", "044", "0446\x85\x41"}) {
     Compatible c = compatible(static_cast<int>(rows.size()));
     c.number_a = number;
     rows.push_back(c);
   }
   load(*pcc, rows);
-  for (char end : {'\x7f', '\t', '\x01'}) {
-    SCOPED_TRACE(static_cast<int>(end));
+  struct Case {
+    std::string number;
+    unsigned listed;
+  } cases[] = {
+      {"0446\x7f" "9", 4},       {"0446\t9", 4},          {"0446\x01" "9", 4},
+      {"0446 \x1a", 1},          {"0446  \x1a  ", 1},     {" \x1a", 0},
+      {"0446\x85\x41", 1},      {"0446\x85\x41\x1a", 1}, {"044\x1a" "6", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.number));
     HeaderImage h = request_header(10);
-    h.number = std::string("0446") + end + "9";
+    h.number = c.number;
     std::string image = header_image(h);
     for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
     write_bytes(native(), image);
     ASSERT_EQ(answer(), 0);
     auto record = answer_record();
-    EXPECT_EQ(record->HeaderF08007, 3);
+    EXPECT_EQ(record->HeaderF08007, c.listed);
     // The request row keeps the number as it came.
-    EXPECT_EQ(std::string(record->RequestNumber, 6), std::string("0446") + end + "9");
+    EXPECT_EQ(std::string(record->RequestNumber).substr(0, c.number.size()), c.number);
   }
 }
 
@@ -305,6 +373,57 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
     EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
   }
   EXPECT_EQ(std::string(record->Row[30].RowNumber), read_back("Y-BACK", 26));
+}
+
+// Requests with control bytes, blanks before and after them and a
+// double-byte character of row 0x85: the bridge lists exactly the rows
+// that CompatibleSearch lists, in its order, and as many as the number
+// taken as the compatible search takes it finds (trailing blanks dropped,
+// then ended at the first byte without a full-width form, then matched as
+// a prefix of the stored number, which is padded with blanks).
+TEST_F(TovxBridgeOnServer, TheBridgeAndTheCompatibleSearchAgreeOnControlByteRequests) {
+  std::vector<Compatible> rows;
+  for (const char* number : {"04465", "04465A", "04465 B", "04465\x1a", " 04465", "", "0446\x85\x41", "0446"}) {
+    Compatible c = compatible(static_cast<int>(rows.size()));
+    c.number_a = number;
+    rows.push_back(c);
+  }
+  Compatible back{4, 7, "Y-1", kKind, kCode, "04465C"};  // found from side B
+  back.f05013 = "from B";
+  rows.push_back(back);
+  load(*pcc, rows);
+  struct Case {
+    std::string number;
+    int listed;
+  } cases[] = {
+      {"04465 \x1a", 2},      {" \x1a", 2},         {"\x1a", 9},
+      {"04465\x1a", 5},       {"04465 ", 5},        {"04465\t9", 5},
+      {"0446\x85\x41", 1},   {"0446\x01", 7},      {"0446\x85\x41\x1a", 1},
+      {"04465 \x1a ", 2},     {"\x7f" "04465", 9},  {"0446 \x80X", 1},
+      {"  ", 9},               {"04465\xff", 5},     {"0446\xa0 ", 7},
+  };
+  unsigned long id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.number));
+    HeaderImage h = request_header(++id);
+    h.number = c.number;
+    std::string image = header_image(h);
+    for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
+    write_bytes(native(), image);
+    ASSERT_EQ(answer(), 0);
+    auto record = answer_record();
+    const CompatibleList& list = compatible_search(c.number);
+    EXPECT_EQ(list.HitCount, c.listed);
+    ASSERT_EQ(record->HeaderF08007, list.HitCount);
+    for (int r = 0; r < list.HitCount; ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(record->Row[r].RowKind, list.HitKind[r]);
+      EXPECT_EQ(record->Row[r].RowCode, list.HitCode[r]);
+      EXPECT_EQ(pad(list.HitNumber[r], 26), record->Row[r].RowNumber);
+      EXPECT_EQ(record->Row[r].RowF08011, list.HitF05008[r]);
+      EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
+    }
+  }
 }
 
 // The server fails the stored function (an error, or the connection ends

@@ -52,6 +52,7 @@ TEST(SbcsDbcsMix, EndsTheTextAtAByteWithoutAFullWidthForm) {
   for (int b : {0x01, 0x09, 0x1F, 0x7F, 0x80, 0xA0, 0xFD, 0xFE, 0xFF}) {
     SCOPED_TRACE(b);
     EXPECT_EQ(widen_mix("0446" + std::string(1, static_cast<char>(b)) + "9"), "０４４６");
+    EXPECT_EQ(widen_mix_ex("0446" + std::string(1, static_cast<char>(b)) + "9"), "０４４６");
   }
   // A double-byte character whose second byte is such a value stays.
   EXPECT_EQ(widen_mix("a\x83\x80" "b"), "ａ\x83\x80ｂ");
@@ -98,6 +99,11 @@ TEST(SbcsDbcsMixEx, JoinsVoicedKanaAndContractsCompanyForms) {
   EXPECT_EQ(widen_mix_ex("(有)ﾔﾏﾀﾞ"), hex("878B") + "ヤマダ");
   EXPECT_EQ(widen_mix_ex("（株）ｶﾌﾞ(株)"), hex("878A") + "カブ（株）");
   EXPECT_EQ(widen_mix_ex("(有)(株)"), hex("878B") + hex("878A"));
+  // Where SbcsDbcsMix ends the text, so does SbcsDbcsMixEx: nothing behind
+  // a control byte is joined or contracted.
+  EXPECT_EQ(widen_mix_ex("ｶﾞ\x1a(株)"), "ガ");
+  EXPECT_EQ(widen_mix_ex("(株\t)ｶ"), "（株");
+  EXPECT_EQ(widen_mix_ex("ｶ\x7fﾞ"), "カ");
 }
 
 // Regression: the walk position was 8 bits wide and wrapped past 255 bytes.
