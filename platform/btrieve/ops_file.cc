@@ -152,8 +152,8 @@ bool take_open_byte(LockFile& f, bool exclusive) {
 // index: no other process has the file open while the byte is ours alone.
 void let_go_of_count(SharedFile& f) {
   if (f.counter.mapped() && f.locks_fd.try_lock(kOpenLockByte, true)) {
-    f.counter.unmap();
-    ::unlink(GroupCounter::path_of(f.path).c_str());
+    follow_file(f);
+    f.counter.remove(f.path);
   }
 }
 
@@ -187,7 +187,9 @@ int16_t Engine::open(Call& call) {
     if (!take_open_byte(f->locks_fd, exclusive)) return kFileInUse;
     // The count is mapped while the open byte is held: the last process to
     // close the file removes it only when it can take that byte alone.
-    f->counter.map(path, fst.st_uid, f->locks_fd.writable());
+    // No room for it is answered (with nothing left behind); without it
+    // the file is served, looking at its journal folder each time.
+    if (int16_t s = f->counter.map(path, f->locks_fd)) return s;
     // A commit over several files that a dead process left half done is
     // finished (or undone) before anyone reads the file; a live one's
     // journals are waited for when the file is touched.
