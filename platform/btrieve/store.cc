@@ -14,6 +14,7 @@
 
 #include "platform/btrieve/layouts.h"
 #include "platform/btrieve/leftovers.h"
+#include "platform/btrieve/reserving_vfs.h"
 
 namespace btrieve {
 namespace {
@@ -121,7 +122,7 @@ int16_t Store::create(const std::string& path, const FileDef& def, LockFile& wri
   }
   if (g_create_probe) g_create_probe(0);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reserving_vfs_name());
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return rc == SQLITE_CANTOPEN ? kCreateIoError : status_from_sqlite(rc);
@@ -152,7 +153,7 @@ int16_t Store::create(const std::string& path, const FileDef& def, LockFile& wri
 int16_t Store::open(const std::string& path, bool read_only) {
   m_read_only = read_only;
   int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, reserving_vfs_name());
   if (rc != SQLITE_OK) return status_from_sqlite(rc);
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_stmt* st = nullptr;

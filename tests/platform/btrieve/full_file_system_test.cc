@@ -31,7 +31,7 @@ using btrtest::BtrFile;
 using btrtest::Child;
 using btrtest::Seg;
 
-enum class Kind { kTmpfs, kExt4, kFileSizeLimit };
+enum class Kind { kTmpfs, kExt4, kExt4SmallBlocks, kFileSizeLimit };
 
 struct Level {
   Kind kind;
@@ -40,7 +40,7 @@ struct Level {
 };
 
 void PrintTo(const Level& l, std::ostream* os) {
-  *os << (l.kind == Kind::kTmpfs ? "tmpfs" : l.kind == Kind::kExt4 ? "ext4" : "file size limit") << " " << l.room
+  *os << (l.kind == Kind::kTmpfs ? "tmpfs" : l.kind == Kind::kExt4 ? "ext4" : l.kind == Kind::kExt4SmallBlocks ? "ext4 1k" : "file size limit") << " " << l.room
       << (l.holder ? " held" : "");
 }
 
@@ -79,10 +79,11 @@ class SmallFileSystem {
       }
       return;
     }
-    // Blocks of a page's size, as on any disk but the smallest: SQLite
-    // reserves its own shared index a page at a time.
+    // Blocks of a page's size, as on most disks, or of 1 KiB, as mkfs.ext4
+    // gives a small image.
     std::string image = m_base + "/image";
-    if (run({"truncate", "-s", "8M", image}) != 0 || run({"mkfs.ext4", "-q", "-m", "0", "-b", "4096", "-F", image}) != 0) {
+    std::string block = kind == Kind::kExt4 ? "4096" : "1024";
+    if (run({"truncate", "-s", "8M", image}) != 0 || run({"mkfs.ext4", "-q", "-m", "0", "-b", block, "-F", image}) != 0) {
       m_why = "mkfs.ext4 failed";
     } else if (run({"mount", "-o", "loop", image, m_mount}) != 0) {
       m_why = "mount -o loop failed (no privilege or no loop device)";
@@ -249,7 +250,7 @@ TEST_P(FullFileSystem, AnswersAStatusAndKeepsWhatItAnsweredDone) {
 
 std::vector<Level> levels() {
   std::vector<Level> out;
-  for (Kind kind : {Kind::kTmpfs, Kind::kExt4}) {
+  for (Kind kind : {Kind::kTmpfs, Kind::kExt4, Kind::kExt4SmallBlocks}) {
     for (bool holder : {false, true}) {
       for (long room : {0L, 4096L, 12288L, 32768L, 65536L, 131072L}) out.push_back({kind, room, holder});
     }
@@ -261,8 +262,10 @@ std::vector<Level> levels() {
 INSTANTIATE_TEST_SUITE_P(Levels, FullFileSystem, ::testing::ValuesIn(levels()),
                          [](const ::testing::TestParamInfo<Level>& i) {
                            const Level& l = i.param;
-                           std::string kind = l.kind == Kind::kTmpfs ? "Tmpfs" : l.kind == Kind::kExt4 ? "Ext4"
-                                                                                                         : "FileSizeLimit";
+                           std::string kind = l.kind == Kind::kTmpfs              ? "Tmpfs"
+                                              : l.kind == Kind::kExt4             ? "Ext4"
+                                              : l.kind == Kind::kExt4SmallBlocks ? "Ext4SmallBlocks"
+                                                                                  : "FileSizeLimit";
                            return kind + std::to_string(l.room) + (l.holder ? "Held" : "");
                          });
 
