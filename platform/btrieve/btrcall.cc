@@ -178,6 +178,13 @@ extern "C" int16_t WBTRVINIT(const char* options) {
   return parse_options(options, c.options);
 }
 
+extern "C" int16_t BTRREPLACE(const char* new_file, const char* data_file) {
+  if (!new_file || !data_file) return kInvalidFileName;
+  ClientState& c = client();
+  std::unique_lock lock(c.mutex);
+  return Engine(c, lock).replace(new_file, data_file);
+}
+
 extern "C" int16_t WBTRVSTOP(void) {
   ClientState& c = client();
   std::unique_lock lock(c.mutex);

@@ -23,6 +23,14 @@ extern "C" int16_t BTRCALL(uint16_t operation, void* pos_block, void* data_buffe
 // Returns 0, or the status of the option that is wrong.
 extern "C" int16_t WBTRVINIT(const char* options);
 
+// Puts the complete keyed file `new_file` in place of `data_file` (both
+// named as for open), as a create does: neither may be open anywhere, and
+// from that check to the rename no process can open the data file (85
+// while one would, which then opens the new file). The old file's log,
+// index and journals are settled or removed first. Returns 0, 85 when
+// either file is open, 12 when the new file is missing, else the error.
+extern "C" int16_t BTRREPLACE(const char* new_file, const char* data_file);
+
 // Stops the client: rolls back an open transaction, releases every lock and
 // closes every file of this process. Returns 0.
 extern "C" int16_t WBTRVSTOP(void);

@@ -37,6 +37,8 @@ class Engine {
 
   // Closes every file, rolls back the transaction and drops every lock.
   void reset();
+  // Puts the new file in place of the data file (BTRREPLACE).
+  int16_t replace(const std::string& new_file, const std::string& data_file);
 
  private:
   int16_t dispatch(Call& call);

@@ -16,8 +16,10 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <memory>
@@ -133,15 +135,41 @@ int16_t recover(const std::string& file, const std::string& found, const Journal
 
 }  // namespace
 
+void follow_file(SharedFile& f) {
+  struct stat st;
+  if (::stat(f.path.c_str(), &st) == 0 && st.st_dev == f.id.dev && st.st_ino == f.id.ino) return;
+  char link[64], now[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", f.locks_fd.fd());
+  ssize_t n = ::readlink(link, now, sizeof now - 1);
+  if (n <= 0) return;
+  now[n] = '\0';
+  if (::stat(now, &st) == 0 && st.st_dev == f.id.dev && st.st_ino == f.id.ino) f.path = now;
+}
+
 int16_t commit_group(const std::vector<SharedFile*>& files) {
   Journal j;
   j.tid.resize(kTidSize);
   if (getrandom(j.tid.data(), kTidSize, 0) != static_cast<ssize_t>(kTidSize)) return kIoError;
-  for (SharedFile* f : files) j.files.push_back(full_path(f->path));
-  // Other processes learn of the journals through the files' counts only.
+  // Journals are the files' own account's only.
   for (SharedFile* f : files) {
-    if (!f->counter.mapped()) {
-      journal_message(GroupCounter::path_of(f->path), "cannot be mapped: no group commit over the file");
+    struct stat st;
+    if (fstat(f->locks_fd.fd(), &st) != 0) return kIoError;
+    if (st.st_uid != geteuid()) {
+      journal_message(journal_folder(f->path), "group commits over this file are for its own account");
+      return kPermissionError;
+    }
+  }
+  for (SharedFile* f : files) {
+    follow_file(*f);
+    j.files.push_back(full_path(f->path));
+  }
+  // Other processes learn of the journals through the files' counts only:
+  // each must still be the one the file's other processes share.
+  for (SharedFile* f : files) {
+    if (!f->counter.still_in_place(f->path)) {
+      journal_message(GroupCounter::path_of(f->path),
+                      "not mapped by this process (the folder cannot be written, or the count was removed, "
+                      "replaced or cut short while the file was open): no group commit over the file");
       return kIoError;
     }
   }
@@ -169,9 +197,9 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
     int16_t s = i == j.decider ? kOk : files[i]->store.row_images(files[i]->touched.ascending(), mine.images);
     // Before and after: whoever looks while it is being written finds it
     // there, and a writer killed in between leaves nothing unnoticed.
-    files[i]->counter.bump();
+    if (!files[i]->counter.bump() && s == kOk) s = kIoError;
     if (s == kOk) s = write_journal(j.files[i], mine);
-    files[i]->counter.bump();
+    if (!files[i]->counter.bump() && s == kOk) s = kIoError;
     if (s != kOk) {
       drop_journals(i + 1);
       release();
@@ -224,26 +252,23 @@ int16_t commit_group(const std::vector<SharedFile*>& files) {
   return kOk;
 }
 
-bool unchanged_since_look(const std::string& path, const JournalWatch& watch, const GroupCounter* counter) {
-  if (watch.counted) return counter && counter->mapped() && counter->now() == watch.count;
+bool unchanged_since_look(const std::string& path, const JournalWatch& watch, GroupCounter* counter) {
+  uint64_t now = 0;
+  if (watch.counted) return counter && counter->read(now) && now == watch.count;
   return journal_folder_as_looked(path, watch);
 }
 
-bool settled_since(const std::string& path, const JournalWatch& watch, const GroupCounter* counter) {
+bool settled_since(const std::string& path, const JournalWatch& watch, GroupCounter* counter) {
   return watch.settled && unchanged_since_look(path, watch, counter);
 }
 
-int16_t settle_groups(const std::string& path, JournalWatch& watch, const GroupCounter* counter,
+int16_t settle_groups(const std::string& path, JournalWatch& watch, GroupCounter* counter,
                       const std::function<LockFile*(const std::string&)>& open_here) {
   if (settled_since(path, watch, counter)) return kOk;
   // Taken before the look: a journal that comes after it bumps the count.
   watch = JournalWatch{};
-  watch.counted = counter && counter->mapped();
-  if (watch.counted) {
-    watch.count = counter->now();
-  } else {
-    journal_folder_look(path, watch);
-  }
+  watch.counted = counter && counter->read(watch.count);
+  if (!watch.counted) journal_folder_look(path, watch);
 
   int16_t result = kOk;
   bool live = false;
@@ -296,9 +321,9 @@ int16_t settle_groups(const std::string& path, JournalWatch& watch, const GroupC
   // writer's journal being written) is looked at again next time.
   if (result == kOk && journal_folder_gone(path)) {
     watch.settled = true;
-    // Without the count the folder is looked at again: it was gone, and
-    // stays so while nothing comes.
-    if (!watch.counted) journal_folder_look(path, watch);
+    // The folder as it is now: without the count it is looked at again
+    // each time, with it once a write holds the storage's lock.
+    journal_folder_look(path, watch);
   }
   return result;
 }

@@ -33,14 +33,19 @@ int16_t commit_group(const std::vector<SharedFile*>& files);
 // a message, until it can be settled. `open_here` gives the lock descriptor of a file
 // this process has open, else null: a descriptor of the process on such a
 // file must not be closed (that would drop the process's locks of SQLite).
-int16_t settle_groups(const std::string& path, JournalWatch& watch, const GroupCounter* counter,
+int16_t settle_groups(const std::string& path, JournalWatch& watch, GroupCounter* counter,
                       const std::function<LockFile*(const std::string&)>& open_here);
 // Whether the file is as settled as `watch` found it, without a look at
 // its folder when the count is mapped.
-bool settled_since(const std::string& path, const JournalWatch& watch, const GroupCounter* counter);
+bool settled_since(const std::string& path, const JournalWatch& watch, GroupCounter* counter);
 // Whether nothing has come to the folder since the last look (which may
 // have found it holding only journals still being written).
-bool unchanged_since_look(const std::string& path, const JournalWatch& watch, const GroupCounter* counter);
+bool unchanged_since_look(const std::string& path, const JournalWatch& watch, GroupCounter* counter);
+
+// Follows the data file of `f` to where it is now when its folder was moved
+// or renamed while it is open (through the process's lock descriptor on
+// it), so that its journals and count are looked for beside it.
+void follow_file(SharedFile& f);
 
 // Called with the number of each step of a group commit as it is passed;
 // tests stop the process there.

@@ -3,6 +3,7 @@
 #include "platform/btrieve/journals.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +171,20 @@ const char* refusal(const struct stat& st, uid_t owner, bool folder) {
   return nullptr;
 }
 
+// Whether the folder can be read and holds no entry.
+bool folder_empty(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool empty = true;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  }
+  if (errno != 0) empty = false;
+  ::closedir(d);
+  return empty;
+}
+
 // The folder as it stands, checked: kOk, kFileNotFound when there is none,
 // else kIoError with a message.
 int16_t folder_state(const std::string& file, const std::string& dir) {
@@ -185,7 +200,19 @@ int16_t folder_state(const std::string& file, const std::string& dir) {
     return kIoError;
   }
   if (const char* why = refusal(st, owner, true)) {
-    journal_message(dir, why);
+    // Another account's folder that holds nothing hides no group: it is
+    // named, with whose it is, and the file is served.
+    bool foreign = S_ISDIR(st.st_mode) && st.st_uid != owner;
+    if (foreign && folder_empty(dir)) {
+      std::string text = "of " + account_name(st.st_uid) +
+                         " and empty, which only that account or the administrator may remove; group commits over "
+                         "the file are refused until it is gone";
+      journal_message(dir, text.c_str());
+      return kFileNotFound;
+    }
+    std::string text = why;
+    if (foreign) text += " (" + account_name(st.st_uid) + ")";
+    journal_message(dir, text.c_str());
     return kIoError;
   }
   return kOk;
@@ -195,6 +222,14 @@ int16_t folder_state(const std::string& file, const std::string& dir) {
 
 void journal_message(const std::string& path, const char* why) {
   std::fprintf(stderr, "record manager: %s left alone: %s\n", path.c_str(), why);
+}
+
+std::string account_name(uid_t uid) {
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[1024];
+  std::string name = getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found ? found->pw_name : "an account";
+  return "account " + name + " (" + std::to_string(uid) + ")";
 }
 
 std::string journal_folder(const std::string& file) { return file + "-tx.d"; }
@@ -223,7 +258,9 @@ int16_t write_journal(const std::string& file, const Journal& j) {
     struct stat st;
     if (::lstat(dir.c_str(), &st) != 0) continue;
     if (const char* why = refusal(st, owner, true)) {
-      journal_message(dir, why);
+      std::string text = why;
+      if (st.st_uid != owner) text += " (" + account_name(st.st_uid) + "): no group commit over the file";
+      journal_message(dir, text.c_str());
       return kIoError;
     }
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -357,7 +394,11 @@ bool journal_folder_gone(const std::string& file) {
   std::string dir = journal_folder(file);
   if (::rmdir(dir.c_str()) == 0) return true;
   struct stat st;
-  return ::lstat(dir.c_str(), &st) != 0 && errno == ENOENT;
+  if (::lstat(dir.c_str(), &st) != 0) return errno == ENOENT;
+  // Another account's empty folder, which this one cannot remove, holds
+  // no group either.
+  uid_t owner = 0;
+  return S_ISDIR(st.st_mode) && owner_of_file(file, owner) && st.st_uid != owner && folder_empty(dir);
 }
 
 }  // namespace btrieve

@@ -72,5 +72,7 @@ bool journal_folder_as_looked(const std::string& file, const JournalWatch& look)
 
 // A message about a journal or a row that recovery leaves alone.
 void journal_message(const std::string& path, const char* why);
+// "account <name> (<uid>)", for messages that say whose a file is.
+std::string account_name(uid_t uid);
 
 }  // namespace btrieve

@@ -152,8 +152,8 @@ bool take_open_byte(LockFile& f, bool exclusive) {
 // index: no other process has the file open while the byte is ours alone.
 void let_go_of_count(SharedFile& f) {
   if (f.counter.mapped() && f.locks_fd.try_lock(kOpenLockByte, true)) {
-    f.counter.unmap();
-    ::unlink(GroupCounter::path_of(f.path).c_str());
+    follow_file(f);
+    f.counter.remove(f.path);
   }
 }
 
@@ -187,7 +187,9 @@ int16_t Engine::open(Call& call) {
     if (!take_open_byte(f->locks_fd, exclusive)) return kFileInUse;
     // The count is mapped while the open byte is held: the last process to
     // close the file removes it only when it can take that byte alone.
-    f->counter.map(path, fst.st_uid, f->locks_fd.writable());
+    // No room for it is answered (with nothing left behind); without it
+    // the file is served, looking at its journal folder each time.
+    if (int16_t s = f->counter.map(path, f->locks_fd)) return s;
     // A commit over several files that a dead process left half done is
     // finished (or undone) before anyone reads the file; a live one's
     // journals are waited for when the file is touched.
@@ -355,6 +357,62 @@ int16_t Engine::create(Call& call) {
     ::unlink(tmp.c_str());
     return status_from_errno(e, kCreateIoError);
   }
+  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+  return kOk;
+}
+
+int16_t Engine::replace(const std::string& new_file, const std::string& data_file) {
+  std::string from = native_path(new_file, m_c.current_directory);
+  std::string path = native_path(data_file, m_c.current_directory);
+  if (from.empty() || path.empty()) return kInvalidFileName;
+  struct stat st;
+  if (::stat(from.c_str(), &st) != 0) return status_from_errno(errno, kFileNotFound);
+  if (S_ISDIR(st.st_mode)) return kInvalidFileName;
+  if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
+  // Both open nowhere, held so until the new file has the name: an opener
+  // of the data file meanwhile waits, then finds the new one.
+  LockFile fresh, old;
+  if (int e = fresh.open(from)) return status_from_errno(e, kIoError);
+  if (!fresh.try_lock(kOpenLockByte, true)) return kFileInUse;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kInvalidFileName;
+    if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
+    if (int e = old.open(path)) return status_from_errno(e, kIoError);
+    if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
+    // The other files of a group commit it took part in get their part.
+    JournalWatch watch;
+    if (int16_t s = settle_groups(path, watch, nullptr, [this](const std::string& p) { return lock_file_here(p); })) {
+      return s;
+    }
+  } else if (errno != ENOENT) {
+    return status_from_errno(errno, kIoError);
+  }
+  // A log of the new file is folded into it (its last connection does
+  // that as it closes); then it is on the disk before it takes the name.
+  if (::access((from + "-wal").c_str(), F_OK) == 0) {
+    Store fold;
+    if (int16_t s = fold.open(from, false)) return s;
+  }
+  ::unlink((from + "-shm").c_str());
+  int nfd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (nfd < 0 || fsync(nfd) != 0) {
+    int e = errno;
+    if (nfd >= 0) ::close(nfd);
+    return status_from_errno(e, kIoError);
+  }
+  ::close(nfd);
+  // A log left by the old file would be replayed into the new one.
+  ::unlink((path + "-wal").c_str());
+  ::unlink((path + "-shm").c_str());
+  ::unlink((path + "-tx").c_str());
+  ::unlink(GroupCounter::path_of(path).c_str());
+  if (g_create_probe) g_create_probe(2);
+  if (::rename(from.c_str(), path.c_str()) != 0) return status_from_errno(errno, kIoError);
   std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -29,6 +29,8 @@ int16_t Engine::touch(Handle& h, bool write, bool wait) {
   bool enlist = tx.active && (!tx.concurrent || write);
   bool plain = write && !tx.active;
   for (;;) {
+    // A look at the folder follows a data folder moved meanwhile.
+    if (!settled_since(f.path, f.journals, &f.counter)) follow_file(f);
     // Another process's transaction, or a group commit it is doing or
     // that a dead process left: nothing is read or written before it ends.
     int16_t s = f.locks_fd.held_elsewhere(kTransactionLockByte) ? kFileInUse
@@ -52,8 +54,16 @@ int16_t Engine::touch(Handle& h, bool write, bool wait) {
     // A group decided while this one waited for the storage's lock (its
     // writer died holding it) is settled before anything is written over
     // its rows.
-    bool changed = s == kOk && !unchanged_since_look(f.path, f.journals, &f.counter);
-    if (changed) f.store.rollback();
+    // A write believes the count only while its file is still the one
+    // mapped, and no journal folder has come (a count written over from a
+    // copy would not show one).
+    bool changed = s == kOk && (!unchanged_since_look(f.path, f.journals, &f.counter) ||
+                                (f.journals.counted && (!f.counter.still_in_place(f.path) ||
+                                                        !journal_folder_as_looked(f.path, f.journals))));
+    if (changed) {
+      f.store.rollback();
+      f.journals.settled = false;
+    }
     if (s != kOk || changed) {
       if (f.holds_transaction_byte) f.locks_fd.unlock(kTransactionLockByte);
       f.holds_transaction_byte = false;

@@ -14,6 +14,7 @@
 
 #include "platform/btrieve/layouts.h"
 #include "platform/btrieve/leftovers.h"
+#include "platform/btrieve/index_reserve.h"
 
 namespace btrieve {
 namespace {
@@ -121,6 +122,7 @@ int16_t Store::create(const std::string& path, const FileDef& def, LockFile& wri
   }
   if (g_create_probe) g_create_probe(0);
   sqlite3* db = nullptr;
+  reserve_index_pages();
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
@@ -152,6 +154,7 @@ int16_t Store::create(const std::string& path, const FileDef& def, LockFile& wri
 int16_t Store::open(const std::string& path, bool read_only) {
   m_read_only = read_only;
   int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  reserve_index_pages();
   int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
   if (rc != SQLITE_OK) return status_from_sqlite(rc);
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);

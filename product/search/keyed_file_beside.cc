@@ -1,15 +1,13 @@
 // The new keyed file beside a data file, renamed over it when complete.
 #include "product/search/keyed_file_beside.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "common/util/message_box.h"
+#include "platform/btrieve/btrieve.h"
 #include "platform/fs/paths.h"
 #include "product/search/conversion_steps.h"
 #include "shared/record_codes.h"
@@ -21,19 +19,11 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kOpenExclusive = -4;
 
-// The record manager keeps a log and an index beside each file; a log left
-// by the former file would be replayed into the new one.
+// The record manager keeps a log and an index beside each file.
 void remove_logs(const fs::path& file) {
   std::error_code ec;
   fs::remove(file.string() + "-wal", ec);
   fs::remove(file.string() + "-shm", ec);
-}
-
-void sync_path(const fs::path& p, int flags) {
-  int fd = ::open(p.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -86,16 +76,15 @@ bool KeyedFileBeside::commit() {
     if (!old.open(kOpenExclusive)) return false;
     old.close();
   }
-  sync_path(*new_native, O_RDONLY);
-  remove_logs(*native);
-  fs::rename(*new_native, *native, ec);
-  if (ec) {
+  // The record manager puts it in place, holding the data file against
+  // every opener from its own check to the rename: a process that opened
+  // the old file just then would go on writing a file no longer there.
+  if (BTRREPLACE(new_native->c_str(), native->c_str()) != 0) {
     char text[400];
     std::snprintf(text, sizeof text, "ファイル[%s]を、\n置き換え出来ません。", m_path.c_str());
     OkMessageBox(m_owner, m_pcc.MsgCaption, text);
     return false;
   }
-  sync_path(native->parent_path(), O_RDONLY | O_DIRECTORY);
   m_ready = false;
   return true;
 }

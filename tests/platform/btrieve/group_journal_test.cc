@@ -273,9 +273,13 @@ TEST(KilledGroupWriter, LeavesNoJournalFolderBehind) {
       ASSERT_EQ(f.open(path), 0) << half_written;
       EXPECT_FALSE(std::filesystem::exists(folder)) << "at the open, " << half_written;
       kill_writer();
+      LockFile data;
+      ASSERT_EQ(data.open(path), 0);
+      ASSERT_TRUE(data.try_lock(kOpenLockByte, false));
       GroupCounter count;
-      ASSERT_TRUE(count.map(path, geteuid(), true));
-      count.bump();
+      ASSERT_EQ(count.map(path, data), 0);
+      ASSERT_TRUE(count.mapped());
+      ASSERT_TRUE(count.bump());
       EXPECT_EQ(f.insert("KKKK0001"), 0) << half_written;
       EXPECT_FALSE(std::filesystem::exists(folder)) << "at the touch, " << half_written;
       EXPECT_EQ(f.remove(), 0);
