@@ -170,12 +170,10 @@ std::optional<uint64_t> find_first_header(std::FILE* file, uint64_t archive_size
       if (header_starts_at(b, i) && fseeko(file, static_cast<off_t>(i), SEEK_SET) == 0 &&
           read_header(file, archive_size, h, ignored) == HeaderRead::entry)
         found = i;
-  } else if (archive_size > 1 && !b.empty() && b[0] == 0) {
-    // Only an empty archive ends where it starts.
-    found.reset();
   }
-  // Anything else must be a header at 0: a damaged one is never taken
-  // for a stub, or the entries before the next header would be lost.
+  // Anything else must be a header or the end mark at 0 (an empty
+  // archive, padded as any archive may be): a damaged header is never
+  // taken for a stub, or the entries before the next header would be lost.
   fseeko(file, static_cast<off_t>(found.value_or(0)), SEEK_SET);
   return found;
 }

@@ -153,6 +153,28 @@ TEST_P(ZeroTail, PaddingAsAWriterPadsStillReads) {
   EXPECT_TRUE(read_file(c() / "F.LZH") == whole + std::string(512, '\0'));
 }
 
+// The rule is the same where an archive holds no entry: its end mark with
+// padding behind it is an empty archive, zeros beyond that are no archive.
+TEST_F(ArchiveTest, AnEmptyArchiveFollowsTheSameRule) {
+  write_file(c() / "NEW" / "new.txt", "added");
+  for (size_t pad : {0, 127, 511}) {
+    const std::string bytes = std::string(1, '\0') + std::string(pad, '\0');
+    write_file(c() / "E.LZH", bytes);
+    EXPECT_EQ(shell("lhasa t " + quote(c() / "E.LZH")), 0) << pad;
+    std::string out;
+    EXPECT_EQ(run("l C:\\E.LZH", &out), 0) << pad << "\n" << out;
+    EXPECT_NE(out.find(" 0 files"), std::string::npos) << pad << "\n" << out;
+    EXPECT_EQ(run("a C:\\E.LZH C:\\NEW\\ new.txt", &out), 0) << pad << "\n" << out;
+    EXPECT_NE(shell_output("lhasa p " + quote(c() / "E.LZH") + " new.txt").find("added"), std::string::npos) << pad;
+  }
+  const std::string zeros(4096, '\0');
+  write_file(c() / "E.LZH", zeros);
+  std::string out;
+  EXPECT_EQ(run("t C:\\E.LZH", &out), kDamaged) << out;
+  EXPECT_EQ(run("a C:\\E.LZH C:\\NEW\\ new.txt", &out), kDamaged) << out;
+  EXPECT_TRUE(read_file(c() / "E.LZH") == zeros);
+}
+
 INSTANTIATE_TEST_SUITE_P(HeaderLevels, ZeroTail, ::testing::Values(0, 1, 2),
                          [](auto i) { return "Level" + std::to_string(i.param); });
 
