@@ -209,7 +209,8 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
   if (got == 0) return HeaderRead::unmarked_end;
   if (b[0] == 0 || b[0] == 0x1A) {
     if (only_padding_from(file, h.offset, archive_size)) {
-      if (archive_size - h.offset > kLongestEnd) return damaged(error, "zero bytes where entries should be: the archive's end is lost");
+      if (archive_size - h.offset > kLongestEnd)
+        return damaged(error, "zero bytes where entries should be: the archive's end is lost");
       return b[0] == 0 ? HeaderRead::end : HeaderRead::unmarked_end;
     }
     if (b[0] == 0) return damaged(error, "bytes after the end of the archive");

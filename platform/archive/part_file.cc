@@ -44,19 +44,24 @@ PartFile::PartFile(int dir, std::string name, mode_t mode) : m_dir(dir), m_name(
   // the longest length still gets a temporary name.
   size_t slash = m_name.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : m_name.substr(0, slash + 1);
+  int error = EEXIST;
   for (int tries = 0; tries < 100 && m_fd < 0; ++tries) {
     m_temp = folder + kPrefix + std::to_string(::getpid()) + "-" + std::to_string(g_serial++);
     // Read and write: file systems that keep these locks as record locks
     // give an exclusive one only to a writer.
     int fd = ::openat(m_dir, m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
+      error = errno;
+      if (error == EEXIST) continue;
       break;
     }
-    // Held until the file is renamed or removed. A sweep of the folder
-    // may have found it unheld before the lock was taken and removed it:
-    // then another name.
+    // Held until the file is renamed or removed; a file system without
+    // these locks leaves it unheld, and no sweep removes an unheld file
+    // there either (its own lock fails the same way). A sweep may have
+    // found it unheld before the lock was taken and removed it: then
+    // another name.
     if (lock(fd, LOCK_EX) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) {
+      error = errno;
       ::unlinkat(m_dir, m_temp.c_str(), 0);
       ::close(fd);
       break;
@@ -68,7 +73,7 @@ PartFile::PartFile(int dir, std::string name, mode_t mode) : m_dir(dir), m_name(
     m_fd = fd;
   }
   if (m_fd < 0) {
-    m_error = errno ? errno : EEXIST;
+    m_error = error;
     m_temp.clear();
   }
 }
