@@ -5,6 +5,7 @@
 // started together through a gate; the archive is read back by lhasa.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -127,6 +128,51 @@ TEST_F(ConcurrentUpdate, APartFileBeingWrittenIsLeftAlone) {
   ASSERT_EQ(caught, 1) << "the update was never caught while it wrote";
   EXPECT_TRUE(holds(listed("X.LZH"), "one.txt"));
   EXPECT_TRUE(part_files(c()).empty());
+}
+
+// A program that does not take the lock (another archiver, a copy over
+// the file) changes the archive while an update writes its new one: the
+// update fails and that program's archive stays, in place or renamed in.
+TEST_F(ConcurrentUpdate, AnArchiveChangedByAProgramThatDoesNotLockIsNotOverwritten) {
+  write_file(c() / "BIG" / "big.txt", text_bytes(48u << 20, 7));
+  write_file(c() / "OTHER" / "other.txt", "written by another program");
+  ASSERT_EQ(jlha(c() / "OTHER", "c2q " + quote(c() / "OTHER.LZH") + " other.txt"), 0);
+  const std::string theirs = read_file(c() / "OTHER.LZH");
+  struct Case {
+    const char* what;
+    bool renamed;  // a new file renamed over the name, else the same file rewritten
+  };
+  int caught = 0;
+  for (const Case& k : {Case{"renamed over the name", true}, Case{"rewritten in place", false}}) {
+    bool done = false;
+    for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+      write_file(c() / "F.LZH", base);
+      PartWatch watch(c());
+      Child child = start_child(c(), "a C:\\F.LZH C:\\BIG\\ big.txt", logs());
+      ASSERT_GT(child.pid, 0);
+      bool seen = watch.wait(child.pid);
+      ::kill(child.pid, SIGSTOP);
+      if (!seen || written_part_files(c()).empty()) {
+        ::kill(child.pid, SIGCONT);
+        finish_child(child);
+        continue;
+      }
+      if (k.renamed) {
+        write_file(c() / "NEWCOPY.LZH", theirs);
+        fsys::rename(c() / "NEWCOPY.LZH", c() / "F.LZH");
+      } else {
+        write_file(c() / "F.LZH", theirs);
+      }
+      ::kill(child.pid, SIGCONT);
+      EXPECT_EQ(finish_child(child), 0x8003) << k.what << "\n" << read_file(child.out);
+      EXPECT_NE(read_file(child.out).find("Error"), std::string::npos) << k.what;
+      EXPECT_TRUE(read_file(c() / "F.LZH") == theirs) << k.what << ": the other program's archive was overwritten";
+      EXPECT_TRUE(part_files(c()).empty()) << k.what;
+      done = true;
+      ++caught;
+    }
+  }
+  EXPECT_EQ(caught, 2) << "the update was never caught while it wrote";
 }
 
 }  // namespace
