@@ -13,6 +13,8 @@ packages=(
   cups cups-daemon cups-client libcups2-dev fonts-ocr-b poppler-utils
   libzip-dev libxml2-dev python3-openpyxl python3-msoffcrypto-tool python3-cryptography libreoffice-calc-nogui
   liblhasa-dev lhasa jlha-utils python3-aiosmtpd
+  # The archive tests watch the syncs around a rename from outside.
+  strace
   python3 locales tzdata
   python3-pyftpdlib openssl curl
   libx11-dev xvfb xdotool x11-utils x11-apps imagemagick xauth xclip

@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/archive/archive_lock.h"
 #include "platform/archive/archiver.h"
 #include "platform/archive/command_output.h"
 #include "platform/archive/entry_name.h"
 #include "platform/archive/new_files.h"
+#include "platform/archive/part_file.h"
 #include "platform/codepage/sjis.h"
 #include "platform/fs/kept_mode.h"
-#include "platform/fs/whole_file.h"
 
 namespace platform::archive {
 namespace {
@@ -58,7 +59,9 @@ int add_files(const Command& cmd, std::vector<Slot>& slots, const std::vector<Ne
   return changed;
 }
 
-int delete_entries(const Command& cmd, std::vector<Slot>& slots, std::string& out) {
+// d: the entries the patterns name leave; `done` gets a line for each,
+// to be said once the new archive is in place.
+int delete_entries(const Command& cmd, std::vector<Slot>& slots, std::string& done) {
   std::vector<Slot> left;
   int deleted = 0;
   for (auto& s : slots) {
@@ -71,7 +74,7 @@ int delete_entries(const Command& cmd, std::vector<Slot>& slots, std::string& ou
       }
     }
     if (matches_any(cmd.patterns, comps)) {
-      out_line(out, "Deleted: " + s.kept.name + (s.kept.is_folder ? "\\" : ""));
+      out_line(done, "Deleted: " + s.kept.name + (s.kept.is_folder ? "\\" : ""));
       ++deleted;
     } else {
       left.push_back(std::move(s));
@@ -92,7 +95,7 @@ std::optional<fsys::path> rewritten_file(const fsys::path& archive) {
 }
 
 // Copies `length` bytes at `offset` of `in` to the end of `out`.
-bool copy_range(int in, uint64_t offset, uint64_t length, fs::WholeFile& out) {
+bool copy_range(int in, uint64_t offset, uint64_t length, PartFile& out) {
   static thread_local std::string buf(1 << 20, '\0');
   while (length > 0) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(length, buf.size()));
@@ -105,8 +108,10 @@ bool copy_range(int in, uint64_t offset, uint64_t length, fs::WholeFile& out) {
   return true;
 }
 
-// A new file, stored a piece at a time; an error line and result, or kOk.
-int add_file(const NewFile& f, const std::string& name, Method method, fs::WholeFile& file, std::string& out) {
+// A new file, stored a piece at a time; an error line and result, or kOk
+// with its line in `done`.
+int add_file(const NewFile& f, const std::string& name, Method method, PartFile& file, std::string& out,
+             std::string& done) {
   int fd = ::open(f.native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -132,29 +137,52 @@ int add_file(const NewFile& f, const std::string& name, Method method, fs::Whole
   }
   char buf[64];
   std::snprintf(buf, sizeof buf, "  %llu -> %u (%s)", static_cast<unsigned long long>(e.size), w.packed, w.method.c_str());
-  out_line(out, "Added: " + name + buf);
+  out_line(done, "Added: " + name + buf);
   return kOk;
 }
 
-}  // namespace
+// An open folder, closed when it goes.
+struct Folder {
+  int fd = -1;
+  explicit Folder(const fsys::path& path)
+      : fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
-int update_archive(const Command& cmd, const fsys::path& archive, std::string& out) {
-  auto target = rewritten_file(archive);
-  if (!target) return fail(out, kErrorArchiveOpen, "the archive is a link to no file");
+// How long an update waits for another update of the same archive: far
+// longer than rewriting an archive of a few hundred megabytes takes.
+constexpr int kLockWaitMs = 120000;
+// Tries when another program creates the archive while this one does.
+constexpr int kAttempts = 20;
+
+// One read-write-rename of the archive under its lock. `again` when
+// another update created the archive meanwhile: nothing was changed then.
+int update_once(const Command& cmd, const fsys::path& target, std::string& out, bool& again) {
+  ArchiveLock lock;
+  switch (lock.take(target, kLockWaitMs)) {
+    case ArchiveLock::State::busy:
+      return fail(out, kErrorArchiveOpen, "the archive is being changed by another program");
+    case ArchiveLock::State::failed: return fail(out, kErrorArchiveOpen, "cannot open the archive");
+    case ArchiveLock::State::absent:
+    case ArchiveLock::State::locked: break;
+  }
+  const bool exists = lock.fd() >= 0;
   std::vector<KeptEntry> kept;
   uint64_t start = 0;
-  std::error_code ec;
-  bool exists = fsys::exists(*target, ec);
   std::string error;
-  if (exists && !read_kept(*target, kept, start, error)) return fail(out, kErrorArchiveDamaged, error);
+  if (exists && !read_kept(lock.fd(), kept, start, error)) return fail(out, kErrorArchiveDamaged, error);
   if (!exists && cmd.command == 'd') return fail(out, kErrorArchiveOpen, "cannot open the archive");
   std::vector<Slot> slots;
   for (auto& k : kept) slots.push_back(Slot{std::move(k), nullptr});
 
+  // What the command did, said only once the new archive is in place.
+  std::string done;
   std::vector<NewFile> found;
   if (cmd.command == 'd') {
     if (cmd.patterns.empty()) return fail(out, kErrorNoFiles, "no files named");
-    if (delete_entries(cmd, slots, out) == 0) return fail(out, kErrorNoFiles, "no entry matched");
+    if (delete_entries(cmd, slots, done) == 0) return fail(out, kErrorNoFiles, "no entry matched");
   } else {
     int r = collect_files(cmd, found, error);
     if (r != kOk) return fail(out, r, error);
@@ -165,27 +193,57 @@ int update_archive(const Command& cmd, const fsys::path& archive, std::string& o
   // only when whole: the rename is the one moment the archive changes.
   // A stub in front of the entries is kept with them.
   std::error_code made;
-  fsys::create_directories(target->parent_path(), made);
-  fs::WholeFile file(AT_FDCWD, target->string(), 0666);
+  fsys::create_directories(target.parent_path(), made);
+  Folder folder(target.parent_path());
+  if (folder.fd < 0) return fail(out, kErrorArchiveWrite, "cannot write the archive");
+  // What a killed update left here goes now: with the archive held, no
+  // update of it is under way.
+  remove_left_parts(folder.fd);
+  const std::string name = target.filename().string();
+  PartFile file(folder.fd, name, 0666);
   if (!file.is_open()) return fail(out, kErrorArchiveWrite, "cannot write the archive");
-  int in = exists ? ::open(target->c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  if (exists && in < 0) return fail(out, kErrorArchiveOpen, "cannot open the archive");
-  auto copy = [&](uint64_t offset, uint64_t length) { return copy_range(in, offset, length, file); };
+  auto copy = [&](uint64_t offset, uint64_t length) { return copy_range(lock.fd(), offset, length, file); };
   Method method = cmd.value('z', 0) ? Method::Store : Method::Lh5;
   int result = copy(0, start) ? kOk : fail(out, kErrorArchiveWrite, "cannot write the archive");
   for (const auto& s : slots) {
     if (result != kOk) break;
     if (s.file)
-      result = add_file(*s.file, s.kept.name, method, file, out);
+      result = add_file(*s.file, s.kept.name, method, file, out, done);
     else if (!copy(s.kept.offset, s.kept.length))
       result = fail(out, kErrorArchiveWrite, "cannot write the archive");
   }
-  if (in >= 0) ::close(in);
   if (result != kOk) return result;
   const char end = '\0';
-  if (!file.write(&end, 1) || !fs::keep_mode(AT_FDCWD, target->string(), file.fd()) || !file.commit())
+  if (!file.write(&end, 1) || !fs::keep_mode(folder.fd, name, file.fd()))
     return fail(out, kErrorArchiveWrite, "cannot write the archive");
+  // A program that does not take the lock changed the archive after it
+  // was read: its change is not overwritten.
+  if (exists && !lock.unchanged(target))
+    return fail(out, kErrorArchiveWrite, "the archive was changed by another program meanwhile; nothing was written");
+  switch (file.place(exists, true)) {
+    case PartFile::Placed::ok: break;
+    case PartFile::Placed::name_taken: again = true; return kOk;
+    case PartFile::Placed::failed: return fail(out, kErrorArchiveWrite, "cannot write the archive");
+  }
+  out += done;
   return kOk;
+}
+
+}  // namespace
+
+int update_archive(const Command& cmd, const fsys::path& archive, std::string& out) {
+  auto target = rewritten_file(archive);
+  if (!target) return fail(out, kErrorArchiveOpen, "the archive is a link to no file");
+  for (int attempt = 1;; ++attempt) {
+    std::string said;
+    bool again = false;
+    int result = update_once(cmd, *target, said, again);
+    if (!again) {
+      out += said;
+      return result;
+    }
+    if (attempt == kAttempts) return fail(out, kErrorArchiveWrite, "the archive is being changed by another program");
+  }
 }
 
 }  // namespace platform::archive

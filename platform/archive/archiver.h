@@ -11,9 +11,15 @@
 // Entry names are read as Shift-JIS at every header level, kept in the
 // case they are stored in. A damaged or cut-short archive is an error, and
 // a file that starts as neither an entry header nor a program (a self-
-// extracting stub), or holds more than padding after its end mark, is
-// damaged, never rewritten by a, u or d; an extracted file appears only
-// when its length and CRC are right.
+// extracting stub), or holds more than padding after its end mark (a short
+// run of 0x00 or 0x1A, as transfers pad), is damaged; a, u and d check the
+// entries they keep as t does and never rewrite a damaged archive. An
+// extracted file appears only when its length and CRC are right.
+//
+// a, u and d hold the archive locked from before they read it until their
+// new archive has its name, so updates at once from several programs wait
+// for each other; one that finds the archive changed by a program that
+// does not lock fails and writes nothing.
 //
 // Extraction writes only inside its target folder: entries with absolute
 // names, "..", drive or backslash forms and links are refused, and nothing

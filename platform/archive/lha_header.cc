@@ -17,6 +17,11 @@ constexpr size_t kMaxExtensions = 256;
 constexpr uint64_t kMaxLevel3Header = 1 << 20;
 constexpr size_t kCommonExtensionSize = 5;  // type, CRC, next size
 constexpr uint16_t kUnixTypeMask = 0xF000, kUnixLink = 0xA000;
+// The end mark and the padding behind it: transfers in blocks (128 bytes)
+// and copies by sectors (512) pad less than one sector. A longer run of
+// zeros where a header should be is what a crash leaves of the entries
+// that were there, not padding.
+constexpr uint64_t kLongestEnd = 512;
 
 uint32_t get16(const unsigned char* p) { return p[0] | p[1] << 8; }
 uint32_t get32(const unsigned char* p) { return get16(p) | get16(p + 2) << 16; }
@@ -39,26 +44,36 @@ struct Fields {
   std::string folder, name;
   uint16_t unix_mode = 0;
   size_t header_crc_at = 0;  // where the common header's CRC lies (levels 1 to 3); 0: none
+  std::vector<size_t> two_byte_at;  // where other extensions of two data bytes start
 };
 
-void apply_extension(unsigned char type, const unsigned char* data, size_t size, EntryHeader& h, Fields& f) {
+// False when the extension is too short for what its type holds.
+bool apply_extension(size_t at, unsigned char type, const unsigned char* data, size_t size, EntryHeader& h,
+                     Fields& f) {
   switch (type) {
+    case 0x00:  // the header's CRC
+      if (size < 2) return false;
+      f.header_crc_at = at + 1;
+      return true;
     case 0x01: f.name.assign(reinterpret_cast<const char*>(data), size); break;
     case 0x02: f.folder.assign(reinterpret_cast<const char*>(data), size); break;
     case 0x42:  // 64-bit sizes
-      if (size >= 16) {
-        h.packed = get64(data);
-        h.size = get64(data + 8);
-      }
+      if (size < 16) return false;
+      h.packed = get64(data);
+      h.size = get64(data + 8);
       break;
     case 0x50:
-      if (size >= 2) f.unix_mode = static_cast<uint16_t>(get16(data));
+      if (size < 2) return false;
+      f.unix_mode = static_cast<uint16_t>(get16(data));
       break;
     case 0x54:
-      if (size >= 4) h.mtime = static_cast<std::time_t>(get32(data));
+      if (size < 4) return false;
+      h.mtime = static_cast<std::time_t>(get32(data));
       break;
     default: break;
   }
+  if (size == 2) f.two_byte_at.push_back(at);
+  return true;
 }
 
 // Extended headers inside a header already read (levels 2 and 3): each is
@@ -69,8 +84,7 @@ bool parse_extensions(const std::vector<unsigned char>& b, size_t at, size_t wid
     if (count >= kMaxExtensions || next < 1 + width || next > b.size() - at) return false;
     const unsigned char* p = b.data() + at;
     size_t data_size = static_cast<size_t>(next) - 1 - width;
-    if (p[0] == 0x00 && data_size >= 2) f.header_crc_at = at + 1;
-    apply_extension(p[0], p + 1, data_size, h, f);
+    if (!apply_extension(at, p[0], p + 1, data_size, h, f)) return false;
     next = width == 2 ? get16(p + 1 + data_size) : get32(p + 1 + data_size);
     at += data_size + 1 + width;
   }
@@ -82,6 +96,18 @@ bool header_crc_holds(std::vector<unsigned char> b, size_t at) {
   uint16_t stored = static_cast<uint16_t>(get16(b.data() + at));
   b[at] = b[at + 1] = 0;
   return crc16(0, b.data(), b.size()) == stored;
+}
+
+// Whether the header carries its CRC under a changed type byte: two data
+// bytes that are exactly the header's CRC once their type reads 0x00 again.
+// A changed type must not turn the check off (and its bytes into a name).
+bool crc_type_lost(const std::vector<unsigned char>& b, const Fields& f) {
+  for (size_t at : f.two_byte_at) {
+    std::vector<unsigned char> c = b;
+    c[at] = 0x00;
+    if (header_crc_holds(std::move(c), at + 1)) return true;
+  }
+  return false;
 }
 
 bool read_exact(std::FILE* file, unsigned char* into, size_t n) { return n == 0 || std::fread(into, 1, n, file) == n; }
@@ -134,19 +160,20 @@ std::optional<uint64_t> find_first_header(std::FILE* file, uint64_t archive_size
   b.resize(std::fread(b.data(), 1, b.size(), file));
   std::optional<uint64_t> found = 0;
   if (starts_as_program(b)) {
+    // A stub's own code and data may hold what looks like a header (its
+    // extractor names the methods): each place is read as a header is, and
+    // only a whole one is the start.
     found.reset();
-    for (size_t i = 2; i < b.size(); ++i) {
-      if (header_starts_at(b, i)) {
+    EntryHeader h;
+    std::string ignored;
+    for (size_t i = 2; i < b.size() && !found; ++i)
+      if (header_starts_at(b, i) && fseeko(file, static_cast<off_t>(i), SEEK_SET) == 0 &&
+          read_header(file, archive_size, h, ignored) == HeaderRead::entry)
         found = i;
-        break;
-      }
-    }
-  } else if (archive_size > 1 && !b.empty() && b[0] == 0) {
-    // Only an empty archive ends where it starts.
-    found.reset();
   }
-  // Anything else must be a header at 0: a damaged one is never taken
-  // for a stub, or the entries before the next header would be lost.
+  // Anything else must be a header or the end mark at 0 (an empty
+  // archive, padded as any archive may be): a damaged header is never
+  // taken for a stub, or the entries before the next header would be lost.
   fseeko(file, static_cast<off_t>(found.value_or(0)), SEEK_SET);
   return found;
 }
@@ -181,7 +208,11 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
   // place to stop.
   if (got == 0) return HeaderRead::unmarked_end;
   if (b[0] == 0 || b[0] == 0x1A) {
-    if (only_padding_from(file, h.offset, archive_size)) return b[0] == 0 ? HeaderRead::end : HeaderRead::unmarked_end;
+    if (only_padding_from(file, h.offset, archive_size)) {
+      if (archive_size - h.offset > kLongestEnd)
+        return damaged(error, "zero bytes where entries should be: the archive's end is lost");
+      return b[0] == 0 ? HeaderRead::end : HeaderRead::unmarked_end;
+    }
     if (b[0] == 0) return damaged(error, "bytes after the end of the archive");
     if (fseeko(file, start + 1, SEEK_SET) != 0) return damaged(error, "cannot read the archive");
   }
@@ -220,12 +251,13 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
         b.resize(at + static_cast<size_t>(next));
         if (!read_exact(file, b.data() + at, b.size() - at)) return damaged(error, "the archive ends inside an entry header");
         size_t data_size = b.size() - at - 3;
-        if (b[at] == 0x00 && data_size >= 2) f.header_crc_at = at + 1;
-        apply_extension(b[at], b.data() + at + 1, data_size, h, f);
+        if (!apply_extension(at, b[at], b.data() + at + 1, data_size, h, f))
+          return damaged(error, "damaged extended header");
         next = get16(b.data() + b.size() - 2);
       }
       h.packed -= extensions;
       if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
+      if (!f.header_crc_at && crc_type_lost(b, f)) return damaged(error, "entry header CRC under a damaged type");
     }
   } else if (h.level == 2) {
     size_t total = get16(b.data());
@@ -236,6 +268,7 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
     h.mtime = static_cast<std::time_t>(time);
     if (!parse_extensions(b, 26, 2, get16(b.data() + 24), h, f)) return damaged(error, "damaged extended header");
     if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
+    if (!f.header_crc_at && crc_type_lost(b, f)) return damaged(error, "entry header CRC under a damaged type");
     // Writers leave the check out only where it would make the size's low
     // byte 0, which old readers take for the end of the archive.
     if (!f.header_crc_at && ((total + kCommonExtensionSize) & 0xFF) != 0)
@@ -251,6 +284,7 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& h, s
     h.mtime = static_cast<std::time_t>(time);
     if (!parse_extensions(b, 32, 4, get32(b.data() + 28), h, f)) return damaged(error, "damaged extended header");
     if (f.header_crc_at && !header_crc_holds(b, f.header_crc_at)) return damaged(error, "entry header CRC error");
+    if (!f.header_crc_at && crc_type_lost(b, f)) return damaged(error, "entry header CRC under a damaged type");
   } else {
     return damaged(error, "unknown entry header level");
   }

@@ -25,8 +25,11 @@ struct EntryHeader {
   uint64_t data_offset = 0;  // where the packed data starts; it ends at data_offset + packed
 };
 
-// unmarked_end: the file ends (or only padding follows) where a header
-// or the end mark should start.
+// end: the end mark, followed by no more than a writer pads with (fewer
+// than 512 bytes of 0x00 or 0x1A). unmarked_end: the file ends (or such
+// padding follows) where a header or the end mark should start. A longer
+// run of zeros to the end of the file is damage: it is what a crash
+// leaves where entries were.
 enum class HeaderRead { entry, end, unmarked_end, damaged };
 
 // Reads the header at the stream's position (the archive is `archive_size`
@@ -36,9 +39,8 @@ HeaderRead read_header(std::FILE* file, uint64_t archive_size, EntryHeader& head
 
 // Where the first entry header lies: 0, or, in a file that starts as a
 // program (a self-extracting archive), the first place in its head where
-// a whole, consistent header starts. Nothing when no header can start
-// there (no archive, or an empty one followed by other bytes). Leaves the
-// stream at that place.
+// a whole header starts, read as read_header() reads it. Nothing when a
+// program holds no such place. Leaves the stream at that place.
 std::optional<uint64_t> find_first_header(std::FILE* file, uint64_t archive_size);
 
 // A stored folder field and file name joined into "/"-separated form:

@@ -1,7 +1,9 @@
 #include "platform/archive/lha_reader.h"
 
 #include <lhasa.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -39,7 +41,23 @@ struct LhaReader::Impl {
 };
 
 LhaReader::LhaReader(const std::filesystem::path& archive) : m(std::make_unique<Impl>()) {
-  m->file = std::fopen(archive.c_str(), "rb");
+  open(std::fopen(archive.c_str(), "rbe"));
+}
+
+LhaReader::LhaReader(int fd) : m(std::make_unique<Impl>()) {
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  std::FILE* file = copy >= 0 ? fdopen(copy, "rb") : nullptr;
+  if (copy >= 0 && !file) ::close(copy);
+  // From the start, whatever the descriptor's position.
+  if (file && fseeko(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
+    file = nullptr;
+  }
+  open(file);
+}
+
+void LhaReader::open(std::FILE* file) {
+  m->file = file;
   if (!m->file) return;
   // A large buffer: the decoder asks for small pieces.
   std::setvbuf(m->file, nullptr, _IOFBF, 1 << 16);

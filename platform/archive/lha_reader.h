@@ -3,6 +3,7 @@
 // decoders and never past the length its header declares.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ namespace platform::archive {
 class LhaReader {
  public:
   explicit LhaReader(const std::filesystem::path& archive);
+  // The archive open as `fd` (read from its start; the descriptor stays
+  // the caller's).
+  explicit LhaReader(int fd);
   ~LhaReader();
   LhaReader(const LhaReader&) = delete;
   LhaReader& operator=(const LhaReader&) = delete;
@@ -34,6 +38,7 @@ class LhaReader {
   uint64_t start() const;
 
  private:
+  void open(std::FILE* file);
   struct Impl;
   std::unique_ptr<Impl> m;
 };

@@ -98,7 +98,7 @@ bool put_at(int fd, off_t at, const std::string& bytes) {
 
 }  // namespace
 
-FileWrite write_file_entry(fs::WholeFile& out, const FileEntry& e, Written& written) {
+FileWrite write_file_entry(PartFile& out, const FileEntry& e, Written& written) {
   constexpr size_t kPiece = 1 << 20;
   if (e.size > 0xFFFFFFFFu) return FileWrite::too_large;
   Names names{e.folders, e.name, e.size, e.mtime};

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fs/whole_file.h"
+#include "platform/archive/part_file.h"
 
 namespace platform::archive {
 
@@ -48,7 +48,7 @@ enum class FileWrite { ok, read_failed, write_failed, too_large };
 // piece at a time (the header is written first and completed once the
 // packed size and CRC are known), so that no more than a piece of the
 // file is held.
-FileWrite write_file_entry(fs::WholeFile& out, const FileEntry& entry, Written& written);
+FileWrite write_file_entry(PartFile& out, const FileEntry& entry, Written& written);
 
 // The byte that ends an archive.
 inline void write_end(std::string& out) { out += '\0'; }

@@ -97,7 +97,7 @@ int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& 
   return kOk;
 }
 
-bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, uint64_t& start, std::string& error) {
+bool read_kept(int archive, std::vector<KeptEntry>& entries, uint64_t& start, std::string& error) {
   LhaReader r(archive);
   if (!r.is_open()) {
     error = "cannot open the archive";
@@ -109,6 +109,13 @@ bool read_kept(const fsys::path& archive, std::vector<KeptEntry>& entries, uint6
     KeptEntry e;
     auto comps = safe_components(h.path);
     e.name = comps ? shown_name(*comps) : h.path;
+    // Entries are kept as they are stored: one whose data t would find
+    // damaged must not pass into a new archive as if whole. A method
+    // this reader does not know cannot be checked, only kept.
+    if (!h.is_folder && !h.is_link && r.method_known() && !r.check()) {
+      error = "CRC or data error: " + e.name;
+      return false;
+    }
     e.mtime = h.mtime;
     e.time_step = h.level < 2 ? 2 : 1;
     e.is_folder = h.is_folder;

@@ -32,10 +32,10 @@ struct KeptEntry {
 // -x0. Returns 0 or an archiver result code with `error` set.
 int collect_files(const Command& cmd, std::vector<NewFile>& found, std::string& error);
 
-// Every entry of an existing archive (files, folders, links) and where
-// the archive starts (the length of a self-extracting stub in front);
-// false with `error` set when the archive is damaged or cut short.
-bool read_kept(const std::filesystem::path& archive, std::vector<KeptEntry>& entries, uint64_t& start,
-               std::string& error);
+// Every entry of the existing archive open as `archive` (files, folders,
+// links) and where the archive starts (the length of a self-extracting
+// stub in front); false with `error` set when the archive is damaged or
+// cut short, or the data of an entry fail their check as t checks them.
+bool read_kept(int archive, std::vector<KeptEntry>& entries, uint64_t& start, std::string& error);
 
 }  // namespace platform::archive

@@ -57,12 +57,14 @@ std::unique_ptr<ExtractedFile> TargetFolder::create_file(const std::vector<std::
   if (m_fd < 0 || components.empty()) return nullptr;
   int dir = open_parent(components, components.size() - 1);
   if (dir < 0) return nullptr;
+  struct stat st;
+  if (fstat(dir, &st) == 0 && m_swept.insert({st.st_dev, st.st_ino}).second) remove_left_parts(dir);
   auto file = std::make_unique<ExtractedFile>(dir, components.back());
   return file->file().is_open() ? std::move(file) : nullptr;
 }
 
 ExtractedFile::ExtractedFile(int dir, const std::string& name)
-    : m_dir(dir), m_name(name), m_file(std::make_unique<fs::WholeFile>(dir, name, 0666)) {}
+    : m_dir(dir), m_name(name), m_file(std::make_unique<PartFile>(dir, name, 0666)) {}
 
 bool ExtractedFile::keep_mode() { return fs::keep_mode(m_dir, m_name, m_file->fd()); }
 

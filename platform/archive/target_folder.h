@@ -3,13 +3,16 @@
 // symbolic link, so an entry cannot land outside the folder even when the
 // folder already holds links.
 #pragma once
+#include <sys/types.h>
+
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/fs/whole_file.h"
+#include "platform/archive/part_file.h"
 
 namespace platform::archive {
 
@@ -20,14 +23,14 @@ class ExtractedFile {
   ~ExtractedFile();
   ExtractedFile(const ExtractedFile&) = delete;
   ExtractedFile& operator=(const ExtractedFile&) = delete;
-  fs::WholeFile& file() { return *m_file; }
+  PartFile& file() { return *m_file; }
   // Gives the new file the permissions of the file it will replace.
   bool keep_mode();
 
  private:
   int m_dir;
   std::string m_name;
-  std::unique_ptr<fs::WholeFile> m_file;
+  std::unique_ptr<PartFile> m_file;
 };
 
 class TargetFolder {
@@ -45,13 +48,15 @@ class TargetFolder {
   // A new file at the path of `components` (the folders above it
   // created), written under a temporary name; once committed it replaces
   // an existing file or link there, never writing through it. Null on
-  // failure.
+  // failure. Part files a killed extraction left in that folder go first.
   std::unique_ptr<ExtractedFile> create_file(const std::vector<std::string>& components);
 
  private:
   // The descriptor of the folder holding the last component, or -1.
   int open_parent(const std::vector<std::string>& components, size_t count);
   int m_fd = -1;
+  // The folders already cleared of part files left behind (device, inode).
+  std::set<std::pair<dev_t, ino_t>> m_swept;
 };
 
 // Sets the modification time of an open file.

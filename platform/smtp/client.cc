@@ -69,14 +69,18 @@ bool envelope_address_ok(std::string_view a) {
 }
 
 bool Client::command(const std::string& line, int expect_class, std::string& error, Reply* out) {
-  if (!m_conn.send(line)) {
-    error = "the connection was lost";
+  return step(line.substr(0, line.find(' ')), line, expect_class, error, out);
+}
+
+bool Client::step(const std::string& name, std::string_view bytes, int expect_class, std::string& error, Reply* out) {
+  if (!m_conn.send(bytes)) {
+    error = name + ": the connection was lost";
     return false;
   }
   Reply r = m_conn.read_reply();
   if (out) *out = r;
   if (r.code / 100 != expect_class) {
-    error = reply_error(r, line.substr(0, line.find(' ')), m_conn.timeout_ms());
+    error = reply_error(r, name, m_conn.timeout_ms());
     return false;
   }
   return true;
@@ -151,7 +155,8 @@ bool Client::send(const std::string& from, const std::vector<std::string>& to, s
     if (!command("RCPT TO:<" + r + ">\r\n", 2, error)) return false;
   }
   if (!command("DATA\r\n", 3, error)) return false;
-  return command(data_lines(message) + ".\r\n", 2, error);
+  // The message is a step of its own: its first line is no command.
+  return step("the message", data_lines(message) + ".\r\n", 2, error);
 }
 
 void Client::quit() {

@@ -44,7 +44,11 @@ class Client {
   void set_waiting(std::function<void()> waiting) { m_conn.set_waiting(std::move(waiting)); }
 
  private:
+  // One command line (named by its first word in an error) and its reply.
   bool command(const std::string& line, int expect_class, std::string& error, Reply* reply = nullptr);
+  // Bytes sent as the step `name` and its reply, checked.
+  bool step(const std::string& name, std::string_view bytes, int expect_class, std::string& error,
+            Reply* reply = nullptr);
   bool ehlo(std::string& error);
   bool authenticate(const ClientOptions& o, std::string& error);
   Connection m_conn;

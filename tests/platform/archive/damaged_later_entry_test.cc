@@ -54,9 +54,9 @@ std::vector<Damage> damages(const std::string& whole, const Span& e, int level, 
   b = whole;
   std::fill(b.begin() + static_cast<long>(e.at), b.begin() + static_cast<long>(e.at + e.header), '\0');
   add("zeroed header", b);
-  auto flips = [&](const char* field, size_t from, size_t count, size_t skipped = std::string::npos) {
+  auto flips = [&](const char* field, size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i)
-      for (int bit = 0; bit < 8 && i != skipped; ++bit) {
+      for (int bit = 0; bit < 8; ++bit) {
         std::string f = whole;
         f[e.at + i] = static_cast<char>(f[e.at + i] ^ (1 << bit));
         add(std::string(field) + " byte " + std::to_string(i - from) + " bit " + std::to_string(bit), f);
@@ -67,9 +67,8 @@ std::vector<Damage> damages(const std::string& whole, const Span& e, int level, 
   flips("original size", 11, 4);
   if (level == 1) {
     // Its extended headers follow the fixed part and count as packed data.
-    // The type byte of the one holding the CRC is left alone: turned into
-    // another type it reads as a header without the check, which level 1
-    // allows.
+    // The type byte of the one holding the CRC is flipped too: turned into
+    // another type it must not turn the check off.
     size_t ext = 0, crc_type = std::string::npos;
     for (size_t next = static_cast<unsigned char>(whole[e.at + e.header - 2]) |
                        static_cast<unsigned char>(whole[e.at + e.header - 1]) << 8;
@@ -80,7 +79,7 @@ std::vector<Damage> damages(const std::string& whole, const Span& e, int level, 
       next = static_cast<unsigned char>(whole[end - 2]) | static_cast<unsigned char>(whole[end - 1]) << 8;
     }
     EXPECT_NE(crc_type, std::string::npos) << "jlha wrote no CRC in a level-1 header";
-    flips("extended header", e.header, ext, crc_type);
+    flips("extended header", e.header, ext);
   }
   if (e.at + e.header + e.packed + 1 == whole.size()) {
     // The end mark lost, or turned into padding.

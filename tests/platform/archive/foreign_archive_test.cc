@@ -86,6 +86,37 @@ TEST_F(ArchiveTest, AnArchiveBehindASelfExtractingStubIsRead) {
   EXPECT_EQ(run("t C:\\NONE.EXE", &out), kDamaged) << out;
 }
 
+// A stub's code and data may hold bytes that look like a level-2 header
+// (its extractor names the methods it knows): each place is read as a
+// header is, and the archive starts at the first whole one.
+TEST_F(ArchiveTest, HeaderLookalikesInAStubAreSkipped) {
+  write_file(c() / "SRC" / "a.txt", "behind the stub");
+  write_file(c() / "SRC" / "b.txt", "in another archive");
+  write_file(c() / "NEW" / "c.txt", "added");
+  ASSERT_EQ(jlha(c() / "SRC", "c2q " + quote(c() / "PLAIN.LZH") + " a.txt"), 0);
+  ASSERT_EQ(jlha(c() / "SRC", "c2q " + quote(c() / "OTHER.LZH") + " b.txt"), 0);
+  const std::string plain = read_file(c() / "PLAIN.LZH"), other = read_file(c() / "OTHER.LZH");
+  // A whole level-2 header whose CRC no longer holds, and a fixed part
+  // whose size runs past the end of the file.
+  std::string changed = other.substr(0, other.size() - 1);
+  changed[changed.find("b.txt")] = 'x';
+  std::string runaway = other.substr(0, 26);
+  runaway[0] = '\xF0';
+  runaway[1] = '\x7F';
+  const std::string stub = "MZ" + text_bytes(3000, 8) + changed + text_bytes(2000, 9) + runaway + text_bytes(1000, 10);
+  write_file(c() / "SFX.EXE", stub + plain);
+  std::string out;
+  ASSERT_EQ(run("t C:\\SFX.EXE", &out), 0) << out;
+  EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
+  EXPECT_EQ(out.find("b.txt"), std::string::npos) << out;
+  ASSERT_EQ(run("a C:\\SFX.EXE C:\\NEW\\ c.txt", &out), 0) << out;
+  std::string bytes = read_file(c() / "SFX.EXE");
+  EXPECT_TRUE(bytes.compare(0, stub.size(), stub) == 0) << "the stub was changed";
+  EXPECT_EQ(bytes.substr(stub.size(), plain.size() - 1), plain.substr(0, plain.size() - 1));
+  ASSERT_EQ(run("x C:\\SFX.EXE C:\\OUT\\", &out), 0) << out;
+  EXPECT_EQ(files_below(c() / "OUT"), (std::vector<std::string>{"a.txt", "c.txt"}));
+}
+
 // The offsets where the entries of a stored archive start: each header
 // has its method "-lh?-" two bytes in.
 std::vector<size_t> entry_starts(const std::string& bytes) {

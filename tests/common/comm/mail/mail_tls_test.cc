@@ -167,7 +167,8 @@ TEST_F(SendnMail01Test, LongLinesAndCharactersOutsideIso2022JpAreDeliveredAndRea
 // from STARTTLS or from the first byte: the program lives on (a write to
 // the dropped connection must not raise SIGPIPE), the failure is shown in
 // one box as the same drop on a plain connection shows it, nothing is
-// left changed in the process's signal handling, and a drop after the
+// left changed in the process's signal handling, a drop while the message
+// goes names the message as the step that failed, and a drop after the
 // message was accepted is no failure.
 TEST_F(SendnMail01Test, ADroppedTlsConnectionIsReportedAsAPlainOneIs) {
   struct sigaction before {};
@@ -224,6 +225,11 @@ TEST_F(SendnMail01Test, ADroppedTlsConnectionIsReportedAsAPlainOneIs) {
         EXPECT_TRUE(lost(text)) << where << ": " << text;
         std::string on_plain = plain(step);
         EXPECT_TRUE(lost(on_plain)) << where << ": plain: " << on_plain;
+        // The step that failed is named: the message, not its first line.
+        if (std::string(step) == "data") {
+          EXPECT_EQ(text.rfind("the message: ", 0), 0u) << where << ": " << text;
+          EXPECT_EQ(on_plain.rfind("the message: ", 0), 0u) << where << ": plain: " << on_plain;
+        }
       }
     }
   }
