@@ -58,6 +58,7 @@ void Worksheet::rewrite_all_refs(const RowShift& shift) {
 
 void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
   m_arrays_known = false;
+  m_copied = true;
   const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
   RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
   if (target.last.row > kMaxRow || target.last.column > kMaxColumn) throw SheetError("貼り付け先が範囲外です。");
