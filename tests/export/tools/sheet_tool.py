@@ -12,6 +12,7 @@ a large sheet for the benchmark.
   sheet_tool.py anchored FILE
   sheet_tool.py twins FILE
   sheet_tool.py office FILE OUTDIR
+  sheet_tool.py office_texts FILE OUTDIR
   sheet_tool.py looks FILE
   sheet_tool.py values FILE
   sheet_tool.py stale FILE
@@ -629,18 +630,37 @@ def twins(path):
     sys.stdout.write("".join(f + "\n" for f in faults) + "rules %d bars %d\n" % (rules, bars))
 
 
-def office(path, outdir):
-    """LibreOffice Calc reads the workbook and saves it again (as .xlsx in
-    OUTDIR), with a profile of its own there; the new file's path."""
+def _office_convert(path, outdir, filter_name, ext):
     os.makedirs(outdir, exist_ok=True)
     profile = "file://" + os.path.abspath(os.path.join(outdir, "profile"))
     r = subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
-                        "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", outdir, path],
+                        "--convert-to", ext + ":" + filter_name, "--outdir", outdir, path],
                        capture_output=True, timeout=600)
-    made = os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + ".xlsx")
+    made = os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + "." + ext)
     if r.returncode != 0 or not os.path.exists(made):
         sys.exit("LibreOffice did not convert %s: %s" % (path, r.stderr.decode(errors="replace")))
-    print(made)
+    return made
+
+
+def office(path, outdir):
+    """LibreOffice Calc reads the workbook and saves it again (as .xlsx in
+    OUTDIR), with a profile of its own there; the new file's path."""
+    print(_office_convert(path, outdir, "Calc MS Excel 2007 XML", "xlsx"))
+
+
+def office_texts(path, outdir):
+    """The active sheet's cells as LibreOffice Calc reads them (through its
+    CSV export, UTF-8): "A1 text" a cell, CR and LF shown as \\r and \\n."""
+    import csv
+    from openpyxl.utils import get_column_letter
+    made = _office_convert(path, outdir, "Text - txt - csv (StarCalc):44,34,76", "csv")
+    out = []
+    with open(made, newline="", encoding="utf-8") as f:
+        for r, row in enumerate(csv.reader(f), 1):
+            for c, v in enumerate(row, 1):
+                if v:
+                    out.append("%s%d %s" % (get_column_letter(c), r, v.replace("\r", "\\r").replace("\n", "\\n")))
+    sys.stdout.write("".join(line + "\n" for line in out))
 
 
 def looks(path):
@@ -712,6 +732,8 @@ def main(argv):
         twins(argv[2])
     elif cmd == "office":
         office(argv[2], argv[3])
+    elif cmd == "office_texts":
+        office_texts(argv[2], argv[3])
     elif cmd == "values":
         values(argv[2])
     elif cmd == "stale":
