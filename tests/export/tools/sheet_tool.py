@@ -4,7 +4,7 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge] [array] [x14] [sparkline] [namedfn]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge] [array] [x14] [sparkline] [namedfn] [rule=RANGE]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
@@ -40,7 +40,7 @@ warnings.filterwarnings("ignore", message=".*extension is not supported.*")
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
                 second=False, noformula=False, badtype=False, anchored=False, edgemerge=False,
-                array=False, x14=False, sparkline=False, namedfn=False):
+                array=False, x14=False, sparkline=False, namedfn=False, rule=None):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -94,6 +94,12 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         # An array formula over two cells, E3:E4.
         ws["E3"] = "=B3:B4*2"
         ws.formula_attributes["E3"] = {"t": "array", "ref": "E3:E4"}
+    if rule:
+        # One colouring rule on RANGE, seen from its first cell.
+        from openpyxl.formatting.rule import FormulaRule
+        first = rule.split(":")[0]
+        ws.conditional_formatting.add(rule, FormulaRule(formula=[first + ">100"],
+                                                        fill=PatternFill("solid", fgColor="FFFFC7CE")))
     if namedfn:
         # Names whose definitions call a function LibreOffice cannot
         # calculate, directly and through another name.
@@ -722,7 +728,8 @@ def main(argv):
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
                     "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts,
                     "anchored" in opts, "edgemerge" in opts,
-                    "array" in opts, "x14" in opts, "sparkline" in opts, "namedfn" in opts)
+                    "array" in opts, "x14" in opts, "sparkline" in opts, "namedfn" in opts,
+                    next((o[5:] for o in opts if o.startswith("rule=")), None))
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
