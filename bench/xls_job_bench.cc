@@ -443,9 +443,15 @@ void TallRulePages(benchmark::State& state) {
   for (int p = 0; p < kRulePages; ++p) job += "DAT," + std::to_string(p * kRulePageRows + 1) + ",1,x\t\r\n";
   XlsJob j = place.job(1, 4);
   j.PageRows = kRulePageRows;
-  for (auto _ : state) {
+  auto prepare = [&] {
     stdfs::copy_file(layout, place.folder() / "OUT.lay", stdfs::copy_options::overwrite_existing);
     std::ofstream(place.folder() / "OUT.txt", std::ios::binary) << job;
+  };
+  // Once unmeasured: the first run of a process pays for its warming up.
+  prepare();
+  Tabulo32XlsCreate(0, "bench", &j);
+  for (auto _ : state) {
+    prepare();
     const double before = process_cpu_ms();
     Tabulo32XlsCreate(0, "bench", &j);
     g_rule_cpu_ms[static_cast<int>(state.range(0))] = process_cpu_ms() - before;
