@@ -20,6 +20,10 @@
 //   1,000,000 times on one range, beside the same job without them (goal:
 //   flat).
 //
+// - 20,000 pages of 4 rows of a layout whose one colouring rule covers
+//   C3:C4 and C3:C65536, in CPU seconds of the run (goal: the tall rule within
+//   twice the short one's).
+//
 // The machine's load and cores are printed beside the ratios: the office
 // program's start-up dominates the print path and suffers most from a
 // busy machine.
@@ -418,6 +422,46 @@ BENCHMARK(PrintPath)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations
 
 }  // namespace
 
+// Page copies of a layout with one rule: on C3:C4 (state.range(0) 0) or
+// on C3:C65536 (1). Finding the rules near each page must not pass over
+// the copies a tall rule's rows reach.
+constexpr int kRulePages = 20000, kRulePageRows = 4;
+std::map<int, double> g_rule_cpu_ms;  // by state.range(0)
+
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void TallRulePages(benchmark::State& state) {
+  JobPlace place;
+  const std::string layout = (place.folder() / "layout.xlsx").string();
+  tool("layout '" + layout + "' " + std::to_string(kRulePageRows) + " 4 noformula rule=" +
+       (state.range(0) ? "C3:C65536" : "C3:C4"));
+  std::string job;
+  for (int p = 0; p < kRulePages; ++p) job += "DAT," + std::to_string(p * kRulePageRows + 1) + ",1,x\t\r\n";
+  XlsJob j = place.job(1, 4);
+  j.PageRows = kRulePageRows;
+  auto prepare = [&] {
+    stdfs::copy_file(layout, place.folder() / "OUT.lay", stdfs::copy_options::overwrite_existing);
+    std::ofstream(place.folder() / "OUT.txt", std::ios::binary) << job;
+  };
+  // Once unmeasured: the first run of a process pays for its warming up.
+  prepare();
+  Tabulo32XlsCreate(0, "bench", &j);
+  for (auto _ : state) {
+    prepare();
+    const double before = process_cpu_ms();
+    Tabulo32XlsCreate(0, "bench", &j);
+    g_rule_cpu_ms[static_cast<int>(state.range(0))] = process_cpu_ms() - before;
+    state.SetIterationTime(g_rule_cpu_ms[static_cast<int>(state.range(0))] / 1e3);
+  }
+  g_load_after["TallRulePages"] = bench::machine_load();
+  if (!place.quiet()) state.SkipWithError("the run showed a message");
+}
+BENCHMARK(TallRulePages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
@@ -474,6 +518,12 @@ int main(int argc, char** argv) {
                 g_print.ours / g_print.alone);
     std::printf("%-44s %9.1f\n", "of it beyond the conversion", g_print.beyond);
     std::printf("machine before: %s\nmachine after:  %s\n", g_print.load_before.c_str(), g_print.load_after.c_str());
+  }
+  if (g_rule_cpu_ms.size() == 2) {
+    std::printf("\n%-44s %9s %6s\n", "20,000 pages of a layout with one rule", "CPU ms", "ratio");
+    std::printf("%-44s %9.1f\n", "rule on C3:C4", g_rule_cpu_ms[0]);
+    std::printf("%-44s %9.1f %6.2f  (goal <= 2)\n", "rule on C3:C65536", g_rule_cpu_ms[1], g_rule_cpu_ms[1] / g_rule_cpu_ms[0]);
+    std::printf("%s\n", g_load_after["TallRulePages"].c_str());
   }
   benchmark::Shutdown();
   return 0;

@@ -118,6 +118,12 @@ bool XlsRun::lay_out_pages(sheet::Workbook& book, JobFile& file, CInterruptDlgBo
     show(msg::fill(msg::kSheetFault, {m_names.layout, e.what()}));
     return false;
   }
+  // Parts of the layout the pages could not take are named, once.
+  if (auto parts = ws.parts_not_copied(); !parts.empty()) {
+    std::string list;
+    for (const auto& p : parts) list += (list.empty() ? "" : "\n") + p;
+    show(msg::fill(msg::kPartsNotCopied, {m_names.layout, list}));
+  }
   return true;
 }
 

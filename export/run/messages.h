@@ -44,6 +44,8 @@ inline constexpr const char* kUncomputableSaved =
     "計算結果は、ブックを開いた時に計算されます。\n%s";
 inline constexpr const char* kUncomputablePrinted =
     "次の数式はLibreOffice Calcで計算出来ないため、正しく表示・印刷されません。\n%s";
+inline constexpr const char* kPartsNotCopied =
+    "ファイル[%s]の次の部分は、各ページに写せないため、元の位置のままです。\n%s";
 inline constexpr const char* kRenderFailed = "ページを作成出来ません。\n(LibreOffice Calc: soffice)";
 
 // The text with each "%s" replaced by the next argument in turn.

@@ -2,6 +2,7 @@
 #include "export/run/office_limits.h"
 
 #include <cctype>
+#include <map>
 #include <string_view>
 
 #include "platform/codepage/utf8.h"
@@ -16,8 +17,19 @@ namespace sheet = platform::sheet;
 constexpr std::string_view kUnknownFunctions[] = {"NUMBERSTRING", "DATESTRING", "YEN", "PHONETIC"};
 
 bool name_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '\\';
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '\\' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
+
+std::string upper(std::string_view s) {
+  std::string u;
+  for (char c : s) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// Defined names (upper case, UTF-8) whose definition LibreOffice cannot
+// calculate, with what of it.
+using UncomputableNames = std::map<std::string, std::string>;
 
 // A TEXT format LibreOffice does not read as the application does: only
 // modifiers such as "[DBNum1]" with no number code ("" is shown), or the
@@ -36,8 +48,9 @@ bool foreign_text_format(std::string_view format) {
   return !code;
 }
 
-// What of `formula` (UTF-8, no "=") LibreOffice cannot calculate, or "".
-std::string uncomputable_part(std::string_view f) {
+// What of `formula` (UTF-8, no "=") LibreOffice cannot calculate, or "":
+// a function, a TEXT format, or a defined name whose definition holds one.
+std::string uncomputable_part(std::string_view f, const UncomputableNames& names) {
   bool calls_text = false;
   std::vector<std::string> literals;
   std::string unknown;
@@ -71,6 +84,11 @@ std::string uncomputable_part(std::string_view f) {
         for (auto u : kUnknownFunctions)
           if (name == u && unknown.empty()) unknown = name;
         calls_text = calls_text || name == "TEXT";
+      } else if (unknown.empty() && (j >= f.size() || f[j] != '!')) {
+        // A defined name (a sheet name is followed by "!").
+        if (auto it = names.find(upper(f.substr(i, j - i))); it != names.end())
+          unknown = reinterpret_cast<const char*>(u8"名前[") + std::string(f.substr(i, j - i)) +
+                    reinterpret_cast<const char*>(u8"]の") + it->second;
       }
       i = j;
       continue;
@@ -87,13 +105,26 @@ std::string uncomputable_part(std::string_view f) {
 }  // namespace
 
 std::vector<UncomputableFormula> uncomputable_formulas(sheet::Workbook& book) {
+  // Names found through other names too, as far as they lead.
+  UncomputableNames names;
+  const auto defined = book.defined_names_list();
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [name, definition] : defined) {
+      if (names.count(upper(name))) continue;
+      std::string what = uncomputable_part(definition, names);
+      if (what.empty()) continue;
+      names.emplace(upper(name), what);
+      more = true;
+    }
+  }
   std::vector<UncomputableFormula> found;
   for (int n = 1; n <= book.sheet_count(); ++n) {
     sheet::Worksheet& ws = book.sheet(n);
     for (const auto& [r, row] : ws.rows())
       for (const auto& [c, cell] : row.cells) {
         if (!cell.has_formula) continue;
-        std::string what = uncomputable_part(cell.formula.str());
+        std::string what = uncomputable_part(cell.formula.str(), names);
         if (what.empty()) continue;
         found.push_back({n, {r, c}, ws.name() + "!" + sheet::cell_name({r, c}), platform::codepage::from_utf8(what)});
       }

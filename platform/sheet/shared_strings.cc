@@ -29,6 +29,7 @@ SharedStrings::SharedStrings(ZipPackage& package, std::string part) : m_package(
       if (is_element(c, "t")) text += text_of(c);
       if (is_element(c, "r")) text += text_of(first_child(c, "t"));
     }
+    text = without_char_escapes(text);
     m_items.push_back(dump_node(doc.get(), si));
     m_texts.push_back(std::move(text));
     m_index.emplace(m_texts.back(), m_texts.size() - 1);
@@ -56,12 +57,12 @@ void SharedStrings::save(const std::string& part) {
   size_t total = out.size();
   for (const auto& i : m_items) total += i.size();
   for (size_t n = m_items.size(); n < m_texts.size(); ++n)
-    total += kItemStart.size() + xml_escaped_size(m_texts[n]) + kItemEnd.size();
+    total += kItemStart.size() + xml_escaped_size(with_char_escapes(m_texts[n])) + kItemEnd.size();
   out.reserve(total + 8);
   for (const auto& i : m_items) out += i;
   for (size_t n = m_items.size(); n < m_texts.size(); ++n) {
     out += kItemStart;
-    append_xml_escaped(out, m_texts[n]);
+    append_xml_escaped(out, with_char_escapes(m_texts[n]));
     out += kItemEnd;
   }
   out += "</sst>";

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/sheet/palette.h"
 #include "platform/sheet/sheet_error.h"
@@ -47,6 +49,42 @@ const char* side_name(BorderSide side) {
   }
 }
 
+// A format as what it looks like: its attributes and those of what it
+// holds in name order, so that the order the changes came in (which sets
+// the attributes' written order) makes no other format.
+void append_look(std::string& out, xmlNode* node) {
+  out += '<';
+  if (node->ns && node->ns->href) out.append(reinterpret_cast<const char*>(node->ns->href)).append("|");
+  out += reinterpret_cast<const char*>(node->name);
+  std::vector<std::pair<std::string, std::string>> attrs;
+  for (xmlAttr* a = node->properties; a; a = a->next) {
+    std::string name = a->ns && a->ns->href ? reinterpret_cast<const char*>(a->ns->href) + std::string("|") : "";
+    name += reinterpret_cast<const char*>(a->name);
+    attrs.push_back({std::move(name), text_of(reinterpret_cast<xmlNode*>(a))});
+  }
+  std::sort(attrs.begin(), attrs.end());
+  for (const auto& [name, value] : attrs) out.append(" ").append(name).append("=\"").append(value).append("\"");
+  out += '>';
+  std::vector<std::string> inner;
+  for (xmlNode* c = node->children; c; c = c->next) {
+    if (c->type == XML_ELEMENT_NODE) {
+      inner.emplace_back();
+      append_look(inner.back(), c);
+    } else if (c->type == XML_TEXT_NODE && c->content) {
+      inner.push_back(reinterpret_cast<const char*>(c->content));
+    }
+  }
+  std::sort(inner.begin(), inner.end());
+  for (const auto& i : inner) out += i;
+  out += "</>";
+}
+
+std::string look_of(xmlNode* xf) {
+  std::string key;
+  append_look(key, xf);
+  return key;
+}
+
 unsigned to_index(const std::string& s) {
   return s.empty() ? 0 : static_cast<unsigned>(std::strtoul(s.c_str(), nullptr, 10));
 }
@@ -62,7 +100,7 @@ Styles::Styles(ZipPackage& package, std::string part) : m_package(package), m_pa
     set_attr(add_element(xfs, "xf"), "numFmtId", "0");
   }
   m_xfs = children(xfs, "xf");
-  for (unsigned i = 0; i < m_xfs.size(); ++i) m_by_content.emplace(dump_node(m_doc.get(), m_xfs[i]), i);
+  for (unsigned i = 0; i < m_xfs.size(); ++i) m_by_content.emplace(look_of(m_xfs[i]), i);
   // The workbook's own fonts, fills and borders are reused as new ones are.
   for (const char* list : {"fonts", "fills", "borders"}) {
     std::string_view item = std::string_view(list).substr(0, std::string_view(list).size() - 1);
@@ -115,7 +153,7 @@ unsigned Styles::derive(unsigned xf, const std::string& key, Change change) {
   if (auto it = m_derived.find(full); it != m_derived.end()) return it->second;
   xmlNode* copy = xmlCopyNode(m_xfs[xf], 1);
   change(copy);
-  std::string content = dump_node(m_doc.get(), copy);
+  std::string content = look_of(copy);
   if (auto it = m_by_content.find(content); it != m_by_content.end()) {
     xmlFreeNode(copy);
     return m_derived[full] = it->second;

@@ -1,7 +1,8 @@
 // The workbook's cell formats (styles part). A cell names one format by
 // index; changing one property of a cell makes a format like its old one
-// with that property changed. Formats are reused by content: a change
-// that gives a format the workbook has answers that one, so any number of
+// with that property changed. Formats are reused by look, whatever order
+// their properties were set in: a change that gives a format the workbook
+// has answers that one, so any number of
 // repeated format records make no new format, and past the application's
 // limit of cell formats a change is refused.
 #pragma once
@@ -52,7 +53,7 @@ class Styles {
   std::vector<xmlNode*> m_xfs;
   std::vector<std::string> m_palette;
   std::map<std::string, unsigned> m_derived;
-  std::unordered_map<std::string, unsigned> m_by_content;  // dumped <xf> -> index
+  std::unordered_map<std::string, unsigned> m_by_content;  // an <xf>'s look -> index
   std::map<std::string, unsigned> m_components;  // dumped node -> index
   std::unordered_map<std::string, unsigned> m_number_formats;  // code -> id
   unsigned m_next_number_format = 164;  // the first id of a workbook's own

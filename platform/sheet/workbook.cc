@@ -125,6 +125,13 @@ std::optional<std::string> Workbook::name_definition(const std::string& name) co
   return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> Workbook::defined_names_list() const {
+  std::vector<std::pair<std::string, std::string>> list;
+  for (xmlNode* d : children(first_child(xmlDocGetRootElement(m_doc.get()), "definedNames"), "definedName"))
+    list.push_back({attr(d, "name"), text_of(d)});
+  return list;
+}
+
 void Workbook::set_print_area(const Worksheet& sheet, const std::string& area) {
   auto range = parse_range(area);
   if (!range) throw SheetError("印刷範囲[" + area + "]が正しくありません。");

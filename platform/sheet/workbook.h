@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sheet/cell_ref.h"
@@ -37,6 +38,9 @@ class Workbook {
   void set_name(const std::string& name, const Worksheet& sheet, const RangeRef& range);
   // The definition of a workbook-level name (UTF-8), for reading back.
   std::optional<std::string> name_definition(const std::string& name) const;
+  // Every defined name (UTF-8) with its definition, workbook-level and
+  // sheet-level alike.
+  std::vector<std::pair<std::string, std::string>> defined_names_list() const;
   // PageSetup.PrintArea put, text such as "$A$1:$J$150".
   void set_print_area(const Worksheet& sheet, const std::string& area);
 

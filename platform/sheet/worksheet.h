@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sheet/anchored_index.h"
 #include "platform/sheet/cell_ref.h"
 #include "platform/sheet/cell_store.h"
 #include "platform/sheet/formula_results.h"
@@ -93,6 +94,10 @@ class Worksheet {
   };
   std::vector<Picture> pictures() const;
 
+  // The parts of the sheet that range copies made so far could not carry
+  // (extension parts this model does not understand), each named once.
+  std::vector<std::string> parts_not_copied() const { return m_copied ? m_not_understood : std::vector<std::string>{}; }
+
   // ActiveWindow scrolled to the top left.
   void scroll_to_top_left();
 
@@ -134,20 +139,17 @@ class Worksheet {
   void serialize_rows(std::string& out, const std::string& ns_prefix) const;
   size_t rows_size_estimate(size_t ns_size) const;
   std::string serialize_merges() const;
-  // Conditional formats, data validations and hyperlinks, each with the
-  // ranges it applies to, by the first row they cover, so that those near
-  // some rows are found without a pass over all (page copies add
-  // thousands); the elements stay in the sheet's tree.
-  struct Anchored {
-    std::vector<RangeRef> ranges;
-    xmlNode* node;
-    RangeRef bound;  // of all its ranges
-  };
-  using AnchoredList = std::multimap<int, Anchored>;
-  AnchoredList m_anchored;
-  int m_anchored_tallest = 1;  // rows of the tallest bound held
+  // Conditional formats, data validations and hyperlinks, in their main
+  // form and in the extension list (the form the application writes for a
+  // list from another sheet, a rule referring to one, and the second half
+  // of a data bar), each with the ranges it applies to, found by the rows
+  // they cover; the elements stay in the sheet's tree.
+  AnchoredIndex m_anchored;
+  // Extension parts of the sheet this model does not understand, named
+  // (prefix:name) when pages are copied, as they stay where they were.
+  std::vector<std::string> m_not_understood;
+  bool m_copied = false;
   void add_anchored(std::vector<RangeRef> ranges, xmlNode* node);
-  std::vector<AnchoredList::iterator> anchored_near(const RangeRef& area);
   void load_anchored();
   void save_anchored();
   void drop_anchored_node(xmlNode* node);

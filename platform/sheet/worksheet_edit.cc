@@ -58,9 +58,19 @@ void Worksheet::rewrite_all_refs(const RowShift& shift) {
 
 void Worksheet::copy_paste_all(const RangeRef& src, CellRef dest, const RefRewriter& refs) {
   m_arrays_known = false;
+  m_copied = true;
   const int dr = dest.row - src.first.row, dc = dest.column - src.first.column;
   RangeRef target{dest, {src.last.row + dr, src.last.column + dc}};
   if (target.last.row > kMaxRow || target.last.column > kMaxColumn) throw SheetError("貼り付け先が範囲外です。");
+  // The application refuses to paste onto part of a merged area; one the
+  // paste would cut in pieces (rows inserted through it) cannot be kept,
+  // so nothing is pasted.
+  {
+    auto [from, to] = merges_near(target.first.row, target.last.row);
+    for (size_t i = from; i < to; ++i)
+      if (m_merges[i].overlaps(target) && subtract(m_merges[i], target).size() > 1)
+        throw SheetError("結合したセルの一部を変更することはできません。");
+  }
   // Take the source first: the areas may overlap.
   std::vector<std::pair<CellRef, Cell>> copied;
   for (auto it = m_rows.lower_bound(src.first.row); it != m_rows.end() && it->first <= src.last.row; ++it)

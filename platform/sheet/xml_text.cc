@@ -1,6 +1,9 @@
 // Text made carriable by XML.
 #include "platform/sheet/xml_text.h"
 
+#include <cctype>
+#include <cstdlib>
+
 namespace platform::sheet {
 namespace {
 
@@ -56,7 +59,59 @@ void each_escaped(std::string_view text, Put put) {
   }
 }
 
+// Whether an escape "_xHHHH_" starts at `at`.
+bool char_escape_at(std::string_view s, size_t at) {
+  if (at + 7 > s.size() || s[at] != '_' || s[at + 1] != 'x' || s[at + 6] != '_') return false;
+  for (size_t i = at + 2; i < at + 6; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+// Whether a reader may take what starts at `at` for an escape: "_x", hex
+// digits, "_". LibreOffice Calc reads "_x00_" as a character too.
+bool escape_like_at(std::string_view s, size_t at) {
+  if (at + 3 >= s.size() || s[at] != '_' || s[at + 1] != 'x') return false;
+  size_t i = at + 2;
+  while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) ++i;
+  return i > at + 2 && i < s.size() && s[i] == '_';
+}
+
 }  // namespace
+
+std::string with_char_escapes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (escape_like_at(s, i)) out += "_x005F";
+    out += s[i];
+  }
+  return out;
+}
+
+std::string without_char_escapes(std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (!char_escape_at(s, i)) {
+      out += s[i++];
+      continue;
+    }
+    const unsigned cp = static_cast<unsigned>(std::strtoul(std::string(s.substr(i + 2, 4)).c_str(), nullptr, 16));
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | cp >> 6);
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | cp >> 12);
+      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    i += 7;
+  }
+  return out;
+}
 
 std::string xml_carriable(std::string_view utf8) {
   std::string out;

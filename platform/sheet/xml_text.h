@@ -17,4 +17,12 @@ void append_xml_escaped(std::string& out, std::string_view text);
 // The bytes append_xml_escaped writes for `text`.
 size_t xml_escaped_size(std::string_view text);
 
+// A cell's text as the format writes it: "_xHHHH_" (four hex digits)
+// stands for one character, so a text that holds such a piece itself (or
+// one like it, "_x00_", that a reader takes for one) has its "_" written
+// as "_x005F_"; readers give back the text as it was.
+std::string with_char_escapes(std::string_view utf8);
+// The text such a piece stands for read: each "_xHHHH_" as its character.
+std::string without_char_escapes(std::string_view utf8);
+
 }  // namespace platform::sheet

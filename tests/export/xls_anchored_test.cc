@@ -93,5 +93,41 @@ TEST_F(XlsAnchoredTest, AMergeAcrossTheTemplatesBottomEdgeIsKeptClipped) {
   }
 }
 
+// In page mode 0 with blocks of one row, a merged area across the last
+// block and the template's bottom edge (B4:C6 of a 5-row template) lies
+// across the rows blocks are inserted at: the blocks would be pasted onto
+// part of it, which the application refuses, so the job stops and says so.
+TEST_F(XlsAnchoredTest, AMergeTheBlocksWouldCutIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> merges;  // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"no block", {"DAT,3,1,x\t"}, {"A1:B1", "B4:C5"}},
+      {"two blocks", {"DAT,3,1,x\t", "DAT,6,1,y\t", "DAT,7,1,z\t"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file(".xlsx"));
+    layout(5, 4, "", "noformula edgemerge");
+    job_file(c.lines);
+    XlsJob j = growing_job(5, 4, 2, 1);
+    size_t before = texts().size();
+    run(j);
+    if (c.merges.empty()) {
+      ASSERT_EQ(texts().size(), before + 1);
+      EXPECT_EQ(texts().back(), "ファイル[" + m_base + ".lay]の処理中にエラーが発生しました。\n"
+                                "結合したセルの一部を変更することはできません。");
+      EXPECT_FALSE(exists(".xlsx"));
+      continue;
+    }
+    ASSERT_EQ(texts().size(), before) << texts().back();
+    auto d = dump();
+    for (const auto& m : c.merges) EXPECT_TRUE(has(d, "明細 merge " + m)) << m;
+    EXPECT_EQ(count_prefix(d, "明細 merge "), c.merges.size());
+  }
+}
+
 }  // namespace
 }  // namespace exporttest

@@ -1,5 +1,7 @@
 // Cell formats made by a job's format lines: reused by content, never
 // more than the application holds.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -43,6 +45,48 @@ TEST_F(XlsFormatsTest, RepeatedFormatLinesShareTheirFormats) {
   EXPECT_TRUE(has(d, "明細!B5 border bottom thin"));
   EXPECT_TRUE(has(d, "明細!C4 numfmt #,##0"));
   EXPECT_TRUE(has(d, "明細!B2 fill FFFF0000"));
+}
+
+// One look, one format; different looks, different formats: the same
+// changes in every order share one format, and cells of different number
+// formats given the same change keep their own.
+TEST_F(XlsFormatsTest, FormatsAreSharedByLookAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> facts;  // read back by openpyxl
+  };
+  std::vector<std::string> orders, order_facts;
+  std::array<int, 4> change = {0, 1, 2, 3};
+  int row = 11;
+  do {
+    const std::string at = std::to_string(row) + ",1,", cell = "明細!A" + std::to_string(row);
+    for (int k : change) {
+      const char* kinds[] = {"CIN,", "CFO,", "CHA,", "FMT,"};
+      const char* values[] = {"6", "3", "-4108", "#,##0"};
+      orders.push_back(kinds[k] + at + values[k] + "\t");
+    }
+    for (const std::string& fact : {" fill FFFFFF00", " font FFFF0000", " align center", " numfmt #,##0"})
+      order_facts.push_back(cell + fact);
+    ++row;
+  } while (std::next_permutation(change.begin(), change.end()));
+  const std::vector<Case> cases = {
+      {"24 orders", orders, order_facts},
+      {"two bases", {"FMT,11,1,yyyy/mm/dd\t", "FMT,11,2,0.00\t", "CHA,11,1,-4108\t", "CHA,11,2,-4108\t"},
+       {"明細!A11 numfmt yyyy/mm/dd", "明細!B11 numfmt 0.00", "明細!A11 align center", "明細!B11 align center"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    layout(40, 4, "", "noformula");
+    job_file(c.lines);
+    XlsJob j = job(1, 40, 4);
+    run(j);
+    ASSERT_TRUE(texts().empty()) << texts()[0];
+    const auto [formats, looks] = formats_and_looks(file(".xlsx"));
+    EXPECT_EQ(formats, looks);
+    auto d = dump();
+    for (const auto& f : c.facts) EXPECT_TRUE(has(d, f)) << f;
+  }
 }
 
 // Past the application's 64,000 cell formats the job stops and says so;

@@ -225,5 +225,39 @@ TEST_F(XlsPrintTest, FormulasTheOfficeProgramCannotCalculateAreNamed) {
   EXPECT_NE(values.find("明細!A4 s 5NUMBERSTRING(\n"), std::string::npos) << values;
 }
 
+// A defined name holding such a function is looked through: a cell that
+// uses it is named as one that calls it, directly or through another name.
+TEST_F(XlsPrintTest, NamesHoldingWhatTheOfficeProgramCannotCalculateAreNamed) {
+  struct Case {
+    const char* formula;
+    const char* named;  // "" for none
+  };
+  const Case cases[] = {
+      {"=金額文字", "明細!A2 名前[金額文字]のNUMBERSTRING"},
+      {"=LEN(金額円)", "明細!A2 名前[金額円]の名前[金額文字]のNUMBERSTRING"},
+      {"=倍率*123", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    layout(5, 3, "", "noformula namedfn");
+    job_file({std::string("CFM,2,1,") + c.formula + "\t"});
+    XlsJob j = job(1, 5, 3);
+    size_t before = texts().size();
+    run(j);
+    std::string values = platform::codepage::from_utf8(run_tool("values '" + file(".xlsx") + "'"));
+    if (*c.named == 0) {
+      EXPECT_EQ(texts().size(), before);
+      EXPECT_NE(values.find("明細!A2 n 246\n"), std::string::npos) << values;
+      continue;
+    }
+    ASSERT_EQ(texts().size(), before + 1);
+    EXPECT_EQ(texts().back(),
+              "次の数式はLibreOffice Calcで計算出来ないため、計算結果を保存していません。\n"
+              "計算結果は、ブックを開いた時に計算されます。\n" + std::string(c.named));
+    // No result of the office program's making ("#REF!", "#NAME?") is saved.
+    EXPECT_EQ(values.find("明細!A2 "), std::string::npos) << values;
+  }
+}
+
 }  // namespace
 }  // namespace exporttest

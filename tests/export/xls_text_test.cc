@@ -59,6 +59,22 @@ TEST_F(XlsTextTest, EveryKindOfLineMakesAWorkbookThatOpensStrictly) {
   }
 }
 
+// Texts that look like the format's own escape of a character ("_x000D_"
+// stands for CR) are read back as given by LibreOffice Calc.
+TEST_F(XlsTextTest, TextsLikeTheFormatsEscapeReadBackAsGiven) {
+  const std::vector<std::string> given = {"_x000D_", "_x005F_x0041_", "a_x0041_b_x0042_", "_x00_", "x_x000A", "_x0020_", "_x_"};
+  layout(20, 2, "", "noformula");
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < given.size(); ++i) lines.push_back("DAT," + std::to_string(i + 11) + ",1," + given[i] + "\t");
+  job_file(lines);
+  XlsJob j = job(1, 20, 2);
+  run(j);
+  ASSERT_TRUE(texts().empty()) << texts()[0];
+  std::string read = run_tool("office_texts '" + file(".xlsx") + "' '" + (m_drives.root() / "office").string() + "'");
+  for (size_t i = 0; i < given.size(); ++i)
+    EXPECT_NE(read.find("\nA" + std::to_string(i + 11) + " " + given[i] + "\n"), std::string::npos) << given[i] << "\n" << read;
+}
+
 // A name takes letters, digits and a few marks only: one with anything
 // else is refused with its line, and nothing is written.
 TEST_F(XlsTextTest, NamesWithBadBytesAreRefusedWithTheirLine) {

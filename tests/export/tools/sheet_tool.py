@@ -4,12 +4,15 @@ openpyxl, encrypts them (ECMA-376 agile) and checks them with
 msoffcrypto-tool, dumps results as plain lines, and times openpyxl writing
 a large sheet for the benchmark.
 
-  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge] [array]
+  sheet_tool.py layout OUT PAGE_ROWS COLUMNS [palette] [refs] [prefixed|dtd|claim4g|badtype] [second] [noformula] [anchored] [edgemerge] [array] [x14] [sparkline] [namedfn] [rule=RANGE]
   sheet_tool.py encrypt IN OUT PASSWORD
   sheet_tool.py invoice OUT [SCALE]
   sheet_tool.py dump FILE
   sheet_tool.py strict FILE
   sheet_tool.py anchored FILE
+  sheet_tool.py twins FILE
+  sheet_tool.py office FILE OUTDIR
+  sheet_tool.py office_texts FILE OUTDIR
   sheet_tool.py looks FILE
   sheet_tool.py values FILE
   sheet_tool.py stale FILE
@@ -25,15 +28,19 @@ import struct
 import subprocess
 import sys
 import time
+import warnings
 import zipfile
 
 import openpyxl
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 
+# openpyxl leaves the extension list out and says so; the tool reads it itself.
+warnings.filterwarnings("ignore", message=".*extension is not supported.*")
+
 
 def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=False, dtd=False, claim4g=False,
                 second=False, noformula=False, badtype=False, anchored=False, edgemerge=False,
-                array=False):
+                array=False, x14=False, sparkline=False, namedfn=False, rule=None):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "明細"
@@ -87,6 +94,19 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         # An array formula over two cells, E3:E4.
         ws["E3"] = "=B3:B4*2"
         ws.formula_attributes["E3"] = {"t": "array", "ref": "E3:E4"}
+    if rule:
+        # One colouring rule on RANGE, seen from its first cell.
+        from openpyxl.formatting.rule import FormulaRule
+        first = rule.split(":")[0]
+        ws.conditional_formatting.add(rule, FormulaRule(formula=[first + ">100"],
+                                                        fill=PatternFill("solid", fgColor="FFFFC7CE")))
+    if namedfn:
+        # Names whose definitions call a function LibreOffice cannot
+        # calculate, directly and through another name.
+        from openpyxl.workbook.defined_name import DefinedName
+        wb.defined_names.append(DefinedName("金額文字", attr_text="NUMBERSTRING(123,1)"))
+        wb.defined_names.append(DefinedName("金額円", attr_text="金額文字&\"円\""))
+        wb.defined_names.append(DefinedName("倍率", attr_text="2"))
     if edgemerge:
         # A merged area across the template's bottom edge, in its columns.
         ws.merge_cells("B%d:C%d" % (page_rows - 1, page_rows + 1))
@@ -101,9 +121,57 @@ def make_layout(out, page_rows, columns, palette=False, refs=False, prefixed=Fal
         _rewrite_sheet(out, lambda x: x.replace("?>", "?>" + doctype, 1) if "?>" in x else doctype + x)
     if claim4g:
         _claim_size(out, "xl/worksheets/sheet1.xml", 0xFFFFFFF0)
+    if x14 or sparkline:
+        _rewrite_sheet(out, lambda x: _with_extensions(x, page_rows, x14, sparkline))
     if badtype:
         # A cell type the format does not have, with a quote in it.
         _rewrite_sheet(out, lambda x: x.replace(' t="inlineStr"', ' t="x&quot;y"', 1))
+
+
+X14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
+XM = "http://schemas.microsoft.com/office/excel/2006/main"
+BAR_ID = "{11111111-2222-4333-8444-555555555555}"
+
+
+def _with_extensions(xml, page_rows, x14, sparkline):
+    """The sheet with rules and lists in the application's extension form,
+    as it writes a rule or a list referring to another sheet and the second
+    half of a data bar: a rule on C3:C4 and a list on B3:B4, a data bar on
+    D3:D4 (main rule and twin), and a footer pair (rule and list) on
+    E<PAGE_ROWS>. With `sparkline`, a part this system does not carry."""
+    import re
+    f = page_rows
+    exts = ""
+    if x14:
+        bar = ('<conditionalFormatting sqref="D3:D4"><cfRule type="dataBar" priority="1"><dataBar>'
+               '<cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar><extLst>'
+               '<ext uri="{B025F937-C7B1-47D3-B67F-A62EFF666E3E}" xmlns:x14="%s"><x14:id>%s</x14:id></ext>'
+               '</extLst></cfRule></conditionalFormatting>') % (X14, BAR_ID)
+        m = re.search(r"<(dataValidations|hyperlinks|printOptions|pageMargins)[ >/]", xml)
+        xml = xml[:m.start()] + bar + xml[m.start():]
+        dxf = '<x14:dxf><fill><patternFill><bgColor rgb="FFFFC7CE"/></patternFill></fill></x14:dxf>'
+        rule = ('<x14:conditionalFormatting xmlns:xm="%s"><x14:cfRule type="expression" priority="%d" id="%s">'
+                '<xm:f>%s</xm:f>' + dxf + '</x14:cfRule><xm:sqref>%s</xm:sqref></x14:conditionalFormatting>')
+        lst = ('<x14:dataValidation type="list" allowBlank="1" showInputMessage="1" showErrorMessage="1">'
+               '<x14:formula1><xm:f>%s</xm:f></x14:formula1><xm:sqref>%s</xm:sqref></x14:dataValidation>')
+        exts += ('<ext uri="{78C0D931-6437-407d-A8EE-F0AAD7539E65}" xmlns:x14="%s"><x14:conditionalFormattings>'
+                 '<x14:conditionalFormatting xmlns:xm="%s"><x14:cfRule type="dataBar" id="%s">'
+                 '<x14:dataBar minLength="0" maxLength="100" gradient="0"><x14:cfvo type="autoMin"/>'
+                 '<x14:cfvo type="autoMax"/><x14:negativeFillColor rgb="FFFF0000"/><x14:axisColor rgb="FF000000"/>'
+                 '</x14:dataBar></x14:cfRule><xm:sqref>D3:D4</xm:sqref></x14:conditionalFormatting>' % (X14, XM, BAR_ID)
+                 + rule % (XM, 2, "{AAAAAAAA-0000-4000-8000-000000000001}", "C3&gt;Other!$A$1", "C3:C4")
+                 + rule % (XM, 3, "{AAAAAAAA-0000-4000-8000-000000000002}", "E%d&gt;Other!$A$2" % f, "E%d" % f)
+                 + '</x14:conditionalFormattings></ext>')
+        exts += ('<ext uri="{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}" xmlns:x14="%s">'
+                 '<x14:dataValidations count="2" xmlns:xm="%s">' % (X14, XM)
+                 + lst % ("Other!$A$1:$A$3", "B3:B4") + lst % ("Other!$B$1:$B$2", "E%d" % f)
+                 + '</x14:dataValidations></ext>')
+    if sparkline:
+        exts += ('<ext uri="{05C60535-1F16-4fd2-B633-F4F36F0B64E0}" xmlns:x14="%s"><x14:sparklineGroups '
+                 'xmlns:xm="%s"><x14:sparklineGroup><x14:colorSeries rgb="FF376092"/><x14:sparklines>'
+                 '<x14:sparkline><xm:f>Other!A1:D1</xm:f><xm:sqref>E3</xm:sqref></x14:sparkline>'
+                 '</x14:sparklines></x14:sparklineGroup></x14:sparklineGroups></ext>') % (X14, XM)
+    return xml.replace("</worksheet>", "<extLst>" + exts + "</extLst></worksheet>")
 
 
 def _rewrite_sheet(path, change):
@@ -497,7 +565,115 @@ def anchored(path):
             for c in row:
                 if c.hyperlink is not None:
                     out.append("%s link %s %s" % (p, c.coordinate, c.hyperlink.target or c.hyperlink.location))
+        # openpyxl leaves the extension form out: read from the part, the
+        # formulas moved by openpyxl's translator.
+        for kind, sqref, rule_type, formulas in _extension_items(path, p):
+            anchor = sqref.split()[0].split(":")[0]
+            for coord in cells(sqref):
+                f = ";".join(Translator("=" + x, origin=anchor).translate_formula(coord)[1:] for x in formulas)
+                out.append("%s %s %s %s %s" % (p, kind, coord, rule_type, f))
     sys.stdout.write("".join(line + "\n" for line in sorted(out)))
+
+
+def _sheet_parts(path):
+    """Sheet title -> the XML root of its part."""
+    import posixpath
+    import xml.etree.ElementTree as ET
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    rel_ns = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+    with zipfile.ZipFile(path) as z:
+        book = ET.fromstring(z.read("xl/workbook.xml"))
+        rels = ET.fromstring(z.read("xl/_rels/workbook.xml.rels"))
+        target = {r.get("Id"): r.get("Target") for r in rels}
+        parts = {}
+        for sh in book.iter(main + "sheet"):
+            t = target[sh.get(rel_ns + "id")]
+            name = t.lstrip("/") if t.startswith("/") else posixpath.normpath(posixpath.join("xl", t))
+            parts[sh.get("name")] = ET.fromstring(z.read(name))
+        return parts
+
+
+def _extension_items(path, title):
+    """("cf" or "dv", sqref, type, formulas) of the sheet's extension list."""
+    root = _sheet_parts(path)[title]
+    x14, xm = "{%s}" % X14, "{%s}" % XM
+    items = []
+    for cf in root.iter(x14 + "conditionalFormatting"):
+        sqref = cf.find(xm + "sqref").text
+        for rule in cf.findall(x14 + "cfRule"):
+            items.append(("cf", sqref, rule.get("type"), [f.text for f in rule.findall(xm + "f")]))
+    for dv in root.iter(x14 + "dataValidation"):
+        f1 = dv.find(x14 + "formula1")
+        items.append(("dv", dv.find(xm + "sqref").text, dv.get("type"),
+                      [f1.find(xm + "f").text] if f1 is not None else []))
+    return items
+
+
+def twins(path):
+    """The rules' ids and priorities: each main data bar rule's id names
+    one rule of the extension form, with the same ranges; no two rules share
+    an id or a priority. The faults, one a line, then "rules N bars M"."""
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    x14, xm = "{%s}" % X14, "{%s}" % XM
+    faults = []
+    rules = bars = 0
+    for title, root in _sheet_parts(path).items():
+        ext_by_id = {}
+        priorities = []
+        for cf in root.iter(x14 + "conditionalFormatting"):
+            for rule in cf.findall(x14 + "cfRule"):
+                rules += 1
+                rid = rule.get("id")
+                if rid in ext_by_id:
+                    faults.append("%s: id %s twice" % (title, rid))
+                ext_by_id[rid] = cf.find(xm + "sqref").text
+                if rule.get("priority"):
+                    priorities.append(rule.get("priority"))
+        for cf in root.findall(main + "conditionalFormatting"):
+            for rule in cf.findall(main + "cfRule"):
+                rules += 1
+                priorities.append(rule.get("priority"))
+                for i in rule.iter(x14 + "id"):
+                    bars += 1
+                    if ext_by_id.get(i.text) != cf.get("sqref"):
+                        faults.append("%s: bar %s on %s has twin on %s" % (title, i.text, cf.get("sqref"),
+                                                                          ext_by_id.get(i.text)))
+        if len(set(priorities)) != len(priorities):
+            faults.append("%s: priorities %s" % (title, " ".join(sorted(priorities, key=int))))
+    sys.stdout.write("".join(f + "\n" for f in faults) + "rules %d bars %d\n" % (rules, bars))
+
+
+def _office_convert(path, outdir, filter_name, ext):
+    os.makedirs(outdir, exist_ok=True)
+    profile = "file://" + os.path.abspath(os.path.join(outdir, "profile"))
+    r = subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
+                        "--convert-to", ext + ":" + filter_name, "--outdir", outdir, path],
+                       capture_output=True, timeout=600)
+    made = os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + "." + ext)
+    if r.returncode != 0 or not os.path.exists(made):
+        sys.exit("LibreOffice did not convert %s: %s" % (path, r.stderr.decode(errors="replace")))
+    return made
+
+
+def office(path, outdir):
+    """LibreOffice Calc reads the workbook and saves it again (as .xlsx in
+    OUTDIR), with a profile of its own there; the new file's path."""
+    print(_office_convert(path, outdir, "Calc MS Excel 2007 XML", "xlsx"))
+
+
+def office_texts(path, outdir):
+    """The active sheet's cells as LibreOffice Calc reads them (through its
+    CSV export, UTF-8): "A1 text" a cell, CR and LF shown as \\r and \\n."""
+    import csv
+    from openpyxl.utils import get_column_letter
+    made = _office_convert(path, outdir, "Text - txt - csv (StarCalc):44,34,76", "csv")
+    out = []
+    with open(made, newline="", encoding="utf-8") as f:
+        for r, row in enumerate(csv.reader(f), 1):
+            for c, v in enumerate(row, 1):
+                if v:
+                    out.append("%s%d %s" % (get_column_letter(c), r, v.replace("\r", "\\r").replace("\n", "\\n")))
+    sys.stdout.write("".join(line + "\n" for line in out))
 
 
 def looks(path):
@@ -552,7 +728,8 @@ def main(argv):
         make_layout(argv[2], int(argv[3]), int(argv[4]), "palette" in opts, "refs" in opts, "prefixed" in opts,
                     "dtd" in opts, "claim4g" in opts, "second" in opts, "noformula" in opts, "badtype" in opts,
                     "anchored" in opts, "edgemerge" in opts,
-                    "array" in opts)
+                    "array" in opts, "x14" in opts, "sparkline" in opts, "namedfn" in opts,
+                    next((o[5:] for o in opts if o.startswith("rule=")), None))
     elif cmd == "encrypt":
         encrypt(argv[2], argv[3], argv[4])
     elif cmd == "invoice":
@@ -565,6 +742,12 @@ def main(argv):
         looks(argv[2])
     elif cmd == "anchored":
         anchored(argv[2])
+    elif cmd == "twins":
+        twins(argv[2])
+    elif cmd == "office":
+        office(argv[2], argv[3])
+    elif cmd == "office_texts":
+        office_texts(argv[2], argv[3])
     elif cmd == "values":
         values(argv[2])
     elif cmd == "stale":

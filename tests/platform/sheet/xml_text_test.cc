@@ -54,4 +54,23 @@ TEST(XmlText, EscapesMarkupAndCountsWhatItWrites) {
   }
 }
 
+// The format's escape of a character: written where a text would
+// otherwise be read as one, and read back to the text given.
+TEST(XmlText, TextsLikeTheCharacterEscapeAreEscapedAndReadBack) {
+  const Case cases[] = {
+      {"_x000D_", "_x005F_x000D_"},
+      // The "_" that ends one piece starts the next.
+      {"_x005F_x0041_", "_x005F_x005F_x005F_x0041_"},
+      {"a_x0041_b_x00ff_", "a_x005F_x0041_b_x005F_x00ff_"},
+      {"_x00_ _x1_", "_x005F_x00_ _x005F_x1_"},
+      {"_x_ _x0G00_ x_x000A _X0041_", "_x_ _x0G00_ x_x000A _X0041_"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::sheet::with_char_escapes(c.in), c.kept) << c.in;
+    EXPECT_EQ(platform::sheet::without_char_escapes(c.kept), c.in) << c.in;
+  }
+  EXPECT_EQ(platform::sheet::without_char_escapes("a_x000D_b_x00E9_"), "a\rb\xC3\xA9");
+}
+
 }  // namespace
