@@ -395,8 +395,10 @@ void handle_events(State& s) {
     XEvent ev;
     XNextEvent(s.dpy, &ev);
     // Before the input method: without the record, the mapping of the
-    // keys after a change is read before they are.
+    // keys after a change is read before they are; with it, each key's
+    // report is taken as the key comes off the connection.
     if (follow_mapping_change(s.dpy, ev) && ev.type != MappingNotify) continue;
+    if (ev.type == KeyPress || ev.type == KeyRelease) note_key_read(s.dpy, ev.xkey);
     if (filter_through_input_method(ev)) continue;
     if (handle_selection_event(ev)) continue;
     HWND top = top_of(s, ev.xany.window);
