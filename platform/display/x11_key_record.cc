@@ -9,8 +9,11 @@
 #include "platform/display/x11_key_record.h"
 #include "platform/display/x11_side_connection.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -50,7 +53,6 @@ bool same_key(const Reported& r, const XKeyEvent& ev) {
 
 struct Record {
   std::mutex mutex;
-  std::condition_variable arrived;
   bool running = false;
   XID ours = 0;                        // the program's connection (its resource base)
   std::map<unsigned, Symbols> keymap;  // key code -> its symbols, as changed
@@ -61,12 +63,21 @@ struct Record {
   size_t keys_unreported = 0;  // keys read that no report was found for
   CARD32 marks_sent = 0;       // the program's marks, and the last one the
   CARD32 marks_seen = 0;       // record has passed
+  int woken = -1;              // told of every mark passed, and of the record's end
+  // Keys the server sent before it took the last mark passed (their serial
+  // below this) have their reports before that mark, or none.
+  unsigned long covered = 0;
 };
 
 // Never destroyed: the reading thread runs to the program's end.
 Record& record() {
   static Record* r = new Record;
   return *r;
+}
+
+void wake(Record& r) {
+  uint64_t one = 1;
+  if (r.woken >= 0) (void)!::write(r.woken, &one, sizeof one);
 }
 
 // The symbol of a key code with the modifiers of the moment: the shifted
@@ -106,7 +117,7 @@ void on_requests(Record& r, XID client, const unsigned char* data, size_t size) 
       on_mapping_change(r, data + at, length);
     } else if (data[at] == X_NoOperation && length == 8 && client == r.ours) {
       std::memcpy(&r.marks_seen, data + at + 4, 4);
-      r.arrived.notify_all();
+      wake(r);
     }
     at += length;
   }
@@ -126,7 +137,6 @@ void on_events(Record& r, const unsigned char* data, size_t size) {
     auto bound = r.keymap.find(keycode);
     bool rebound = bound != r.keymap.end();
     r.reported.push_back({time, keycode, type, rebound, rebound ? symbol_of(bound->second, state) : NoSymbol});
-    r.arrived.notify_all();
   }
 }
 
@@ -189,6 +199,7 @@ void read_record(Display* dpy, int major, XID ours) {
   UnlockDisplay(dpy);
   std::lock_guard lock(r.mutex);
   r.running = false;
+  wake(r);
 }
 
 // Without the record: the codes named by mapping notes, as the server has
@@ -208,15 +219,15 @@ void start_key_record(Display* program) {
     // The server gone, the record ends quietly: the program learns of it
     // on its own connection.
     Display* dpy = open_side_connection(DisplayString(program), [] {
-      {
-        std::lock_guard lock(record().mutex);
-        record().running = false;
-      }
-      record().arrived.notify_all();
+      std::lock_guard lock(record().mutex);
+      record().running = false;
+      wake(record());
     });
     if (!dpy) return;
     int major = 0, event = 0, error = 0;
-    if (!XQueryExtension(dpy, "RECORD", &major, &event, &error)) {
+    int woken = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (woken < 0 || !XQueryExtension(dpy, "RECORD", &major, &event, &error)) {
+      if (woken >= 0) ::close(woken);
       close_side_connection(dpy);
       return;
     }
@@ -224,6 +235,7 @@ void start_key_record(Display* program) {
     {
       std::lock_guard lock(record().mutex);
       record().ours = ours;
+      record().woken = woken;
     }
     std::thread(read_record, dpy, major, ours).detach();
   });
@@ -271,20 +283,35 @@ namespace {
 
 // Waits until the record has passed every key the server delivered to the
 // program so far: a mark sent on the program's connection now comes
-// after them in the server's order. Only a lost record (the server gone)
-// ends the wait otherwise.
+// after them in the server's order. Meanwhile the program's connection is
+// read on (into Xlib's queue): a server whose output to the program waits
+// to be read takes no more of its requests. Only a lost record (the
+// server gone) ends the wait otherwise.
 void catch_up(Display* dpy, std::unique_lock<std::mutex>& lock) {
   Record& r = record();
   CARD32 mark = ++r.marks_sent;
   lock.unlock();
   LockDisplay(dpy);
+  unsigned long serial = NextRequest(dpy);
   auto* req = static_cast<unsigned char*>(_XGetRequest(dpy, X_NoOperation, 8));
   std::memcpy(req + 4, &mark, 4);
   UnlockDisplay(dpy);
   SyncHandle();
   XFlush(dpy);
-  lock.lock();
-  r.arrived.wait(lock, [&] { return !r.running || static_cast<int32_t>(r.marks_seen - mark) >= 0; });
+  for (;;) {
+    lock.lock();
+    if (!r.running) return;
+    if (static_cast<int32_t>(r.marks_seen - mark) >= 0) {
+      r.covered = serial;
+      return;
+    }
+    lock.unlock();
+    pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {r.woken, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    uint64_t count = 0;
+    if (fds[1].revents & POLLIN) (void)!::read(r.woken, &count, sizeof count);
+    if (fds[0].revents) XEventsQueued(dpy, QueuedAfterReading);
+  }
 }
 
 }  // namespace
@@ -304,15 +331,16 @@ void note_key_read(Display* dpy, const XKeyEvent& ev) {
     for (auto k = r.reported.begin(); k != it; ++k)
       if (same_key(*k, ev)) return;
     // Not reported yet, or taken from the queue out of turn: the record
-    // catches up with the server first.
-    if (it == r.reported.end()) {
+    // catches up with the server first, unless it has passed this key's
+    // moment already (a burst read after the record reached its end).
+    if (it == r.reported.end() && ev.serial >= r.covered) {
       catch_up(dpy, lock);
       if (!r.running) return;
       it = first_unread();
     }
     it = std::find_if(it, r.reported.end(), [&](const Reported& k) { return same_key(k, ev); });
     if (it == r.reported.end()) {
-      ++r.keys_unreported;  // delivered before the record began
+      ++r.keys_unreported;  // no report came (delivered before the record began)
       return;
     }
   }

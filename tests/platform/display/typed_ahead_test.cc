@@ -100,6 +100,7 @@ class X11TypedAhead : public ::testing::Test {
         busy = row.busy;
       }
       std::atomic<long> ended_at{0};
+      const long started_at = testsupport::monotonic_ms();
       std::thread typist([&] {
         testsupport::shell_output("printf '%s' '" + text.utf8 + "' | LC_ALL=C.UTF-8 DISPLAY=" + d +
                                   " xdotool type --delay " + row.delay + " --file -");
@@ -114,8 +115,8 @@ class X11TypedAhead : public ::testing::Test {
       typist.join();
       EXPECT_TRUE(whole) << typed.size() << " of " << text.sjis.size() << " characters";
       EXPECT_EQ(typed, text.sjis);
-      std::printf("%s: %zu keys answered %ld ms after typing ended\n", row.name, row.keys,
-                  answered_at - ended_at.load());
+      std::printf("%s: typed in %ld ms, answered %ld ms after typing ended\n", row.name,
+                  ended_at.load() - started_at, answered_at - ended_at.load());
       EXPECT_TRUE(pump_for([] { return display::key_record_held().keys_kept == 0; }))
           << display::key_record_held().keys_kept << " reports kept after every key was read";
       EXPECT_EQ(display::key_record_held().keys_unreported, unreported) << "keys read without their report";
