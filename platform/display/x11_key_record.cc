@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -67,7 +68,15 @@ struct Record {
   // Keys the server sent before it took the last mark passed (their serial
   // below this) have their reports before that mark, or none.
   unsigned long covered = 0;
+  // A mark the record has not passed in good time: until it does, keys
+  // without their report do not wait for one.
+  CARD32 stalled_at = 0;
 };
+
+// However busy the machine, a record that runs passes a mark by then; one
+// that does not has stopped passing on what the server records (seen
+// after the program was stopped and continued).
+constexpr int kRecordStallMs = 1000;
 
 // Never destroyed: the reading thread runs to the program's end.
 Record& record() {
@@ -297,7 +306,12 @@ void catch_up(Display* dpy, std::unique_lock<std::mutex>& lock) {
   std::memcpy(req + 4, &mark, 4);
   UnlockDisplay(dpy);
   SyncHandle();
-  XFlush(dpy);
+  // Read up to the server's answer: what it had for the program is out of
+  // its way.
+  XSync(dpy, False);
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kRecordStallMs;
   for (;;) {
     lock.lock();
     if (!r.running) return;
@@ -305,9 +319,15 @@ void catch_up(Display* dpy, std::unique_lock<std::mutex>& lock) {
       r.covered = serial;
       return;
     }
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    if (left <= 0) {
+      r.stalled_at = mark;
+      return;
+    }
     lock.unlock();
     pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {r.woken, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) continue;
+    if (::poll(fds, 2, static_cast<int>(left)) < 0) continue;
     uint64_t count = 0;
     if (fds[1].revents & POLLIN) (void)!::read(r.woken, &count, sizeof count);
     if (fds[0].revents) XEventsQueued(dpy, QueuedAfterReading);
@@ -333,7 +353,8 @@ void note_key_read(Display* dpy, const XKeyEvent& ev) {
     // Not reported yet, or taken from the queue out of turn: the record
     // catches up with the server first, unless it has passed this key's
     // moment already (a burst read after the record reached its end).
-    if (it == r.reported.end() && ev.serial >= r.covered) {
+    if (r.stalled_at && static_cast<int32_t>(r.marks_seen - r.stalled_at) >= 0) r.stalled_at = 0;
+    if (it == r.reported.end() && ev.serial >= r.covered && !r.stalled_at) {
       catch_up(dpy, lock);
       if (!r.running) return;
       it = first_unread();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/other_client.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -594,6 +595,70 @@ TEST_P(Xvfb4070TypedAhead, ABurstOf300KeysIsAnsweredAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Bursts, Xvfb4070TypedAhead,
                          ::testing::Values(TypedAheadCase{"Running", false}, TypedAheadCase{"StoppedWhileTyped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// 4070 started while another program has the keyboard: its first window
+// takes the keyboard only when that program started it (a window of its
+// parent process, as a terminal's), never from a program the person has
+// gone on typing in. Without a window manager, where nothing else decides.
+struct StarterCase {
+  const char* name;
+  bool started_from_it;
+};
+
+void PrintTo(const StarterCase& c, std::ostream* os) { *os << c.name; }
+
+class Xvfb4070FirstFocus : public ::testing::TestWithParam<StarterCase> {};
+
+TEST_P(Xvfb4070FirstFocus, TheFirstWindowTakesTheKeyboardOnlyFromItsStarter) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  testsupport::OtherClient other(d);
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(wait_until([&] { return other.shown(); }, kLimitMs));
+  // A terminal names its process on its window; this test process starts 4070.
+  if (GetParam().started_from_it)
+    run("DISPLAY=" + d + " xprop -id " + std::to_string(other.window()) + " -f _NET_WM_PID 32c -set _NET_WM_PID " +
+        std::to_string(::getpid()));
+  other.take_focus();
+  ASSERT_TRUE(wait_until([&] { return screen.focus() == other.window(); }, kLimitMs));
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  // Painted: the frame has been shown and the focus decided.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        if (shot) cairo_surface_destroy(shot);
+        return guides > 2000;
+      },
+      kLimitMs));
+  if (GetParam().started_from_it) {
+    EXPECT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs)) << "the frame took no keyboard";
+  } else {
+    EXPECT_EQ(screen.focus(), other.window()) << "the frame took the keyboard from the other program";
+    other.forget_typed();
+    x(d, "type --delay 0 abc");
+    EXPECT_TRUE(wait_until([&] { return other.typed() == "abc"; }, kLimitMs)) << other.typed();
+  }
+  screen.give_focus(frame);
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starters, Xvfb4070FirstFocus,
+                         ::testing::Values(StarterCase{"StartedFromTheFocusedProgram", true},
+                                           StarterCase{"AnotherProgramTypedIn", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
