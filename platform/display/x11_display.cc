@@ -54,6 +54,7 @@ struct Shown {
   POINT at{};   // where the X window is on the screen (a window manager may move it)
   std::string title;
   bool iconic = false;
+  bool place_under = false;  // shown without the keyboard: goes under the window typed in once viewable
 };
 
 struct State {
@@ -300,21 +301,43 @@ void restack(State& s, const std::vector<HWND>& front_first) {
   s.stacked = order;
 }
 
+// Asks for `xid` under the window being typed in (another program's).
+void put_under_typed_in(State& s, Window xid) {
+  Window typed_in = focused_top_level(s.dpy);
+  if (typed_in == None || typed_in == xid) return;
+  for (auto& [top, sh] : s.shown)
+    if (sh.xid == typed_in) return;
+  XWindowChanges below{};
+  below.sibling = typed_in;
+  below.stack_mode = Below;
+  XReconfigureWMWindow(s.dpy, xid, DefaultScreen(s.dpy), CWSibling | CWStackMode, &below);
+}
+
 // A window shown while the person types in another program comes under
-// that program's window, not over it.
-void map_window(State& s, Window xid) {
+// that program's window, not over it; true then (a window manager that
+// places it on top is asked again once it is viewable).
+bool map_window(State& s, Window xid) {
   if (may_take_focus(s)) {
     XMapRaised(s.dpy, xid);
-    return;
+    return false;
   }
-  Window typed_in = focused_top_level(s.dpy);
-  if (typed_in != None && typed_in != xid) {
-    XWindowChanges below{};
-    below.sibling = typed_in;
-    below.stack_mode = Below;
-    XReconfigureWMWindow(s.dpy, xid, DefaultScreen(s.dpy), CWSibling | CWStackMode, &below);
-  }
+  put_under_typed_in(s, xid);
   XMapWindow(s.dpy, xid);
+  return true;
+}
+
+void place_under_typed_in(State& s) {
+  for (auto& [top, sh] : s.shown) {
+    if (!sh.place_under) continue;
+    if (holds(s)) {
+      sh.place_under = false;
+      continue;
+    }
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(s.dpy, sh.xid, &a) || a.map_state != IsViewable) continue;
+    put_under_typed_in(s, sh.xid);
+    sh.place_under = false;
+  }
 }
 
 // The active window has the input focus, as the window system's own
@@ -382,7 +405,7 @@ void sync(State& s) {
       it = s.shown.emplace(top, sh).first;
       set_title(s, sh.xid, title);
       it->second.title = title;
-      map_window(s, sh.xid);
+      it->second.place_under = map_window(s, sh.xid);
       changed = true;
     }
     Shown& sh = it->second;
@@ -412,6 +435,7 @@ void sync(State& s) {
     }
   }
   restack(s, front_first);
+  place_under_typed_in(s);
   take_focus(s);
   release_focus(s);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();

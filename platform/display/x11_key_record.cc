@@ -77,6 +77,9 @@ struct Record {
 // that does not has stopped passing on what the server records (seen
 // after the program was stopped and continued).
 constexpr int kRecordStallMs = 1000;
+// A mark fills the server's output buffer for the record's connection,
+// which it writes out when full.
+constexpr size_t kMarkPadding = 4096;
 
 // Never destroyed: the reading thread runs to the program's end.
 Record& record() {
@@ -124,7 +127,7 @@ void on_requests(Record& r, XID client, const unsigned char* data, size_t size) 
     if (length == 0 || at + length > size) break;
     if (data[at] == X_ChangeKeyboardMapping && length >= 8) {
       on_mapping_change(r, data + at, length);
-    } else if (data[at] == X_NoOperation && length == 8 && client == r.ours) {
+    } else if (data[at] == X_NoOperation && length >= 8 && client == r.ours) {
       std::memcpy(&r.marks_seen, data + at + 4, 4);
       wake(r);
     }
@@ -302,7 +305,8 @@ void catch_up(Display* dpy, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   LockDisplay(dpy);
   unsigned long serial = NextRequest(dpy);
-  auto* req = static_cast<unsigned char*>(_XGetRequest(dpy, X_NoOperation, 8));
+  auto* req = static_cast<unsigned char*>(_XGetRequest(dpy, X_NoOperation, 8 + kMarkPadding));
+  std::memset(req + 4, 0, 4 + kMarkPadding);
   std::memcpy(req + 4, &mark, 4);
   UnlockDisplay(dpy);
   SyncHandle();

@@ -126,7 +126,7 @@ TEST(X11OtherPrograms, KeysTypedIntoAnotherProgramAreNeitherReadNorKeptNorTaken)
     EXPECT_EQ(held.keys_kept, 0u);
   };
 
-  auto round = [&](const char* wm, bool managed) {
+  auto round = [&](const char* wm) {
     SCOPED_TRACE(wm);
     // A window of ours appears while the person types a password into the
     // other program: owned by the frame, and of no owner.
@@ -149,10 +149,10 @@ TEST(X11OtherPrograms, KeysTypedIntoAnotherProgramAreNeitherReadNorKeptNorTaken)
       EXPECT_EQ(screen.focus(), other.window());
       EXPECT_EQ(ours, "");
       // Without the keyboard the box is not drawn as the active window,
-      // nor laid over the program being typed in (where no window manager
-      // places windows).
-      if (!managed)
-        EXPECT_TRUE(stacked_under(d, xid_of(box), other.window())) << "the box was raised over the other program";
+      // nor left over the program being typed in (a window manager may
+      // put it on top at first).
+      EXPECT_TRUE(pump_for([&] { return stacked_under(d, xid_of(box), other.window()); }))
+          << "the box was raised over the other program";
       CaptionBand band;
       EXPECT_TRUE(pump_for([&] { return (band = caption_band(screen, xid_of(box))).drawn > 1000; })) << "not painted";
       EXPECT_EQ(band.active, 0) << "the box's caption is drawn active";
@@ -187,16 +187,16 @@ TEST(X11OtherPrograms, KeysTypedIntoAnotherProgramAreNeitherReadNorKeptNorTaken)
     EXPECT_EQ(ours, "");
   };
 
-  round("no window manager", false);
+  round("no window manager");
   {
     testsupport::WindowManager wm(d);
     ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
-    round("openbox", true);
+    round("openbox");
   }
   {
     testsupport::WindowManager wm(d, testsupport::WindowManager::NewWindows::Unfocused);
     ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
-    round("openbox giving new windows no focus", true);
+    round("openbox giving new windows no focus");
   }
   win::destroy_window(frame);
 }
