@@ -355,8 +355,8 @@ void note_key_read(Display* dpy, const XKeyEvent& ev) {
     for (auto k = r.reported.begin(); k != it; ++k)
       if (same_key(*k, ev)) return;
     // Not reported yet, or taken from the queue out of turn: the record
-    // catches up with the server first, unless it has passed this key's
-    // moment already (a burst read after the record reached its end).
+    // catches up with the server first, unless a mark it passed came
+    // after this key already (the rest of a backlog read at once).
     if (r.stalled_at && static_cast<int32_t>(r.marks_seen - r.stalled_at) >= 0) r.stalled_at = 0;
     if (it == r.reported.end() && ev.serial >= r.covered && !r.stalled_at) {
       catch_up(dpy, lock);
