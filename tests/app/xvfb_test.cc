@@ -646,6 +646,8 @@ TEST_P(Xvfb4070FirstFocus, TheFirstWindowTakesTheKeyboardOnlyFromItsStarter) {
     EXPECT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs)) << "the frame took no keyboard";
   } else {
     EXPECT_EQ(screen.focus(), other.window()) << "the frame took the keyboard from the other program";
+    // Its caption is not drawn active meanwhile.
+    save_picture(screen, frame, "4070_xvfb_without_keyboard.png");
     other.forget_typed();
     x(d, "type --delay 0 abc");
     EXPECT_TRUE(wait_until([&] { return other.typed() == "abc"; }, kLimitMs)) << other.typed();
