@@ -54,6 +54,7 @@ struct Shown {
   POINT at{};   // where the X window is on the screen (a window manager may move it)
   std::string title;
   bool iconic = false;
+  bool place_under = false;  // shown without the keyboard: goes under the window typed in once viewable
 };
 
 struct State {
@@ -70,7 +71,10 @@ struct State {
   HWND focused = 0;         // the active window last given the input focus
   Window focus_wanted = 0;  // its X window, until it can take the focus
   bool started = false;     // the first window (the person's command) was shown
-  int may_focus = -1;       // holds_keyboard() this pass (-1: not asked yet)
+  int may_focus = -1;       // may_take_focus() this pass (-1: not asked yet)
+  int holds = -1;           // holds_keyboard() this pass (-1: not asked yet)
+  bool focus_moved = false;      // a focus event came since the last look
+  bool painted_keyboard = true;  // the captions were last drawn with the keyboard
 };
 
 State& state() {
@@ -198,15 +202,22 @@ Window create_x_window(State& s, HWND top, const RECT& r, Window owner) {
   return xid;
 }
 
-// The program started by the person may take the focus for its first
-// window; after that only while it holds the keyboard.
-bool may_take_focus(State& s) {
-  if (!s.started) return true;
-  if (s.may_focus < 0) {
+// Whether the program holds the keyboard (asked once a pass).
+bool holds(State& s) {
+  if (s.holds < 0) {
     std::vector<Window> ours;
     for (auto& [top, sh] : s.shown) ours.push_back(sh.xid);
-    s.may_focus = holds_keyboard(s.dpy, ours, focus_keeper(s.dpy)) ? 1 : 0;
+    s.holds = holds_keyboard(s.dpy, ours, focus_keeper(s.dpy)) ? 1 : 0;
   }
+  return s.holds == 1;
+}
+
+// A window takes the focus only while the program holds the keyboard; its
+// first also when the program was started from the program that has the
+// focus (the person's command in a terminal), never from another program
+// the person has gone on typing in meanwhile.
+bool may_take_focus(State& s) {
+  if (s.may_focus < 0) s.may_focus = holds(s) || (!s.started && focus_on_starter(s.dpy)) ? 1 : 0;
   return s.may_focus == 1;
 }
 
@@ -229,6 +240,7 @@ void let_windows_go(State& s, const std::vector<Window>& going, const std::vecto
   if (std::find(going.begin(), going.end(), focus) != going.end()) {
     XSetInputFocus(s.dpy, focus_keeper(s.dpy), RevertToParent, CurrentTime);
     s.may_focus = 1;
+    s.holds = 1;
   }
   for (HWND top : ended) {
     XDestroyWindow(s.dpy, s.shown[top].xid);
@@ -248,13 +260,13 @@ void release_focus(State& s) {
   if (focus == focus_keeper(s.dpy)) XSetInputFocus(s.dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
 }
 
-void paint(State& s, HWND top, const Shown& sh) {
+void paint(State& s, HWND top, const Shown& sh, bool keyboard) {
   int w = sh.rect.right - sh.rect.left, h = sh.rect.bottom - sh.rect.top;
   if (w <= 0 || h <= 0) return;
   // Composed off screen first, so the window never shows a half-drawn frame.
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(img);
-  compose_window(cr, top);
+  compose_window(cr, top, keyboard);
   cairo_destroy(cr);
   int screen = DefaultScreen(s.dpy);
   cairo_surface_t* xs = cairo_xlib_surface_create(s.dpy, sh.xid, DefaultVisual(s.dpy, screen), w, h);
@@ -270,12 +282,62 @@ void paint(State& s, HWND top, const Shown& sh) {
 // or dialog shown in the same pass as another window comes out on top
 // when it is in front. Raised from the back, and only when the order
 // changed (a raise is a request to the window manager, where one runs).
+// Without the keyboard none is raised over the program being typed in:
+// each goes just below the one in front of it.
 void restack(State& s, const std::vector<HWND>& front_first) {
   std::vector<Window> order;
   for (HWND top : front_first) order.push_back(s.shown[top].xid);
   if (order == s.stacked) return;
-  for (auto it = order.rbegin(); it != order.rend(); ++it) XRaiseWindow(s.dpy, *it);
+  if (holds(s)) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) XRaiseWindow(s.dpy, *it);
+  } else {
+    for (size_t i = 1; i < order.size(); ++i) {
+      XWindowChanges below{};
+      below.sibling = order[i - 1];
+      below.stack_mode = Below;
+      XReconfigureWMWindow(s.dpy, order[i], DefaultScreen(s.dpy), CWSibling | CWStackMode, &below);
+    }
+  }
   s.stacked = order;
+}
+
+// Asks for `xid` under the window being typed in (another program's).
+void put_under_typed_in(State& s, Window xid) {
+  Window typed_in = focused_top_level(s.dpy);
+  if (typed_in == None || typed_in == xid) return;
+  for (auto& [top, sh] : s.shown)
+    if (sh.xid == typed_in) return;
+  XWindowChanges below{};
+  below.sibling = typed_in;
+  below.stack_mode = Below;
+  XReconfigureWMWindow(s.dpy, xid, DefaultScreen(s.dpy), CWSibling | CWStackMode, &below);
+}
+
+// A window shown while the person types in another program comes under
+// that program's window, not over it; true then (a window manager that
+// places it on top is asked again once it is viewable).
+bool map_window(State& s, Window xid) {
+  if (may_take_focus(s)) {
+    XMapRaised(s.dpy, xid);
+    return false;
+  }
+  put_under_typed_in(s, xid);
+  XMapWindow(s.dpy, xid);
+  return true;
+}
+
+void place_under_typed_in(State& s) {
+  for (auto& [top, sh] : s.shown) {
+    if (!sh.place_under) continue;
+    if (holds(s)) {
+      sh.place_under = false;
+      continue;
+    }
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(s.dpy, sh.xid, &a) || a.map_state != IsViewable) continue;
+    put_under_typed_in(s, sh.xid);
+    sh.place_under = false;
+  }
 }
 
 // The active window has the input focus, as the window system's own
@@ -309,6 +371,7 @@ void take_focus(State& s) {
 
 void sync(State& s) {
   s.may_focus = -1;
+  s.holds = -1;
   std::map<HWND, bool> alive;
   std::vector<HWND> front_first;
   for (HWND top : win::top_level_windows()) {
@@ -342,7 +405,7 @@ void sync(State& s) {
       it = s.shown.emplace(top, sh).first;
       set_title(s, sh.xid, title);
       it->second.title = title;
-      XMapRaised(s.dpy, sh.xid);
+      it->second.place_under = map_window(s, sh.xid);
       changed = true;
     }
     Shown& sh = it->second;
@@ -372,11 +435,22 @@ void sync(State& s) {
     }
   }
   restack(s, front_first);
+  place_under_typed_in(s);
   take_focus(s);
   release_focus(s);
   if (win::window_activity() != s.painted_at) offer_clipboard_text();
-  if (changed || s.exposed || win::window_activity() != s.painted_at) {
-    for (auto& [top, sh] : s.shown) paint(s, top, sh);
+  bool repaint = changed || s.exposed || win::window_activity() != s.painted_at;
+  // The captions show whether the program has the keyboard (looked at
+  // when windows came or went or the focus moved).
+  if ((changed || s.focus_moved) && !s.shown.empty()) {
+    s.focus_moved = false;
+    if (holds(s) != s.painted_keyboard) {
+      s.painted_keyboard = holds(s);
+      repaint = true;
+    }
+  }
+  if (repaint) {
+    for (auto& [top, sh] : s.shown) paint(s, top, sh, s.painted_keyboard);
     s.exposed = false;
     // Painting asks controls for their texts: that is no change.
     s.painted_at = win::window_activity();
@@ -395,11 +469,14 @@ void handle_events(State& s) {
     XEvent ev;
     XNextEvent(s.dpy, &ev);
     // Before the input method: without the record, the mapping of the
-    // keys after a change is read before they are.
+    // keys after a change is read before they are; with it, each key's
+    // report is taken as the key comes off the connection.
     if (follow_mapping_change(s.dpy, ev) && ev.type != MappingNotify) continue;
+    if (ev.type == KeyPress || ev.type == KeyRelease) note_key_read(s.dpy, ev.xkey);
     if (filter_through_input_method(ev)) continue;
     if (handle_selection_event(ev)) continue;
     HWND top = top_of(s, ev.xany.window);
+    if (ev.type == FocusIn || ev.type == FocusOut) s.focus_moved = true;
     switch (ev.type) {
       case MappingNotify:
         // Programs that type (xdotool, input tools) rebind spare key codes.

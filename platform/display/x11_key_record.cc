@@ -9,9 +9,13 @@
 #include "platform/display/x11_key_record.h"
 #include "platform/display/x11_side_connection.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -41,16 +45,41 @@ struct Reported {
   int type;
   bool rebound;
   KeySym keysym;
+  bool read = false;  // the program has read the key off its connection
 };
+
+bool same_key(const Reported& r, const XKeyEvent& ev) {
+  return r.time == ev.time && r.keycode == ev.keycode && r.type == ev.type;
+}
 
 struct Record {
   std::mutex mutex;
-  std::condition_variable arrived;
   bool running = false;
+  XID ours = 0;                        // the program's connection (its resource base)
   std::map<unsigned, Symbols> keymap;  // key code -> its symbols, as changed
-  std::deque<Reported> reported;       // the program's keys, not yet read
+  // The program's keys in the server's order: those read and not yet
+  // looked up first, then those the program has not read yet.
+  std::deque<Reported> reported;
   size_t keys_reported = 0;
+  size_t keys_unreported = 0;  // keys read that no report was found for
+  CARD32 marks_sent = 0;       // the program's marks, and the last one the
+  CARD32 marks_seen = 0;       // record has passed
+  int woken = -1;              // told of every mark passed, and of the record's end
+  // Keys the server sent before it took the last mark passed (their serial
+  // below this) have their reports before that mark, or none.
+  unsigned long covered = 0;
+  // A mark the record has not passed in good time: until it does, keys
+  // without their report do not wait for one.
+  CARD32 stalled_at = 0;
 };
+
+// However busy the machine, a record that runs passes a mark by then; one
+// that does not has stopped passing on what the server records (seen
+// after the program was stopped and continued).
+constexpr int kRecordStallMs = 1000;
+// A mark fills the server's output buffer for the record's connection,
+// which it writes out when full.
+constexpr size_t kMarkPadding = 4096;
 
 // Never destroyed: the reading thread runs to the program's end.
 Record& record() {
@@ -58,11 +87,10 @@ Record& record() {
   return *r;
 }
 
-// The program's keys the input method kept are not kept for ever.
-constexpr size_t kMostKept = 64;
-// However busy the machine, the report is there by then: the server sent
-// it before it delivered the key.
-constexpr auto kReportLag = std::chrono::milliseconds(200);
+void wake(Record& r) {
+  uint64_t one = 1;
+  if (r.woken >= 0) (void)!::write(r.woken, &one, sizeof one);
+}
 
 // The symbol of a key code with the modifiers of the moment: the shifted
 // column where there is one, else the plain one in its shifted case.
@@ -75,11 +103,9 @@ KeySym symbol_of(const Symbols& syms, unsigned state) {
   return upper;
 }
 
-void on_request(Record& r, const unsigned char* data, size_t size) {
-  if (size < 8 || data[0] != X_ChangeKeyboardMapping) return;
+void on_mapping_change(Record& r, const unsigned char* data, size_t size) {
   unsigned count = data[1], first = data[4], per = data[5];
   if (size < 8 + 4ull * count * per) return;
-  std::lock_guard lock(r.mutex);
   for (unsigned k = 0; k < count; ++k) {
     Symbols syms(per);
     for (unsigned j = 0; j < per; ++j) {
@@ -88,6 +114,24 @@ void on_request(Record& r, const unsigned char* data, size_t size) {
       syms[j] = s;
     }
     r.keymap[first + k] = std::move(syms);
+  }
+}
+
+// One client's requests, one after another (a report may hold several).
+void on_requests(Record& r, XID client, const unsigned char* data, size_t size) {
+  std::lock_guard lock(r.mutex);
+  for (size_t at = 0; at + 4 <= size;) {
+    CARD16 words;
+    std::memcpy(&words, data + at + 2, 2);
+    size_t length = 4ull * words;
+    if (length == 0 || at + length > size) break;
+    if (data[at] == X_ChangeKeyboardMapping && length >= 8) {
+      on_mapping_change(r, data + at, length);
+    } else if (data[at] == X_NoOperation && length >= 8 && client == r.ours) {
+      std::memcpy(&r.marks_seen, data + at + 4, 4);
+      wake(r);
+    }
+    at += length;
   }
 }
 
@@ -105,14 +149,13 @@ void on_events(Record& r, const unsigned char* data, size_t size) {
     auto bound = r.keymap.find(keycode);
     bool rebound = bound != r.keymap.end();
     r.reported.push_back({time, keycode, type, rebound, rebound ? symbol_of(bound->second, state) : NoSymbol});
-    if (r.reported.size() > kMostKept) r.reported.pop_front();
-    r.arrived.notify_all();
   }
 }
 
 // A request of the extension whose body is a client list and a range
 // list (creating a context and registering clients share one layout).
-void send_clients(Display* dpy, int major, int minor, XID context, long client, const xRecordRange& range) {
+void send_clients(Display* dpy, int major, int minor, XID context, long client,
+                  const std::vector<xRecordRange>& ranges) {
   xRecordCreateContextReq* req;
   GetReq(RecordCreateContext, req);
   req->reqType = static_cast<CARD8>(major);
@@ -120,27 +163,29 @@ void send_clients(Display* dpy, int major, int minor, XID context, long client, 
   req->context = static_cast<CARD32>(context);
   req->elementHeader = 0;
   req->nClients = 1;
-  req->nRanges = 1;
-  req->length += (4 + sz_xRecordRange) >> 2;
+  req->nRanges = static_cast<CARD32>(ranges.size());
+  req->length += (4 + sz_xRecordRange * ranges.size()) >> 2;
   Data32(dpy, &client, 4);
-  _XSend(dpy, reinterpret_cast<const char*>(&range), sz_xRecordRange);
+  for (const xRecordRange& range : ranges) _XSend(dpy, reinterpret_cast<const char*>(&range), sz_xRecordRange);
 }
 
 // Creates the context: every client's keyboard-mapping changes, and the
-// key events delivered to `ours` (the program's connection); enables it
-// and reads its reports for good.
+// key events delivered to `ours` (the program's connection) with its
+// marks (empty requests that carry a number); enables it and reads its
+// reports for good.
 void read_record(Display* dpy, int major, XID ours) {
   Record& r = record();
   XID context = XAllocID(dpy);
   LockDisplay(dpy);
   xRecordRange changes{};
   changes.coreRequestsFirst = changes.coreRequestsLast = X_ChangeKeyboardMapping;
-  send_clients(dpy, major, X_RecordCreateContext, context, XRecordAllClients, changes);
+  send_clients(dpy, major, X_RecordCreateContext, context, XRecordAllClients, {changes});
   xRecordRange own_keys = changes;
   own_keys.deliveredEventsFirst = KeyPress;
   own_keys.deliveredEventsLast = KeyRelease;
-  send_clients(dpy, major, X_RecordRegisterClients, context, static_cast<long>(ours),
-                                          own_keys);
+  xRecordRange marks{};
+  marks.coreRequestsFirst = marks.coreRequestsLast = X_NoOperation;
+  send_clients(dpy, major, X_RecordRegisterClients, context, static_cast<long>(ours), {own_keys, marks});
   xRecordEnableContextReq* enable;
   GetReq(RecordEnableContext, enable);
   enable->reqType = static_cast<CARD8>(major);
@@ -156,7 +201,7 @@ void read_record(Display* dpy, int major, XID ours) {
       std::lock_guard lock(r.mutex);
       r.running = true;
     } else if (rep.category == XRecordFromClient) {
-      on_request(r, data.data(), data.size());
+      on_requests(r, rep.idBase, data.data(), data.size());
     } else if (rep.category == XRecordFromServer) {
       on_events(r, data.data(), data.size());
     } else if (rep.category == XRecordEndOfData) {
@@ -166,6 +211,7 @@ void read_record(Display* dpy, int major, XID ours) {
   UnlockDisplay(dpy);
   std::lock_guard lock(r.mutex);
   r.running = false;
+  wake(r);
 }
 
 // Without the record: the codes named by mapping notes, as the server has
@@ -185,19 +231,24 @@ void start_key_record(Display* program) {
     // The server gone, the record ends quietly: the program learns of it
     // on its own connection.
     Display* dpy = open_side_connection(DisplayString(program), [] {
-      {
-        std::lock_guard lock(record().mutex);
-        record().running = false;
-      }
-      record().arrived.notify_all();
+      std::lock_guard lock(record().mutex);
+      record().running = false;
+      wake(record());
     });
     if (!dpy) return;
     int major = 0, event = 0, error = 0;
-    if (!XQueryExtension(dpy, "RECORD", &major, &event, &error)) {
+    int woken = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (woken < 0 || !XQueryExtension(dpy, "RECORD", &major, &event, &error)) {
+      if (woken >= 0) ::close(woken);
       close_side_connection(dpy);
       return;
     }
     XID ours = program->resource_base;  // names the program's connection
+    {
+      std::lock_guard lock(record().mutex);
+      record().ours = ours;
+      record().woken = woken;
+    }
     std::thread(read_record, dpy, major, ours).detach();
   });
 }
@@ -240,24 +291,102 @@ bool follow_mapping_change(Display* dpy, const XEvent& any) {
   return true;
 }
 
-bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym) {
+namespace {
+
+// Waits until the record has passed every key the server delivered to the
+// program so far: a mark sent on the program's connection now comes
+// after them in the server's order. Meanwhile the program's connection is
+// read on (into Xlib's queue): a server whose output to the program waits
+// to be read takes no more of its requests. Only a lost record (the
+// server gone) ends the wait otherwise.
+void catch_up(Display* dpy, std::unique_lock<std::mutex>& lock) {
+  Record& r = record();
+  CARD32 mark = ++r.marks_sent;
+  lock.unlock();
+  LockDisplay(dpy);
+  unsigned long serial = NextRequest(dpy);
+  auto* req = static_cast<unsigned char*>(_XGetRequest(dpy, X_NoOperation, 8 + kMarkPadding));
+  std::memset(req + 4, 0, 4 + kMarkPadding);
+  std::memcpy(req + 4, &mark, 4);
+  UnlockDisplay(dpy);
+  SyncHandle();
+  // Read up to the server's answer: what it had for the program is out of
+  // its way.
+  XSync(dpy, False);
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kRecordStallMs;
+  for (;;) {
+    lock.lock();
+    if (!r.running) return;
+    if (static_cast<int32_t>(r.marks_seen - mark) >= 0) {
+      r.covered = serial;
+      return;
+    }
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    if (left <= 0) {
+      r.stalled_at = mark;
+      return;
+    }
+    lock.unlock();
+    pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {r.woken, POLLIN, 0}};
+    if (::poll(fds, 2, static_cast<int>(left)) < 0) continue;
+    uint64_t count = 0;
+    if (fds[1].revents & POLLIN) (void)!::read(r.woken, &count, sizeof count);
+    if (fds[0].revents) XEventsQueued(dpy, QueuedAfterReading);
+  }
+}
+
+}  // namespace
+
+void note_key_read(Display* dpy, const XKeyEvent& ev) {
+  // Key code 0 is no key: a text the input method committed.
+  if (ev.keycode == 0) return;
   Record& r = record();
   std::unique_lock lock(r.mutex);
+  if (!r.running) return;
+  auto first_unread = [&] {
+    return std::find_if(r.reported.begin(), r.reported.end(), [](const Reported& k) { return !k.read; });
+  };
+  auto it = first_unread();
+  if (it == r.reported.end() || !same_key(*it, ev)) {
+    // A key the input method handed back was read before.
+    for (auto k = r.reported.begin(); k != it; ++k)
+      if (same_key(*k, ev)) return;
+    // Not reported yet, or taken from the queue out of turn: the record
+    // catches up with the server first, unless a mark it passed came
+    // after this key already (the rest of a backlog read at once).
+    if (r.stalled_at && static_cast<int32_t>(r.marks_seen - r.stalled_at) >= 0) r.stalled_at = 0;
+    if (it == r.reported.end() && ev.serial >= r.covered && !r.stalled_at) {
+      catch_up(dpy, lock);
+      if (!r.running) return;
+      it = first_unread();
+    }
+    it = std::find_if(it, r.reported.end(), [&](const Reported& k) { return same_key(k, ev); });
+    if (it == r.reported.end()) {
+      ++r.keys_unreported;  // no report came (delivered before the record began)
+      return;
+    }
+  }
+  // The input method answers a key before the program reads the next one:
+  // keys read before this one and not looked up since, it kept.
+  it->read = true;
+  r.reported.erase(r.reported.begin(), it);
+}
+
+bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym) {
+  Record& r = record();
+  std::lock_guard lock(r.mutex);
   if (!r.running) {
     auto bound = read_mapping().find(ev.keycode);
     if (bound == read_mapping().end()) return false;
     *keysym = symbol_of(bound->second, ev.state);
     return true;
   }
-  auto match = [&] {
-    for (auto it = r.reported.begin(); it != r.reported.end(); ++it)
-      if (it->time == ev.time && it->keycode == ev.keycode && it->type == ev.type) return it;
-    return r.reported.end();
-  };
-  auto it = match();
-  if (it == r.reported.end() &&
-      !r.arrived.wait_for(lock, kReportLag, [&] { return (it = match()) != r.reported.end(); }))
-    return false;
+  auto it = std::find_if(r.reported.begin(), r.reported.end(),
+                         [&](const Reported& k) { return k.read && same_key(k, ev); });
+  if (it == r.reported.end()) return false;
   bool rebound = it->rebound;
   *keysym = it->keysym;
   // The input method hands keys back in order: those before it it kept.
@@ -266,8 +395,9 @@ bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym) {
 }
 
 KeyRecordHeld key_record_held() {
-  std::lock_guard lock(record().mutex);
-  return {record().keys_reported, record().reported.size()};
+  Record& r = record();
+  std::lock_guard lock(r.mutex);
+  return {r.keys_reported, r.reported.size(), r.keys_unreported, r.running};
 }
 
 }  // namespace platform::display

@@ -24,14 +24,21 @@ void watch_mapping_changes(Display* dpy);
 // Every event the program reads: true when `ev` was a mapping note, which
 // (without the record) reads the mapping of the codes it names.
 bool follow_mapping_change(Display* dpy, const XEvent& ev);
+// Every key event the program reads off its connection (`dpy`), before
+// the input method sees it: its report is taken, waiting only while the
+// record has not yet passed the keys the server delivered so far.
+void note_key_read(Display* dpy, const XKeyEvent& ev);
 // The key symbol `ev` had when it was sent, where some program rebound its
 // key code; false for keys of codes nobody rebound (the caller looks them
-// up itself, modifiers and all).
+// up itself, modifiers and all). Never waits: a key read has its report
+// taken already.
 bool keysym_as_sent(const XKeyEvent& ev, KeySym* keysym);
-// What the record has held: key events reported, and those kept now (the
-// program's own, not yet read).
+// What the record has held: key events reported, those kept now (the
+// program's own, not yet looked up), keys read that had no report, and
+// whether the record runs.
 struct KeyRecordHeld {
-  size_t keys_reported, keys_kept;
+  size_t keys_reported, keys_kept, keys_unreported;
+  bool recording;
 };
 KeyRecordHeld key_record_held();
 

@@ -17,6 +17,13 @@ namespace platform::display {
 // window manager's own no-focus window, or the pointer's window under
 // PointerRoot when that is ours or none.
 bool holds_keyboard(Display* dpy, const std::vector<Window>& ours, Window keeper);
+// True when the focus is on a window of the program this one was started
+// from: the terminal named by WINDOWID (or its frame), or a window whose
+// _NET_WM_PID is this process's parent or an ancestor of it.
+bool focus_on_starter(Display* dpy);
+// The top-level window (a child of the root: a window manager's frame, or
+// the window itself) that holds the focus; None when no window does.
+Window focused_top_level(Display* dpy);
 // The unseen window that keeps the focus between windows (made once).
 Window focus_keeper(Display* dpy);
 // Tells the window manager not to give a new window the focus.

@@ -388,7 +388,7 @@ DroppedList dropped_list(HWND top) {
   return list;
 }
 
-void compose_window(cairo_t* cr, HWND top) {
+void compose_window(cairo_t* cr, HWND top, bool keyboard) {
   RECT r{};
   win::get_window_rect(top, &r);
   double w = r.right - r.left, h = r.bottom - r.top;
@@ -400,7 +400,7 @@ void compose_window(cairo_t* cr, HWND top) {
   double ox = origin.x - r.left, oy = origin.y - r.top;
   DWORD style = static_cast<DWORD>(win::get_window_long(top, win::GWL_STYLE));
   if ((style & win::WS_CAPTION) == win::WS_CAPTION && oy > 2) {
-    bool active = win::get_active_window() == top;
+    bool active = keyboard && win::get_active_window() == top;
     active ? rgb(cr, 0.04, 0.14, 0.42) : rgb(cr, 0.5, 0.5, 0.5);
     double ch = std::min(oy - ox, 18.0);
     fill(cr, ox, oy - ch, w - 2 * ox, ch);

@@ -7,7 +7,9 @@
 
 namespace platform::display {
 
-void compose_window(cairo_t* cr, HWND top);
+// `keyboard`: the program holds the keyboard; without it no caption is
+// drawn active.
+void compose_window(cairo_t* cr, HWND top, bool keyboard = true);
 
 // A combo box's dropped list, which has no window: the desktop draws it
 // over the top-level window, under the box (over it where the window has

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/other_client.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -532,6 +533,134 @@ TEST_P(Xvfb4070Bursts, KeysTypedAheadReachTheirWindowsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Focus, Xvfb4070Bursts,
                          ::testing::Values(BurstCase{"NoWindowManager", false}, BurstCase{"OpenboxWithoutNewFocus", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A burst of 300 keys at 0 ms into the frame (letters, which the frame
+// ignores), then Alt+I: the calendar comes within seconds of the end of
+// typing, also when the program was stopped all the while the burst was
+// typed (busy: every key waiting at once).
+struct TypedAheadCase {
+  const char* name;
+  bool stopped;
+};
+
+void PrintTo(const TypedAheadCase& c, std::ostream* os) { *os << c.name; }
+
+class Xvfb4070TypedAhead : public ::testing::TestWithParam<TypedAheadCase> {};
+
+TEST_P(Xvfb4070TypedAhead, ABurstOf300KeysIsAnsweredAtOnce) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  ASSERT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs)) << "the frame has no input focus";
+  ASSERT_TRUE(wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        if (shot) cairo_surface_destroy(shot);
+        return guides > 2000;
+      },
+      kLimitMs));
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i * 7 % 26);
+  if (GetParam().stopped) ::kill(app.pid(), SIGSTOP);
+  const long started = testsupport::monotonic_ms();
+  x(d, "type --delay 0 " + letters);
+  x(d, "key --delay 0 alt+i");
+  const long typed = testsupport::monotonic_ms();
+  if (GetParam().stopped) ::kill(app.pid(), SIGCONT);
+  const std::string calendar_title = reinterpret_cast<const char*>(u8"カレンダー");
+  uint32_t calendar = 0;
+  EXPECT_TRUE(wait_until([&] { return (calendar = screen.find(calendar_title)) != 0; }, kLimitMs))
+      << "no calendar after the burst; " << screen.titles();
+  std::printf("%s: typed in %ld ms, the calendar %ld ms after\n", GetParam().name, typed - started,
+              testsupport::monotonic_ms() - typed);
+  ASSERT_NE(calendar, 0u);
+  ASSERT_TRUE(press(screen, d, calendar, "Escape"));
+  ASSERT_TRUE(wait_until([&] { return !screen.viewable(calendar); }, kLimitMs)) << screen.titles();
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, Xvfb4070TypedAhead,
+                         ::testing::Values(TypedAheadCase{"Running", false}, TypedAheadCase{"StoppedWhileTyped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// 4070 started while another program has the keyboard: its first window
+// takes the keyboard only when that program started it (a window of its
+// parent process, as a terminal's), never from a program the person has
+// gone on typing in. Without a window manager, where nothing else decides.
+struct StarterCase {
+  const char* name;
+  bool started_from_it;
+};
+
+void PrintTo(const StarterCase& c, std::ostream* os) { *os << c.name; }
+
+class Xvfb4070FirstFocus : public ::testing::TestWithParam<StarterCase> {};
+
+TEST_P(Xvfb4070FirstFocus, TheFirstWindowTakesTheKeyboardOnlyFromItsStarter) {
+  testsupport::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& d = server.display();
+  XWindows screen(d);
+  ASSERT_TRUE(screen.connected()) << d;
+  testsupport::OtherClient other(d);
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(wait_until([&] { return other.shown(); }, kLimitMs));
+  // A terminal names its process on its window; this test process starts 4070.
+  if (GetParam().started_from_it)
+    run("DISPLAY=" + d + " xprop -id " + std::to_string(other.window()) + " -f _NET_WM_PID 32c -set _NET_WM_PID " +
+        std::to_string(::getpid()));
+  other.take_focus();
+  ASSERT_TRUE(wait_until([&] { return screen.focus() == other.window(); }, kLimitMs));
+  Program4070 app(screen, d);
+  ASSERT_GT(app.pid(), 0) << "4070 did not start";
+  uint32_t frame = app.wait_frame();
+  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  // Painted: the frame has been shown and the focus decided.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        if (shot) cairo_surface_destroy(shot);
+        return guides > 2000;
+      },
+      kLimitMs));
+  if (GetParam().started_from_it) {
+    EXPECT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs)) << "the frame took no keyboard";
+  } else {
+    EXPECT_EQ(screen.focus(), other.window()) << "the frame took the keyboard from the other program";
+    // Its caption is not drawn active meanwhile.
+    save_picture(screen, frame, "4070_xvfb_without_keyboard.png");
+    other.forget_typed();
+    x(d, "type --delay 0 abc");
+    EXPECT_TRUE(wait_until([&] { return other.typed() == "abc"; }, kLimitMs)) << other.typed();
+  }
+  screen.give_focus(frame);
+  ASSERT_TRUE(press(screen, d, frame, "Home"));
+  int status = -1;
+  EXPECT_TRUE(app.ended(&status)) << "Home did not end 4070; " << screen.titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starters, Xvfb4070FirstFocus,
+                         ::testing::Values(StarterCase{"StartedFromTheFocusedProgram", true},
+                                           StarterCase{"AnotherProgramTypedIn", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,9 +3,12 @@
 // dialog gets its own id, in order, whole. Bursts at 0 ms and 12 ms
 // between keys, of ASCII and of half-width kana (which xdotool types by
 // binding each symbol to a spare key code for one key), with the caller's
-// frame as the dialogs' owner and with no window at all; with no window
-// manager and under openbox (default, and giving new windows no focus).
+// frame as the dialogs' owner and with no window at all; a burst of 300
+// keys at 0 ms, also with the caller busy after the first dialog until the
+// whole burst is typed; with no window manager and under openbox
+// (default, and giving new windows no focus).
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -48,10 +51,26 @@ TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
         reinterpret_cast<const char*>(u8"ｷｸ5")},
        {"\xB1\xB2" "1", "\xB3\xB4" "2", "\xB5\xB6" "3", "\xCA\xDF\xB0" "4", "\xB7\xB8" "5"}},
   };
+  // 300 keys: twenty ids of fourteen characters and their Returns.
+  Burst long_burst{"300 keys", {}, {}};
+  for (int i = 0; i < 20; ++i) {
+    char ascii[16];
+    std::snprintf(ascii, sizeof ascii, "%02dqwertyQWERTY", i);
+    // Every fifth id has half-width kana in the middle (U+FF71.. are
+    // 0xB1.. in Shift-JIS).
+    std::string utf8 = ascii, sjis = ascii;
+    if (i % 5 == 4) {
+      utf8 = utf8.substr(0, 6) + reinterpret_cast<const char*>(u8"ｱｲｳ") + utf8.substr(9);
+      sjis = sjis.substr(0, 6) + "\xB1\xB2\xB3" + sjis.substr(9);
+    }
+    long_burst.ids_utf8.push_back(utf8);
+    long_burst.ids.push_back(sjis);
+  }
   const char* delays[] = {"0", "12"};
 
-  auto run = [&](const Burst& burst, const char* delay, bool owned) {
-    SCOPED_TRACE(testing::Message() << burst.name << ", " << delay << " ms, " << (owned ? "owned" : "no owner"));
+  auto run = [&](const Burst& burst, const char* delay, bool owned, bool busy = false) {
+    SCOPED_TRACE(testing::Message() << burst.name << ", " << delay << " ms, " << (owned ? "owned" : "no owner")
+                                    << (busy ? ", the caller busy" : ""));
     win::show_window(m_frame, owned ? win::SW_SHOW : win::SW_HIDE);
     if (owned) win::set_active_window(m_frame);
     // Each id and its Return (a carriage return: xdotool types it as Return).
@@ -61,7 +80,8 @@ TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
         "printf '" + text + "' | LC_ALL=C.UTF-8 DISPLAY=" + d + " xdotool type --delay " + delay + " --file -";
     // Typed at once when the first dialog has the focus; should keys be
     // lost, Escape ends the dialogs left (each then answers 0).
-    std::atomic<bool> all_read{false};
+    std::atomic<bool> all_read{false}, all_typed{false};
+    std::atomic<long> typed_at{0};
     std::thread typist([&] {
       testsupport::XWindows look(d);
       if (testsupport::wait_until([&] {
@@ -69,6 +89,8 @@ TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
             return dlg && look.focus() == dlg;
           }, testsupport::kDisplayLimitMs))
         testsupport::shell_output(command);
+      typed_at = testsupport::monotonic_ms();
+      all_typed = true;
       if (!testsupport::wait_until([&] { return all_read.load(); }, testsupport::kDisplayLimitMs))
         while (!all_read) testsupport::shell_output("DISPLAY=" + d + " xdotool key Escape");
     });
@@ -78,9 +100,15 @@ TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
       char id[21] = "";
       answers.push_back(IdIn("burst", "ID", id, 0));
       got.push_back(id);
+      // Busy, reading nothing, while the rest of the burst is typed.
+      if (busy && i == 0) testsupport::wait_until([&] { return all_typed.load(); }, testsupport::kDisplayLimitMs);
     }
     all_read = true;
+    const long answered_at = testsupport::monotonic_ms();
     typist.join();
+    if (&burst == &long_burst)
+      std::printf("%s%s: answered %ld ms after typing ended\n", burst.name, busy ? ", the caller busy" : "",
+                  answered_at - typed_at.load());
     EXPECT_EQ(got, burst.ids);
     EXPECT_EQ(answers, std::vector<int>(burst.ids.size(), 1));
   };
@@ -89,6 +117,7 @@ TEST_F(OlecTest, FieldDialogsInARowGetEveryKeyTypedAhead) {
     for (const Burst& burst : bursts)
       for (const char* delay : delays)
         for (bool owned : {true, false}) run(burst, delay, owned);
+    for (bool busy : {false, true}) run(long_burst, "0", true, busy);
   };
 
   table("no window manager");

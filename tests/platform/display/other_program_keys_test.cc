@@ -5,7 +5,9 @@
 // meanwhile (owned or not) takes none of them: with no window manager
 // and under openbox (default, and giving new windows no focus).
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -27,6 +29,59 @@ namespace {
 namespace win = platform::win;
 namespace display = platform::display;
 using testsupport::pump_for;
+
+// Whether `lower` is stacked under `upper` (their top-level windows, the
+// window manager's frames where it runs, in the root's order).
+bool stacked_under(const std::string& display, uint32_t lower, uint32_t upper) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  Window root = DefaultRootWindow(dpy);
+  auto top_of = [&](Window w) {
+    for (;;) {
+      Window r = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy, w, &r, &parent, &children, &n)) return Window(0);
+      if (children) XFree(children);
+      if (parent == root) return w;
+      w = parent;
+    }
+  };
+  Window a = top_of(lower), b = top_of(upper);
+  Window r = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  bool under = false;
+  if (a && b && XQueryTree(dpy, root, &r, &parent, &children, &n)) {
+    // Bottom first.
+    auto at_a = std::find(children, children + n, a), at_b = std::find(children, children + n, b);
+    under = at_a < at_b && at_b != children + n;
+  }
+  if (children) XFree(children);
+  XCloseDisplay(dpy);
+  return under;
+}
+
+// A window's caption band (below the top border): how many pixels are
+// drawn (not the white of a window not painted yet), and how many of them
+// in a dark blue, the colour of an active caption rather than a grey one.
+struct CaptionBand {
+  int drawn = 0, active = 0;
+};
+CaptionBand caption_band(testsupport::XWindows& screen, uint32_t window) {
+  CaptionBand band;
+  cairo_surface_t* shot = screen.picture(window);
+  if (!shot) return band;
+  const int stride = cairo_image_surface_get_stride(shot);
+  const unsigned char* px = cairo_image_surface_get_data(shot);
+  for (int y = 3; y < 20 && y < cairo_image_surface_get_height(shot); ++y)
+    for (int x = 3; x < cairo_image_surface_get_width(shot) - 3; ++x) {
+      uint32_t p = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4) & 0xFFFFFF;
+      int red = (p >> 16) & 0xFF, blue = p & 0xFF;
+      if (p != 0xFFFFFF) ++band.drawn;
+      if (blue > red + 40) ++band.active;
+    }
+  cairo_surface_destroy(shot);
+  return band;
+}
 
 TEST(X11OtherPrograms, KeysTypedIntoAnotherProgramAreNeitherReadNorKeptNorTaken) {
   testsupport::OwnDisplay own("800x600x24");
@@ -93,6 +148,14 @@ TEST(X11OtherPrograms, KeysTypedIntoAnotherProgramAreNeitherReadNorKeptNorTaken)
       EXPECT_TRUE(pump_for([&] { return xid_of(box) && screen.viewable(xid_of(box)); }));
       EXPECT_EQ(screen.focus(), other.window());
       EXPECT_EQ(ours, "");
+      // Without the keyboard the box is not drawn as the active window,
+      // nor left over the program being typed in (a window manager may
+      // put it on top at first).
+      EXPECT_TRUE(pump_for([&] { return stacked_under(d, xid_of(box), other.window()); }))
+          << "the box was raised over the other program";
+      CaptionBand band;
+      EXPECT_TRUE(pump_for([&] { return (band = caption_band(screen, xid_of(box))).drawn > 1000; })) << "not painted";
+      EXPECT_EQ(band.active, 0) << "the box's caption is drawn active";
       const uint32_t box_xid = xid_of(box);
       win::destroy_window(box);
       pump_for([&] { return !screen.viewable(box_xid); });
