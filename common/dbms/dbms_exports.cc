@@ -104,7 +104,18 @@ YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
 }
 
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
-  return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, true); });
+  return run(YORB_DBMS_PASS,
+             [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Whole); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_FETCH_ROWS(YORB_DBMS_ARGS, uint32_t BatchSize) {
+  return run(YORB_DBMS_PASS,
+             [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::RowByRow); });
+}
+
+YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row) {
+  if (!block || !Row) return nullptr;
+  return dbms::walk_row(block, FileNo, Row);
 }
 
 YORB_EXPORT void DBMS_ERROR(YORB_DBMS_ARGS) {

@@ -1,12 +1,22 @@
 // Internal to the suite, not among the library's documented exports: the
 // product library's own cursor walks (a table into a keyed file, the
 // compatible search, the parts-data bridge) reach the record layer through
-// this one entry point.
+// these entry points. A walk owns its cursor from DECLARE to CLOSE inside
+// one call of its own, so no statement of its caller comes between two of
+// its fetches.
 #pragma once
 #include "common/dbms/dbms_exports.h"
 
 // DBMS_QUERY_FETCH, the same statements sent, except that a failed FETCH
-// ends nothing: its message is shown (ShowMessage 1), the connection is
-// dropped as there, and the status comes back for the walk's caller to
-// answer for.
+// ends nothing: its message is shown (ShowMessage 1) and the status comes
+// back for the walk's caller to answer for; the connection stays (its
+// transaction failed) unless the server was lost. The row handed out is
+// not written as RowText: DBMS_WALK_ROW gives it.
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
+// DBMS_WALK_FETCH with the batch read row by row as the server sends it:
+// the rows before a failing row are handed out one per call, and the call
+// after them gets the failure, as BatchSize single-row FETCHes would.
+YORB_EXPORT int32_t DBMS_WALK_FETCH_ROWS(YORB_DBMS_ARGS, uint32_t BatchSize);
+// The result and its row index that the last walk fetch on FileNo handed
+// out; null when it handed out none. Valid until the next call on FileNo.
+YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row);

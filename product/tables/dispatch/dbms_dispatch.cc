@@ -95,11 +95,21 @@ int16_t query_select_get(const Request& r) {
 
 int16_t query_fetch(const Request& r) {
   unsigned slot = r.file > kLastCursorFile ? 0 : r.file;
-  auto fetch = walking(&r.block()) ? DBMS_WALK_FETCH : DBMS_QUERY_FETCH;
+  WalkRead read = WalkRead::Whole;
+  const bool walk = walking(&r.block(), &read);
+  auto fetch = !walk ? DBMS_QUERY_FETCH : read == WalkRead::RowByRow ? DBMS_WALK_FETCH_ROWS : DBMS_WALK_FETCH;
   int16_t status = set_status(
       r, fetch(r.owner, r.caption(), r.message(), &r.block(), r.function_no, static_cast<int16_t>(slot),
-                          static_cast<int8_t>(r.key_no), static_cast<uint32_t>(r.extra)));
-  if (status == rec::B_NO_ERROR && r.block().RowCount[slot] != 0) tables::row_to_record(r.connection, r.file);
+               static_cast<int8_t>(r.key_no), static_cast<uint32_t>(r.extra)));
+  if (status != rec::B_NO_ERROR || r.block().RowCount[slot] == 0) return status;
+  if (!walk) {
+    tables::row_to_record(r.connection, r.file);
+    return status;
+  }
+  // A walk's row is read from the fetched result itself.
+  int32_t row = 0;
+  if (const pg_result* result = DBMS_WALK_ROW(&r.block(), static_cast<int16_t>(slot), &row))
+    tables::row_to_record(r.connection, r.file, result, row);
   return status;
 }
 

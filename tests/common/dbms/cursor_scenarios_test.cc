@@ -1,9 +1,12 @@
 // Cursor walks through the record layer's exports answer as the server
 // answers them: each scenario runs through plain libpq on a connection of
 // its own, then through DBMS_ with the ordinary fetch (DBMS_QUERY_FETCH)
-// and with the product's walk (DBMS_WALK_FETCH), and the three must agree
-// statement for statement: the same rows, a failure where libpq fails, the
-// same transaction state after a walk stopped early.
+// and with the product's walks (DBMS_WALK_FETCH, the batch read whole, and
+// DBMS_WALK_FETCH_ROWS, read row by row), and they must agree statement
+// for statement: the same rows, a failure where libpq fails, the same
+// transaction state after a walk stopped early. The row-by-row walk hands
+// out the rows a failing FETCH sent before its failure, then the failure:
+// libpq's own single-row mode reads the same statement so.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -24,17 +27,17 @@ struct Step {
   std::string sql;
   int16_t slot = 3;  // the FileNo a cursor's batches are kept under
 };
-// What one statement gave: failed, or its rows' first values.
+// What one statement gave: its rows' first values, and whether it failed
+// (behind them, for a FETCH read row by row).
 struct Answer {
   bool failed = false;
   std::vector<std::string> rows;
 };
 
 std::string shown(const Answer& a) {
-  if (a.failed) return "failed";
   std::string out = "[";
   for (const std::string& r : a.rows) out += r + " ";
-  return out + "]";
+  return out + "]" + (a.failed ? " failed" : "");
 }
 
 Step cmd(const std::string& sql) { return {Kind::Command, sql}; }
@@ -55,6 +58,8 @@ const std::string k60 = "SELECT g FROM generate_series(1, 60) g";
 const std::string kSlowPast20 = "SELECT g, pg_sleep(CASE WHEN g > 20 THEN 1 ELSE 0 END) FROM generate_series(1, 30) g";
 // Row 25 divides by zero.
 const std::string kFailsAt25 = "SELECT g, 1 / (g - 25) FROM generate_series(1, 30) g";
+// Row 2 divides by zero: the first batch meets it after one row.
+const std::string kFailsAt2 = "SELECT g, 1 / (g - 2) FROM generate_series(1, 30) g";
 // The scenarios' own table: one unique key, 7 stored.
 const std::string kTable = "walk_keys";
 const std::string kMakeTable = "CREATE TEMP TABLE " + kTable + " (k int PRIMARY KEY)";
@@ -98,6 +103,22 @@ const std::vector<Scenario>& scenarios() {
         cmd("CLOSE c1"), cmd("END")}},
       {"the failing row fetched", {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 20 FROM c1"),
                                    fetch("FETCH 20 FROM c1")}},
+      {"a batch that meets its failure in the middle", {cmd("BEGIN"), declare(kFailsAt25),
+                                                         fetch("FETCH 30 FROM c1")}},
+      {"a batch that meets its failure behind its first row",
+       {cmd("BEGIN"), declare(kFailsAt2), fetch("FETCH 20 FROM c1")}},
+      {"a batch that meets its failure at its first row",
+       {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 24 FROM c1"), fetch("FETCH 20 FROM c1")}},
+      {"a batch that ends right before the failing row",
+       {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 24 FROM c1"), cmd("CLOSE c1"), cmd("END")}},
+      {"a slow row in the middle of a batch",
+       {cmd("BEGIN"), declare(kSlowPast20), cmd("SET LOCAL statement_timeout = '300ms'"),
+        fetch("FETCH 25 FROM c1")}},
+      {"the backend ends in the middle of a batch",
+       {cmd("BEGIN"),
+        declare("SELECT g, CASE WHEN g = 5 THEN pg_terminate_backend(pg_backend_pid()) END FROM "
+                "generate_series(1, 30) g"),
+        fetch("FETCH 20 FROM c1")}},
       {"two cursors on one block",
        {cmd("BEGIN"), declare(k60), declare("SELECT g FROM generate_series(101, 160) g", "CURSOR", "c2"),
         fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c2", 4), fetch("FETCH 20 FROM c1"),
@@ -175,8 +196,26 @@ class CursorScenarios : public dbmstest::DbmsTest {
     return a;
   }
 
-  // The same statements the layer sends, one by one through PQexec.
-  std::vector<Answer> through_libpq(const Scenario& s) {
+  // A FETCH read in libpq's single-row mode: the rows that came, then
+  // whether a failure ended them.
+  static Answer exec_row_by_row(PGconn* c, const std::string& sql) {
+    Answer a;
+    EXPECT_EQ(PQsendQuery(c, sql.c_str()), 1) << PQerrorMessage(c);
+    EXPECT_EQ(PQsetSingleRowMode(c), 1);
+    while (PGresult* r = PQgetResult(c)) {
+      ExecStatusType st = PQresultStatus(r);
+      if (st == PGRES_SINGLE_TUPLE)
+        a.rows.push_back(PQgetvalue(r, 0, 0));
+      else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+        a.failed = true;
+      PQclear(r);
+    }
+    return a;
+  }
+
+  // The same statements the layer sends, one by one through PQexec (a
+  // FETCH read row by row when `row_by_row`).
+  std::vector<Answer> through_libpq(const Scenario& s, bool row_by_row) {
     std::vector<Answer> out;
     PGconn* c = PQconnectdb(testsupport::pg_conninfo().c_str());
     EXPECT_EQ(PQstatus(c), CONNECTION_OK);
@@ -203,7 +242,8 @@ class CursorScenarios : public dbmstest::DbmsTest {
           exec(c, step.sql, false);
           break;
         default:
-          a = exec(c, step.sql, step.kind == Kind::Fetch);
+          a = step.kind == Kind::Fetch && row_by_row ? exec_row_by_row(c, step.sql)
+                                                     : exec(c, step.sql, step.kind == Kind::Fetch);
       }
       out.push_back(a);
       if (a.failed && step.kind == Kind::Fetch) break;
@@ -212,28 +252,46 @@ class CursorScenarios : public dbmstest::DbmsTest {
     return out;
   }
 
+  // The rows a FETCH text asks for: its first number.
+  static uint32_t asked(const std::string& sql) {
+    size_t at = sql.find_first_of("0123456789");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(sql.substr(at)));
+  }
+
   // A FETCH through the layer: the call that needs a new batch runs it; the
-  // batch's other rows come one call each.
+  // batch's other rows come one call each. A walk's row is read from its
+  // result, the others' from RowText. A row-by-row walk whose batch came
+  // short without being its last has a failure behind its rows: one call
+  // more gives it.
   Answer fetch_through_layer(FetchExport fetch_export, const Step& step) {
     Answer a;
+    const bool walk = fetch_export != DBMS_QUERY_FETCH;
+    const uint32_t n = asked(step.sql);
     auto one = [&] {
-      return fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, step.slot, 1, 0);
+      return fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, step.slot, 1, n);
     };
     sql(step.sql);
-    int32_t status = one();
-    if (status != 0) {
-      a.failed = true;
-      return a;
-    }
-    uint32_t n = block->BatchCount[step.slot];
-    for (uint32_t i = 0; i < n; ++i) {
-      if (i > 0) {
-        EXPECT_EQ(one(), 0) << message();
+    while (true) {
+      if (one() != 0) {
+        a.failed = true;
+        return a;
       }
-      std::string row = rows().at(0);
-      a.rows.push_back(row.substr(row.find('=') + 1));
+      if (block->RowCount[step.slot] == 0) return a;
+      if (walk) {
+        int32_t row = -1;
+        const pg_result* r = DBMS_WALK_ROW(block.get(), step.slot, &row);
+        EXPECT_NE(r, nullptr);
+        if (!r) return a;
+        a.rows.push_back(PQgetvalue(r, row, 0));
+      } else {
+        std::string text = rows().at(0);
+        a.rows.push_back(text.substr(text.find('=') + 1));
+      }
+      if (block->RowCount[step.slot] > 1) continue;
+      const bool failure_behind = fetch_export == DBMS_WALK_FETCH_ROWS && block->BatchCount[step.slot] < n &&
+                                  block->CursorState[step.slot] != kCursorLastBatch;
+      if (!failure_behind) return a;
     }
-    return a;
   }
 
   std::vector<Answer> through_layer(const Scenario& s, FetchExport fetch_export) {
@@ -279,10 +337,14 @@ TEST_F(CursorScenarios, EveryStatementAnswersAsPlainLibpq) {
   const struct {
     const char* name;
     FetchExport fetch;
-  } roads[] = {{"DBMS_QUERY_FETCH", DBMS_QUERY_FETCH}, {"DBMS_WALK_FETCH", DBMS_WALK_FETCH}};
+    bool row_by_row;
+  } roads[] = {{"DBMS_QUERY_FETCH", DBMS_QUERY_FETCH, false},
+               {"DBMS_WALK_FETCH", DBMS_WALK_FETCH, false},
+               {"DBMS_WALK_FETCH_ROWS", DBMS_WALK_FETCH_ROWS, true}};
   for (const Scenario& s : scenarios()) {
-    std::vector<Answer> expected = through_libpq(s);
+    std::vector<Answer> whole = through_libpq(s, false), row_by_row = through_libpq(s, true);
     for (const auto& road : roads) {
+      const std::vector<Answer>& expected = road.row_by_row ? row_by_row : whole;
       reopen();
       std::vector<Answer> got = through_layer(s, road.fetch);
       ASSERT_EQ(got.size(), expected.size()) << s.what << " (" << road.name << ")";
@@ -306,7 +368,7 @@ TEST_F(CursorScenarios, NoBatchIsFetchedBeforeItIsAsked) {
     PQclear(r);
     return v;
   };
-  for (FetchExport fetch_export : {DBMS_QUERY_FETCH, DBMS_WALK_FETCH}) {
+  for (FetchExport fetch_export : {DBMS_QUERY_FETCH, DBMS_WALK_FETCH, DBMS_WALK_FETCH_ROWS}) {
     PQclear(PQexec(admin, ("ALTER SEQUENCE " + seq + " RESTART").c_str()));
     ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
     ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT nextval('" + seq + "') FROM generate_series(1, 50)",
@@ -317,7 +379,14 @@ TEST_F(CursorScenarios, NoBatchIsFetchedBeforeItIsAsked) {
     for (int row = 1; row <= 50; ++row) {
       sql("FETCH 20 FROM c1");
       ASSERT_EQ(fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, 20), 0) << message();
-      ASSERT_EQ(rows().at(0), "nextval=" + std::to_string(row));
+      if (fetch_export == DBMS_QUERY_FETCH) {
+        ASSERT_EQ(rows().at(0), "nextval=" + std::to_string(row));
+      } else {
+        int32_t at = -1;
+        const pg_result* r = DBMS_WALK_ROW(block.get(), 3, &at);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(std::string(PQgetvalue(r, at, 0)), std::to_string(row));
+      }
       EXPECT_EQ(last_value(), std::to_string(std::min(50, (row + 19) / 20 * 20))) << "row " << row;
     }
     ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
