@@ -1,10 +1,5 @@
 // Results kept per FileNo: the selected result handed out row by row, the
 // cursor fetched in batches, and the all-rows query.
-#include <map>
-#include <mutex>
-#include <string>
-#include <utility>
-
 #include "common/dbms/failure_status.h"
 #include "common/dbms/layer.h"
 #include "common/dbms/row_text.h"
@@ -23,32 +18,6 @@ bool slot_ok(const Call& c) {
   show_box(c);
   c.block->Status = kStatusInvalidFileNo;
   return false;
-}
-
-// A walk's failure that came behind the rows of its batch: delivered by the
-// call after the batch's last row, as a FETCH of its own would have failed.
-struct Pending {
-  Outcome outcome;
-  std::string sql;
-};
-std::mutex g_pending_mutex;
-std::map<std::pair<const DbmsBlock*, int>, Pending>& pending() {
-  static std::map<std::pair<const DbmsBlock*, int>, Pending> p;
-  return p;
-}
-
-void forget_pending(const DbmsBlock* b, int f) {
-  std::lock_guard lock(g_pending_mutex);
-  pending().erase({b, f});
-}
-
-bool take_pending(const DbmsBlock* b, int f, Pending& out) {
-  std::lock_guard lock(g_pending_mutex);
-  auto it = pending().find({b, f});
-  if (it == pending().end()) return false;
-  out = std::move(it->second);
-  pending().erase(it);
-  return true;
 }
 
 void release_slot(DbmsBlock* b, int f) {
@@ -78,7 +47,6 @@ int32_t query_clear(const Call& c) {
   check_host(c);
   if (!slot_ok(c)) return c.block->Status;
   release_slot(c.block, c.slot());
-  forget_pending(c.block, c.slot());
   return finish_with(c, 0);
 }
 
@@ -142,7 +110,6 @@ int32_t declare_select(const Call& c) {
   const int f = c.slot();
   b->RowCount[f] = 0;
   b->CursorState[f] = kCursorNoBatch;
-  forget_pending(b, f);
   const char* sql = statement_text(c);
   if (!sql) return c.block->Status;
   Outcome o = run_sql(b, sql, {State::CommandOk});
@@ -168,29 +135,6 @@ int16_t walk_failure(const Call& c, Outcome& o, const char* sql) {
   return o.status;
 }
 
-// The walk's FETCH read row by row: the rows before a failure are kept and
-// the failure waits behind them.
-Outcome run_rows(DbmsBlock* b, const char* sql, bool* failure_behind) {
-  pq::RowsRead read = pq::exec_rows(b->PgConn, sql);
-  report_arrived(b);
-  Outcome o;
-  *failure_behind = false;
-  if (!read.failed) {
-    o.result = std::move(read.rows);
-    o.ok = true;
-    return o;
-  }
-  Outcome failed = failed_outcome(b, std::move(read.failure));
-  if (pq::rows(read.rows.get()) == 0) return failed;
-  *failure_behind = true;
-  o.result = std::move(read.rows);
-  o.ok = true;
-  o.error = std::move(failed.error);
-  o.status = failed.status;
-  o.state_number = failed.state_number;
-  return o;
-}
-
 }  // namespace
 
 int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
@@ -198,39 +142,14 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
   if (!slot_ok(c)) return c.block->Status;
   DbmsBlock* b = c.block;
   const int f = c.slot();
-  const bool walking = walk != Walk::None;
+  const bool walking = walk == Walk::Yes;
   int16_t status = 0;
   if (b->RowCount[f] != 0) --b->RowCount[f];
-  if (b->RowCount[f] == 0 && walking) {
-    // The failure behind the batch's rows comes now, in the FETCH's place.
-    Pending p;
-    if (take_pending(b, f, p)) {
-      release_slot(b, f);
-      b->BatchCount[f] = 0;
-      b->CursorState[f] = kCursorLastBatch;
-      return finish_with(c, walk_failure(c, p.outcome, p.sql.c_str()));
-    }
-  }
   if (b->RowCount[f] == 0 && b->CursorState[f] != kCursorLastBatch) {
     if (b->CursorState[f] != kCursorNoBatch) query_clear(c);
     const char* sql = statement_text(c);
     if (!sql) return c.block->Status;
-    Outcome o;
-    bool failure_behind = false;
-    if (walk == Walk::RowByRow) {
-      o = run_rows(b, sql, &failure_behind);
-      if (failure_behind) {
-        // The rows go out first; the failure is kept for the call after them.
-        Outcome later;
-        later.status = o.status;
-        later.error = o.error;
-        later.state_number = o.state_number;
-        std::lock_guard lock(g_pending_mutex);
-        pending()[{b, f}] = Pending{std::move(later), sql};
-      }
-    } else {
-      o = run_sql(b, sql, {State::TuplesOk, State::CommandOk});
-    }
+    Outcome o = run_sql(b, sql, {State::TuplesOk, State::CommandOk});
     if (!o.ok) status = walking ? walk_failure(c, o, sql) : fatal_failure(c, o, sql);
     release_slot(b, f);
     b->CursorResult[f] = o.result.release();
@@ -238,7 +157,7 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
     b->RowCount[f] = n;
     b->BatchCount[f] = n;
     b->CursorState[f] = kCursorBatchHeld;
-    if (n != 0 && batch_size != 0 && n != batch_size && !failure_behind) b->CursorState[f] = kCursorLastBatch;
+    if (n != 0 && batch_size != 0 && n != batch_size) b->CursorState[f] = kCursorLastBatch;
   }
   if (b->RowCount[f] != 0) {
     const pg_result* batch = b->CursorResult[f];

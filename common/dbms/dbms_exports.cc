@@ -104,13 +104,7 @@ YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
 }
 
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
-  return run(YORB_DBMS_PASS,
-             [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Whole); });
-}
-
-YORB_EXPORT int32_t DBMS_WALK_FETCH_ROWS(YORB_DBMS_ARGS, uint32_t BatchSize) {
-  return run(YORB_DBMS_PASS,
-             [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::RowByRow); });
+  return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Yes); });
 }
 
 YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row) {

@@ -50,11 +50,10 @@ int32_t query_select(const Call& c);
 int32_t query_select_get(const Call& c, int32_t row);
 int32_t query_clear(const Call& c);
 int32_t declare_select(const Call& c);
-// How a fetch reads its batch: the ordinary way (its row as RowText), or
-// as a walk of the suite's own code whose failure the caller answers for,
-// the batch read whole or row by row (rows before a failure kept), and its
-// row read from the result (walk_row) rather than as RowText.
-enum class Walk { None, Whole, RowByRow };
+// A fetch the ordinary way (its row as RowText), or of a walk of the
+// suite's own code: its failure answered by the caller, its row read from
+// the result (walk_row) rather than as RowText.
+enum class Walk { None, Yes };
 int32_t fetch(const Call& c, uint32_t batch_size, Walk walk = Walk::None);
 // The result and row index a walk's last fetch handed out on slot `f`, or
 // null when it handed out none.

@@ -348,65 +348,6 @@ Result exec(pg_conn* c, const char* sql) {
   return Result(PQexec(c, sql));
 }
 
-namespace {
-
-// Appends the single row of `row` to `into` (made with `row`'s columns when
-// null); false when memory ran out (or the row has no columns).
-bool append_row(PGresult*& into, const PGresult* row) {
-  if (!into) into = PQcopyResult(row, PG_COPYRES_ATTRS);
-  if (!into) return false;
-  const int at = PQntuples(into), n = PQnfields(row);
-  for (int col = 0; col < n; ++col) {
-    const bool null = PQgetisnull(row, 0, col);
-    if (!PQsetvalue(into, at, col, null ? nullptr : PQgetvalue(row, 0, col), null ? -1 : PQgetlength(row, 0, col)))
-      return false;
-  }
-  // A row of no columns cannot be held this way.
-  return n > 0;
-}
-
-}  // namespace
-
-RowsRead exec_rows(pg_conn* c, const char* sql) {
-  RowsRead out;
-  // Answers still outstanding come first; they are read as exec would.
-  if (c && has_pending(c)) settle(c);
-  if (should_fail(Call::Exec) || !c || PQsendQuery(c, sql) != 1) {
-    out.failed = true;
-    return out;
-  }
-  PQsetSingleRowMode(c);
-  await_answer(c);
-  PGresult* rows = nullptr;
-  while (PGresult* r = PQgetResult(c)) {
-    const ExecStatusType st = PQresultStatus(r);
-    if (st == PGRES_SINGLE_TUPLE && !out.failed) {
-      const bool kept = append_row(rows, r);
-      PQclear(r);
-      if (!kept) {
-        out.failed = true;
-        out.failure = Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
-      }
-    } else if ((st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) && !out.failed) {
-      // The end of the rows (with the columns when none came), or a
-      // statement without rows.
-      if (!rows) {
-        rows = r;
-      } else {
-        PQclear(r);
-      }
-    } else if (!out.failed) {
-      out.failed = true;
-      out.failure = Result(r);
-    } else {
-      PQclear(r);
-    }
-  }
-  if (PQstatus(c) == CONNECTION_BAD) remember_loss(c);
-  out.rows = Result(rows);
-  return out;
-}
-
 State state(const pg_result* r) {
   if (!r) return State::Missing;
   switch (PQresultStatus(r)) {

@@ -85,21 +85,6 @@ std::string result_error(const pg_result* r);
 std::string sqlstate(const pg_result* r);  // "" when none
 void clear(pg_result* r);
 
-// --- a statement's rows read one by one
-// Runs `sql` and reads its rows as the server sends them (single-row
-// mode): `rows` holds every row that arrived before the statement ended or
-// failed, as one result in the TuplesOk state (a statement without rows
-// gives its own result there); `failure` the failure that ended it (a null
-// result when none came, e.g. a call that could not be sent), with
-// `failed` set. Rows before a failing row are thus kept, as single FETCHes
-// would keep them.
-struct RowsRead {
-  Result rows;
-  Result failure;
-  bool failed = false;
-};
-RowsRead exec_rows(pg_conn* c, const char* sql);
-
 // --- statements whose answer need not be awaited
 // Sends `sql` and returns at once: the connection goes into pipeline mode
 // and the statement's answer is read together with the next statement's

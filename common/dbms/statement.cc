@@ -38,18 +38,6 @@ int16_t run_sql_unawaited(DbmsBlock* b, const char* sql) {
   return o.ok ? 0 : o.status;
 }
 
-namespace {
-
-void judge_failure(DbmsBlock* b, Outcome& o) {
-  o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
-  o.status = failure_status(b->PgConn, o.result.get());
-  // A lost server marks the block unconnected, so callers open it again
-  // (or reset it) before their next statement.
-  if (o.status == kStatusSessionLost) b->ConnStatus = 1;
-}
-
-}  // namespace
-
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
   Outcome o;
   o.result = pq::exec(b->PgConn, sql);
@@ -57,18 +45,13 @@ Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> 
   pq::State st = pq::state(o.result.get());
   for (pq::State a : accept) o.ok = o.ok || st == a;
   o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);
-  if (!o.ok) judge_failure(b, o);
-  return o;
-}
-
-void report_arrived(DbmsBlock* b) { report_answers(b); }
-
-Outcome failed_outcome(DbmsBlock* b, pq::Result result) {
-  Outcome o;
-  o.result = std::move(result);
-  pq::State st = pq::state(o.result.get());
-  o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);
-  judge_failure(b, o);
+  if (!o.ok) {
+    o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
+    o.status = failure_status(b->PgConn, o.result.get());
+    // A lost server marks the block unconnected, so callers open it again
+    // (or reset it) before their next statement.
+    if (o.status == kStatusSessionLost) b->ConnStatus = 1;
+  }
   return o;
 }
 

@@ -22,14 +22,6 @@ struct Outcome {
 // Runs `sql`; ok when the result state is one of `accept`.
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept);
 
-// Reports the answers of statements sent unawaited that arrived meanwhile
-// (run_sql does so itself).
-void report_arrived(DbmsBlock* b);
-
-// The outcome of a statement that failed with `result` (null when none
-// came), judged as run_sql judges a failure.
-Outcome failed_outcome(DbmsBlock* b, pq::Result result);
-
 // Sends `sql` without waiting for its answer (it is read with the next
 // statement's, see pq::send_unawaited) and gives 0; runs it at once when it
 // cannot be sent so (no connection, a text pipeline mode does not take)

@@ -3,7 +3,9 @@
 // compatible search, the parts-data bridge) reach the record layer through
 // these entry points. A walk owns its cursor from DECLARE to CLOSE inside
 // one call of its own, so no statement of its caller comes between two of
-// its fetches.
+// its fetches, and it may ask for its rows together. The server computes a
+// FETCH's rows whole before it sends any: a row that fails fails its
+// batch, and the rows of the batches before it stay.
 #pragma once
 #include "common/dbms/dbms_exports.h"
 
@@ -13,10 +15,6 @@
 // transaction failed) unless the server was lost. The row handed out is
 // not written as RowText: DBMS_WALK_ROW gives it.
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
-// DBMS_WALK_FETCH with the batch read row by row as the server sends it:
-// the rows before a failing row are handed out one per call, and the call
-// after them gets the failure, as BatchSize single-row FETCHes would.
-YORB_EXPORT int32_t DBMS_WALK_FETCH_ROWS(YORB_DBMS_ARGS, uint32_t BatchSize);
 // The result and its row index that the last walk fetch on FileNo handed
 // out; null when it handed out none. Valid until the next call on FileNo.
 YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row);

@@ -47,12 +47,12 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
 // The pass's own cursor, walked forward until the list is full and
 // closed; kSearchDone, or kSearchStatementFailed. Each FETCH asks for as
 // many rows as the list still has room for, so no row behind a full list
-// is ever computed; the rows come one by one, those before a failing row
-// merged as single FETCHes would have merged them.
+// is ever computed. The server computes a FETCH's rows whole: a failing
+// row fails its batch, and the list keeps the batches before it.
 uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
-  dispatch::CursorWalk walk(block, dispatch::WalkRead::RowByRow);
+  dispatch::CursorWalk walk(block);
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
                   dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;

@@ -73,9 +73,8 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   screen.show(file, pcc.Dbms1.RowCount[file], false);
   DatabaseTransaction tx(pcc, owner);
   if (!tx.begin()) return FALSE;
-  // The cursor is this function's own, walked to its end; a failure
-  // anywhere fails the whole conversion, so its batches are read whole.
-  dispatch::CursorWalk walk(pcc.Dbms1, dispatch::WalkRead::Whole);
+  // The cursor is this function's own, walked to its end.
+  dispatch::CursorWalk walk(pcc.Dbms1);
   declare_statement(pcc.Dbms1, file);
   if (conversion_dbms(pcc, owner, rec::DB_DECLARE_CURSOR, file, 1, kAscending) != 0) return FALSE;
 

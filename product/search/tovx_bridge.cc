@@ -189,8 +189,8 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
   CursorFailuresReported failures(pcc);
   // The answer's own cursor, walked to its end; its rows come together,
-  // as many as the answer still has places for.
-  dispatch::CursorWalk walk(block, dispatch::WalkRead::RowByRow);
+  // as many at a time as the answer still has places for.
+  dispatch::CursorWalk walk(block);
   std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
                         " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
   if (!tables::sql_assign(block, declare) ||

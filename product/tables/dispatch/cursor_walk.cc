@@ -1,23 +1,23 @@
 // The blocks a walk of the suite's own code stands on.
 #include "product/tables/dispatch/cursor_walk.h"
 
-#include <map>
 #include <mutex>
+#include <set>
 
 namespace dispatch {
 namespace {
 
 std::mutex g_mutex;
-std::map<const DbmsBlock*, WalkRead>& walked() {
-  static std::map<const DbmsBlock*, WalkRead> blocks;
+std::set<const DbmsBlock*>& walked() {
+  static std::set<const DbmsBlock*> blocks;
   return blocks;
 }
 
 }  // namespace
 
-CursorWalk::CursorWalk(DbmsBlock& block, WalkRead read) : m_block(block) {
+CursorWalk::CursorWalk(DbmsBlock& block) : m_block(block) {
   std::lock_guard lock(g_mutex);
-  walked()[&block] = read;
+  walked().insert(&block);
 }
 
 CursorWalk::~CursorWalk() {
@@ -25,12 +25,9 @@ CursorWalk::~CursorWalk() {
   walked().erase(&m_block);
 }
 
-bool walking(const DbmsBlock* block, WalkRead* read) {
+bool walking(const DbmsBlock* block) {
   std::lock_guard lock(g_mutex);
-  auto it = walked().find(block);
-  if (it == walked().end()) return false;
-  if (read) *read = it->second;
-  return true;
+  return walked().count(block) != 0;
 }
 
 }  // namespace dispatch

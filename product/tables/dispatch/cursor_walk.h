@@ -10,15 +10,9 @@
 
 namespace dispatch {
 
-// How a walk's batch is read: whole (a failure anywhere in it fails the
-// batch: for a caller that keeps nothing of a failed walk), or row by row
-// (the rows before a failing row are handed out first, as single-row
-// FETCHes would hand them out).
-enum class WalkRead { Whole, RowByRow };
-
 class CursorWalk {
  public:
-  explicit CursorWalk(DbmsBlock& block, WalkRead read = WalkRead::RowByRow);
+  explicit CursorWalk(DbmsBlock& block);
   ~CursorWalk();
   CursorWalk(const CursorWalk&) = delete;
   CursorWalk& operator=(const CursorWalk&) = delete;
@@ -27,7 +21,7 @@ class CursorWalk {
   DbmsBlock& m_block;
 };
 
-// Whether a walk stands on `block`, and how it reads its batches.
-bool walking(const DbmsBlock* block, WalkRead* read = nullptr);
+// Whether a walk stands on `block`.
+bool walking(const DbmsBlock* block);
 
 }  // namespace dispatch

@@ -1,12 +1,11 @@
 // Cursor walks through the record layer's exports answer as the server
 // answers them: each scenario runs through plain libpq on a connection of
 // its own, then through DBMS_ with the ordinary fetch (DBMS_QUERY_FETCH)
-// and with the product's walks (DBMS_WALK_FETCH, the batch read whole, and
-// DBMS_WALK_FETCH_ROWS, read row by row), and they must agree statement
-// for statement: the same rows, a failure where libpq fails, the same
-// transaction state after a walk stopped early. The row-by-row walk hands
-// out the rows a failing FETCH sent before its failure, then the failure:
-// libpq's own single-row mode reads the same statement so.
+// and with the product's walk (DBMS_WALK_FETCH, its rows read from the
+// result), and the three must agree statement for statement: the same
+// rows, a failure where libpq fails, the same transaction state after a
+// walk stopped early. The server computes a FETCH's rows whole before it
+// sends one, so a batch that meets a failing row fails whole on every road.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -196,26 +195,8 @@ class CursorScenarios : public dbmstest::DbmsTest {
     return a;
   }
 
-  // A FETCH read in libpq's single-row mode: the rows that came, then
-  // whether a failure ended them.
-  static Answer exec_row_by_row(PGconn* c, const std::string& sql) {
-    Answer a;
-    EXPECT_EQ(PQsendQuery(c, sql.c_str()), 1) << PQerrorMessage(c);
-    EXPECT_EQ(PQsetSingleRowMode(c), 1);
-    while (PGresult* r = PQgetResult(c)) {
-      ExecStatusType st = PQresultStatus(r);
-      if (st == PGRES_SINGLE_TUPLE)
-        a.rows.push_back(PQgetvalue(r, 0, 0));
-      else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-        a.failed = true;
-      PQclear(r);
-    }
-    return a;
-  }
-
-  // The same statements the layer sends, one by one through PQexec (a
-  // FETCH read row by row when `row_by_row`).
-  std::vector<Answer> through_libpq(const Scenario& s, bool row_by_row) {
+  // The same statements the layer sends, one by one through PQexec.
+  std::vector<Answer> through_libpq(const Scenario& s) {
     std::vector<Answer> out;
     PGconn* c = PQconnectdb(testsupport::pg_conninfo().c_str());
     EXPECT_EQ(PQstatus(c), CONNECTION_OK);
@@ -242,8 +223,7 @@ class CursorScenarios : public dbmstest::DbmsTest {
           exec(c, step.sql, false);
           break;
         default:
-          a = step.kind == Kind::Fetch && row_by_row ? exec_row_by_row(c, step.sql)
-                                                     : exec(c, step.sql, step.kind == Kind::Fetch);
+          a = exec(c, step.sql, step.kind == Kind::Fetch);
       }
       out.push_back(a);
       if (a.failed && step.kind == Kind::Fetch) break;
@@ -260,9 +240,7 @@ class CursorScenarios : public dbmstest::DbmsTest {
 
   // A FETCH through the layer: the call that needs a new batch runs it; the
   // batch's other rows come one call each. A walk's row is read from its
-  // result, the others' from RowText. A row-by-row walk whose batch came
-  // short without being its last has a failure behind its rows: one call
-  // more gives it.
+  // result, the others' from RowText.
   Answer fetch_through_layer(FetchExport fetch_export, const Step& step) {
     Answer a;
     const bool walk = fetch_export != DBMS_QUERY_FETCH;
@@ -287,10 +265,7 @@ class CursorScenarios : public dbmstest::DbmsTest {
         std::string text = rows().at(0);
         a.rows.push_back(text.substr(text.find('=') + 1));
       }
-      if (block->RowCount[step.slot] > 1) continue;
-      const bool failure_behind = fetch_export == DBMS_WALK_FETCH_ROWS && block->BatchCount[step.slot] < n &&
-                                  block->CursorState[step.slot] != kCursorLastBatch;
-      if (!failure_behind) return a;
+      if (block->RowCount[step.slot] == 1) return a;
     }
   }
 
@@ -337,14 +312,10 @@ TEST_F(CursorScenarios, EveryStatementAnswersAsPlainLibpq) {
   const struct {
     const char* name;
     FetchExport fetch;
-    bool row_by_row;
-  } roads[] = {{"DBMS_QUERY_FETCH", DBMS_QUERY_FETCH, false},
-               {"DBMS_WALK_FETCH", DBMS_WALK_FETCH, false},
-               {"DBMS_WALK_FETCH_ROWS", DBMS_WALK_FETCH_ROWS, true}};
+  } roads[] = {{"DBMS_QUERY_FETCH", DBMS_QUERY_FETCH}, {"DBMS_WALK_FETCH", DBMS_WALK_FETCH}};
   for (const Scenario& s : scenarios()) {
-    std::vector<Answer> whole = through_libpq(s, false), row_by_row = through_libpq(s, true);
+    std::vector<Answer> expected = through_libpq(s);
     for (const auto& road : roads) {
-      const std::vector<Answer>& expected = road.row_by_row ? row_by_row : whole;
       reopen();
       std::vector<Answer> got = through_layer(s, road.fetch);
       ASSERT_EQ(got.size(), expected.size()) << s.what << " (" << road.name << ")";
@@ -368,7 +339,7 @@ TEST_F(CursorScenarios, NoBatchIsFetchedBeforeItIsAsked) {
     PQclear(r);
     return v;
   };
-  for (FetchExport fetch_export : {DBMS_QUERY_FETCH, DBMS_WALK_FETCH, DBMS_WALK_FETCH_ROWS}) {
+  for (FetchExport fetch_export : {DBMS_QUERY_FETCH, DBMS_WALK_FETCH}) {
     PQclear(PQexec(admin, ("ALTER SEQUENCE " + seq + " RESTART").c_str()));
     ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
     ASSERT_EQ(call(DBMS_QUERY_DECLARE_SELECT, "DECLARE c1 CURSOR FOR SELECT nextval('" + seq + "') FROM generate_series(1, 50)",
