@@ -103,7 +103,7 @@ int32_t query_select_get(const Call& c, int32_t row) {
   return finish_with(c, render_row(b, kept, row) ? 0 : row_text_overflow(c));
 }
 
-int32_t declare_select(const Call& c) {
+int32_t declare_select(const Call& c, Walk walk) {
   check_host(c);
   if (!slot_ok(c)) return c.block->Status;
   DbmsBlock* b = c.block;
@@ -112,14 +112,15 @@ int32_t declare_select(const Call& c) {
   b->CursorState[f] = kCursorNoBatch;
   const char* sql = statement_text(c);
   if (!sql) return c.block->Status;
+  // A walk's DECLARE travels with its first FETCH: its answer, and a
+  // failure's report, come with that FETCH's.
+  if (walk == Walk::Yes && pq::send_unawaited(b->PgConn, sql)) {
+    expect_declare(b, sql, c.function_no);
+    return finish_with(c, 0);
+  }
   Outcome o = run_sql(b, sql, {State::CommandOk});
   if (o.ok) return finish_with(c, 0);
-  if (c.function_no == 0) {
-    form_f(c, o.error, o.state_number);
-    show_ok(c);
-    return finish_with(c, rec::B_INVALID_OPERATION);
-  }
-  return finish_with(c, fatal_failure(c, o, sql));
+  return finish_with(c, declare_failure(c, o, sql));
 }
 
 namespace {
@@ -149,7 +150,18 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
     if (b->CursorState[f] != kCursorNoBatch) query_clear(c);
     const char* sql = statement_text(c);
     if (!sql) return c.block->Status;
-    Outcome o = run_sql(b, sql, {State::TuplesOk, State::CommandOk});
+    int16_t declare_status = 0;
+    Outcome o = walking ? run_sql_behind(b, sql, {State::TuplesOk, State::CommandOk}, &declare_status)
+                        : run_sql(b, sql, {State::TuplesOk, State::CommandOk});
+    if (declare_status != 0) {
+      // The walk's DECLARE failed and was reported as such: the FETCH
+      // behind it never ran.
+      release_slot(b, f);
+      b->RowCount[f] = 0;
+      b->BatchCount[f] = 0;
+      b->CursorState[f] = kCursorNoBatch;
+      return finish_with(c, declare_status);
+    }
     if (!o.ok) status = walking ? walk_failure(c, o, sql) : fatal_failure(c, o, sql);
     release_slot(b, f);
     b->CursorResult[f] = o.result.release();

@@ -79,7 +79,13 @@ YORB_DBMS_EXPORT(DBMS_ANY_QUERY_COMMAND, any_query_command)
 
 YORB_DBMS_EXPORT(DBMS_QUERY_SELECT, query_select)
 YORB_DBMS_EXPORT(DBMS_QUERY_CLEAR, query_clear)
-YORB_DBMS_EXPORT(DBMS_QUERY_DECLARE_SELECT, declare_select)
+YORB_EXPORT int32_t DBMS_QUERY_DECLARE_SELECT(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::declare_select(c); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::declare_select(c, dbms::Walk::Yes); });
+}
 
 YORB_DBMS_EXPORT(DBMS_COPY_IN, copy_in)
 YORB_DBMS_EXPORT(DBMS_PUTLINE, put_line)

@@ -124,7 +124,7 @@ Result read_answer(pg_conn* c, bool* synced) {
 // Sends `sql` (when given) behind the outstanding statements, marks the
 // sync point, reads every answer and leaves pipeline mode. Returns the
 // answer to `sql`.
-Result collect(pg_conn* c, const char* sql) {
+Result collect(pg_conn* c, const char* sql, bool rerun_aborted = true) {
   std::vector<std::string> sent;
   {
     std::lock_guard lock(g_pipeline_mutex);
@@ -170,7 +170,8 @@ Result collect(pg_conn* c, const char* sql) {
   // Not run because an earlier statement of the pipeline failed: it runs
   // now on its own, as it would have without the pipeline. A connection
   // still in pipeline mode (it was lost) takes no statement of that kind.
-  if (sql && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
+  if (sql && !mine && !rerun_aborted) return Result();
+  if (sql && rerun_aborted && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
     return PQpipelineStatus(c) == PQ_PIPELINE_OFF ? Result(PQexec(c, sql)) : Result();
   return own;
 }
@@ -346,6 +347,11 @@ Result exec(pg_conn* c, const char* sql) {
   }
   if (should_fail(Call::Exec)) return Result();
   return Result(PQexec(c, sql));
+}
+
+Result exec_behind(pg_conn* c, const char* sql) {
+  if (c && has_pending(c) && pipelinable(sql) && !should_fail(Call::Exec)) return collect(c, sql, false);
+  return exec(c, sql);
 }
 
 State state(const pg_result* r) {

@@ -85,6 +85,11 @@ std::string result_error(const pg_result* r);
 std::string sqlstate(const pg_result* r);  // "" when none
 void clear(pg_result* r);
 
+// exec, except that a statement sent behind unawaited ones that failed is
+// not run again on its own: its result is then the aborted one (state
+// Failed), or null.
+Result exec_behind(pg_conn* c, const char* sql);
+
 // --- statements whose answer need not be awaited
 // Sends `sql` and returns at once: the connection goes into pipeline mode
 // and the statement's answer is read together with the next statement's

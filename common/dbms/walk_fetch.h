@@ -9,6 +9,11 @@
 #pragma once
 #include "common/dbms/dbms_exports.h"
 
+// DBMS_QUERY_DECLARE_SELECT whose DECLARE is sent without waiting: it
+// travels with the walk's first FETCH (one round trip for both). A failed
+// DECLARE is reported as DBMS_QUERY_DECLARE_SELECT reports it when its
+// answer arrives, and that FETCH (not run) answers with its status.
+YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS);
 // DBMS_QUERY_FETCH, the same statements sent, except that a failed FETCH
 // ends nothing: its message is shown (ShowMessage 1) and the status comes
 // back for the walk's caller to answer for; the connection stays (its

@@ -3,6 +3,7 @@
 #include "product/search/compatible_search.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "product/search/compatible_list.h"
@@ -52,7 +53,9 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
 uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
-  dispatch::CursorWalk walk(block);
+  // A list already full fetches nothing: its DECLARE is answered at once.
+  std::optional<dispatch::CursorWalk> walk;
+  if (!list_full(list)) walk.emplace(block);
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
                   dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;

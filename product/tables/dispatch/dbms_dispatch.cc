@@ -197,9 +197,12 @@ int16_t run_base(const Request& r) {
       return query_select_get(r);
     case rec::DB_RELEASE_RESULT:
       return run_layer(r, DBMS_QUERY_CLEAR, r.file > kLastCursorFile ? 0 : r.file);
-    case rec::DB_DECLARE_CURSOR:
-      if (r.file > kLastCursorFile) return run_layer(r, DBMS_QUERY_DECLARE_SELECT, 0);
-      return sorted_query(r, DBMS_QUERY_DECLARE_SELECT, r.file);
+    case rec::DB_DECLARE_CURSOR: {
+      // A walk's DECLARE goes with its first FETCH.
+      LayerCall declare = walking(&block) ? DBMS_WALK_DECLARE : DBMS_QUERY_DECLARE_SELECT;
+      if (r.file > kLastCursorFile) return run_layer(r, declare, 0);
+      return sorted_query(r, declare, r.file);
+    }
     case rec::DB_FETCH_CURSOR:
       return query_fetch(r);
     case rec::DB_VACUUM_ANALYZE:

@@ -7,6 +7,7 @@
 // walk stopped early. The server computes a FETCH's rows whole before it
 // sends one, so a batch that meets a failing row fails whole on every road.
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -363,6 +364,56 @@ TEST_F(CursorScenarios, NoBatchIsFetchedBeforeItIsAsked) {
     ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
   }
   PQclear(PQexec(admin, ("DROP SEQUENCE " + seq).c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// A walk's DECLARE travels with its first FETCH. A DECLARE that fails is
+// answered as the ordinary road answers it (the same status, the same
+// message, the connection finished), with the FETCH that it travelled with
+// in its place; a DECLARE that works gives the same rows as the ordinary
+// road. The failures table: a table that does not exist, a division by
+// zero folded while the DECLARE is planned, and the backend ending while
+// it is planned (an immutable function folded there).
+TEST_F(CursorScenarios, AWalksDeclareFailsAsTheOrdinaryDeclareFails) {
+  const std::string ender = "walk_end_" + std::to_string(getpid());
+  PQclear(PQexec(admin, ("CREATE FUNCTION public." + ender +
+                         "() RETURNS boolean LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN "
+                         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN true; END $f$")
+                            .c_str()));
+  const std::string fails[] = {
+      "DECLARE c1 CURSOR FOR SELECT * FROM walk_missing",
+      "DECLARE c1 CURSOR FOR SELECT 1 / 0",
+      "DECLARE c1 CURSOR FOR SELECT 1 WHERE public." + ender + "()",
+  };
+  block->ShowMessage = 0;
+  for (const std::string& declare : fails) {
+    SCOPED_TRACE(declare);
+    reopen();
+    ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+    const int32_t ordinary = call(DBMS_QUERY_DECLARE_SELECT, declare, 3, rec::DB_DECLARE_CURSOR);
+    const std::string ordinary_message = message();
+    EXPECT_NE(ordinary, 0);
+    EXPECT_EQ(block->PgConn, nullptr);
+
+    reopen();
+    ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+    EXPECT_EQ(call(DBMS_WALK_DECLARE, declare, 3, rec::DB_DECLARE_CURSOR), 0) << message();
+    sql("FETCH 20 FROM c1");
+    EXPECT_EQ(DBMS_WALK_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, 20), ordinary);
+    EXPECT_EQ(block->Status, ordinary);
+    EXPECT_EQ(message(), ordinary_message);
+    EXPECT_EQ(block->PgConn, nullptr);
+    EXPECT_EQ(block->RowCount[3], 0u);
+  }
+  reopen();
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+  ASSERT_EQ(call(DBMS_WALK_DECLARE, "DECLARE c1 CURSOR FOR " + k30, 3, rec::DB_DECLARE_CURSOR), 0) << message();
+  Answer a = fetch_through_layer(DBMS_WALK_FETCH, fetch("FETCH 20 FROM c1"));
+  EXPECT_EQ(shown(a), "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ]");
+  PQclear(PQexec(admin, ("DROP FUNCTION public." + ender + "()").c_str()));
 }
 
 }  // namespace

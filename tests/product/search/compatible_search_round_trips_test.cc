@@ -1,10 +1,9 @@
 // How often one CompatibleSearch sends the server a batch of statements
 // to answer, read from libpq's own trace of the messages the connection
-// sends: every simple Query and every Sync ends one. Each pass sends BEGIN
-// and DECLARE, one FETCH for as many rows as the list has room for (again
-// only while a full batch leaves room), CLOSE and END; BEGIN travels with
-// DECLARE and CLOSE with END. A pass that finds the list full fetches
-// nothing.
+// sends: every simple Query and every Sync ends one. Each pass sends BEGIN,
+// DECLARE and one FETCH for as many rows as the list has room for (again
+// only while a full batch leaves room) together, then CLOSE and END
+// together. A pass that finds the list full fetches nothing.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -73,11 +72,11 @@ TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
   struct Case {
     int side_a, side_b, waits;
   } cases[] = {
-      {0, 0, 6},    // each pass: BEGIN+DECLARE, FETCH, CLOSE+END
-      {5, 0, 6},    // A's short batch is its last
-      {20, 0, 6},   // so is one of 20
-      {30, 20, 6},  // and the 30 and the 20 of the two passes
-      {600, 0, 5},  // A's 500 fill the list: B fetches nothing
+      {0, 0, 4},    // each pass: BEGIN+DECLARE+FETCH, CLOSE+END
+      {5, 0, 4},    // A's short batch is its last
+      {20, 0, 4},   // so is one of 20
+      {30, 20, 4},  // and the 30 and the 20 of the two passes
+      {600, 0, 4},  // A's 500 fill the list: B's BEGIN+DECLARE, CLOSE+END
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.side_a) + " + " + std::to_string(c.side_b) + " rows");
