@@ -143,7 +143,7 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
   if (!slot_ok(c)) return c.block->Status;
   DbmsBlock* b = c.block;
   const int f = c.slot();
-  const bool walking = walk == Walk::Yes;
+  const bool walking = walk != Walk::None;
   int16_t status = 0;
   if (b->RowCount[f] != 0) --b->RowCount[f];
   if (b->RowCount[f] == 0 && b->CursorState[f] != kCursorLastBatch) {
@@ -170,6 +170,9 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
     b->BatchCount[f] = n;
     b->CursorState[f] = kCursorBatchHeld;
     if (n != 0 && batch_size != 0 && n != batch_size) b->CursorState[f] = kCursorLastBatch;
+    // A full batch of a walk that uses every row: the next one is asked
+    // for now, and taken when the walk reaches it.
+    if (walk == Walk::Ahead && o.ok && n != 0 && n == batch_size) pq::send_ahead(b->PgConn, sql);
   }
   if (b->RowCount[f] != 0) {
     const pg_result* batch = b->CursorResult[f];

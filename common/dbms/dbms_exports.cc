@@ -113,6 +113,11 @@ YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
   return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Yes); });
 }
 
+YORB_EXPORT int32_t DBMS_WALK_FETCH_AHEAD(YORB_DBMS_ARGS, uint32_t BatchSize) {
+  return run(YORB_DBMS_PASS,
+             [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Ahead); });
+}
+
 YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row) {
   if (!block || !Row) return nullptr;
   return dbms::walk_row(block, FileNo, Row);

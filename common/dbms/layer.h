@@ -48,7 +48,9 @@ int32_t end_transaction(const Call& c);
 // A fetch the ordinary way (its row as RowText), or of a walk of the
 // suite's own code: its failure answered by the caller, its row read from
 // the result (walk_row) rather than as RowText.
-enum class Walk { None, Yes };
+// A walk that uses every row (Ahead) asks for its next batch as soon as a
+// full one arrives, so the server computes it while the walk works.
+enum class Walk { None, Yes, Ahead };
 
 int32_t any_query_tuples(const Call& c);
 int32_t query_select(const Call& c);

@@ -185,9 +185,61 @@ void forget(const pg_conn* c) {
   pipelines().erase(c);
 }
 
+// A walk's next FETCH sent before the walk asked for it, per connection:
+// its text, until its answer is taken or dropped.
+std::mutex g_ahead_mutex;
+std::map<const pg_conn*, std::string>& aheads() {
+  static std::map<const pg_conn*, std::string> a;
+  return a;
+}
+
+bool ahead_of(const pg_conn* c, std::string* sql = nullptr) {
+  std::lock_guard lock(g_ahead_mutex);
+  auto it = aheads().find(c);
+  if (it == aheads().end()) return false;
+  if (sql) *sql = it->second;
+  return true;
+}
+
+void forget_ahead(const pg_conn* c) {
+  std::lock_guard lock(g_ahead_mutex);
+  aheads().erase(c);
+}
+
+// The answer of the statement sent ahead, as PQexec would give it: its
+// result (the first failure, when one came), or null when none came.
+Result read_ahead(pg_conn* c) {
+  forget_ahead(c);
+  await_answer(c);
+  PGresult* kept = nullptr;
+  while (PGresult* r = PQgetResult(c)) {
+    if (!kept || (PQresultStatus(kept) != PGRES_FATAL_ERROR && PQresultStatus(r) == PGRES_FATAL_ERROR)) {
+      if (kept) PQclear(kept);
+      kept = r;
+    } else {
+      PQclear(r);
+    }
+  }
+  if (PQstatus(c) == CONNECTION_BAD) remember_loss(c);
+  return Result(kept);
+}
+
 }  // namespace
 
+void drop_ahead(pg_conn* c) {
+  if (c && ahead_of(c)) read_ahead(c);
+}
+
+bool send_ahead(pg_conn* c, const char* sql) {
+  if (!c || PQstatus(c) != CONNECTION_OK || has_pending(c) || ahead_of(c)) return false;
+  if (PQsendQuery(c, sql) != 1) return false;
+  std::lock_guard lock(g_ahead_mutex);
+  aheads()[c] = sql;
+  return true;
+}
+
 bool send_unawaited(pg_conn* c, const char* sql) {
+  drop_ahead(c);
   if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
   if (should_fail(Call::Exec)) {
     std::lock_guard lock(g_pipeline_mutex);
@@ -207,6 +259,7 @@ bool send_unawaited(pg_conn* c, const char* sql) {
 
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
+  drop_ahead(c);
   if (!c || PQstatus(c) != CONNECTION_OK) return false;
   // The literals it stands for keep their backslashes only so.
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
@@ -251,6 +304,7 @@ std::vector<Answer> take_answers(pg_conn* c) {
 }
 
 void settle(pg_conn* c) {
+  drop_ahead(c);
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
@@ -305,6 +359,7 @@ std::string error_text(const pg_conn* c) {
 void finish(pg_conn* c) {
   if (!c) return;
   forget(c);
+  forget_ahead(c);
   PQfinish(c);
 }
 
@@ -336,6 +391,7 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
 Result exec(pg_conn* c, const char* sql) {
+  drop_ahead(c);
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);
@@ -350,6 +406,12 @@ Result exec(pg_conn* c, const char* sql) {
 }
 
 Result exec_behind(pg_conn* c, const char* sql) {
+  std::string sent;
+  if (c && ahead_of(c, &sent) && sent == sql) {
+    Result ahead = read_ahead(c);
+    return should_fail(Call::Exec) ? Result() : std::move(ahead);
+  }
+  drop_ahead(c);
   if (c && has_pending(c) && pipelinable(sql) && !should_fail(Call::Exec)) return collect(c, sql, false);
   return exec(c, sql);
 }
@@ -402,18 +464,21 @@ void clear(pg_result* r) {
 }
 
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length) {
+  drop_ahead(c);
   if (should_fail(Call::PutCopyData)) return false;
   settle(c);
   return c && PQputCopyData(c, data, static_cast<int>(length)) == 1;
 }
 
 bool put_copy_end(pg_conn* c) {
+  drop_ahead(c);
   if (should_fail(Call::PutCopyEnd)) return false;
   settle(c);
   return c && PQputCopyEnd(c, nullptr) == 1;
 }
 
 Result get_result(pg_conn* c) {
+  drop_ahead(c);
   if (should_fail(Call::GetResult)) return Result();
   settle(c);
   return Result(c ? PQgetResult(c) : nullptr);

@@ -20,6 +20,13 @@ YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS);
 // transaction failed) unless the server was lost. The row handed out is
 // not written as RowText: DBMS_WALK_ROW gives it.
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
+// DBMS_WALK_FETCH for a walk that uses every row of its cursor (it stops
+// early only to give up as a whole): as soon as a full batch arrives, the
+// same FETCH is sent for the next one, which the server computes while the
+// walk works through this one; the next call that needs a batch takes its
+// answer (a failure then, as that FETCH would have failed then). Any
+// other statement on the connection first reads the answer and drops it.
+YORB_EXPORT int32_t DBMS_WALK_FETCH_AHEAD(YORB_DBMS_ARGS, uint32_t BatchSize);
 // The result and its row index that the last walk fetch on FileNo handed
 // out; null when it handed out none. Valid until the next call on FileNo.
 YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row);

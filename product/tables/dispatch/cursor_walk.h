@@ -10,9 +10,14 @@
 
 namespace dispatch {
 
+// What a walk does with its cursor's rows: takes them as it asks for them,
+// or uses every one (it stops early only to give up as a whole), so that
+// its next batch may be asked for as soon as a full one arrives.
+enum class WalkRows { AsAsked, Every };
+
 class CursorWalk {
  public:
-  explicit CursorWalk(DbmsBlock& block);
+  explicit CursorWalk(DbmsBlock& block, WalkRows rows = WalkRows::AsAsked);
   ~CursorWalk();
   CursorWalk(const CursorWalk&) = delete;
   CursorWalk& operator=(const CursorWalk&) = delete;
@@ -21,7 +26,7 @@ class CursorWalk {
   DbmsBlock& m_block;
 };
 
-// Whether a walk stands on `block`.
-bool walking(const DbmsBlock* block);
+// Whether a walk stands on `block` (and what it does with the rows).
+bool walking(const DbmsBlock* block, WalkRows* rows = nullptr);
 
 }  // namespace dispatch

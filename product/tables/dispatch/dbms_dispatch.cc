@@ -95,8 +95,9 @@ int16_t query_select_get(const Request& r) {
 
 int16_t query_fetch(const Request& r) {
   unsigned slot = r.file > kLastCursorFile ? 0 : r.file;
-  const bool walk = walking(&r.block());
-  auto fetch = walk ? DBMS_WALK_FETCH : DBMS_QUERY_FETCH;
+  WalkRows rows = WalkRows::AsAsked;
+  const bool walk = walking(&r.block(), &rows);
+  auto fetch = !walk ? DBMS_QUERY_FETCH : rows == WalkRows::Every ? DBMS_WALK_FETCH_AHEAD : DBMS_WALK_FETCH;
   int16_t status = set_status(
       r, fetch(r.owner, r.caption(), r.message(), &r.block(), r.function_no, static_cast<int16_t>(slot),
                static_cast<int8_t>(r.key_no), static_cast<uint32_t>(r.extra)));

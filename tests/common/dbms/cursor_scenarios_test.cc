@@ -417,3 +417,59 @@ TEST_F(CursorScenarios, AWalksDeclareFailsAsTheOrdinaryDeclareFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk that uses every row asks for its next batch as soon as a full one
+// arrives: where nothing comes between its batches (as in the product's
+// own walk to the end) it answers as plain libpq does, a failing batch
+// when the walk reaches it; a batch the server sent before it was lost is
+// handed out, and the loss shows at the next FETCH; a walk that stops
+// early leaves a connection fit for its next statements.
+TEST_F(CursorScenarios, AWalkThatUsesEveryRowAnswersAsPlainLibpq) {
+  const std::vector<Scenario> walks = {
+      {"to the end", {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"),
+                      fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), cmd("CLOSE c1"), cmd("END")}},
+      {"a short last batch", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"),
+                              cmd("END")}},
+      {"the failing row in the batch asked ahead", {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 20 FROM c1"),
+                                                    fetch("FETCH 20 FROM c1")}},
+      {"the failing row in the first batch", {cmd("BEGIN"), declare(kFailsAt2), fetch("FETCH 20 FROM c1")}},
+      {"a slow batch asked ahead under a timeout", {cmd("BEGIN"), cmd("SET LOCAL statement_timeout = '300ms'"),
+                                                    declare(kSlowPast20), fetch("FETCH 20 FROM c1"),
+                                                    fetch("FETCH 20 FROM c1")}},
+  };
+  for (const Scenario& s : walks) {
+    std::vector<Answer> expected = through_libpq(s);
+    reopen();
+    std::vector<Answer> got = through_layer(s, DBMS_WALK_FETCH_AHEAD);
+    ASSERT_EQ(got.size(), expected.size()) << s.what;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(shown(got[i]), shown(expected[i])) << s.what << ", step " << i;
+  }
+  // The backend ends between batches: the batch asked for ahead, when the
+  // server sent it before it ended, then the loss.
+  reopen();
+  std::vector<Answer> lost = through_layer(
+      {"lost", {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), end_backend(), fetch("FETCH 20 FROM c1"),
+                fetch("FETCH 20 FROM c1")}},
+      DBMS_WALK_FETCH_AHEAD);
+  ASSERT_GE(lost.size(), 4u);
+  EXPECT_EQ(shown(lost[2]), "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ]");
+  EXPECT_TRUE(lost.back().failed);
+  if (lost.size() == 5u) {
+    EXPECT_EQ(shown(lost[3]), "[21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 ]");
+  }
+  EXPECT_EQ(block->PgConn, nullptr);
+  // Stopped after its first batch, with the next one asked for: the
+  // connection takes the next statements.
+  reopen();
+  std::vector<Answer> stopped =
+      through_layer({"stopped", {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1")}}, DBMS_WALK_FETCH_AHEAD);
+  ASSERT_EQ(stopped.size(), 3u);
+  EXPECT_EQ(stopped[2].rows.size(), 20u);
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "CLOSE c1", 3), 0) << message();
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "END", 3), 0) << message();
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "SET search_path TO public", 3), 0) << message();
+}
+
+}  // namespace
