@@ -2,7 +2,7 @@
 // one hand-written query that returns the same rows through libpq:
 //   CompatibleSearch (two passes, cursors, rows into the result list) for a
 //   part number with 50 compatible numbers, versus one SELECT of both
-//   directions read through PQexec (goal: at most 1.6 times its time on
+//   directions read through PQexec (goal: at most 1.3 times its time on
 //   a quiet machine, 3 times on a busy one: load above the core count);
 //   one answer of the parts-data bridge (TovxCompatible1, own connection)
 //   for the same number.
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
     double load = 0;
     std::ifstream("/proc/loadavg") >> load;
     const bool busy = load > std::thread::hardware_concurrency();
-    const double goal = busy ? 3.0 : 1.6;
+    const double goal = busy ? 3.0 : 1.3;
     std::printf("compatible search %.1f us / hand-written query %.1f us = %.2f  (goal <= %.1f %s: %s); %s\n",
                 search * 1e6, query * 1e6, ratio, goal, busy ? "busy" : "quiet", ratio <= goal ? "met" : "missed",
                 bench::machine_load().c_str());

@@ -1,12 +1,12 @@
 // Whole-table conversion of a 200,000-row f050, side by side in one run:
 //   DbxToSQL (keyed file -> table: drop, create and one INSERT per record
 //   in one transaction, then VACUUM ANALYZE) versus psql's \copy of the
-//   same rows (goal: at most 2 times its time), with plain libpq sending
+//   same rows (goal: at most 1.3 times its time), with plain libpq sending
 //   the same statements one by one and pipelined for scale;
 //   SQLToDbx (table -> new keyed file) versus plain libpq fetching the
 //   same rows plus SQLite inserting the same record images in one
-//   transaction (goal: at most 1.3 times their time), also in rounds of
-//   one each side by side (CONVBENCH_ROUNDS, 5 unless set).
+//   transaction (goal: at most 1.1 times their time); both also in rounds
+//   of one each side by side (CONVBENCH_ROUNDS, 5 unless set).
 // The server: see bench_server.h.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -270,17 +270,29 @@ void BM_VacuumAnalyze(benchmark::State& state) {
   }
 }
 
-void BM_PsqlCopy(benchmark::State& state) {
+std::string psql_command() {
   auto& env = benchserver::server().env;
-  std::string psql = "PGCLIENTENCODING=SJIS PGHOST='" + env["PGHOST"] + "' PGPORT=" + env["PGPORT"] + " PGUSER=" +
-                     env["PGUSER"] + " psql -X -q -v ON_ERROR_STOP=1 -d " + kDatabase + " -c ";
-  if (std::system((psql + "\"\\copy f050 TO '" + g.copy_file + "'\"").c_str()) != 0) state.SkipWithError("copy out");
+  return "PGCLIENTENCODING=SJIS PGHOST='" + env["PGHOST"] + "' PGPORT=" + env["PGPORT"] + " PGUSER=" + env["PGUSER"] +
+         " psql -X -q -v ON_ERROR_STOP=1 -d " + kDatabase + " -c ";
+}
+
+// One \copy of the copied-out rows into the emptied table; negative when
+// it failed.
+double psql_copy_seconds() {
+  benchserver::value_or_die(g.direct, "TRUNCATE f050");
+  double start = now_seconds();
+  int rc = std::system((psql_command() + "\"\\copy f050 FROM '" + g.copy_file + "'\"").c_str());
+  double took = now_seconds() - start;
+  return rc != 0 || rows_in_table() != std::to_string(kRows) ? -1 : took;
+}
+
+void BM_PsqlCopy(benchmark::State& state) {
+  if (std::system((psql_command() + "\"\\copy f050 TO '" + g.copy_file + "'\"").c_str()) != 0)
+    state.SkipWithError("copy out");
   for (auto _ : state) {
-    benchserver::value_or_die(g.direct, "TRUNCATE f050");
-    double start = now_seconds();
-    int rc = std::system((psql + "\"\\copy f050 FROM '" + g.copy_file + "'\"").c_str());
-    state.SetIterationTime(now_seconds() - start);
-    if (rc != 0 || rows_in_table() != std::to_string(kRows)) state.SkipWithError("psql failed");
+    double took = psql_copy_seconds();
+    state.SetIterationTime(took < 0 ? 0 : took);
+    if (took < 0) state.SkipWithError("psql failed");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -396,23 +408,30 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// SQLToDbx and its baseline (libpq FETCH, then SQLite inserts) one after
-// the other in each round, so that what else the machine does falls on
-// both alike: the medians of each. False when a round failed.
-bool side_by_side(int rounds, double* convert, double* plain) {
+// Each conversion and its baseline one after the other in each round, so
+// that what else the machine does falls on both alike: DbxToSQL and psql's
+// \copy, SQLToDbx and libpq FETCH followed by SQLite inserts; the medians
+// of each. False when a round failed.
+struct SideBySide {
+  double to_sql = 0, copy = 0, to_dbx = 0, plain = 0;
+};
+bool side_by_side(int rounds, SideBySide* out) {
   const std::vector<F050Record> records = all_records();
-  if (!DbxToSQL(g.pcc, 0, kFile)) return false;
-  std::vector<double> c, p;
+  std::vector<double> ts, cp, td, pl;
   for (int i = 0; i < rounds; ++i) {
+    double copy = psql_copy_seconds();
     double start = now_seconds();
+    if (copy < 0 || !DbxToSQL(g.pcc, 0, kFile)) return false;
+    ts.push_back(now_seconds() - start);
+    cp.push_back(copy);
+    start = now_seconds();
     if (!SQLToDbx(g.pcc, 0, kFile)) return false;
-    c.push_back(now_seconds() - start);
+    td.push_back(now_seconds() - start);
     double fetch = libpq_fetch_seconds(), insert = sqlite_insert_seconds(records);
     if (fetch < 0 || insert < 0) return false;
-    p.push_back(fetch + insert);
+    pl.push_back(fetch + insert);
   }
-  *convert = median(c);
-  *plain = median(p);
+  *out = {median(ts), median(cp), median(td), median(pl)};
   return true;
 }
 
@@ -443,8 +462,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // CONVBENCH_ROUNDS rounds side by side (0: none).
   const int rounds = std::getenv("CONVBENCH_ROUNDS") ? std::atoi(std::getenv("CONVBENCH_ROUNDS")) : 5;
-  double side_convert = 0, side_plain = 0;
-  const bool side = rounds > 0 && side_by_side(rounds, &side_convert, &side_plain);
+  SideBySide sides;
+  const bool side = rounds > 0 && side_by_side(rounds, &sides);
 
   PQfinish(g.direct);
   dbms_call(rec::A_TERMINATE, 0);
@@ -459,22 +478,28 @@ int main(int argc, char** argv) {
   platform::shm::unlink_all_sections();
 
   auto& t = reporter.seconds;
-  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, psql \\copy %.2f s, ratio %.2f (goal <= 2: %s);"
+  std::printf("\n%d rows, keyed file -> database: DbxToSQL %.2f s, psql \\copy %.2f s, ratio %.2f (goal <= 1.3: %s);"
               " libpq INSERTs %.2f s, pipelined %.2f s, prepared and pipelined %.2f s; each with VACUUM ANALYZE, alone %.2f s\n",
               kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
-              t["BM_DbxToSQL"] <= 2 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
+              t["BM_DbxToSQL"] <= 1.3 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
               t["BM_LibpqPipelined"], t["BM_LibpqPrepared"], t["BM_VacuumAnalyze"]);
   std::printf("%d rows, psql \\copy with its TRUNCATE in one transaction %.2f s (DbxToSQL %.2f times that)\n", kRows,
               t["BM_PsqlCopyOneTransaction"], t["BM_DbxToSQL"] / t["BM_PsqlCopyOneTransaction"]);
   double plain = t["BM_LibpqFetch"] + t["BM_SqliteInserts"];
   std::printf("%d rows, database -> keyed file: SQLToDbx %.2f s, libpq FETCH %.2f s + SQLite inserts %.2f s, ratio %.2f"
-              " (goal <= 1.3: %s)\n",
+              " (goal <= 1.1: %s)\n",
               kRows, t["BM_SQLToDbx"], t["BM_LibpqFetch"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / plain,
-              t["BM_SQLToDbx"] <= 1.3 * plain ? "met" : "missed");
-  if (side)
-    std::printf("side by side, %d rounds of each (medians): SQLToDbx %.2f s / libpq FETCH + SQLite inserts %.2f s = %.2f"
+              t["BM_SQLToDbx"] <= 1.1 * plain ? "met" : "missed");
+  if (side) {
+    std::printf("side by side, %d rounds of each (medians): DbxToSQL %.2f s / psql \\copy %.2f s = %.2f"
                 " (goal <= 1.3: %s)\n",
-                rounds, side_convert, side_plain, side_convert / side_plain, side_convert <= 1.3 * side_plain ? "met" : "missed");
+                rounds, sides.to_sql, sides.copy, sides.to_sql / sides.copy,
+                sides.to_sql <= 1.3 * sides.copy ? "met" : "missed");
+    std::printf("side by side, %d rounds of each (medians): SQLToDbx %.2f s / libpq FETCH + SQLite inserts %.2f s = %.2f"
+                " (goal <= 1.1: %s)\n",
+                rounds, sides.to_dbx, sides.plain, sides.to_dbx / sides.plain,
+                sides.to_dbx <= 1.1 * sides.plain ? "met" : "missed");
+  }
   std::printf("machine: %s\n", bench::machine_load().c_str());
   return 0;
 }

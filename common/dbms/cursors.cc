@@ -103,7 +103,7 @@ int32_t query_select_get(const Call& c, int32_t row) {
   return finish_with(c, render_row(b, kept, row) ? 0 : row_text_overflow(c));
 }
 
-int32_t declare_select(const Call& c) {
+int32_t declare_select(const Call& c, Walk walk) {
   check_host(c);
   if (!slot_ok(c)) return c.block->Status;
   DbmsBlock* b = c.block;
@@ -112,32 +112,57 @@ int32_t declare_select(const Call& c) {
   b->CursorState[f] = kCursorNoBatch;
   const char* sql = statement_text(c);
   if (!sql) return c.block->Status;
+  // A walk's DECLARE travels with its first FETCH: its answer, and a
+  // failure's report, come with that FETCH's.
+  if (walk == Walk::Yes && pq::send_unawaited(b->PgConn, sql)) {
+    expect_declare(b, sql, c.function_no);
+    return finish_with(c, 0);
+  }
   Outcome o = run_sql(b, sql, {State::CommandOk});
   if (o.ok) return finish_with(c, 0);
-  if (c.function_no == 0) {
-    form_f(c, o.error, o.state_number);
-    show_ok(c);
-    return finish_with(c, rec::B_INVALID_OPERATION);
-  }
-  return finish_with(c, fatal_failure(c, o, sql));
+  return finish_with(c, declare_failure(c, o, sql));
 }
 
-int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
+namespace {
+
+// A walk's failed FETCH: the message of the fatal form is shown and the
+// status comes back for the walk's caller to answer for. The connection
+// stays for the caller to end its transaction on, unless it was lost.
+int16_t walk_failure(const Call& c, Outcome& o, const char* sql) {
+  compose(c, "ErrorMSG=%s\nStatus=%d\nPQexec(\"%s\")", o.error.c_str(), o.state_number, sql);
+  o.result.reset();
+  if (!pq::connected(c.block->PgConn)) drop_connection(c.block);
+  show_box(c);
+  return o.status;
+}
+
+}  // namespace
+
+int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
   check_host(c);
   if (!slot_ok(c)) return c.block->Status;
   DbmsBlock* b = c.block;
   const int f = c.slot();
+  const bool walking = walk != Walk::None;
   int16_t status = 0;
   if (b->RowCount[f] != 0) --b->RowCount[f];
   if (b->RowCount[f] == 0 && b->CursorState[f] != kCursorLastBatch) {
     if (b->CursorState[f] != kCursorNoBatch) query_clear(c);
     const char* sql = statement_text(c);
     if (!sql) return c.block->Status;
-    Outcome o = run_sql(b, sql, {State::TuplesOk, State::CommandOk});
-    // A walk's caller answers for its own failure: the message is shown,
-    // the program goes on.
-    if (!o.ok) status = fatal_failure(c, o, sql, !walk);
-    if (!o.ok && walk) show_box(c);
+    int16_t declare_status = 0;
+    Outcome o = walking ? run_sql_behind(b, sql, {State::TuplesOk, State::CommandOk}, &declare_status)
+                        : run_sql(b, sql, {State::TuplesOk, State::CommandOk});
+    if (declare_status != 0) {
+      // The walk's DECLARE failed and was reported as such: the FETCH
+      // behind it never ran.
+      release_slot(b, f);
+      b->RowCount[f] = 0;
+      b->BatchCount[f] = 0;
+      b->CursorState[f] = kCursorNoBatch;
+      return finish_with(c, declare_status);
+    }
+    if (!o.ok) status = walking ? walk_failure(c, o, sql) : fatal_failure(c, o, sql);
     release_slot(b, f);
     b->CursorResult[f] = o.result.release();
     uint32_t n = static_cast<uint32_t>(pq::rows(b->CursorResult[f]));
@@ -145,6 +170,9 @@ int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
     b->BatchCount[f] = n;
     b->CursorState[f] = kCursorBatchHeld;
     if (n != 0 && batch_size != 0 && n != batch_size) b->CursorState[f] = kCursorLastBatch;
+    // A full batch of a walk that uses every row: the next one is asked
+    // for now, and taken when the walk reaches it.
+    if (walk == Walk::Ahead && o.ok && n != 0 && n == batch_size) pq::send_ahead(b->PgConn, sql);
   }
   if (b->RowCount[f] != 0) {
     const pg_result* batch = b->CursorResult[f];
@@ -155,10 +183,20 @@ int32_t fetch(const Call& c, uint32_t batch_size, bool walk) {
       clear_row_text(b);
       return finish_with(c, rec::B_INVALID_POSITIONING);
     }
+    // A walk's caller reads the row from the result itself (walk_row).
     int row = static_cast<int>(b->BatchCount[f] - b->RowCount[f]);
-    if (!render_row(b, batch, row)) status = row_text_overflow(c);
+    if (walking ? !row_fits(batch, row) : !render_row(b, batch, row)) status = row_text_overflow(c);
   }
   return finish_with(c, status);
+}
+
+const pg_result* walk_row(const DbmsBlock* b, int f, int* row) {
+  if (f < 0 || static_cast<std::size_t>(f) >= kDbmsFileSlots || b->RowCount[f] == 0) return nullptr;
+  const pg_result* batch = b->CursorResult[f];
+  if (!batch || b->RowCount[f] > b->BatchCount[f] || b->BatchCount[f] > static_cast<uint32_t>(pq::rows(batch)))
+    return nullptr;
+  *row = static_cast<int>(b->BatchCount[f] - b->RowCount[f]);
+  return batch;
 }
 
 }  // namespace dbms

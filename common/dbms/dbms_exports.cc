@@ -79,7 +79,13 @@ YORB_DBMS_EXPORT(DBMS_ANY_QUERY_COMMAND, any_query_command)
 
 YORB_DBMS_EXPORT(DBMS_QUERY_SELECT, query_select)
 YORB_DBMS_EXPORT(DBMS_QUERY_CLEAR, query_clear)
-YORB_DBMS_EXPORT(DBMS_QUERY_DECLARE_SELECT, declare_select)
+YORB_EXPORT int32_t DBMS_QUERY_DECLARE_SELECT(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::declare_select(c); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::declare_select(c, dbms::Walk::Yes); });
+}
 
 YORB_DBMS_EXPORT(DBMS_COPY_IN, copy_in)
 YORB_DBMS_EXPORT(DBMS_PUTLINE, put_line)
@@ -104,7 +110,17 @@ YORB_EXPORT int32_t DBMS_QUERY_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
 }
 
 YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize) {
-  return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, true); });
+  return run(YORB_DBMS_PASS, [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Yes); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_FETCH_AHEAD(YORB_DBMS_ARGS, uint32_t BatchSize) {
+  return run(YORB_DBMS_PASS,
+             [BatchSize](const dbms::Call& c) { return dbms::fetch(c, BatchSize, dbms::Walk::Ahead); });
+}
+
+YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileNo, int32_t* Row) {
+  if (!block || !Row) return nullptr;
+  return dbms::walk_row(block, FileNo, Row);
 }
 
 YORB_EXPORT void DBMS_ERROR(YORB_DBMS_ARGS) {

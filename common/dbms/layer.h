@@ -45,13 +45,23 @@ int32_t begin_transaction(const Call& c);
 int32_t end_transaction(const Call& c);
 
 // --- kept results and cursors (cursors.cc)
+// A fetch the ordinary way (its row as RowText), or of a walk of the
+// suite's own code: its failure answered by the caller, its row read from
+// the result (walk_row) rather than as RowText.
+// A walk that uses every row (Ahead) asks for its next batch as soon as a
+// full one arrives, so the server computes it while the walk works.
+enum class Walk { None, Yes, Ahead };
+
 int32_t any_query_tuples(const Call& c);
 int32_t query_select(const Call& c);
 int32_t query_select_get(const Call& c, int32_t row);
 int32_t query_clear(const Call& c);
-int32_t declare_select(const Call& c);
-// `walk`: a fetch whose failure the caller answers for (DBMS_WALK_FETCH).
-int32_t fetch(const Call& c, uint32_t batch_size, bool walk = false);
+// A walk's DECLARE is sent without waiting (DBMS_WALK_DECLARE).
+int32_t declare_select(const Call& c, Walk walk = Walk::None);
+int32_t fetch(const Call& c, uint32_t batch_size, Walk walk = Walk::None);
+// The result and row index a walk's last fetch handed out on slot `f`, or
+// null when it handed out none.
+const pg_result* walk_row(const DbmsBlock* b, int f, int* row);
 
 // --- COPY ... FROM STDIN (copy.cc)
 int32_t copy_in(const Call& c);

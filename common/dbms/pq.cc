@@ -124,7 +124,7 @@ Result read_answer(pg_conn* c, bool* synced) {
 // Sends `sql` (when given) behind the outstanding statements, marks the
 // sync point, reads every answer and leaves pipeline mode. Returns the
 // answer to `sql`.
-Result collect(pg_conn* c, const char* sql) {
+Result collect(pg_conn* c, const char* sql, bool rerun_aborted = true) {
   std::vector<std::string> sent;
   {
     std::lock_guard lock(g_pipeline_mutex);
@@ -170,7 +170,8 @@ Result collect(pg_conn* c, const char* sql) {
   // Not run because an earlier statement of the pipeline failed: it runs
   // now on its own, as it would have without the pipeline. A connection
   // still in pipeline mode (it was lost) takes no statement of that kind.
-  if (sql && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
+  if (sql && !mine && !rerun_aborted) return Result();
+  if (sql && rerun_aborted && (!mine || (own.get() && PQresultStatus(own.get()) == PGRES_PIPELINE_ABORTED)))
     return PQpipelineStatus(c) == PQ_PIPELINE_OFF ? Result(PQexec(c, sql)) : Result();
   return own;
 }
@@ -184,9 +185,61 @@ void forget(const pg_conn* c) {
   pipelines().erase(c);
 }
 
+// A walk's next FETCH sent before the walk asked for it, per connection:
+// its text, until its answer is taken or dropped.
+std::mutex g_ahead_mutex;
+std::map<const pg_conn*, std::string>& aheads() {
+  static std::map<const pg_conn*, std::string> a;
+  return a;
+}
+
+bool ahead_of(const pg_conn* c, std::string* sql = nullptr) {
+  std::lock_guard lock(g_ahead_mutex);
+  auto it = aheads().find(c);
+  if (it == aheads().end()) return false;
+  if (sql) *sql = it->second;
+  return true;
+}
+
+void forget_ahead(const pg_conn* c) {
+  std::lock_guard lock(g_ahead_mutex);
+  aheads().erase(c);
+}
+
+// The answer of the statement sent ahead, as PQexec would give it: its
+// result (the first failure, when one came), or null when none came.
+Result read_ahead(pg_conn* c) {
+  forget_ahead(c);
+  await_answer(c);
+  PGresult* kept = nullptr;
+  while (PGresult* r = PQgetResult(c)) {
+    if (!kept || (PQresultStatus(kept) != PGRES_FATAL_ERROR && PQresultStatus(r) == PGRES_FATAL_ERROR)) {
+      if (kept) PQclear(kept);
+      kept = r;
+    } else {
+      PQclear(r);
+    }
+  }
+  if (PQstatus(c) == CONNECTION_BAD) remember_loss(c);
+  return Result(kept);
+}
+
 }  // namespace
 
+void drop_ahead(pg_conn* c) {
+  if (c && ahead_of(c)) read_ahead(c);
+}
+
+bool send_ahead(pg_conn* c, const char* sql) {
+  if (!c || PQstatus(c) != CONNECTION_OK || has_pending(c) || ahead_of(c)) return false;
+  if (PQsendQuery(c, sql) != 1) return false;
+  std::lock_guard lock(g_ahead_mutex);
+  aheads()[c] = sql;
+  return true;
+}
+
 bool send_unawaited(pg_conn* c, const char* sql) {
+  drop_ahead(c);
   if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
   if (should_fail(Call::Exec)) {
     std::lock_guard lock(g_pipeline_mutex);
@@ -206,6 +259,7 @@ bool send_unawaited(pg_conn* c, const char* sql) {
 
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
+  drop_ahead(c);
   if (!c || PQstatus(c) != CONNECTION_OK) return false;
   // The literals it stands for keep their backslashes only so.
   const char* conforming = PQparameterStatus(c, "standard_conforming_strings");
@@ -250,6 +304,7 @@ std::vector<Answer> take_answers(pg_conn* c) {
 }
 
 void settle(pg_conn* c) {
+  drop_ahead(c);
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
@@ -304,6 +359,7 @@ std::string error_text(const pg_conn* c) {
 void finish(pg_conn* c) {
   if (!c) return;
   forget(c);
+  forget_ahead(c);
   PQfinish(c);
 }
 
@@ -335,6 +391,7 @@ std::string quote_literal(pg_conn* c, std::string_view text) {
 int backend_pid(const pg_conn* c) { return c ? PQbackendPID(c) : 0; }
 
 Result exec(pg_conn* c, const char* sql) {
+  drop_ahead(c);
   if (c && has_pending(c)) {
     if (should_fail(Call::Exec)) {
       settle(c);
@@ -346,6 +403,17 @@ Result exec(pg_conn* c, const char* sql) {
   }
   if (should_fail(Call::Exec)) return Result();
   return Result(PQexec(c, sql));
+}
+
+Result exec_behind(pg_conn* c, const char* sql) {
+  std::string sent;
+  if (c && ahead_of(c, &sent) && sent == sql) {
+    Result ahead = read_ahead(c);
+    return should_fail(Call::Exec) ? Result() : std::move(ahead);
+  }
+  drop_ahead(c);
+  if (c && has_pending(c) && pipelinable(sql) && !should_fail(Call::Exec)) return collect(c, sql, false);
+  return exec(c, sql);
 }
 
 State state(const pg_result* r) {
@@ -396,18 +464,21 @@ void clear(pg_result* r) {
 }
 
 bool put_copy_data(pg_conn* c, const char* data, std::size_t length) {
+  drop_ahead(c);
   if (should_fail(Call::PutCopyData)) return false;
   settle(c);
   return c && PQputCopyData(c, data, static_cast<int>(length)) == 1;
 }
 
 bool put_copy_end(pg_conn* c) {
+  drop_ahead(c);
   if (should_fail(Call::PutCopyEnd)) return false;
   settle(c);
   return c && PQputCopyEnd(c, nullptr) == 1;
 }
 
 Result get_result(pg_conn* c) {
+  drop_ahead(c);
   if (should_fail(Call::GetResult)) return Result();
   settle(c);
   return Result(c ? PQgetResult(c) : nullptr);

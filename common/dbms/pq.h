@@ -85,6 +85,20 @@ std::string result_error(const pg_result* r);
 std::string sqlstate(const pg_result* r);  // "" when none
 void clear(pg_result* r);
 
+// exec, except that a statement sent behind unawaited ones that failed is
+// not run again on its own (its result is then the aborted one, state
+// Failed, or null), and that the answer of the same text sent ahead is
+// taken instead of running it again.
+Result exec_behind(pg_conn* c, const char* sql);
+
+// --- a walk's next FETCH asked for ahead
+// Sends `sql` and returns at once: its answer is read by exec_behind with
+// the same text, or read and dropped before any other statement goes on
+// the connection. False when nothing was sent.
+bool send_ahead(pg_conn* c, const char* sql);
+// Reads and drops the answer of a statement sent ahead, if any.
+void drop_ahead(pg_conn* c);
+
 // --- statements whose answer need not be awaited
 // Sends `sql` and returns at once: the connection goes into pipeline mode
 // and the statement's answer is read together with the next statement's

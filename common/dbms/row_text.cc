@@ -133,6 +133,12 @@ bool render_row(DbmsBlock* b, const pg_result* result, int row) {
   return true;
 }
 
+bool row_fits(const pg_result* result, int row) {
+  const Columns& cols = columns_of(result);
+  thread_local std::vector<std::size_t> lengths;
+  return cols.row_size(result, row, lengths) + 1 <= kDbmsSqlBufferSize;
+}
+
 bool render_rows(DbmsBlock* b, const pg_result* result) {
   const std::size_t was = written(b);
   if (!result) {

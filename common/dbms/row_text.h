@@ -22,6 +22,9 @@ bool render_row(DbmsBlock* b, const pg_result* result, int row);
 // Renders every row of `result`, one after another. All or nothing, as above.
 bool render_rows(DbmsBlock* b, const pg_result* result);
 
+// Whether row `row` of `result` would fit in SqlBuffer as RowText.
+bool row_fits(const pg_result* result, int row);
+
 // An empty RowText: the buffer cleared.
 void clear_row_text(DbmsBlock* b);
 

@@ -2,6 +2,10 @@
 #include "common/dbms/statement.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "common/dbms/failure_status.h"
 #include "shared/record_codes.h"
@@ -10,15 +14,59 @@ namespace dbms {
 
 namespace {
 
-// The answers of statements sent unawaited that arrived meanwhile: only a
+// The walks' DECLAREs whose answers have not arrived, per block.
+struct ExpectedDeclare {
+  std::string sql;
+  int32_t function_no = 0;
+};
+std::mutex g_declare_mutex;
+std::map<const DbmsBlock*, ExpectedDeclare>& expected_declares() {
+  static std::map<const DbmsBlock*, ExpectedDeclare> d;
+  return d;
+}
+
+bool take_expected(const DbmsBlock* b, const std::string& sql, ExpectedDeclare& out) {
+  std::lock_guard lock(g_declare_mutex);
+  auto it = expected_declares().find(b);
+  if (it == expected_declares().end() || it->second.sql != sql) return false;
+  out = std::move(it->second);
+  expected_declares().erase(it);
+  return true;
+}
+
+void judge_failure(DbmsBlock* b, Outcome& o) {
+  o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
+  o.status = failure_status(b->PgConn, o.result.get());
+  // A lost server marks the block unconnected, so callers open it again
+  // (or reset it) before their next statement.
+  if (o.status == kStatusSessionLost) b->ConnStatus = 1;
+}
+
+
+// The answers of statements sent unawaited that arrived meanwhile: a
 // failing BEGIN is reported (form C, with the current call's owner and
-// caption); the others' answers are not looked at.
-void report_answers(DbmsBlock* b) {
+// caption), a walk's failed DECLARE as its own call would have reported
+// it (its status into `declare_status`); the others' answers are not
+// looked at.
+void report_answers(DbmsBlock* b, int16_t* declare_status = nullptr) {
   for (pq::Answer& a : pq::take_answers(b->PgConn)) {
     pq::State st = pq::state(a.result.get());
-    if (st == pq::State::CommandOk || a.sql != kBeginText) continue;
+    ExpectedDeclare declare;
+    const bool walk_declare = take_expected(b, a.sql, declare);
+    if (st == pq::State::CommandOk) continue;
     const Call* now = current_call();
     Call c = now ? *now : Call{0, nullptr, nullptr, b};
+    if (walk_declare) {
+      Outcome o;
+      o.result = std::move(a.result);
+      o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);
+      judge_failure(b, o);
+      c.function_no = declare.function_no;
+      int16_t status = declare_failure(c, o, declare.sql.c_str());
+      if (declare_status && *declare_status == 0) *declare_status = status;
+      continue;
+    }
+    if (a.sql != kBeginText) continue;
     form_c(c, a.sql.c_str(), a.result.get() ? pq::result_error(a.result.get()) : pq::error_text(b->PgConn));
     show_box(c);
   }
@@ -38,21 +86,50 @@ int16_t run_sql_unawaited(DbmsBlock* b, const char* sql) {
   return o.ok ? 0 : o.status;
 }
 
-Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
+namespace {
+
+Outcome judged(DbmsBlock* b, pq::Result result, std::initializer_list<pq::State> accept) {
   Outcome o;
-  o.result = pq::exec(b->PgConn, sql);
-  report_answers(b);
+  o.result = std::move(result);
   pq::State st = pq::state(o.result.get());
   for (pq::State a : accept) o.ok = o.ok || st == a;
   o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);
-  if (!o.ok) {
-    o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
-    o.status = failure_status(b->PgConn, o.result.get());
-    // A lost server marks the block unconnected, so callers open it again
-    // (or reset it) before their next statement.
-    if (o.status == kStatusSessionLost) b->ConnStatus = 1;
-  }
+  if (!o.ok) judge_failure(b, o);
   return o;
+}
+
+}  // namespace
+
+Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept) {
+  pq::Result r = pq::exec(b->PgConn, sql);
+  // Judged before the answers that came with it are reported: a report
+  // may finish the connection.
+  Outcome o = judged(b, std::move(r), accept);
+  report_answers(b);
+  return o;
+}
+
+Outcome run_sql_behind(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept,
+                       int16_t* declare_status) {
+  *declare_status = 0;
+  pq::Result r = pq::exec_behind(b->PgConn, sql);
+  Outcome o = judged(b, std::move(r), accept);
+  report_answers(b, declare_status);
+  return o;
+}
+
+void expect_declare(DbmsBlock* b, const char* sql, int32_t function_no) {
+  std::lock_guard lock(g_declare_mutex);
+  expected_declares()[b] = ExpectedDeclare{sql, function_no};
+}
+
+int16_t declare_failure(const Call& c, Outcome& o, const char* sql) {
+  if (c.function_no == 0) {
+    form_f(c, o.error, o.state_number);
+    show_ok(c);
+    return rec::B_INVALID_OPERATION;
+  }
+  return fatal_failure(c, o, sql);
 }
 
 const char* statement_text(const Call& c) {

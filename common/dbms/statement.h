@@ -22,6 +22,20 @@ struct Outcome {
 // Runs `sql`; ok when the result state is one of `accept`.
 Outcome run_sql(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept);
 
+// A walk's DECLARE sent without waiting (see DBMS_WALK_DECLARE): its text
+// and FunctionNo are kept for the block until its answer arrives. A failed
+// answer is reported as an awaited DECLARE's failure would have been
+// (declare_failure), with the call whose statement it arrived with.
+void expect_declare(DbmsBlock* b, const char* sql, int32_t function_no);
+// The failure of an awaited cursor declaration: form F and status 1 with
+// FunctionNo 0, else the fatal form B. Returns the status.
+int16_t declare_failure(const Call& c, Outcome& o, const char* sql);
+// run_sql for a statement that may travel behind a walk's DECLARE: not run
+// again when the DECLARE failed; that failure is reported and its status
+// comes back in `declare_status` (0 when none).
+Outcome run_sql_behind(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept,
+                       int16_t* declare_status);
+
 // Sends `sql` without waiting for its answer (it is read with the next
 // statement's, see pq::send_unawaited) and gives 0; runs it at once when it
 // cannot be sent so (no connection, a text pipeline mode does not take)

@@ -3,6 +3,7 @@
 #include "product/search/compatible_search.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "product/search/compatible_list.h"
@@ -15,8 +16,10 @@
 namespace search {
 namespace {
 
+// Whether the block still has its connection (a lost server drops it).
+bool connected(const DbmsBlock& block) { return block.PgConn != nullptr && block.ConnStatus == 0; }
+
 constexpr uint8_t kCompatibleFile = 5;
-constexpr int32_t kFetchBatch = 20;
 
 struct PassSpec {
   Pass pass;
@@ -43,18 +46,26 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
 }
 
 // The pass's own cursor, walked forward until the list is full and
-// closed; kSearchDone, or kSearchStatementFailed.
+// closed; kSearchDone, or kSearchStatementFailed. Each FETCH asks for as
+// many rows as the list still has room for, so no row behind a full list
+// is ever computed. The server computes a FETCH's rows whole: a failing
+// row fails its batch, and the list keeps the batches before it.
 uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
-  dispatch::CursorWalk walk(block);
+  // A list already full fetches nothing: its DECLARE is answered at once.
+  std::optional<dispatch::CursorWalk> walk;
+  if (!list_full(list)) walk.emplace(block);
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
                   dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;
   if (!declared) result = kSearchStatementFailed;
   while (declared && !list_full(list)) {
-    tables::sql_assign(block, "FETCH  20 in mycursorF050 ");
-    if (dbms1(pcc, rec::DB_FETCH_CURSOR, kCompatibleFile, spec.key_no, kFetchBatch) != 0) {
+    const auto room = static_cast<int32_t>(kCompatibleListRows - rows_in_use(list));
+    char fetch[64];
+    std::snprintf(fetch, sizeof fetch, "FETCH  %d in mycursorF050 ", static_cast<int>(room));
+    tables::sql_assign(block, fetch);
+    if (dbms1(pcc, rec::DB_FETCH_CURSOR, kCompatibleFile, spec.key_no, room) != 0) {
       result = kSearchStatementFailed;
       break;
     }
@@ -62,19 +73,24 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
     merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
   }
   dbms1(pcc, rec::DB_RELEASE_RESULT, kCompatibleFile);
+  // A lost server has nothing left to close: the layer reported the loss.
+  if (!connected(block)) return result;
   tables::sql_assign(block, "CLOSE mycursorF050");
   dbms1(pcc, rec::DB_CLOSE_CURSOR);
   return result;
 }
 
-// One pass; kSearchDone, or the failure that ended it.
+// One pass; kSearchDone, or the failure that ended it. A failed cursor
+// statement rolls the pass's transaction back without a report of its
+// own: the layer has shown the failure once.
 uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
   uint8_t result = walk_pass(pcc, spec, pattern);
+  if (!connected(pcc.Dbms1)) return result;
+  if (result != kSearchDone) pcc.Dbms1.TranError = 1;
   if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
 }
-
 }  // namespace
 
 uint8_t compatible_search(PCC& pcc) {
@@ -86,6 +102,8 @@ uint8_t compatible_search(PCC& pcc) {
     uint8_t pass_result = run_pass(pcc, spec, pattern);
     if (pass_result == kSearchNoTransaction) return kSearchNoTransaction;
     if (pass_result != kSearchDone) result = pass_result;
+    // After a lost server the failed statement answers for the search.
+    if (result != kSearchDone && !connected(pcc.Dbms1)) return result;
   }
   return result;
 }

@@ -73,8 +73,10 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   screen.show(file, pcc.Dbms1.RowCount[file], false);
   DatabaseTransaction tx(pcc, owner);
   if (!tx.begin()) return FALSE;
-  // The cursor is this function's own, walked to its end.
-  dispatch::CursorWalk walk(pcc.Dbms1);
+  // The cursor is this function's own, walked to its end: every row is
+  // used (a failure gives the whole conversion up), so the server computes
+  // the next batch while this one goes into the file.
+  dispatch::CursorWalk walk(pcc.Dbms1, dispatch::WalkRows::Every);
   declare_statement(pcc.Dbms1, file);
   if (conversion_dbms(pcc, owner, rec::DB_DECLARE_CURSOR, file, 1, kAscending) != 0) return FALSE;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/dbms/walk_fetch.h"
 #include "common/util/runtime/message_pump.h"
 #include "common/util/sysinfo/drive_letter.h"
 #include "common/util/sysinfo/identity.h"
@@ -36,7 +37,9 @@ namespace search {
 namespace {
 
 constexpr uint8_t kResultFile = 8;
-constexpr int32_t kFetchBatch = 20;
+// Rows asked for once the answer's rows are all in (more would have no
+// place of their own), as before the rows came together.
+constexpr int32_t kFetchBeyondAnswer = 20;
 // Two bridges with the same request id take turns on it.
 constexpr int kRequestLockSpace = 771;
 
@@ -121,7 +124,9 @@ bool run_function(PCC& pcc, const TovxRecord& request) {
 // image keeps it in one byte, which would fold every row from 255 on.
 bool fetched_row_number(const DbmsBlock& block, std::size_t& row) {
   std::string work;
-  const char* value = tables::row_array_value(block, "f08002", work);
+  int32_t at = 0;
+  const pg_result* result = DBMS_WALK_ROW(&block, kResultFile, &at);
+  const char* value = result ? tables::row_array_value(result, at, "f08002", work) : nullptr;
   if (!value) return false;
   long number = -1;
   auto [end, ec] = std::from_chars(value, value + std::strlen(value), number);
@@ -183,7 +188,8 @@ class CursorFailuresReported {
 bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
   DbmsBlock& block = pcc.Dbms1;
   CursorFailuresReported failures(pcc);
-  // The answer's own cursor, walked to its end.
+  // The answer's own cursor, walked to its end; its rows come together,
+  // as many at a time as the answer still has places for.
   dispatch::CursorWalk walk(block);
   std::string declare = std::string("DECLARE mycursorF080 CURSOR FOR SELECT * FROM ") + block.TableName[kResultFile] +
                         " WHERE Tempry = '0' AND F08001 = '" + std::to_string(request_id) + "'";
@@ -192,9 +198,12 @@ bool read_answer(PCC& pcc, uint32_t request_id, TovxRecord& answer) {
     return false;
   pump_messages();
   bool ok = true;
-  while (true) {
-    tables::sql_assign(block, "FETCH  20 in mycursorF080 ");
-    if (failures.judged(dbms1(pcc, rec::DB_FETCH_CURSOR, kResultFile, 1, kFetchBatch)) != 0) {
+  for (std::size_t read = 0;; ++read) {
+    const int32_t batch = read < kTovxRows ? static_cast<int32_t>(kTovxRows - read) : kFetchBeyondAnswer;
+    char fetch[64];
+    std::snprintf(fetch, sizeof fetch, "FETCH  %d in mycursorF080 ", static_cast<int>(batch));
+    tables::sql_assign(block, fetch);
+    if (failures.judged(dbms1(pcc, rec::DB_FETCH_CURSOR, kResultFile, 1, batch)) != 0) {
       ok = false;
       break;
     }

@@ -3,6 +3,8 @@
 // takes the value.
 #include "product/tables/row_to_rec.h"
 
+#include <libpq-fe.h>
+
 #include <strings.h>
 
 #include <charconv>
@@ -26,10 +28,16 @@
 namespace tables {
 namespace {
 
-// One "name=value" entry of the RowText; `head` holds its first seven
-// bytes (a six-character name and its "=") when it has more than six.
+// One "name=value" entry of a row: `text` is the entry's text where it
+// stands whole (null for an entry read from a result, whose name is six
+// characters without "="), `name` its first six characters' bytes, `value`
+// what follows its first seven bytes (the value of a six-character name),
+// `len` the text's length; `head` holds its first seven bytes (a
+// six-character name and its "=") when it has more than six.
 struct Entry {
   const char* text;
+  const char* name;
+  const char* value;
   size_t len;
   uint64_t head;
 };
@@ -56,13 +64,83 @@ uint64_t head_of(const char* text) {
 }
 constexpr uint64_t kNoHead = ~uint64_t{0};
 
+Entry text_entry(const char* text, size_t len) {
+  return {text, text, len > 7 ? text + 7 : text + len, len, len > 6 ? head_of(text) : kNoHead};
+}
+
 // The entries of the RowText, in order, into `entries` (emptied first).
 void index_entries(const DbmsBlock& block, Entries& entries) {
   entries.clear();
   for_each_entry(block, [&](const char* entry, size_t len) {
-    entries.push_back({entry, len, len > 6 ? head_of(entry) : kNoHead});
+    entries.push_back(text_entry(entry, len));
     return true;
   });
+}
+
+// How each column of a result stands in its rows' entries: a name of six
+// characters without "=" is read in place; any other column's entries are
+// written out as RowText would hold them ("name=value", or the value
+// alone for a name holding "convert").
+struct ResultColumns {
+  const pg_result* result = nullptr;
+  std::vector<std::string> names;
+  std::vector<uint64_t> heads;  // kNoHead: written out
+  std::vector<char> value_only;
+  bool all_in_place = true;
+
+  void describe(const pg_result* r) {
+    result = r;
+    const int n = PQnfields(r);
+    names.assign(static_cast<size_t>(n), std::string());
+    heads.assign(static_cast<size_t>(n), kNoHead);
+    value_only.assign(static_cast<size_t>(n), 0);
+    all_in_place = true;
+    for (int i = 0; i < n; ++i) {
+      const char* name = PQfname(r, i);
+      names[i] = name ? name : "";
+      value_only[i] = std::strstr(names[i].c_str(), "convert") != nullptr;
+      if (names[i].size() == 6 && names[i].find('=') == std::string::npos && !value_only[i]) {
+        const std::string key = names[i] + "=";
+        heads[i] = head_of(key.c_str());
+      } else {
+        all_in_place = false;
+      }
+    }
+  }
+  bool same(const pg_result* r) const {
+    if (static_cast<size_t>(PQnfields(r)) != names.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+      const char* name = PQfname(r, static_cast<int>(i));
+      if (!name || names[i] != name) return false;
+    }
+    return true;
+  }
+};
+
+// The entries of row `row` of `result`, as the RowText of that row would
+// give them.
+void index_entries(const pg_result* result, int row, Entries& entries) {
+  thread_local ResultColumns cols;
+  thread_local std::vector<std::string> written;
+  // A result may take the place of a freed one: the names are compared.
+  if (!cols.same(result)) cols.describe(result);
+  entries.clear();
+  const int n = static_cast<int>(cols.names.size());
+  if (!cols.all_in_place) written.assign(static_cast<size_t>(n), std::string());
+  for (int i = 0; i < n; ++i) {
+    const char* value = PQgetisnull(result, row, i) ? "" : PQgetvalue(result, row, i);
+    const size_t vlen = PQgetisnull(result, row, i) ? 0 : static_cast<size_t>(PQgetlength(result, row, i));
+    if (cols.heads[i] != kNoHead) {
+      entries.push_back({nullptr, cols.names[i].c_str(), value, 7 + vlen, cols.heads[i]});
+      continue;
+    }
+    std::string& text = written[i];
+    if (!cols.value_only[i]) text = cols.names[i] + "=";
+    text.append(value, vlen);
+    // An empty string ends a RowText row: the columns behind it are not read.
+    if (text.empty()) return;
+    entries.push_back(text_entry(text.c_str(), text.size()));
+  }
 }
 
 // Truncates toward zero and keeps the result inside the field's range.
@@ -246,7 +324,7 @@ const char* partner_value(const Entries& entries, const Target& t) {
     return entry_value(entries, partner, work);
   }
   for (const Entry& e : entries)
-    if (e.head == t.partner_head) return e.text + 7;
+    if (e.head == t.partner_head) return e.value;
   return nullptr;
 }
 
@@ -337,12 +415,13 @@ const char* entry_value(const Entries& entries, const char* name, std::string& w
     const uint64_t head = head_of(key);
     for (const Entry& e : entries)
       if (e.head == head) {
-        value = e.text + 7;
+        value = e.value;
         break;
       }
   } else {
+    // An entry read in place has a six-character name without "=".
     for (const Entry& e : entries)
-      if (e.len > name_len && std::memcmp(e.text, key, name_len + 1) == 0) {
+      if (e.text && e.len > name_len && std::memcmp(e.text, key, name_len + 1) == 0) {
         value = e.text + name_len + 1;
         break;
       }
@@ -407,14 +486,12 @@ const Prepared& prepared(unsigned file_no, RecordArea& area) {
 // matched one whose value is empty) is brought to its width. Bringing a
 // text to its width twice changes nothing, so only the texts not at their
 // width (`pending`, in target order) are visited: those before the match.
-void row_to_record(const Connection& connection, unsigned file_no) {
-  if (!table_schema(file_no)) return;
+namespace {
+
+void entries_to_record(const Connection& connection, unsigned file_no, const Entries& entries) {
   DbmsBlock& block = *connection.block;
   const Prepared& p = prepared(file_no, *connection.area);
   const std::vector<Target>& targets = p.targets;
-  // The entries are found once; the partner look-ups read this index.
-  thread_local Entries entries;
-  index_entries(block, entries);
   thread_local std::vector<size_t> pending;
   pending.assign(p.texts.begin(), p.texts.end());
   // The rows of one result carry the same names in the same order: the
@@ -429,9 +506,8 @@ void row_to_record(const Connection& connection, unsigned file_no) {
     matched_for = {file_no, connection.area};
   }
   for (size_t at = 0; at < entries.size(); ++at) {
-    const char* entry = entries[at].text;
-    const size_t len = entries[at].len;
-    const char* value = len > 7 ? entry + 7 : entry + len;
+    const char* entry = entries[at].name;
+    const char* value = entries[at].value;
     const uint64_t place = entries[at].head != kNoHead ? entries[at].head : name_key(entry) | uint64_t{1} << 63;
     if (at >= matched_at.size()) matched_at.resize(at + 1, {~uint64_t{0}, 0});
     if (matched_at[at].first != place) {
@@ -470,6 +546,29 @@ void row_to_record(const Connection& connection, unsigned file_no) {
         break;
     }
   }
+}
+
+}  // namespace
+
+void row_to_record(const Connection& connection, unsigned file_no) {
+  if (!table_schema(file_no)) return;
+  // The entries are found once; the partner look-ups read this index.
+  thread_local Entries entries;
+  index_entries(*connection.block, entries);
+  entries_to_record(connection, file_no, entries);
+}
+
+void row_to_record(const Connection& connection, unsigned file_no, const pg_result* result, int row) {
+  if (!table_schema(file_no) || !result) return;
+  thread_local Entries entries;
+  index_entries(result, row, entries);
+  entries_to_record(connection, file_no, entries);
+}
+
+const char* row_array_value(const pg_result* result, int row, const char* name, std::string& work) {
+  Entries entries;
+  index_entries(result, row, entries);
+  return entry_value(entries, name, work);
 }
 
 const char* row_array_value(const DbmsBlock& block, const char* name, std::string& work) {

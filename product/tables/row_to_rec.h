@@ -19,11 +19,16 @@ namespace tables {
 // value the field can hold, never wrapped: 300 into an 8-bit field gives
 // 255. An exflag beyond 32 bits reads as held by another work area.
 void row_to_record(const Connection& connection, unsigned file_no);
+// The same for row `row` of a fetched result, read in place: the record
+// comes out as from that row's RowText.
+void row_to_record(const Connection& connection, unsigned file_no, const pg_result* result, int row);
 
 // The value of the column `name` (six characters) in the block's RowText,
 // or null. With "[nnn]" behind the name (element number right-aligned in
 // three places, counted from 0) the element of an array value, copied into
 // `work`; null when the array has fewer elements.
 const char* row_array_value(const DbmsBlock& block, const char* name, std::string& work);
+// The same for row `row` of a fetched result.
+const char* row_array_value(const pg_result* result, int row, const char* name, std::string& work);
 
 }  // namespace tables

@@ -2,7 +2,9 @@
 // and scrambler.
 #include "product/tables/stored_text.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "common/util/text/stored_cells.h"
 #include "common/util/text/stored_codes.h"
@@ -61,6 +63,53 @@ const yorb::text::Narrowing& narrowing() {
   return table;
 }
 
+// Where each double-byte character of a stored text is carried, looked up
+// in one step: a lead byte all of whose pairs the server keeps as they are
+// needs no more; the few others have a row of the carried code (0: none)
+// for each second byte.
+struct CarryTable {
+  uint8_t row_of[256] = {};  // 0: every pair carried as it stands
+  std::vector<std::array<uint16_t, 256>> rows{1};
+};
+
+const CarryTable& carry_table() {
+  static const CarryTable table = [] {
+    CarryTable t;
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      if (!yorb::text::is_lead_byte(static_cast<unsigned char>(lead))) continue;
+      std::array<uint16_t, 256> row{};
+      bool same = true;
+      for (unsigned trail = 0; trail < 256; ++trail) {
+        const auto code = static_cast<uint16_t>(lead << 8 | trail);
+        row[trail] = yorb::text::carried_code(code);
+        same = same && row[trail] == code;
+      }
+      if (same) continue;
+      t.row_of[lead] = static_cast<uint8_t>(t.rows.size());
+      t.rows.push_back(row);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// yorb::text::carry_codes with one look-up per character.
+size_t carry_codes(char* text, size_t len) {
+  const CarryTable& t = carry_table();
+  for (size_t at = 0; at < len; ++at) {
+    const auto c1 = static_cast<unsigned char>(text[at]);
+    if (!yorb::text::is_lead_byte(c1) || at + 1 >= len) continue;
+    if (const uint8_t row = t.row_of[c1]) {
+      const uint16_t carried = t.rows[row][static_cast<unsigned char>(text[at + 1])];
+      if (carried == 0) return at;
+      text[at] = static_cast<char>(carried >> 8);
+      text[at + 1] = static_cast<char>(carried & 0xFF);
+    }
+    ++at;
+  }
+  return len;
+}
+
 }  // namespace
 
 // Widens the `len` well-formed bytes at `at` (the end of `out`) in place as
@@ -99,7 +148,7 @@ uint16_t append_stored_value(std::string& out, const char* text, size_t limit, u
   widen_stored(out, at, out.size() - at);
   size_t end = out.size();
   // Every character under a code whose scrambled form the server keeps.
-  const size_t refused = at + yorb::text::carry_codes(out.data() + at, end - at);
+  const size_t refused = at + carry_codes(out.data() + at, end - at);
   if (refused != end) {
     const auto code = static_cast<uint16_t>(static_cast<unsigned char>(out[refused]) << 8 |
                                             static_cast<unsigned char>(out[refused + 1]));

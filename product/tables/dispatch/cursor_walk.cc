@@ -1,23 +1,23 @@
 // The blocks a walk of the suite's own code stands on.
 #include "product/tables/dispatch/cursor_walk.h"
 
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace dispatch {
 namespace {
 
 std::mutex g_mutex;
-std::set<const DbmsBlock*>& walked() {
-  static std::set<const DbmsBlock*> blocks;
+std::map<const DbmsBlock*, WalkRows>& walked() {
+  static std::map<const DbmsBlock*, WalkRows> blocks;
   return blocks;
 }
 
 }  // namespace
 
-CursorWalk::CursorWalk(DbmsBlock& block) : m_block(block) {
+CursorWalk::CursorWalk(DbmsBlock& block, WalkRows rows) : m_block(block) {
   std::lock_guard lock(g_mutex);
-  walked().insert(&block);
+  walked()[&block] = rows;
 }
 
 CursorWalk::~CursorWalk() {
@@ -25,9 +25,12 @@ CursorWalk::~CursorWalk() {
   walked().erase(&m_block);
 }
 
-bool walking(const DbmsBlock* block) {
+bool walking(const DbmsBlock* block, WalkRows* rows) {
   std::lock_guard lock(g_mutex);
-  return walked().count(block) != 0;
+  auto it = walked().find(block);
+  if (it == walked().end()) return false;
+  if (rows) *rows = it->second;
+  return true;
 }
 
 }  // namespace dispatch

@@ -95,11 +95,21 @@ int16_t query_select_get(const Request& r) {
 
 int16_t query_fetch(const Request& r) {
   unsigned slot = r.file > kLastCursorFile ? 0 : r.file;
-  auto fetch = walking(&r.block()) ? DBMS_WALK_FETCH : DBMS_QUERY_FETCH;
+  WalkRows rows = WalkRows::AsAsked;
+  const bool walk = walking(&r.block(), &rows);
+  auto fetch = !walk ? DBMS_QUERY_FETCH : rows == WalkRows::Every ? DBMS_WALK_FETCH_AHEAD : DBMS_WALK_FETCH;
   int16_t status = set_status(
       r, fetch(r.owner, r.caption(), r.message(), &r.block(), r.function_no, static_cast<int16_t>(slot),
-                          static_cast<int8_t>(r.key_no), static_cast<uint32_t>(r.extra)));
-  if (status == rec::B_NO_ERROR && r.block().RowCount[slot] != 0) tables::row_to_record(r.connection, r.file);
+               static_cast<int8_t>(r.key_no), static_cast<uint32_t>(r.extra)));
+  if (status != rec::B_NO_ERROR || r.block().RowCount[slot] == 0) return status;
+  if (!walk) {
+    tables::row_to_record(r.connection, r.file);
+    return status;
+  }
+  // A walk's row is read from the fetched result itself.
+  int32_t row = 0;
+  if (const pg_result* result = DBMS_WALK_ROW(&r.block(), static_cast<int16_t>(slot), &row))
+    tables::row_to_record(r.connection, r.file, result, row);
   return status;
 }
 
@@ -188,9 +198,12 @@ int16_t run_base(const Request& r) {
       return query_select_get(r);
     case rec::DB_RELEASE_RESULT:
       return run_layer(r, DBMS_QUERY_CLEAR, r.file > kLastCursorFile ? 0 : r.file);
-    case rec::DB_DECLARE_CURSOR:
-      if (r.file > kLastCursorFile) return run_layer(r, DBMS_QUERY_DECLARE_SELECT, 0);
-      return sorted_query(r, DBMS_QUERY_DECLARE_SELECT, r.file);
+    case rec::DB_DECLARE_CURSOR: {
+      // A walk's DECLARE goes with its first FETCH.
+      LayerCall declare = walking(&block) ? DBMS_WALK_DECLARE : DBMS_QUERY_DECLARE_SELECT;
+      if (r.file > kLastCursorFile) return run_layer(r, declare, 0);
+      return sorted_query(r, declare, r.file);
+    }
     case rec::DB_FETCH_CURSOR:
       return query_fetch(r);
     case rec::DB_VACUUM_ANALYZE:

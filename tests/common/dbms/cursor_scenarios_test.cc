@@ -1,10 +1,13 @@
 // Cursor walks through the record layer's exports answer as the server
 // answers them: each scenario runs through plain libpq on a connection of
 // its own, then through DBMS_ with the ordinary fetch (DBMS_QUERY_FETCH)
-// and with the product's walk (DBMS_WALK_FETCH), and the three must agree
-// statement for statement: the same rows, a failure where libpq fails, the
-// same transaction state after a walk stopped early.
+// and with the product's walk (DBMS_WALK_FETCH, its rows read from the
+// result), and the three must agree statement for statement: the same
+// rows, a failure where libpq fails, the same transaction state after a
+// walk stopped early. The server computes a FETCH's rows whole before it
+// sends one, so a batch that meets a failing row fails whole on every road.
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -24,17 +27,17 @@ struct Step {
   std::string sql;
   int16_t slot = 3;  // the FileNo a cursor's batches are kept under
 };
-// What one statement gave: failed, or its rows' first values.
+// What one statement gave: its rows' first values, and whether it failed
+// (behind them, for a FETCH read row by row).
 struct Answer {
   bool failed = false;
   std::vector<std::string> rows;
 };
 
 std::string shown(const Answer& a) {
-  if (a.failed) return "failed";
   std::string out = "[";
   for (const std::string& r : a.rows) out += r + " ";
-  return out + "]";
+  return out + "]" + (a.failed ? " failed" : "");
 }
 
 Step cmd(const std::string& sql) { return {Kind::Command, sql}; }
@@ -55,6 +58,8 @@ const std::string k60 = "SELECT g FROM generate_series(1, 60) g";
 const std::string kSlowPast20 = "SELECT g, pg_sleep(CASE WHEN g > 20 THEN 1 ELSE 0 END) FROM generate_series(1, 30) g";
 // Row 25 divides by zero.
 const std::string kFailsAt25 = "SELECT g, 1 / (g - 25) FROM generate_series(1, 30) g";
+// Row 2 divides by zero: the first batch meets it after one row.
+const std::string kFailsAt2 = "SELECT g, 1 / (g - 2) FROM generate_series(1, 30) g";
 // The scenarios' own table: one unique key, 7 stored.
 const std::string kTable = "walk_keys";
 const std::string kMakeTable = "CREATE TEMP TABLE " + kTable + " (k int PRIMARY KEY)";
@@ -98,6 +103,22 @@ const std::vector<Scenario>& scenarios() {
         cmd("CLOSE c1"), cmd("END")}},
       {"the failing row fetched", {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 20 FROM c1"),
                                    fetch("FETCH 20 FROM c1")}},
+      {"a batch that meets its failure in the middle", {cmd("BEGIN"), declare(kFailsAt25),
+                                                         fetch("FETCH 30 FROM c1")}},
+      {"a batch that meets its failure behind its first row",
+       {cmd("BEGIN"), declare(kFailsAt2), fetch("FETCH 20 FROM c1")}},
+      {"a batch that meets its failure at its first row",
+       {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 24 FROM c1"), fetch("FETCH 20 FROM c1")}},
+      {"a batch that ends right before the failing row",
+       {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 24 FROM c1"), cmd("CLOSE c1"), cmd("END")}},
+      {"a slow row in the middle of a batch",
+       {cmd("BEGIN"), declare(kSlowPast20), cmd("SET LOCAL statement_timeout = '300ms'"),
+        fetch("FETCH 25 FROM c1")}},
+      {"the backend ends in the middle of a batch",
+       {cmd("BEGIN"),
+        declare("SELECT g, CASE WHEN g = 5 THEN pg_terminate_backend(pg_backend_pid()) END FROM "
+                "generate_series(1, 30) g"),
+        fetch("FETCH 20 FROM c1")}},
       {"two cursors on one block",
        {cmd("BEGIN"), declare(k60), declare("SELECT g FROM generate_series(101, 160) g", "CURSOR", "c2"),
         fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c2", 4), fetch("FETCH 20 FROM c1"),
@@ -212,28 +233,41 @@ class CursorScenarios : public dbmstest::DbmsTest {
     return out;
   }
 
+  // The rows a FETCH text asks for: its first number.
+  static uint32_t asked(const std::string& sql) {
+    size_t at = sql.find_first_of("0123456789");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(sql.substr(at)));
+  }
+
   // A FETCH through the layer: the call that needs a new batch runs it; the
-  // batch's other rows come one call each.
+  // batch's other rows come one call each. A walk's row is read from its
+  // result, the others' from RowText.
   Answer fetch_through_layer(FetchExport fetch_export, const Step& step) {
     Answer a;
+    const bool walk = fetch_export != DBMS_QUERY_FETCH;
+    const uint32_t n = asked(step.sql);
     auto one = [&] {
-      return fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, step.slot, 1, 0);
+      return fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, step.slot, 1, n);
     };
     sql(step.sql);
-    int32_t status = one();
-    if (status != 0) {
-      a.failed = true;
-      return a;
-    }
-    uint32_t n = block->BatchCount[step.slot];
-    for (uint32_t i = 0; i < n; ++i) {
-      if (i > 0) {
-        EXPECT_EQ(one(), 0) << message();
+    while (true) {
+      if (one() != 0) {
+        a.failed = true;
+        return a;
       }
-      std::string row = rows().at(0);
-      a.rows.push_back(row.substr(row.find('=') + 1));
+      if (block->RowCount[step.slot] == 0) return a;
+      if (walk) {
+        int32_t row = -1;
+        const pg_result* r = DBMS_WALK_ROW(block.get(), step.slot, &row);
+        EXPECT_NE(r, nullptr);
+        if (!r) return a;
+        a.rows.push_back(PQgetvalue(r, row, 0));
+      } else {
+        std::string text = rows().at(0);
+        a.rows.push_back(text.substr(text.find('=') + 1));
+      }
+      if (block->RowCount[step.slot] == 1) return a;
     }
-    return a;
   }
 
   std::vector<Answer> through_layer(const Scenario& s, FetchExport fetch_export) {
@@ -317,12 +351,125 @@ TEST_F(CursorScenarios, NoBatchIsFetchedBeforeItIsAsked) {
     for (int row = 1; row <= 50; ++row) {
       sql("FETCH 20 FROM c1");
       ASSERT_EQ(fetch_export(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, 20), 0) << message();
-      ASSERT_EQ(rows().at(0), "nextval=" + std::to_string(row));
+      if (fetch_export == DBMS_QUERY_FETCH) {
+        ASSERT_EQ(rows().at(0), "nextval=" + std::to_string(row));
+      } else {
+        int32_t at = -1;
+        const pg_result* r = DBMS_WALK_ROW(block.get(), 3, &at);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(std::string(PQgetvalue(r, at, 0)), std::to_string(row));
+      }
       EXPECT_EQ(last_value(), std::to_string(std::min(50, (row + 19) / 20 * 20))) << "row " << row;
     }
     ASSERT_EQ(call(DBMS_END_TRANSACTION, ""), 0) << message();
   }
   PQclear(PQexec(admin, ("DROP SEQUENCE " + seq).c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// A walk's DECLARE travels with its first FETCH. A DECLARE that fails is
+// answered as the ordinary road answers it (the same status, the same
+// message, the connection finished), with the FETCH that it travelled with
+// in its place; a DECLARE that works gives the same rows as the ordinary
+// road. The failures table: a table that does not exist, a division by
+// zero folded while the DECLARE is planned, and the backend ending while
+// it is planned (an immutable function folded there).
+TEST_F(CursorScenarios, AWalksDeclareFailsAsTheOrdinaryDeclareFails) {
+  const std::string ender = "walk_end_" + std::to_string(getpid());
+  PQclear(PQexec(admin, ("CREATE FUNCTION public." + ender +
+                         "() RETURNS boolean LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN "
+                         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN true; END $f$")
+                            .c_str()));
+  const std::string fails[] = {
+      "DECLARE c1 CURSOR FOR SELECT * FROM walk_missing",
+      "DECLARE c1 CURSOR FOR SELECT 1 / 0",
+      "DECLARE c1 CURSOR FOR SELECT 1 WHERE public." + ender + "()",
+  };
+  block->ShowMessage = 0;
+  for (const std::string& declare : fails) {
+    SCOPED_TRACE(declare);
+    reopen();
+    ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+    const int32_t ordinary = call(DBMS_QUERY_DECLARE_SELECT, declare, 3, rec::DB_DECLARE_CURSOR);
+    const std::string ordinary_message = message();
+    EXPECT_NE(ordinary, 0);
+    EXPECT_EQ(block->PgConn, nullptr);
+
+    reopen();
+    ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+    EXPECT_EQ(call(DBMS_WALK_DECLARE, declare, 3, rec::DB_DECLARE_CURSOR), 0) << message();
+    sql("FETCH 20 FROM c1");
+    EXPECT_EQ(DBMS_WALK_FETCH(0, "c", msg.data(), block.get(), rec::DB_FETCH_CURSOR, 3, 1, 20), ordinary);
+    EXPECT_EQ(block->Status, ordinary);
+    EXPECT_EQ(message(), ordinary_message);
+    EXPECT_EQ(block->PgConn, nullptr);
+    EXPECT_EQ(block->RowCount[3], 0u);
+  }
+  reopen();
+  ASSERT_EQ(call(DBMS_BEGIN_TRANSACTION, ""), 0) << message();
+  ASSERT_EQ(call(DBMS_WALK_DECLARE, "DECLARE c1 CURSOR FOR " + k30, 3, rec::DB_DECLARE_CURSOR), 0) << message();
+  Answer a = fetch_through_layer(DBMS_WALK_FETCH, fetch("FETCH 20 FROM c1"));
+  EXPECT_EQ(shown(a), "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ]");
+  PQclear(PQexec(admin, ("DROP FUNCTION public." + ender + "()").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// A walk that uses every row asks for its next batch as soon as a full one
+// arrives: where nothing comes between its batches (as in the product's
+// own walk to the end) it answers as plain libpq does, a failing batch
+// when the walk reaches it; a batch the server sent before it was lost is
+// handed out, and the loss shows at the next FETCH; a walk that stops
+// early leaves a connection fit for its next statements.
+TEST_F(CursorScenarios, AWalkThatUsesEveryRowAnswersAsPlainLibpq) {
+  const std::vector<Scenario> walks = {
+      {"to the end", {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"),
+                      fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"), cmd("CLOSE c1"), cmd("END")}},
+      {"a short last batch", {cmd("BEGIN"), declare(k30), fetch("FETCH 20 FROM c1"), fetch("FETCH 20 FROM c1"),
+                              cmd("END")}},
+      {"the failing row in the batch asked ahead", {cmd("BEGIN"), declare(kFailsAt25), fetch("FETCH 20 FROM c1"),
+                                                    fetch("FETCH 20 FROM c1")}},
+      {"the failing row in the first batch", {cmd("BEGIN"), declare(kFailsAt2), fetch("FETCH 20 FROM c1")}},
+      {"a slow batch asked ahead under a timeout", {cmd("BEGIN"), cmd("SET LOCAL statement_timeout = '300ms'"),
+                                                    declare(kSlowPast20), fetch("FETCH 20 FROM c1"),
+                                                    fetch("FETCH 20 FROM c1")}},
+  };
+  for (const Scenario& s : walks) {
+    std::vector<Answer> expected = through_libpq(s);
+    reopen();
+    std::vector<Answer> got = through_layer(s, DBMS_WALK_FETCH_AHEAD);
+    ASSERT_EQ(got.size(), expected.size()) << s.what;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(shown(got[i]), shown(expected[i])) << s.what << ", step " << i;
+  }
+  // The backend ends between batches: the batch asked for ahead, when the
+  // server sent it before it ended, then the loss.
+  reopen();
+  std::vector<Answer> lost = through_layer(
+      {"lost", {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1"), end_backend(), fetch("FETCH 20 FROM c1"),
+                fetch("FETCH 20 FROM c1")}},
+      DBMS_WALK_FETCH_AHEAD);
+  ASSERT_GE(lost.size(), 4u);
+  EXPECT_EQ(shown(lost[2]), "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ]");
+  EXPECT_TRUE(lost.back().failed);
+  if (lost.size() == 5u) {
+    EXPECT_EQ(shown(lost[3]), "[21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 ]");
+  }
+  EXPECT_EQ(block->PgConn, nullptr);
+  // Stopped after its first batch, with the next one asked for: the
+  // connection takes the next statements.
+  reopen();
+  std::vector<Answer> stopped =
+      through_layer({"stopped", {cmd("BEGIN"), declare(k60), fetch("FETCH 20 FROM c1")}}, DBMS_WALK_FETCH_AHEAD);
+  ASSERT_EQ(stopped.size(), 3u);
+  EXPECT_EQ(stopped[2].rows.size(), 20u);
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "CLOSE c1", 3), 0) << message();
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "END", 3), 0) << message();
+  EXPECT_EQ(call(DBMS_ANY_QUERY_COMMAND, "SET search_path TO public", 3), 0) << message();
 }
 
 }  // namespace

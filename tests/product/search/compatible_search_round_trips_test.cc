@@ -1,12 +1,13 @@
 // How often one CompatibleSearch sends the server a batch of statements
 // to answer, read from libpq's own trace of the messages the connection
-// sends: every simple Query and every Sync ends one. Each pass sends BEGIN
-// and DECLARE, FETCH 20 until a batch comes back short, CLOSE and END;
-// BEGIN travels with DECLARE and CLOSE with END. Its walk sends exactly
-// those statements: no FETCH goes before the search asks for its rows.
+// sends: every simple Query and every Sync ends one. Each pass sends BEGIN,
+// DECLARE and one FETCH for as many rows as the list has room for (again
+// only while a full batch leaves room) together, then CLOSE and END
+// together. A pass that finds the list full fetches nothing.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -28,7 +29,7 @@ class SearchRoundTrips : public OnServer {
     std::vector<Compatible> rows;
     char other[16];
     for (int i = 0; i < side_a; ++i) {
-      std::snprintf(other, sizeof other, "A%03d", i);
+      std::snprintf(other, sizeof other, "A%04d", i);
       rows.push_back({1, 10, "RT", 2, 20, other});
     }
     for (int i = 0; i < side_b; ++i) {
@@ -71,10 +72,11 @@ TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
   struct Case {
     int side_a, side_b, waits;
   } cases[] = {
-      {0, 0, 6},    // each pass: BEGIN+DECLARE, FETCH, CLOSE+END
-      {5, 0, 6},    // A's short batch is its last
-      {20, 0, 7},   // A's full batch asks once more and finds nothing
-      {30, 20, 8},  // A: 20, then a short 10; B: 20, then nothing
+      {0, 0, 4},    // each pass: BEGIN+DECLARE+FETCH, CLOSE+END
+      {5, 0, 4},    // A's short batch is its last
+      {20, 0, 4},   // so is one of 20
+      {30, 20, 4},  // and the 30 and the 20 of the two passes
+      {600, 0, 4},  // A's 500 fill the list: B's BEGIN+DECLARE, CLOSE+END
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.side_a) + " + " + std::to_string(c.side_b) + " rows");
@@ -82,7 +84,7 @@ TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
     load_rows(c.side_a, c.side_b);
     int hits = 0;
     EXPECT_EQ(waits_of_search(hits), c.waits);
-    EXPECT_EQ(hits, c.side_a + c.side_b);
+    EXPECT_EQ(hits, std::min(500, c.side_a + c.side_b));
   }
 }
 
