@@ -403,4 +403,10 @@ bool input_method_waiting() {
   return s.key_waiting;
 }
 
+bool input_method_calling() {
+  ImState& s = im_state();
+  std::lock_guard lock(s.mutex);
+  return s.calls > 0;
+}
+
 }  // namespace platform::display

@@ -30,5 +30,8 @@ int input_method_lookup(XIC ic, XKeyEvent& ev, char* buf, int size, KeySym* keys
 bool input_method_open();
 // True while a key waits for the server's answer.
 bool input_method_waiting();
+// True while any call into the input method runs (a key, a focus change,
+// a context made or destroyed).
+bool input_method_calling();
 
 }  // namespace platform::display
