@@ -20,6 +20,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <clocale>
 #include <condition_variable>
@@ -219,21 +220,31 @@ void watch_server(std::string display_name, unsigned generation) {
 }
 
 // Waits for a server to be there (at once when `now`, else once the root
-// window's list of servers changes) and tells the program's thread.
+// window's list of servers or the owner of the server's selection
+// changes) and tells the program's thread. A server may list itself
+// before it takes its selection: the list alone would miss it then.
 void await_server_watch(std::string display_name, unsigned generation, bool now) {
   Display* d = open_side_connection(display_name.c_str(), nullptr);
   if (!d) return;
+  const Window root = DefaultRootWindow(d);
   const Atom servers = XInternAtom(d, "XIM_SERVERS", False);
-  XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
-  XSync(d, False);
+  int fixes_event = 0, fixes_error = 0, major = 5, minor = 0;
+  bool fixes = XFixesQueryExtension(d, &fixes_event, &fixes_error) && XFixesQueryVersion(d, &major, &minor);
+  Atom followed = None;  // the selection whose owner changes are told
+  XSelectInput(d, root, PropertyChangeMask);
   for (;;) {
-    if (now) {
-      Atom server = server_atom(d);
-      if (server && XGetSelectionOwner(d, server)) break;
+    Atom server = server_atom(d);
+    if (fixes && server && server != followed) {
+      XFixesSelectSelectionInput(d, root, server, XFixesSetSelectionOwnerNotifyMask);
+      followed = server;
+      now = true;  // it may have been taken meanwhile
     }
+    XSync(d, False);
+    if (now && server && XGetSelectionOwner(d, server)) break;
     XEvent ev;
     XNextEvent(d, &ev);
-    now = ev.type == PropertyNotify && ev.xproperty.atom == servers && ev.xproperty.state == PropertyNewValue;
+    now = (ev.type == PropertyNotify && ev.xproperty.atom == servers && ev.xproperty.state == PropertyNewValue) ||
+          (fixes && ev.type == fixes_event + XFixesSelectionNotify);
   }
   send_to_program(d, im_state().came, static_cast<long>(generation), 0);
   XFlush(d);

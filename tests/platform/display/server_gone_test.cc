@@ -15,9 +15,11 @@
 #include <thread>
 
 #include "platform/display/x11_display.h"
+#include "platform/display/x11_input_method.h"
 #include "platform/display/x11_side_connection.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "tests/platform/display/input_method_fixture.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
@@ -175,6 +177,69 @@ TEST(X11ServerGone, AProgramThatCannotReachItsDisplayAtStartEndsSayingSo) {
                 after < 0 ? "no server" : ("killed after " + std::to_string(after) + " ms").c_str(),
                 monotonic_ms() - started, e.said.c_str());
   }
+}
+
+// After the input method server was restarted (killed, and a new one
+// taken up), the X server's loss still writes its one line: the helper
+// connections of both servers' watchers leave the end to the program's own.
+TEST(X11ServerGone, AfterAnInputMethodRestartTheLossWritesOneLine) {
+  testsupport::Xvfb server("640x480x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string display = server.display();
+  testsupport::UimHome home;
+  ASSERT_FALSE(home.path().empty());
+  std::unique_ptr<testsupport::XClient> im;
+  {
+    testsupport::XWindows screen(display);
+    ASSERT_TRUE(screen.connected());
+    im = testsupport::start_uim_server(display, screen, home);
+  }
+  ASSERT_TRUE(im) << "uim-xim did not start";
+  int err[2], said[2];
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+  std::fflush(stdout);  // the child's end flushes what it inherited
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Tells the test each time a server was taken up, and waits for good.
+    ::dup2(err[1], 2);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("XMODIFIERS", "@im=uim", 1);
+    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    win::create_window({.class_name = "GoneTest", .text = "gone", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
+                        .proc = win::def_window_proc, .x = 10, .y = 10, .cx = 200, .cy = 100});
+    for (int taken = 0; taken < 2; ++taken) {
+      testsupport::pump_for([] { return platform::display::input_method_open(); }, 4 * kLimitMs);
+      if (::write(said[1], "t", 1) != 1) ::_exit(kStillRunning);
+      testsupport::pump_for([] { return !platform::display::input_method_open(); }, 4 * kLimitMs);
+    }
+    testsupport::pump_for([] { return false; }, 4 * kLimitMs);
+    ::_exit(kStillRunning);
+  }
+  ::close(err[1]);
+  ::close(said[1]);
+  auto taken_up = [&] {
+    pollfd p{said[0], POLLIN, 0};
+    char c = 0;
+    return ::poll(&p, 1, static_cast<int>(kLimitMs)) == 1 && ::read(said[0], &c, 1) == 1;
+  };
+  EXPECT_TRUE(taken_up()) << "the first server was not taken up";
+  im->kill();
+  {
+    // (The server takes a while to see its client gone: the new one
+    // starts once the old one's selection is free.)
+    testsupport::XWindows screen(display);
+    EXPECT_TRUE(testsupport::wait_until([&] { return screen.selection_owner("@server=uim") == 0; }, kLimitMs));
+    im = testsupport::start_uim_server(display, screen, home);
+  }
+  EXPECT_TRUE(im) << "uim-xim did not start again";
+  EXPECT_TRUE(taken_up()) << "the new server was not taken up";
+  ::close(said[0]);
+  server.kill();
+  Ending e = wait_for_end(child, err[0], 2 * kLimitMs);
+  ::close(err[0]);
+  EXPECT_TRUE(ended_saying_so(e));
 }
 
 }  // namespace
