@@ -82,8 +82,10 @@ void handle_events(State& s);
 
 // A request that came too late (its window, another program's or the
 // input method server's, went away meanwhile) fails on its own: noted,
-// and the program goes on.
+// and the program goes on. The helper connections only look at other
+// programs' windows, which go when those programs do: nothing to note.
 int on_x_error(Display* dpy, XErrorEvent* e) {
+  if (is_side_connection(dpy)) return 0;
   static std::atomic<int> noted{0};
   if (noted++ < 20) {
     char text[160] = "";
