@@ -230,21 +230,26 @@ void await_server_watch(std::string display_name, unsigned generation, bool now)
   const Atom servers = XInternAtom(d, "XIM_SERVERS", False);
   int fixes_event = 0, fixes_error = 0, major = 5, minor = 0;
   bool fixes = XFixesQueryExtension(d, &fixes_event, &fixes_error) && XFixesQueryVersion(d, &major, &minor);
-  Atom followed = None;  // the selection whose owner changes are told
+  Atom server = None, followed = None;  // followed: the selection whose owner changes are told
   XSelectInput(d, root, PropertyChangeMask);
+  bool listed = true;  // the list changed: the server's name may have too
   for (;;) {
-    Atom server = server_atom(d);
-    if (fixes && server && server != followed) {
-      XFixesSelectSelectionInput(d, root, server, XFixesSetSelectionOwnerNotifyMask);
-      followed = server;
-      now = true;  // it may have been taken meanwhile
+    if (listed) {
+      server = server_atom(d);
+      if (fixes && server && server != followed) {
+        XFixesSelectSelectionInput(d, root, server, XFixesSetSelectionOwnerNotifyMask);
+        followed = server;
+        now = true;  // it may have been taken meanwhile
+      }
+      XSync(d, False);
     }
-    XSync(d, False);
     if (now && server && XGetSelectionOwner(d, server)) break;
+    // (Other properties of the root change all the while under a window
+    // manager: only the list of servers is looked at.)
     XEvent ev;
     XNextEvent(d, &ev);
-    now = (ev.type == PropertyNotify && ev.xproperty.atom == servers && ev.xproperty.state == PropertyNewValue) ||
-          (fixes && ev.type == fixes_event + XFixesSelectionNotify);
+    listed = ev.type == PropertyNotify && ev.xproperty.atom == servers && ev.xproperty.state == PropertyNewValue;
+    now = listed || (fixes && ev.type == fixes_event + XFixesSelectionNotify);
   }
   send_to_program(d, im_state().came, static_cast<long>(generation), 0);
   XFlush(d);
