@@ -377,8 +377,12 @@ int input_method_lookup(XIC ic, XKeyEvent& ev, char* buf, int size, KeySym* keys
   int n = 0;
   *status = XLookupNone;
   if (call_input_method([&] { n = Xutf8LookupString(ic, &ev, buf, size, keysym, status); })) {
-    *status = XLookupNone;
-    return 0;
+    // The server ended meanwhile: the key is read directly.
+    *keysym = NoSymbol;
+    n = size > 1 ? XLookupString(&ev, buf, size - 1, keysym, nullptr) : 0;
+    bool ascii = n > 0 && static_cast<unsigned char>(buf[0]) < 0x80;
+    *status = ascii ? XLookupBoth : *keysym != NoSymbol ? XLookupKeySym : XLookupNone;
+    return ascii ? n : 0;
   }
   return n;
 }

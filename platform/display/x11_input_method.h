@@ -22,8 +22,8 @@ XIC input_context_of(Window xid);
 bool filter_through_input_method(XEvent& ev);
 // The window's context told that the window has the focus, or no longer.
 void input_method_focus(Window xid, bool focused);
-// Xutf8LookupString on the window's context; nothing (XLookupNone) when
-// the server ended meanwhile.
+// Xutf8LookupString on the window's context; the key read directly (its
+// symbol, and its ASCII text) when the server ended meanwhile.
 int input_method_lookup(XIC ic, XKeyEvent& ev, char* buf, int size, KeySym* keysym, Status* status);
 
 // True while an input method server serves the windows.
