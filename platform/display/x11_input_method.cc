@@ -41,6 +41,7 @@ struct ImState {
   std::map<Window, XIC> ics;
   Window wake = 0;  // the window the watcher's messages go to
   Atom came = 0;    // the watcher's note that a server is there
+  Atom gone_note = 0;  // and that the one serving went away
   std::mutex mutex;
   std::condition_variable changed;
   int calls = 0;           // calls into the input method running (nested ones count)
@@ -169,6 +170,9 @@ void free_waiting_calls(Display* d, unsigned generation) {
   ImState& s = im_state();
   std::unique_lock lock(s.mutex);
   s.gone = generation;
+  // A program that makes no call meanwhile (nobody types) learns it too.
+  send_to_program(d, s.gone_note, static_cast<long>(generation), 0);
+  XFlush(d);
   while (s.generation == generation) {
     if (s.calls == 0) {
       s.changed.wait(lock);
@@ -339,6 +343,7 @@ void open_input_method(Display* dpy) {
   s.dpy = dpy;
   s.wake = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   s.came = XInternAtom(dpy, "YORB_INPUT_METHOD_CAME", False);
+  s.gone_note = XInternAtom(dpy, "YORB_INPUT_METHOD_GONE", False);
   take_up_server();
 }
 
@@ -390,11 +395,12 @@ int input_method_lookup(XIC ic, XKeyEvent& ev, char* buf, int size, KeySym* keys
 bool filter_through_input_method(XEvent& ev) {
   ImState& s = im_state();
   if (ev.type == ClientMessage && ev.xclient.window == s.wake) {
-    // A server came (as the watcher of this wait saw it); the watcher's
-    // other messages were for a call that has returned since.
-    if (ev.xclient.message_type == s.came && !s.im &&
-        static_cast<unsigned>(ev.xclient.data.l[0]) == s.generation)
-      take_up_server();
+    // A server came (as the watcher of this wait saw it), or the one
+    // serving went; the watcher's other messages were for a call that
+    // has returned since.
+    const bool now = static_cast<unsigned>(ev.xclient.data.l[0]) == s.generation;
+    if (ev.xclient.message_type == s.came && !s.im && now) take_up_server();
+    if (ev.xclient.message_type == s.gone_note && s.im && now) lose_server();
     return true;
   }
   bool key = ev.type == KeyPress || ev.type == KeyRelease;
