@@ -51,6 +51,7 @@ struct ImState {
   unsigned gone = ~0u;      // the generation whose server the watcher saw go
   unsigned ready = ~0u;     // the generation whose watcher looks at its server
   bool server_seen = false;  // that watcher found a server there
+  int taken_up = 0;          // servers taken up so far
 };
 
 // Never destroyed: a watcher may still wait on it while the program ends
@@ -332,6 +333,7 @@ void take_up_server() {
     return;
   }
   s.im = im;
+  ++s.taken_up;
   for (auto& [xid, ic] : s.ics)
     if (s.im == im) ic = create_context(xid);
 }
@@ -422,6 +424,8 @@ bool filter_through_input_method(XEvent& ev) {
 }
 
 bool input_method_open() { return im_state().im != nullptr; }
+
+int input_method_servers_taken_up() { return im_state().taken_up; }
 
 bool input_method_waiting() {
   ImState& s = im_state();

@@ -28,6 +28,9 @@ int input_method_lookup(XIC ic, XKeyEvent& ev, char* buf, int size, KeySym* keys
 
 // True while an input method server serves the windows.
 bool input_method_open();
+// How many servers were taken up so far (a new one may follow the end of
+// the last between two looks at input_method_open).
+int input_method_servers_taken_up();
 // True while a key waits for the server's answer.
 bool input_method_waiting();
 // True while any call into the input method runs (a key, a focus change,

@@ -209,10 +209,9 @@ TEST(X11ServerGone, AfterAnInputMethodRestartTheLossWritesOneLine) {
     ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
     win::create_window({.class_name = "GoneTest", .text = "gone", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
                         .proc = win::def_window_proc, .x = 10, .y = 10, .cx = 200, .cy = 100});
-    for (int taken = 0; taken < 2; ++taken) {
-      testsupport::pump_for([] { return platform::display::input_method_open(); }, 4 * kLimitMs);
+    for (int taken = 1; taken <= 2; ++taken) {
+      testsupport::pump_for([&] { return platform::display::input_method_servers_taken_up() >= taken; }, 4 * kLimitMs);
       if (::write(said[1], "t", 1) != 1) ::_exit(kStillRunning);
-      testsupport::pump_for([] { return !platform::display::input_method_open(); }, 4 * kLimitMs);
     }
     testsupport::pump_for([] { return false; }, 4 * kLimitMs);
     ::_exit(kStillRunning);
