@@ -17,7 +17,7 @@ packages=(
   strace
   python3 locales tzdata
   python3-pyftpdlib openssl curl
-  libx11-dev xvfb xdotool x11-utils x11-apps imagemagick xauth xclip
+  libx11-dev libxfixes-dev xvfb xdotool x11-utils x11-apps imagemagick xauth xclip
   # The input method server (with a conversion engine) draws its text in
   # X core fonts, and ends when there are none as the engine is turned on.
   uim-xim uim-anthy xfonts-base openbox

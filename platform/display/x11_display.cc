@@ -86,8 +86,10 @@ void handle_events(State& s);
 
 // A request that came too late (its window, another program's or the
 // input method server's, went away meanwhile) fails on its own: noted,
-// and the program goes on.
+// and the program goes on. The helper connections only look at other
+// programs' windows, which go when those programs do: nothing to note.
 int on_x_error(Display* dpy, XErrorEvent* e) {
+  if (is_side_connection(dpy)) return 0;
   static std::atomic<int> noted{0};
   if (noted++ < 20) {
     char text[160] = "";
@@ -95,6 +97,14 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
     std::fprintf(stderr, "display: X request %d failed (%s); going on\n", e->request_code, text);
   }
   return 0;
+}
+
+// The end of a program that lost its display: quick (helper threads may
+// be inside Xlib, whose locks the libraries' destructors would free under
+// them), with exit code 1 as with Xlib's own handler.
+[[noreturn]] void end_program() {
+  std::fflush(nullptr);
+  std::quick_exit(1);
 }
 
 // The connection itself is lost: the X server went away, and with it
@@ -111,8 +121,16 @@ int on_io_error(Display* dpy) {
   // connection of its own): the libraries' and statics' destructors,
   // Xlib's locks among them, must not run under them. The program's own
   // end work is registered for this end too.
-  std::fflush(nullptr);
-  std::quick_exit(1);
+  end_program();
+}
+
+// A display was named and cannot be reached (no server there, or it went
+// away while the program started): running on unseen would leave the
+// person nothing to answer, so the program says so and ends.
+[[noreturn]] void end_without_display() {
+  const char* name = std::getenv("DISPLAY");
+  std::fprintf(stderr, "display: the X server of DISPLAY=%s cannot be reached; ending\n", name ? name : "");
+  end_program();
 }
 
 
@@ -155,12 +173,7 @@ bool connect(State& s) {
   prepare_xlib();
   s.dpy = XOpenDisplay(nullptr);
   bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
-  bool on_input = dynamic_cast<win::InputAnswers*>(win::answer_source().get()) != nullptr;
-  if (!s.dpy) {
-    // No server after all: message boxes ask on the terminal again.
-    if (on_input) win::set_answer_source(std::make_shared<win::TerminalAnswers>());
-    return false;
-  }
+  if (!s.dpy) end_without_display();
   // Message boxes are windows a person answers (unless a test scripts them).
   if (on_terminal) win::set_answer_source(std::make_shared<win::InputAnswers>());
   take_screen_size(s.dpy);

@@ -1,7 +1,8 @@
 // The X11 display front end. It starts itself when the platform library
 // loads and DISPLAY is set; it connects on the first wait of the thread
-// that has top-level windows, and stays off for good when the server
-// cannot be reached.
+// that has top-level windows. A program whose named server cannot be
+// reached (none there, or it went away during the start) says so on
+// standard error and ends with exit code 1.
 #pragma once
 #include <string>
 

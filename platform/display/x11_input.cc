@@ -94,13 +94,13 @@ void on_key(XKeyEvent& ev) {
   XIC ic = input_context_of(ev.window);
   if (ev.type == KeyPress && ic) {
     Status st = 0;
-    n = Xutf8LookupString(ic, &ev, buf, sizeof buf, &ks, &st);
+    n = input_method_lookup(ic, ev, buf, sizeof buf, &ks, &st);
     std::string committed;
     if (st == XBufferOverflow) {
       // A commit longer than the buffer: asked again with room for all of
       // it (the input method keeps it until it is read whole).
       committed.assign(static_cast<size_t>(n), '\0');
-      n = Xutf8LookupString(ic, &ev, committed.data(), n, &ks, &st);
+      n = input_method_lookup(ic, ev, committed.data(), n, &ks, &st);
       committed.resize(static_cast<size_t>(std::max(n, 0)));
     } else {
       committed.assign(buf, static_cast<size_t>(std::max(n, 0)));
@@ -198,13 +198,12 @@ void handle_input(XEvent& ev, HWND top) {
       break;
     case FocusIn: {
       if (win::get_active_window() != top && win::is_window_enabled(top)) win::set_active_window(top);
-      if (XIC ic = input_context_of(ev.xfocus.window)) XSetICFocus(ic);
+      input_method_focus(ev.xfocus.window, true);
       break;
     }
-    case FocusOut: {
-      if (XIC ic = input_context_of(ev.xfocus.window)) XUnsetICFocus(ic);
+    case FocusOut:
+      input_method_focus(ev.xfocus.window, false);
       break;
-    }
     default:
       break;
   }
