@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_ending.h"
 #include "tests/support/xvfb.h"
 
 extern char** environ;
@@ -77,36 +78,6 @@ class Machine {
   bool m_ready = false;
 };
 
-struct Ending {
-  bool ended = false;
-  int status = -1;
-  std::string said;
-};
-
-// Its standard error up to its end, and how it ended (killed when it had
-// not ended within the limit).
-Ending wait_for_end(pid_t pid, int err_fd) {
-  Ending e;
-  const long end = monotonic_ms() + kLimitMs;
-  for (;;) {
-    long left = end - monotonic_ms();
-    pollfd p{err_fd, POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    char buf[256];
-    ssize_t n = ::read(err_fd, buf, sizeof buf);
-    if (n <= 0) break;
-    e.said.append(buf, static_cast<size_t>(n));
-  }
-  pid_t reaped = 0;
-  while ((reaped = ::waitpid(pid, &e.status, WNOHANG)) == 0 && monotonic_ms() < end) ::usleep(20000);
-  if (reaped == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &e.status, 0);
-  }
-  e.ended = reaped == pid;
-  return e;
-}
-
 TEST(NoDisplay4070, EndsWithExitOneAndSaysWhy) {
   Machine machine;
   ASSERT_TRUE(machine.ready()) << "YORBOLEC was not registered";
@@ -134,7 +105,7 @@ TEST(NoDisplay4070, EndsWithExitOneAndSaysWhy) {
       while (monotonic_ms() - started < after) ::usleep(1000);
       server->kill();
     }
-    Ending e = wait_for_end(pid, err[0]);
+    testsupport::Ending e = testsupport::wait_for_end(pid, err[0], kLimitMs);
     ::close(err[0]);
     const long took = monotonic_ms() - started;
     ASSERT_TRUE(e.ended) << "4070 still ran " << took << " ms after its start; it said: " << e.said;

@@ -204,17 +204,64 @@ class Program4070 {
   pid_t m_pid = -1;
 };
 
-TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
-  testsupport::Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  XWindows screen(d);
-  ASSERT_TRUE(screen.connected()) << d;
-  Program4070 app(screen, d);
+// An Xvfb of the test's own and the test's look at it. start() is called
+// through ASSERT_NO_FATAL_FAILURE: it fails the test where either did not come.
+class OwnScreen {
+ public:
+  OwnScreen() = default;
+  explicit OwnScreen(const std::string& size) : m_server(size) {}
+  void start() {
+    ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
+    m_screen = std::make_unique<XWindows>(m_server.display());
+    ASSERT_TRUE(m_screen->connected()) << m_server.display();
+  }
+  const std::string& display() const { return m_server.display(); }
+  XWindows& screen() { return *m_screen; }
+
+ private:
+  testsupport::Xvfb m_server;
+  std::unique_ptr<XWindows> m_screen;
+};
+
+// A test over cases, each on an Xvfb of its own (`own`, started before
+// the test's body runs).
+template <class Case>
+class OwnScreenTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(own.start()); }
+  OwnScreen own;
+};
+
+// 4070 started and its frame come (`frame`); called through
+// ASSERT_NO_FATAL_FAILURE.
+void await_frame(Program4070& app, XWindows& screen, uint32_t& frame) {
   ASSERT_GT(app.pid(), 0) << "4070 did not start";
-  const std::string& title = Program4070::kTitle;
-  uint32_t frame = app.wait_frame();
+  frame = app.wait_frame();
   ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+}
+
+// The frame's guide buttons painted in their colour: it has been shown and
+// reads keys.
+bool guides_painted(XWindows& screen, uint32_t frame) {
+  return wait_until(
+      [&] {
+        cairo_surface_t* shot = screen.picture(frame);
+        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
+        if (shot) cairo_surface_destroy(shot);
+        return guides > 2000;
+      },
+      kLimitMs);
+}
+
+TEST(Xvfb4070, StartsDrivenByRealKeysAndEndsWithHome) {
+  OwnScreen own;
+  ASSERT_NO_FATAL_FAILURE(own.start());
+  const std::string& d = own.display();
+  XWindows& screen = own.screen();
+  Program4070 app(screen, d);
+  uint32_t frame = 0;
+  ASSERT_NO_FATAL_FAILURE(await_frame(app, screen, frame));
+  const std::string& title = Program4070::kTitle;
   const std::string frame_id = std::to_string(frame);
   std::string geometry = x(d, "getwindowgeometry " + frame_id);
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
@@ -323,15 +370,13 @@ class Xvfb4070Screens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(Xvfb4070Screens, FrameSizeAndSpoolPrompt) {
   const ScreenCase& c = GetParam();
-  testsupport::Xvfb server(std::string(c.screen) + "x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  XWindows screen(d);
-  ASSERT_TRUE(screen.connected()) << d;
+  OwnScreen own(std::string(c.screen) + "x24");
+  ASSERT_NO_FATAL_FAILURE(own.start());
+  const std::string& d = own.display();
+  XWindows& screen = own.screen();
   Program4070 app(screen, d);
-  ASSERT_GT(app.pid(), 0) << "4070 did not start";
-  uint32_t frame = app.wait_frame();
-  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  uint32_t frame = 0;
+  ASSERT_NO_FATAL_FAILURE(await_frame(app, screen, frame));
   std::string geometry = x(d, "getwindowgeometry " + std::to_string(frame));
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find(std::string("Geometry: ") + c.frame + "\n"), std::string::npos) << geometry;
@@ -411,17 +456,15 @@ Place position_of(const std::string& display, uint32_t window) {
 // belongs to the frame, the window manager can minimise and restore the
 // frame, Shift+F11 opens the hard copy dialog, Home ends the program.
 TEST(Xvfb4070, UnderAWindowManager) {
-  testsupport::Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  XWindows screen(d);
-  ASSERT_TRUE(screen.connected()) << d;
+  OwnScreen own;
+  ASSERT_NO_FATAL_FAILURE(own.start());
+  const std::string& d = own.display();
+  XWindows& screen = own.screen();
   testsupport::WindowManager wm(d);
   ASSERT_TRUE(wm.ready()) << "openbox did not take the screen";
   Program4070 app(screen, d);
-  ASSERT_GT(app.pid(), 0) << "4070 did not start";
-  uint32_t frame = app.wait_frame();
-  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  uint32_t frame = 0;
+  ASSERT_NO_FATAL_FAILURE(await_frame(app, screen, frame));
   ASSERT_TRUE(wait_until([&] { return screen.viewable(frame); }, kLimitMs));
   std::string geometry = x(d, "getwindowgeometry " + std::to_string(frame));
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
@@ -486,35 +529,24 @@ struct BurstCase {
 
 void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
 
-class Xvfb4070Bursts : public ::testing::TestWithParam<BurstCase> {};
+class Xvfb4070Bursts : public OwnScreenTest<BurstCase> {};
 
 TEST_P(Xvfb4070Bursts, KeysTypedAheadReachTheirWindowsWhole) {
-  testsupport::Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  XWindows screen(d);
-  ASSERT_TRUE(screen.connected()) << d;
+  const std::string& d = own.display();
+  XWindows& screen = own.screen();
   std::unique_ptr<testsupport::WindowManager> wm;
   if (GetParam().window_manager) {
     wm = std::make_unique<testsupport::WindowManager>(d, testsupport::WindowManager::NewWindows::Unfocused);
     ASSERT_TRUE(wm->ready()) << "openbox did not take the screen";
   }
   Program4070 app(screen, d);
-  ASSERT_GT(app.pid(), 0) << "4070 did not start";
-  uint32_t frame = app.wait_frame();
-  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  uint32_t frame = 0;
+  ASSERT_NO_FATAL_FAILURE(await_frame(app, screen, frame));
   // Nobody gives the frame the focus: it takes it.
   ASSERT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs))
       << "the frame has no input focus: " << screen.focus();
   // (The frame painted: the program reads keys.)
-  ASSERT_TRUE(wait_until(
-      [&] {
-        cairo_surface_t* shot = screen.picture(frame);
-        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
-        if (shot) cairo_surface_destroy(shot);
-        return guides > 2000;
-      },
-      kLimitMs));
+  ASSERT_TRUE(guides_painted(screen, frame));
 
   // The calendar opened and closed at once; the frame has the focus again.
   x(d, "key --delay 0 alt+i Escape");
@@ -550,27 +582,16 @@ struct TypedAheadCase {
 
 void PrintTo(const TypedAheadCase& c, std::ostream* os) { *os << c.name; }
 
-class Xvfb4070TypedAhead : public ::testing::TestWithParam<TypedAheadCase> {};
+class Xvfb4070TypedAhead : public OwnScreenTest<TypedAheadCase> {};
 
 TEST_P(Xvfb4070TypedAhead, ABurstOf300KeysIsAnsweredAtOnce) {
-  testsupport::Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  XWindows screen(d);
-  ASSERT_TRUE(screen.connected()) << d;
+  const std::string& d = own.display();
+  XWindows& screen = own.screen();
   Program4070 app(screen, d);
-  ASSERT_GT(app.pid(), 0) << "4070 did not start";
-  uint32_t frame = app.wait_frame();
-  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  uint32_t frame = 0;
+  ASSERT_NO_FATAL_FAILURE(await_frame(app, screen, frame));
   ASSERT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs)) << "the frame has no input focus";
-  ASSERT_TRUE(wait_until(
-      [&] {
-        cairo_surface_t* shot = screen.picture(frame);
-        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
-        if (shot) cairo_surface_destroy(shot);
-        return guides > 2000;
-      },
-      kLimitMs));
+  ASSERT_TRUE(guides_painted(screen, frame));
   std::string letters;
   for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i * 7 % 26);
   if (GetParam().stopped) ::kill(app.pid(), SIGSTOP);
@@ -612,14 +633,11 @@ struct StarterCase {
 
 void PrintTo(const StarterCase& c, std::ostream* os) { *os << c.name; }
 
-class Xvfb4070FirstFocus : public ::testing::TestWithParam<StarterCase> {};
+class Xvfb4070FirstFocus : public OwnScreenTest<StarterCase> {};
 
 TEST_P(Xvfb4070FirstFocus, TheFirstWindowTakesTheKeyboardOnlyFromItsStarter) {
-  testsupport::Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  XWindows screen(d);
-  ASSERT_TRUE(screen.connected()) << d;
+  const std::string& d = own.display();
+  XWindows& screen = own.screen();
   testsupport::OtherClient other(d);
   ASSERT_TRUE(other.connected());
   ASSERT_TRUE(wait_until([&] { return other.shown(); }, kLimitMs));
@@ -630,18 +648,10 @@ TEST_P(Xvfb4070FirstFocus, TheFirstWindowTakesTheKeyboardOnlyFromItsStarter) {
   other.take_focus();
   ASSERT_TRUE(wait_until([&] { return screen.focus() == other.window(); }, kLimitMs));
   Program4070 app(screen, d);
-  ASSERT_GT(app.pid(), 0) << "4070 did not start";
-  uint32_t frame = app.wait_frame();
-  ASSERT_NE(frame, 0u) << "no 4070 window; " << screen.titles();
+  uint32_t frame = 0;
+  ASSERT_NO_FATAL_FAILURE(await_frame(app, screen, frame));
   // Painted: the frame has been shown and the focus decided.
-  ASSERT_TRUE(wait_until(
-      [&] {
-        cairo_surface_t* shot = screen.picture(frame);
-        int guides = count_colour(shot, 760, 30, 1025, 90, 0xF8F0C8);
-        if (shot) cairo_surface_destroy(shot);
-        return guides > 2000;
-      },
-      kLimitMs));
+  ASSERT_TRUE(guides_painted(screen, frame));
   if (GetParam().started_from_it) {
     EXPECT_TRUE(wait_until([&] { return screen.focus() == frame; }, kLimitMs)) << "the frame took no keyboard";
   } else {

@@ -13,9 +13,7 @@
 #include "platform/win/window.h"
 #include "tests/platform/display/input_method_fixture.h"
 #include "tests/support/display_pump.h"
-#include "tests/support/saved_env.h"
 #include "tests/support/x_windows.h"
-#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -24,18 +22,11 @@ namespace display = platform::display;
 using testsupport::pump_for;
 
 TEST(X11InputMethodCommit, ALongConvertedLineArrivesWhole) {
-  testsupport::Xvfb server("640x480x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
-  testsupport::UimHome home;
-  ASSERT_FALSE(home.path().empty());
-  auto im = testsupport::start_uim_server(d, screen, home);
-  ASSERT_TRUE(im) << "uim-xim did not start";
+  testsupport::UimDisplay served;
+  ASSERT_NO_FATAL_FAILURE(served.start());
+  const std::string& d = served.display();
+  testsupport::XWindows& screen = served.screen();
 
-  testsupport::SavedEnv env;
-  testsupport::use_uim_server(env, d);
   std::string typed;
   HWND top = win::create_window({.class_name = "ImCommitTest", .text = "im", .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
                                  .proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {

@@ -3,6 +3,7 @@
 // settings and learned words in a home of its own, removed afterwards;
 // and a test window that has the keyboard.
 #pragma once
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -53,6 +54,38 @@ inline void use_uim_server(SavedEnv& env, const std::string& display) {
   env.set("XMODIFIERS", "@im=uim");
   env.set("LC_ALL", "ja_JP.UTF-8");
 }
+
+// An Xvfb of the test's own, served by a uim-xim started on it, and this
+// process set to use both until it goes. start() is called through
+// ASSERT_NO_FATAL_FAILURE: it fails the test where a piece did not come up.
+class UimDisplay {
+ public:
+  UimDisplay() : m_server("640x480x24") {}
+  void start() {
+    ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
+    m_screen = std::make_unique<XWindows>(m_server.display());
+    ASSERT_TRUE(m_screen->connected());
+    ASSERT_FALSE(m_home.path().empty());
+    m_im = start_server();
+    ASSERT_TRUE(m_im) << "uim-xim did not start";
+    use_uim_server(m_env, m_server.display());
+  }
+  const std::string& display() const { return m_server.display(); }
+  XWindows& screen() { return *m_screen; }
+  // The serving server; a test that ends it puts the next one here.
+  std::unique_ptr<XClient>& im() { return m_im; }
+  // Another server, on the same display and home.
+  std::unique_ptr<XClient> start_server() { return start_uim_server(display(), *m_screen, m_home); }
+
+ private:
+  // Declared in the order they come up: they go in reverse, the
+  // environment first and Xvfb last.
+  Xvfb m_server;
+  std::unique_ptr<XWindows> m_screen;
+  UimHome m_home;
+  std::unique_ptr<XClient> m_im;
+  SavedEnv m_env;
+};
 
 // Shows the window and gives it the keyboard; its X window, 0 when it
 // never got there.

@@ -59,18 +59,12 @@ struct StopRow {
 };
 
 TEST(X11InputMethodStops, AServerStoppedAndKilledAtAnyPointNeverHoldsTheProgram) {
-  testsupport::Xvfb server("640x480x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
-  testsupport::UimHome home;
-  ASSERT_FALSE(home.path().empty());
-  auto im = testsupport::start_uim_server(d, screen, home);
-  ASSERT_TRUE(im) << "uim-xim did not start";
+  testsupport::UimDisplay served;
+  ASSERT_NO_FATAL_FAILURE(served.start());
+  const std::string& d = served.display();
+  testsupport::XWindows& screen = served.screen();
+  auto& im = served.im();
 
-  testsupport::SavedEnv env;
-  testsupport::use_uim_server(env, d);
   std::string typed;
   int clicks = 0;  // left button releases seen
   auto proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -209,7 +203,7 @@ TEST(X11InputMethodStops, AServerStoppedAndKilledAtAnyPointNeverHoldsTheProgram)
       ASSERT_TRUE(key_arrives("b", kAnswerMs)) << "and the next: " << typed;
       slowest[row.name] = std::max(slowest[row.name], monotonic_ms() - died_at);
       EXPECT_TRUE(pump_for([] { return !display::input_method_open(); })) << "the server's end went unnoticed";
-      im = testsupport::start_uim_server(d, screen, home);
+      im = served.start_server();
     }
   }
   for (const StopRow& row : rows)

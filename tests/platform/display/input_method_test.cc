@@ -46,19 +46,12 @@ struct KillRow {
 };
 
 TEST(X11InputMethod, EveryWayTheServerEndsLeavesTheKeysAnswering) {
-  testsupport::Xvfb server("640x480x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
-  testsupport::UimHome home;
-  ASSERT_FALSE(home.path().empty());
-  auto start_server = [&] { return testsupport::start_uim_server(d, screen, home); };
-  auto im = start_server();
-  ASSERT_TRUE(im) << "uim-xim did not start";
+  testsupport::UimDisplay served;
+  ASSERT_NO_FATAL_FAILURE(served.start());
+  const std::string& d = served.display();
+  testsupport::XWindows& screen = served.screen();
+  auto& im = served.im();
 
-  testsupport::SavedEnv env;
-  testsupport::use_uim_server(env, d);
   std::string typed;     // characters
   std::string sys_keys;  // keys pressed with Alt
   int clicks = 0;        // left button releases seen
@@ -160,7 +153,7 @@ TEST(X11InputMethod, EveryWayTheServerEndsLeavesTheKeysAnswering) {
     std::printf("[ kill table ] %-44s answering %ld ms after the death\n", row.name,
                 testsupport::monotonic_ms() - died_at);
     EXPECT_FALSE(display::input_method_open()) << "the server's end went unnoticed";
-    im = start_server();
+    im = served.start_server();
   }
   ASSERT_TRUE(im) << "uim-xim did not start again";
   EXPECT_TRUE(pump_for([] { return display::input_method_open(); })) << "the new server was not taken up";

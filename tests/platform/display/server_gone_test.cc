@@ -20,6 +20,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/platform/display/input_method_fixture.h"
+#include "tests/support/child_ending.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
@@ -27,6 +28,8 @@
 namespace {
 
 namespace win = platform::win;
+using testsupport::Ending;
+using testsupport::wait_for_end;
 using testsupport::monotonic_ms;
 
 constexpr long kLimitMs = testsupport::kDisplayLimitMs;
@@ -50,39 +53,6 @@ constexpr int kStillRunning = 3;
                       .proc = win::def_window_proc, .x = 10, .y = 10, .cx = 200, .cy = 100});
   testsupport::pump_for([] { return false; }, 4 * kLimitMs);
   ::_exit(kStillRunning);
-}
-
-// The child's standard error up to its end and its exit status, waited
-// for up to `limit_ms`; false (the child killed) when it did not end.
-struct Ending {
-  bool ended = false;
-  int status = -1;
-  std::string said;
-  long after_ms = 0;  // from the start of the wait to the end
-};
-
-Ending wait_for_end(pid_t child, int err_fd, long limit_ms) {
-  Ending e;
-  const long start = monotonic_ms(), end = start + limit_ms;
-  for (;;) {
-    long left = end - monotonic_ms();
-    pollfd p{err_fd, POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    char buf[256];
-    ssize_t n = ::read(err_fd, buf, sizeof buf);
-    if (n <= 0) break;
-    e.said.append(buf, static_cast<size_t>(n));
-  }
-  pid_t reaped = 0;
-  while ((reaped = ::waitpid(child, &e.status, WNOHANG)) == 0 && monotonic_ms() < end) ::usleep(20000);
-  e.after_ms = monotonic_ms() - start;
-  if (reaped == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &e.status, 0);
-    return e;
-  }
-  e.ended = true;
-  return e;
 }
 
 // Ended with exit code 1 and one line on standard error naming the X server.

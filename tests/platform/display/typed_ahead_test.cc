@@ -23,7 +23,6 @@
 #include "tests/platform/display/input_method_fixture.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/own_display.h"
-#include "tests/support/saved_env.h"
 #include "tests/support/x_windows.h"
 #include "tests/support/xvfb.h"
 
@@ -133,18 +132,9 @@ const std::vector<Row> kBursts = {
 
 #if YORB_WITH_IM_SERVER
 TEST_F(X11TypedAhead, BurstsThroughAnInputMethodServerAreAnsweredWholeInOrder) {
-  testsupport::Xvfb server("640x480x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string& d = server.display();
-  testsupport::XWindows screen(d);
-  ASSERT_TRUE(screen.connected());
-  testsupport::UimHome home;
-  ASSERT_FALSE(home.path().empty());
-  auto im = testsupport::start_uim_server(d, screen, home);
-  ASSERT_TRUE(im) << "uim-xim did not start";
-  testsupport::SavedEnv env;
-  testsupport::use_uim_server(env, d);
-  type_rows(d, screen, kBursts);
+  testsupport::UimDisplay served;
+  ASSERT_NO_FATAL_FAILURE(served.start());
+  type_rows(served.display(), served.screen(), kBursts);
 }
 #else
 TEST_F(X11TypedAhead, BurstsAreAnsweredWholeInOrder) {
