@@ -2,6 +2,8 @@
 // decodes the operation code into a Call and runs it through an Engine
 // while it holds the client's lock; waits for locks release it.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -96,6 +98,13 @@ class Engine {
   void drop_if_unused(const std::shared_ptr<SharedFile>& f);
   // The lock descriptor of a file this process has open, else null.
   LockFile* lock_file_here(const std::string& path);
+  // Takes the open byte of the file at `path` (whose stat is `st`)
+  // exclusively into `held`: that proves it open nowhere. `io_error`
+  // answers a failure to open it.
+  int16_t hold_unopened(const std::string& path, const struct stat& st, LockFile& held, int16_t io_error);
+  // The same for a data file about to be replaced, whose unfinished group
+  // commits are settled first.
+  int16_t hold_data_file(const std::string& path, const struct stat& st, LockFile& held, int16_t io_error);
   // Sleeps between tries of a wait with the client's lock released; false
   // when the handle went away meanwhile.
   bool pause(uint32_t handle_id, int& tries);

@@ -59,6 +59,25 @@ void write_pos_block(uint8_t* pos, uint32_t id, pid_t pid) {
   std::memcpy(pos + 8, &p, 4);
 }
 
+// Gives `from`, on the disk already, the name `path`, whose old file is held
+// against openers; the folder is flushed after. Returns errno, else 0.
+int take_name(const std::string& from, const std::string& path) {
+  // A log left by the old file would be replayed into the new one.
+  ::unlink((path + "-wal").c_str());
+  ::unlink((path + "-shm").c_str());
+  ::unlink((path + "-tx").c_str());
+  ::unlink(GroupCounter::path_of(path).c_str());
+  if (g_create_probe) g_create_probe(2);
+  if (::rename(from.c_str(), path.c_str()) != 0) return errno;
+  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int16_t Engine::run(Call& call) {
@@ -304,6 +323,21 @@ void Engine::reset() {
   for (uint32_t id : ids) close_handle(id);
 }
 
+int16_t Engine::hold_unopened(const std::string& path, const struct stat& st, LockFile& held, int16_t io_error) {
+  if (S_ISDIR(st.st_mode)) return kInvalidFileName;
+  if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
+  if (int e = held.open(path)) return status_from_errno(e, io_error);
+  if (!held.try_lock(kOpenLockByte, true)) return kFileInUse;
+  return kOk;
+}
+
+int16_t Engine::hold_data_file(const std::string& path, const struct stat& st, LockFile& held, int16_t io_error) {
+  if (int16_t s = hold_unopened(path, st, held, io_error)) return s;
+  // The other files of a group commit it took part in get their part.
+  JournalWatch watch;
+  return settle_groups(path, watch, nullptr, [this](const std::string& p) { return lock_file_here(p); });
+}
+
 int16_t Engine::create(Call& call) {
   std::string path = native_path(text_of(call.key, call.key_length), m_c.current_directory);
   if (path.empty()) return kInvalidFileName;
@@ -311,21 +345,12 @@ int16_t Engine::create(Call& call) {
   if (int16_t s = parse_file_def(call.data, *call.length, def)) return s;
   if (def.page_size > m_c.options.max_page_size) return kPageSizeError;
 
-  // The file being replaced must be open nowhere: its open byte, taken
-  // exclusively, proves that for the other processes.
+  // The file being replaced must be open nowhere.
   LockFile old;
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     if (call.key_no == -1) return kFileAlreadyExists;
-    if (S_ISDIR(st.st_mode)) return kInvalidFileName;
-    if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
-    if (int e = old.open(path)) return status_from_errno(e, kCreateIoError);
-    if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
-    // The other files of a group commit it took part in get their part.
-    JournalWatch watch;
-    if (int16_t s = settle_groups(path, watch, nullptr, [this](const std::string& p) { return lock_file_here(p); })) {
-      return s;
-    }
+    if (int16_t s = hold_data_file(path, st, old, kCreateIoError)) return s;
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kCreateIoError);
   }
@@ -346,22 +371,9 @@ int16_t Engine::create(Call& call) {
     fsync(tfd);
     ::close(tfd);
   }
-  // A log left by the old file would be replayed into the new one.
-  ::unlink((path + "-wal").c_str());
-  ::unlink((path + "-shm").c_str());
-  ::unlink((path + "-tx").c_str());
-  ::unlink(GroupCounter::path_of(path).c_str());
-  if (g_create_probe) g_create_probe(2);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
+  if (int e = take_name(tmp, path)) {
     ::unlink(tmp.c_str());
     return status_from_errno(e, kCreateIoError);
-  }
-  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    ::close(dfd);
   }
   return kOk;
 }
@@ -372,23 +384,12 @@ int16_t Engine::replace(const std::string& new_file, const std::string& data_fil
   if (from.empty() || path.empty()) return kInvalidFileName;
   struct stat st;
   if (::stat(from.c_str(), &st) != 0) return status_from_errno(errno, kFileNotFound);
-  if (S_ISDIR(st.st_mode)) return kInvalidFileName;
-  if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
   // Both open nowhere, held so until the new file has the name: an opener
   // of the data file meanwhile waits, then finds the new one.
   LockFile fresh, old;
-  if (int e = fresh.open(from)) return status_from_errno(e, kIoError);
-  if (!fresh.try_lock(kOpenLockByte, true)) return kFileInUse;
+  if (int16_t s = hold_unopened(from, st, fresh, kIoError)) return s;
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return kInvalidFileName;
-    if (m_c.files.count(FileIdentity{st.st_dev, st.st_ino})) return kFileInUse;
-    if (int e = old.open(path)) return status_from_errno(e, kIoError);
-    if (!old.try_lock(kOpenLockByte, true)) return kFileInUse;
-    // The other files of a group commit it took part in get their part.
-    JournalWatch watch;
-    if (int16_t s = settle_groups(path, watch, nullptr, [this](const std::string& p) { return lock_file_here(p); })) {
-      return s;
-    }
+    if (int16_t s = hold_data_file(path, st, old, kIoError)) return s;
   } else if (errno != ENOENT) {
     return status_from_errno(errno, kIoError);
   }
@@ -406,19 +407,7 @@ int16_t Engine::replace(const std::string& new_file, const std::string& data_fil
     return status_from_errno(e, kIoError);
   }
   ::close(nfd);
-  // A log left by the old file would be replayed into the new one.
-  ::unlink((path + "-wal").c_str());
-  ::unlink((path + "-shm").c_str());
-  ::unlink((path + "-tx").c_str());
-  ::unlink(GroupCounter::path_of(path).c_str());
-  if (g_create_probe) g_create_probe(2);
-  if (::rename(from.c_str(), path.c_str()) != 0) return status_from_errno(errno, kIoError);
-  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    ::close(dfd);
-  }
+  if (int e = take_name(from, path)) return status_from_errno(e, kIoError);
   return kOk;
 }
 

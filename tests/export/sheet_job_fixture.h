@@ -38,6 +38,19 @@ inline std::string run_tool(const std::string& args) {
   return out;
 }
 
+// A tool's answer as Shift-JIS lines, sorted: facts whose order says nothing.
+inline std::vector<std::string> sorted_lines(const std::string& utf8) {
+  std::string text = platform::codepage::from_utf8(utf8);
+  std::vector<std::string> lines;
+  for (size_t pos = 0, nl; pos < text.size(); pos = nl + 1) {
+    nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    lines.push_back(text.substr(pos, nl - pos));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 class SheetJobTest : public ::testing::Test {
  protected:
   platform::fs::TempDrives m_drives{"C:fixed"};

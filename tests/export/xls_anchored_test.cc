@@ -12,15 +12,7 @@ namespace {
 using XlsAnchoredTest = SheetJobTest;
 
 std::vector<std::string> anchored_lines(const std::string& path) {
-  std::string text = platform::codepage::from_utf8(run_tool("anchored '" + path + "'"));
-  std::vector<std::string> lines;
-  for (size_t pos = 0, nl; pos < text.size(); pos = nl + 1) {
-    nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(pos, nl - pos));
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
+  return sorted_lines(run_tool("anchored '" + path + "'"));
 }
 
 // What rows `first` to `last` carry: the rule and the check of the

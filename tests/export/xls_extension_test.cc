@@ -14,18 +14,6 @@ namespace {
 
 using XlsExtensionTest = SheetJobTest;
 
-std::vector<std::string> lines_of(const std::string& utf8) {
-  std::string text = platform::codepage::from_utf8(utf8);
-  std::vector<std::string> lines;
-  for (size_t pos = 0, nl; pos < text.size(); pos = nl + 1) {
-    nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(pos, nl - pos));
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 // The layout's rules on a page whose rows 3 and 4 (and further detail
 // rows, to `last_detail`) are at `detail` on, and whose footer is `footer`.
 void expect_page(std::vector<std::string>& want, int first_detail, int last_detail, int footer) {
@@ -68,14 +56,14 @@ TEST_F(XlsExtensionTest, ExtensionRulesAndListsGoWithEveryPageAndBlock) {
     std::vector<std::string> want;
     for (const auto& p : c.pages) expect_page(want, p[0], p[1], p[2]);
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(lines_of(run_tool("anchored '" + file(".xlsx") + "'")), want);
+    EXPECT_EQ(sorted_lines(run_tool("anchored '" + file(".xlsx") + "'")), want);
     // Each data bar's main rule names its own twin on its own cells; no
     // id or priority twice.
-    EXPECT_EQ(lines_of(run_tool("twins '" + file(".xlsx") + "'")), std::vector<std::string>{c.twins});
+    EXPECT_EQ(sorted_lines(run_tool("twins '" + file(".xlsx") + "'")), std::vector<std::string>{c.twins});
     // LibreOffice Calc reads the same and saves it so.
     std::string again = run_tool("office '" + file(".xlsx") + "' '" + (m_drives.root() / "office").string() + "'");
     while (!again.empty() && again.back() == '\n') again.pop_back();
-    EXPECT_EQ(lines_of(run_tool("anchored '" + again + "'")), want);
+    EXPECT_EQ(sorted_lines(run_tool("anchored '" + again + "'")), want);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
 #include "tests/product/search/file_size_cut.h"
+#include "tests/product/search/folder_for_other.h"
 #include "tests/support/child_ended.h"
 #include "tests/support/other_account.h"
 
@@ -51,15 +52,7 @@ class ExchangeFile : public testing::Test {
     return st;
   }
   // Lets another account write in the folder (and reach it).
-  void open_folder_to_other() const {
-    fs::path folder = native().parent_path();
-    ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
-    for (fs::path p = folder.parent_path();; p = p.parent_path()) {
-      struct stat st {};
-      if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
-      if (p == drives.root() || p == p.parent_path()) break;
-    }
-  }
+  void open_folder_to_other() const { searchtest::open_folder_to_other(native().parent_path(), drives.root()); }
   size_t files_in_folder() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(native().parent_path()), fs::directory_iterator()));
   }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "product/search/search_exports.h"
 #include "tests/product/search/exchange_image.h"
 #include "tests/product/search/file_size_cut.h"
+#include "tests/product/search/folder_for_other.h"
 #include "tests/product/search/search_support.h"
 #include "tests/support/other_account.h"
 
@@ -70,10 +72,42 @@ HeaderImage request_header(unsigned long id) {
 
 // The request: the header and the sample rows, which the answer must
 // leave alone where it has no row.
-std::string request_image(unsigned long id) {
-  std::string image = header_image(request_header(id));
+std::string request_image(const HeaderImage& h) {
+  std::string image = header_image(h);
   for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
   return image;
+}
+
+std::string request_image(unsigned long id) { return request_image(request_header(id)); }
+
+// The request `id` for the number `number`.
+std::string request_image(unsigned long id, const std::string& number) {
+  HeaderImage h = request_header(id);
+  h.number = number;
+  return request_image(h);
+}
+
+// Compatible rows 0, 1, ... with side A's number `numbers[i]`.
+std::vector<Compatible> compatible_rows(std::initializer_list<const char*> numbers) {
+  std::vector<Compatible> rows;
+  for (const char* number : numbers) {
+    Compatible c = compatible(static_cast<int>(rows.size()));
+    c.number_a = number;
+    rows.push_back(c);
+  }
+  return rows;
+}
+
+// The answer's first `rows` rows are those CompatibleSearch listed.
+void expect_rows_as_listed(const TovxRecord& record, const CompatibleList& list, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(record.Row[r].RowKind, list.HitKind[r]);
+    EXPECT_EQ(record.Row[r].RowCode, list.HitCode[r]);
+    EXPECT_EQ(pad(list.HitNumber[r], 26), record.Row[r].RowNumber);
+    EXPECT_EQ(record.Row[r].RowF08011, list.HitF05008[r]);
+    EXPECT_EQ(pad(list.HitSideText[r], 28), record.Row[r].RowF08015);
+  }
 }
 
 // The file the answer of `listed` rows must give (`more`: F08006).
@@ -203,12 +237,7 @@ TEST_F(TovxBridgeOnServer, ASecondRunReplacesTheRequestRowAndItsAnswer) {
 TEST_F(TovxBridgeOnServer, AnAnswerCutShortInPlaceLeavesTheRequestFileAsItWas) {
   load_rows(300);
   fs::path folder = native().parent_path();
-  ASSERT_EQ(::chown(folder.c_str(), testsupport::other_uid(), testsupport::other_gid()), 0);
-  for (fs::path p = folder.parent_path();; p = p.parent_path()) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0001);
-    if (p == drives.root() || p == p.parent_path()) break;
-  }
+  ASSERT_NO_FATAL_FAILURE(open_folder_to_other(folder, drives.root()));
   const std::string image = request_image(61);
   const std::string whole = answer_image(61, 300, false);
   const std::string torn = whole.substr(0, 64 * 1024) + image.substr(64 * 1024);
@@ -298,13 +327,7 @@ TEST_F(TovxBridgeOnServer, ANumberStoredInTwoFormsThatReadBackAlikeIsListedOnce)
 // control byte finds no number that does not begin with a blank; a
 // double-byte character of row 0x85 is kept, however a cell may look.
 TEST_F(TovxBridgeOnServer, TheSearchedNumberEndsAtAByteWithoutAFullWidthForm) {
-  std::vector<Compatible> rows;
-  for (const char* number : {"0446-1", "04462", "0446", "0447", "044", "0446\x85\x41"}) {
-    Compatible c = compatible(static_cast<int>(rows.size()));
-    c.number_a = number;
-    rows.push_back(c);
-  }
-  load(*pcc, rows);
+  load(*pcc, compatible_rows({"0446-1", "04462", "0446", "0447", "044", "0446\x85\x41"}));
   struct Case {
     std::string number;
     unsigned listed;
@@ -315,11 +338,7 @@ TEST_F(TovxBridgeOnServer, TheSearchedNumberEndsAtAByteWithoutAFullWidthForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.number));
-    HeaderImage h = request_header(10);
-    h.number = c.number;
-    std::string image = header_image(h);
-    for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
-    write_bytes(native(), image);
+    write_bytes(native(), request_image(10, c.number));
     ASSERT_EQ(answer(), 0);
     auto record = answer_record();
     EXPECT_EQ(record->HeaderF08007, c.listed);
@@ -364,14 +383,7 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
   const CompatibleList& list = compatible_search();
   ASSERT_EQ(list.HitCount, 31);
   ASSERT_EQ(record->HeaderF08007, 31);
-  for (int r = 0; r < 31; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(record->Row[r].RowKind, list.HitKind[r]);
-    EXPECT_EQ(record->Row[r].RowCode, list.HitCode[r]);
-    EXPECT_EQ(pad(list.HitNumber[r], 26), record->Row[r].RowNumber);
-    EXPECT_EQ(record->Row[r].RowF08011, list.HitF05008[r]);
-    EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
-  }
+  expect_rows_as_listed(*record, list, 31);
   EXPECT_EQ(std::string(record->Row[30].RowNumber), read_back("Y-BACK", 26));
 }
 
@@ -382,12 +394,8 @@ TEST_F(TovxBridgeOnServer, TheAnswerMatchesTheCompatibleSearch) {
 // then ended at the first byte without a full-width form, then matched as
 // a prefix of the stored number, which is padded with blanks).
 TEST_F(TovxBridgeOnServer, TheBridgeAndTheCompatibleSearchAgreeOnControlByteRequests) {
-  std::vector<Compatible> rows;
-  for (const char* number : {"04465", "04465A", "04465 B", "04465\x1a", " 04465", "", "0446\x85\x41", "0446"}) {
-    Compatible c = compatible(static_cast<int>(rows.size()));
-    c.number_a = number;
-    rows.push_back(c);
-  }
+  std::vector<Compatible> rows =
+      compatible_rows({"04465", "04465A", "04465 B", "04465\x1a", " 04465", "", "0446\x85\x41", "0446"});
   Compatible back{4, 7, "Y-1", kKind, kCode, "04465C"};  // found from side B
   back.f05013 = "from B";
   rows.push_back(back);
@@ -405,24 +413,13 @@ TEST_F(TovxBridgeOnServer, TheBridgeAndTheCompatibleSearchAgreeOnControlByteRequ
   unsigned long id = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.number));
-    HeaderImage h = request_header(++id);
-    h.number = c.number;
-    std::string image = header_image(h);
-    for (unsigned r = 0; r < 500; ++r) image += row_image(sample_row(r));
-    write_bytes(native(), image);
+    write_bytes(native(), request_image(++id, c.number));
     ASSERT_EQ(answer(), 0);
     auto record = answer_record();
     const CompatibleList& list = compatible_search(c.number);
     EXPECT_EQ(list.HitCount, c.listed);
     ASSERT_EQ(record->HeaderF08007, list.HitCount);
-    for (int r = 0; r < list.HitCount; ++r) {
-      SCOPED_TRACE(r);
-      EXPECT_EQ(record->Row[r].RowKind, list.HitKind[r]);
-      EXPECT_EQ(record->Row[r].RowCode, list.HitCode[r]);
-      EXPECT_EQ(pad(list.HitNumber[r], 26), record->Row[r].RowNumber);
-      EXPECT_EQ(record->Row[r].RowF08011, list.HitF05008[r]);
-      EXPECT_EQ(pad(list.HitSideText[r], 28), record->Row[r].RowF08015);
-    }
+    expect_rows_as_listed(*record, list, list.HitCount);
   }
 }
 
