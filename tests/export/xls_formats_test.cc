@@ -66,7 +66,7 @@ TEST_F(XlsFormatsTest, FormatsAreSharedByLookAlone) {
       const char* values[] = {"6", "3", "-4108", "#,##0"};
       orders.push_back(kinds[k] + at + values[k] + "\t");
     }
-    for (const std::string& fact : {" fill FFFFFF00", " font FFFF0000", " align center", " numfmt #,##0"})
+    for (const char* fact : {" fill FFFFFF00", " font FFFF0000", " align center", " numfmt #,##0"})
       order_facts.push_back(cell + fact);
     ++row;
   } while (std::next_permutation(change.begin(), change.end()));

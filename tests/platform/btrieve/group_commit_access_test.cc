@@ -131,7 +131,9 @@ TEST_F(GroupAccess, IsMadeOnlyByTheAccountThatOwnsTheFiles) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(a.end, kPermissionError) << owner_holds;
     // (Beside root's process the other account cannot write SQLite's index, which root made.)
-    if (!owner_holds) EXPECT_EQ(a.insert, 0);
+    if (!owner_holds) {
+      EXPECT_EQ(a.insert, 0);
+    }
     EXPECT_TRUE(nothing_committed()) << owner_holds;
     EXPECT_NE(said.find("group commits over this file are for its own account"), std::string::npos) << said;
     EXPECT_FALSE(left("F00.DBX-tx.d") || left("F10.DBX-tx.d")) << owner_holds;

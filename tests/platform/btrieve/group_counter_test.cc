@@ -171,7 +171,9 @@ TEST_P(SpoiledCounter, NoHolderWritesOverTheGroupNorReadsFromBeforeIt) {
   ASSERT_LT(ended, 100) << "the writer stopped before its end";
   bool decided = ended == -SIGKILL;
   if (c.when == When::kOnceDecided) spoil();
-  if (c.when == When::kOnceDecided) EXPECT_TRUE(decided);
+  if (c.when == When::kOnceDecided) {
+    EXPECT_TRUE(decided);
+  }
   // Refused: nothing committed anywhere.
   EXPECT_EQ(btrtest::record_on_disk(paths()[0], "grp "), decided ? "grp 0001" : "grp 0000") << ended;
 

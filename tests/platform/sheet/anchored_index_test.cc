@@ -58,7 +58,9 @@ TEST(AnchoredIndex, TakenEntriesAreFoundNoMore) {
   auto near = index.near({{10, 1}, {20, 4}});
   ASSERT_EQ(near.size(), 2u);
   for (auto h : near)
-    if (h.second->second.node == &a) EXPECT_EQ(index.take(h).node, &a);
+    if (h.second->second.node == &a) {
+      EXPECT_EQ(index.take(h).node, &a);
+    }
   near = index.near({{10, 1}, {20, 4}});
   ASSERT_EQ(near.size(), 1u);
   EXPECT_EQ(near[0].second->second.node, &b);
