@@ -52,7 +52,14 @@ inline bool start(const std::string& tag) {
     if (!mkdtemp(root.data())) return false;
     s.root_to_remove = root;
     // A benchmark's own cluster is thrown away afterwards: no fsync.
-    if (cluster("start", root, " 0 throwaway") != 0) return false;
+    if (cluster("start", root, " 0 throwaway") != 0) {
+      // A start that failed half way leaves no cluster or folder behind.
+      if (std::filesystem::exists(s.script)) cluster("destroy", root);
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+      s.root_to_remove.clear();
+      return false;
+    }
     env_file = root + "/env";
   }
   std::ifstream in(env_file);
