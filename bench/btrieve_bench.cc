@@ -1,6 +1,8 @@
 // The record manager stand-in beside plain SQLite on the same file: keyed
 // get-equal and get-next over 100,000 records, and inserts inside one
-// transaction. Prints the stand-in's cost as a multiple of the direct one,
+// transaction; and a table conversion's inserts: 200,000 sealed 384-byte
+// records under one 4-byte key in one transaction, beside SQLite putting
+// the same images into a table of its own (BTRBENCH_ROWS sets fewer). Prints the stand-in's cost as a multiple of the direct one,
 // with the machine's load and core count.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -25,6 +27,8 @@ using namespace btrieve;
 constexpr int kRecords = 100000;
 constexpr int kInsertBatch = 10000;
 constexpr uint16_t kRecordLength = 64;
+const int kConversionRows = std::getenv("BTRBENCH_ROWS") ? std::atoi(std::getenv("BTRBENCH_ROWS")) : 200000;
+constexpr uint16_t kPartLength = 384;
 
 // Records: an 8-digit code (key 0, unique), a 2-byte group (key 1,
 // duplicates) and text.
@@ -230,6 +234,80 @@ void BM_Insert_Sqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kInsertBatch);
 }
 
+// A parts record: its serial (key 0, 4 bytes binary, unique) and text.
+std::string part_record(int i) {
+  std::string r(kPartLength, '\0');
+  int32_t serial = i + 1;
+  std::memcpy(r.data(), &serial, 4);
+  char text[48];
+  std::snprintf(text, sizeof text, "P%d brake pad, front axle %d", 1000000 + i, i % 50);
+  r.replace(6, std::strlen(text), text);
+  r.replace(200, 6, "side A");
+  return r;
+}
+
+// The conversion's way: a new file with an owner whose mode seals the
+// records, one transaction, every record inserted on key 0, and closed.
+void BM_InsertRows_Btrcall(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string path = folder().file("ROWS" + std::to_string(round++) + ".DBX");
+    Handle().create(path, btrtest::create_buffer(kPartLength, 2560, 0, {{btrtest::Seg{1, 4, kKeyBinary}}}));
+    Handle h;
+    open_file(h, path);
+    std::memcpy(h.key, "1234", 5);
+    std::memcpy(h.buf.data(), "1234", 5);
+    h.call(kSetOwner, kOwnerAllEncrypted, 5);
+    state.ResumeTiming();
+    h.call(kBeginTransaction, 0, 0);
+    for (int i = 0; i < kConversionRows; ++i) {
+      std::string r = part_record(i);
+      std::memcpy(h.buf.data(), r.data(), r.size());
+      if (h.call(kInsert, 0, kPartLength) != 0) state.SkipWithError("insert failed");
+    }
+    if (h.call(kEndTransaction, 0, 0) != 0) state.SkipWithError("end transaction failed");
+    h.call(kClose, 0, 0);
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kConversionRows);
+}
+
+// Plain SQLite: the record images under their key in a table of their own.
+void BM_InsertRows_Sqlite(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string path = folder().file("PLAIN" + std::to_string(round++) + ".db");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE rec(pos INTEGER PRIMARY KEY, data BLOB, k0 BLOB); CREATE UNIQUE INDEX rec_k0 ON rec(k0);",
+                 nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO rec(data, k0) VALUES(?1, ?2)", -1, &st, nullptr);
+    for (int i = 0; i < kConversionRows; ++i) {
+      std::string r = part_record(i);
+      uint32_t key = __builtin_bswap32(static_cast<uint32_t>(i + 1));
+      sqlite3_reset(st);
+      sqlite3_bind_blob(st, 1, r.data(), kPartLength, SQLITE_STATIC);
+      sqlite3_bind_blob(st, 2, &key, sizeof key, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kConversionRows);
+}
+
 BENCHMARK(BM_GetEqual_Btrcall);
 BENCHMARK(BM_GetEqual_Sqlite);
 BENCHMARK(BM_GetNext_Btrcall);
@@ -237,13 +315,15 @@ BENCHMARK(BM_GetNext_Sqlite);
 BENCHMARK(BM_Insert_Btrcall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertSealed_Btrcall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRows_Btrcall)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRows_Sqlite)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) times[r.run_name.function_name] = r.GetAdjustedRealTime();
   }
   std::map<std::string, double> times;
 };
@@ -261,13 +341,13 @@ int main(int argc, char** argv) {
   const struct {
     const char* op;
     double goal;
-  } ops[] = {{"GetEqual", 1.3}, {"GetNext", 1.3}, {"Insert", 1.2}};
+  } ops[] = {{"GetEqual", 1.3}, {"GetNext", 1.3}, {"Insert", 1.2}, {"InsertRows", 1.1}};
   for (const auto& o : ops) {
     auto a = reporter.times.find(std::string("BM_") + o.op + "_Btrcall");
     auto b = reporter.times.find(std::string("BM_") + o.op + "_Sqlite");
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
     double ratio = a->second / b->second;
-    std::printf("  %-9s %6.2fx (goal: at most %.2f, %s)\n", o.op, ratio, o.goal, ratio <= o.goal ? "met" : "missed");
+    std::printf("  %-10s %6.2fx (goal: at most %.2f, %s)\n", o.op, ratio, o.goal, ratio <= o.goal ? "met" : "missed");
   }
   benchmark::Shutdown();
   return 0;
