@@ -299,14 +299,30 @@ int16_t Engine::build_keys(SharedFile& f, const uint8_t* record, std::vector<Key
   return kOk;
 }
 
+namespace {
+
+// The one-segment autoincrement keys whose field may get a number.
+bool is_autoincrement(const KeyDef& kd) {
+  if (kd.segments.size() != 1) return false;
+  const Segment& seg = kd.segments[0];
+  return (seg.flags & kKeyExtendedType) && seg.type == kTypeAutoIncrement;
+}
+
+bool numbers_records(const FileDef& def) {
+  for (const KeyDef& kd : def.keys)
+    if (is_autoincrement(kd)) return true;
+  return false;
+}
+
+}  // namespace
+
 // An autoincrement field holding 0 gets the key's highest value plus one.
 int16_t Engine::assign_autoincrement(SharedFile& f, std::string& record) {
   const FileDef& def = f.store.def();
   for (size_t k = 0; k < def.keys.size(); ++k) {
     const KeyDef& kd = def.keys[k];
-    if (kd.segments.size() != 1) continue;
+    if (!is_autoincrement(kd)) continue;
     const Segment& seg = kd.segments[0];
-    if (!(seg.flags & kKeyExtendedType) || seg.type != kTypeAutoIncrement) continue;
     uint8_t* field = reinterpret_cast<uint8_t*>(record.data()) + seg.offset;
     bool zero = true;
     for (uint16_t i = 0; i < seg.length; ++i) zero = zero && field[i] == 0;
@@ -331,17 +347,21 @@ int16_t Engine::assign_autoincrement(SharedFile& f, std::string& record) {
 int16_t Engine::insert_one(Handle& h, const uint8_t* data, uint32_t length, int key_no, int64_t& pos,
                            std::string& key_sort, int64_t& key_seq) {
   SharedFile& f = *h.file;
-  std::string record(reinterpret_cast<const char*>(data), length);
-  if (int16_t s = assign_autoincrement(f, record)) return s;
-  std::vector<KeyColumn> keys;
-  build_keys(f, reinterpret_cast<const uint8_t*>(record.data()), keys);
-  std::vector<int64_t> seqs;
-  if (int16_t s = f.store.insert(reinterpret_cast<const uint8_t*>(record.data()), record.size(), keys, pos, seqs)) {
-    return s;
+  // Only an autoincrement key may change the record: the copy is made for it.
+  const uint8_t* record = data;
+  std::string numbered;
+  if (numbers_records(f.store.def())) {
+    numbered.assign(reinterpret_cast<const char*>(data), length);
+    if (int16_t s = assign_autoincrement(f, numbered)) return s;
+    record = reinterpret_cast<const uint8_t*>(numbered.data());
   }
+  std::vector<KeyColumn> keys;
+  build_keys(f, record, keys);
+  std::vector<int64_t> seqs;
+  if (int16_t s = f.store.insert(record, length, keys, pos, seqs)) return s;
   if (f.in_transaction) f.touched.insert(pos);
-  if (record.compare(0, length, reinterpret_cast<const char*>(data), length) != 0) {
-    std::memcpy(const_cast<uint8_t*>(data), record.data(), length);  // the assigned number goes back
+  if (record != data && std::memcmp(record, data, length) != 0) {
+    std::memcpy(const_cast<uint8_t*>(data), record, length);  // the assigned number goes back
   }
   if (key_no >= 0) {
     key_sort = keys[key_no].null ? std::string() : keys[key_no].sort;
