@@ -73,13 +73,15 @@ void put_key(uint8_t* image, const std::vector<Segment>& segments, uint32_t n, u
   }
 }
 
-// Texts a record may hold: empty, second bytes 0x5C (ソ表能), blanks, control
+// Texts a record may hold: empty, second bytes 0x5C (ソ表能) and ones that
+// are 0x5C once scrambled (コ繋), blanks, control
 // bytes, ASCII quote, backslash and array marks, half-width kana, a lead
 // byte with nothing behind it, bytes without a full-width form, and more
 // than any field holds.
 const char* const kTexts[] = {
     "",
     "\x83\x5C\x95\x5C\x94\x5C",
+    "\x83\x51\x8C\x51",
     "  A B ",
     "\x01\t\n\r\x1B\x7F",
     "\\N'\"{},\\",
@@ -280,7 +282,7 @@ TEST_F(DbxToSqlCopy, ABadRecordCommitsNothingAndIsReported) {
       bad.spoil(records[at], records[0]);
       m_work->write_keyed_file(bad.file, records);
 
-      testsupport::ScriptedBoxes boxes({platform::win::IDOK, platform::win::IDOK});
+      testsupport::ScriptedBoxes boxes({platform::win::IDOK, platform::win::IDOK, platform::win::IDOK});
       EXPECT_EQ(DbxToSQL(m_work->pcc(), 0, static_cast<uint8_t>(bad.file)), FALSE);
       EXPECT_EQ(count_rows(bad.file), "40");
       ASSERT_EQ(boxes.shown().size(), 2u);
