@@ -5,12 +5,13 @@
 #include <string>
 
 #include "product/search/conversion_steps.h"
+#include "product/tables/dispatch/dbms_dispatch.h"
 #include "shared/record_codes.h"
 
 namespace search {
 
 bool TableCopy::start() {
-  m_open = conversion_dbms(m_pcc, m_owner, rec::DB_COPY_IN, m_file, 0) == 0;
+  m_open = conversion_dbms(m_pcc, m_owner, rec::DB_COPY_IN, m_file, 0, dispatch::kCopyIntoNewTable) == 0;
   return m_open;
 }
 

@@ -17,6 +17,7 @@ class TableCopy {
   TableCopy(const TableCopy&) = delete;
   TableCopy& operator=(const TableCopy&) = delete;
 
+  // Into the table just created in the open transaction: rows frozen.
   bool start();
   // The record image of the file as one line. False when the record holds
   // a character no stored text can hold (named in MsgBuf) or the line could

@@ -307,4 +307,21 @@ TEST_F(DbxToSqlCopy, ABadRecordCommitsNothingAndIsReported) {
   }
 }
 
+// The table is made in the conversion's own transaction, so its rows go in
+// frozen: the VACUUM ANALYZE behind the copy finds every page all-frozen,
+// which a VACUUM of rows inserted plainly a moment ago leaves otherwise.
+TEST_F(DbxToSqlCopy, TheRowsOfTheNewTableGoInFrozen) {
+  m_db->exec("CREATE EXTENSION IF NOT EXISTS pg_visibility");
+  m_work->write_keyed_file(3, plain_records(3, 3000));
+  ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
+  EXPECT_EQ(m_db->exec("SELECT count(*) FROM pg_visibility_map('f030') WHERE NOT all_frozen"), "0");
+  EXPECT_NE(m_db->exec("SELECT count(*) FROM pg_visibility_map('f030')"), "0");
+
+  // The same rows through one INSERT each, as the former conversion sent
+  // them, and the same VACUUM ANALYZE: not frozen.
+  insert_each(3);
+  ASSERT_EQ(m_work->dbms(rec::DB_VACUUM_ANALYZE, 3, 0), 0);
+  EXPECT_NE(m_db->exec("SELECT count(*) FROM pg_visibility_map('f030') WHERE NOT all_frozen"), "0");
+}
+
 }  // namespace
