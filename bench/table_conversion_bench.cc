@@ -1,8 +1,9 @@
 // Whole-table conversion of a 200,000-row f050, side by side in one run:
-//   DbxToSQL (keyed file -> table: drop, create and one INSERT per record
+//   DbxToSQL (keyed file -> table: drop, create and one COPY of the records
 //   in one transaction, then VACUUM ANALYZE) versus psql's \copy of the
 //   same rows (goal: at most 1.3 times its time), with plain libpq sending
-//   the same statements one by one and pipelined for scale;
+//   the same rows as one COPY (the server's share of DbxToSQL) and as
+//   INSERTs one by one and pipelined for scale;
 //   SQLToDbx (table -> new keyed file) versus plain libpq fetching the
 //   same rows plus SQLite inserting the same record images in one
 //   transaction (goal: at most 1.1 times their time); both also in rounds
@@ -79,7 +80,8 @@ struct Bench {
   PCC* pcc = nullptr;
   std::unique_ptr<platform::fs::TempDrives> drives;
   PGconn* direct = nullptr;
-  std::vector<std::string> inserts;  // the statements DbxToSQL sends, rendered once
+  std::vector<std::string> inserts;  // each record as an INSERT, rendered once
+  std::string copy_lines;             // each record as the COPY line DbxToSQL sends
   std::vector<std::string> schema;   // DROP and CREATE texts
   std::vector<std::vector<std::string>> values;  // each record's column values, as the INSERTs carry them
   std::string copy_file;
@@ -133,6 +135,8 @@ void prepare() {
     ok = iocs(rec::B_INSERT) == 0;
     tables::render_record(*connection, rec::B_INSERT, kFile, tables::kRenderInsert);
     g.inserts.emplace_back(b.SqlBuffer);
+    tables::render_record(*connection, rec::DB_COPY_LINE, kFile, tables::kRenderCopy);
+    g.copy_lines += b.SqlBuffer;
     std::vector<std::string> row;
     for (auto& item : tables::row_items(*tables::table_schema(kFile), reinterpret_cast<const uint8_t*>(&r), 0, true))
       row.push_back(std::move(item.value));
@@ -254,6 +258,34 @@ void BM_LibpqPrepared(benchmark::State& state) {
     drain();
     PQexitPipelineMode(g.direct);
     benchserver::value_or_die(g.direct, "DEALLOCATE convbench_insert");
+    end_inserts(state, start);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The lines DbxToSQL sends, through plain libpq as one COPY into the table
+// made in the same transaction, then committed and analysed as DbxToSQL
+// does: the server's share of the conversion; the rest of DbxToSQL's time
+// is reading the keyed file and rendering the lines.
+void BM_LibpqCopy(benchmark::State& state) {
+  const std::string copy =
+      std::string("COPY f050(") + tables::table_schema(kFile)->insert_columns + ") FROM STDIN WITH (FREEZE)";
+  for (auto _ : state) {
+    double start = now_seconds();
+    begin_table();
+    PGresult* r = PQexec(g.direct, copy.c_str());
+    if (PQresultStatus(r) != PGRES_COPY_IN) state.SkipWithError(PQresultErrorMessage(r));
+    PQclear(r);
+    // In pieces of about the size libpq sends at once.
+    for (size_t at = 0; at < g.copy_lines.size(); at += 8192) {
+      const size_t n = std::min<size_t>(8192, g.copy_lines.size() - at);
+      if (PQputCopyData(g.direct, g.copy_lines.data() + at, static_cast<int>(n)) != 1) state.SkipWithError("copy data");
+    }
+    if (PQputCopyEnd(g.direct, nullptr) != 1) state.SkipWithError("copy end");
+    while ((r = PQgetResult(g.direct)) != nullptr) {
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) state.SkipWithError(PQresultErrorMessage(r));
+      PQclear(r);
+    }
     end_inserts(state, start);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -436,6 +468,7 @@ bool side_by_side(int rounds, SideBySide* out) {
 }
 
 BENCHMARK(BM_DbxToSQL)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpqCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqInserts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqPipelined)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpqPrepared)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -483,6 +516,9 @@ int main(int argc, char** argv) {
               kRows, t["BM_DbxToSQL"], t["BM_PsqlCopy"], t["BM_DbxToSQL"] / t["BM_PsqlCopy"],
               t["BM_DbxToSQL"] <= 1.3 * t["BM_PsqlCopy"] ? "met" : "missed", t["BM_LibpqInserts"],
               t["BM_LibpqPipelined"], t["BM_LibpqPrepared"], t["BM_VacuumAnalyze"]);
+  std::printf("%d rows, the same COPY lines through plain libpq with DbxToSQL's create, commit and VACUUM ANALYZE %.2f s"
+              " (DbxToSQL %.2f times that; the rest is reading and rendering the records)\n",
+              kRows, t["BM_LibpqCopy"], t["BM_DbxToSQL"] / t["BM_LibpqCopy"]);
   std::printf("%d rows, psql \\copy with its TRUNCATE in one transaction %.2f s (DbxToSQL %.2f times that)\n", kRows,
               t["BM_PsqlCopyOneTransaction"], t["BM_DbxToSQL"] / t["BM_PsqlCopyOneTransaction"]);
   double plain = t["BM_LibpqFetch"] + t["BM_SqliteInserts"];

@@ -6,7 +6,7 @@
 #include "product/search/conversion_screen.h"
 #include "product/search/conversion_steps.h"
 #include "product/search/search_schema.h"
-#include "product/tables/dispatch/unawaited_insert.h"
+#include "product/search/table_copy.h"
 #include "shared/record_codes.h"
 
 namespace search {
@@ -65,6 +65,13 @@ BOOL dbx_to_sql(PCC& pcc, HWND owner, unsigned file) {
   // Inside the transaction: the former table stays until the commit.
   if (replace) conversion_dbms(pcc, owner, rec::DB_DROP_TABLE, file, 1);
   conversion_dbms(pcc, owner, rec::B_CREATE, file, 1);
+  // The rows go in as one COPY: a row the table refuses shows when the
+  // copy ends, and the transaction then commits nothing.
+  TableCopy copy(pcc, owner, file);
+  if (!copy.start()) {
+    conversion_box(owner, "end error");
+    return FALSE;
+  }
 
   IocsBlock& block = *pcc.lpIocs;
   const int slot = iocs_slot(static_cast<int>(file));
@@ -79,16 +86,14 @@ BOOL dbx_to_sql(PCC& pcc, HWND owner, unsigned file) {
     if (screen.interrupted()) break;
     if (read % kPumpEvery == 0) screen.pump();
     screen.step();
-    // The inserts are not waited for one by one: a failure shows at the
-    // end of its batch, and the transaction then commits nothing.
-    if (*tempry == 0 && dispatch::insert_unawaited(&pcc, owner, &pcc.Dbms1, file) != 0) {
+    if (*tempry == 0 && !copy.send_record()) {
       conversion_box(owner, "end error");
       return FALSE;
     }
     if (block.CachedCount[slot] == 0) write_extended_descriptor(block, file);
     status = conversion_iocs(pcc, owner, rec::B_GET_NEXT_EXTENDED, file, 1);
   }
-  if (dispatch::read_unawaited(&pcc, owner, &pcc.Dbms1) != 0) {
+  if (!copy.finish()) {
     conversion_box(owner, "end error");
     return FALSE;
   }

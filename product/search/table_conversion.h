@@ -10,7 +10,7 @@
 #include "shared/work_area.h"
 
 // Copies the in-use records of data file `FileNo` (1 to 14) into its table,
-// which is replaced: the drop, the create and the inserts run in one
+// which is replaced: the drop, the create and the copy run in one
 // transaction, so a failure at any point leaves the former table whole; a
 // cancel commits the rows copied so far. TRUE when done or cancelled.
 YORB_EXPORT BOOL DbxToSQL(PCC* lpPCC, HWND owner, uint8_t FileNo);

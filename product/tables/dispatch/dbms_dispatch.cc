@@ -123,8 +123,11 @@ std::string copy_statement(const Request& r) {
     columns =
         "f07001,f07002,f07003,f07004,a07004,f07005,a07005,f07006,a07006,f07007,a07007,f07008,a07008,f07009,"
         "a07009,f07010,a07010,f07011,a07011,f07012,a07012,f07013,a07013,tempry,exflag";
-  if (columns) return "COPY " + r.table_name() + "(" + columns + ") FROM STDIN";
-  return "COPY " + r.table_name() + " FROM STDIN";
+  // Rows copied into a table made in the same transaction go in frozen:
+  // the VACUUM after a whole-table load then has no page of them to visit.
+  const char* frozen = r.extra == kCopyIntoNewTable ? " WITH (FREEZE)" : "";
+  if (columns) return "COPY " + r.table_name() + "(" + columns + ") FROM STDIN" + frozen;
+  return "COPY " + r.table_name() + " FROM STDIN" + frozen;
 }
 
 int16_t run_and_empty(const Request& r, LayerCall call) {

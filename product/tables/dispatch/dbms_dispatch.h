@@ -18,6 +18,10 @@ namespace dispatch {
 int32_t dbms(PCC* pcc, HWND owner, DbmsBlock* block, int32_t function_no, int32_t file_no, int32_t key_no,
              int32_t extra);
 
+// DB_COPY_IN's extra for a table created in the caller's open transaction
+// (no cursor open in it): the rows go in frozen.
+inline constexpr int32_t kCopyIntoNewTable = 1;
+
 // Whether an operation passes the FileNo check: a table number (1-49,
 // 51-99), or an operation that names no table.
 bool file_number_allowed(int32_t function_no, unsigned file);

@@ -332,7 +332,7 @@ TEST_F(TableConversion, ManyRecordsArriveByteEqual) {
 // A record the table refuses (a number beyond its int4 column) among
 // 2,900, early, in the middle and among the last ones (fewer than a batch
 // of unawaited inserts, here 1,000): nothing is committed, the former table
-// stays, and the report names the refused record's statement before "end
+// stays, and the report names the refused record's line before "end
 // error".
 TEST_F(TableConversion, ARefusedRecordCommitsNothingAndIsNamed) {
   testsupport::UnawaitedBatchOf batch(1000);
@@ -353,8 +353,10 @@ TEST_F(TableConversion, ARefusedRecordCommitsNothingAndIsNamed) {
     EXPECT_EQ(count_rows(5), "40");
     ASSERT_EQ(m_boxes->m_shown.size(), 2u);
     const std::string& report = m_boxes->m_shown[0];
-    EXPECT_NE(report.find("INSERT INTO f050"), std::string::npos) << report;
-    EXPECT_NE(report.find("'4294967295'"), std::string::npos) << report;
+    // The copy's line of the record, which is its place in the file.
+    EXPECT_NE(report.find("COPY f050, line " + std::to_string(bad) + ", column f05008: \"4294967295\""),
+              std::string::npos)
+        << report;
     EXPECT_NE(report.find("out of range"), std::string::npos) << report;
     EXPECT_EQ(m_boxes->m_shown[1], "end error");
     // The connection is fit for the next conversion.
@@ -534,7 +536,7 @@ TEST_F(TableConversion, ALostServerPartWayKeepsTheFormerTable) {
   m_work->base()->Dbms1.ShowMessage = 0;
   BOOL done;
   {
-    LoseServerAt lose(m_db->name(), "INSERT");
+    LoseServerAt lose(m_db->name(), "COPY");
     done = DbxToSQL(m_work->pcc(), 0, 3);
     EXPECT_TRUE(lose.done());
   }
@@ -607,7 +609,7 @@ TEST_F(TableConversion, AKilledDbxToSqlKeepsTheFormerTable) {
   fill_keyed(3, 50);
   ASSERT_EQ(DbxToSQL(m_work->pcc(), 0, 3), TRUE);
   fill_keyed(3, 30000);
-  kill_part_way(m_db->name(), "INSERT", [](const std::string& database) {
+  kill_part_way(m_db->name(), "COPY", [](const std::string& database) {
     ConversionWork work(database);
     DbxToSQL(work.pcc(), 0, 3);
   });
