@@ -345,15 +345,27 @@ void BM_PsqlCopyOneTransaction(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// This process's own CPU seconds (the server's are not among them).
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+// SQLToDbx's CPU seconds per run in this process, for the per-row split.
+double g_to_dbx_cpu = 0;
+
 void BM_SQLToDbx(benchmark::State& state) {
   // The table as DbxToSQL leaves it.
   if (!DbxToSQL(g.pcc, 0, kFile)) state.SkipWithError("DbxToSQL failed");
+  double cpu = 0;
   for (auto _ : state) {
-    double start = now_seconds();
+    double start = now_seconds(), cpu_start = cpu_seconds();
     BOOL done = SQLToDbx(g.pcc, 0, kFile);
     state.SetIterationTime(now_seconds() - start);
+    cpu += cpu_seconds() - cpu_start;
     if (!done) state.SkipWithError("SQLToDbx failed");
   }
+  g_to_dbx_cpu = state.iterations() > 0 ? cpu / static_cast<double>(state.iterations()) : 0;
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -526,6 +538,13 @@ int main(int argc, char** argv) {
               " (goal <= 1.1: %s)\n",
               kRows, t["BM_SQLToDbx"], t["BM_LibpqFetch"], t["BM_SqliteInserts"], t["BM_SQLToDbx"] / plain,
               t["BM_SQLToDbx"] <= 1.1 * plain ? "met" : "missed");
+  // Wall time beyond this process's CPU is time the conversion waited for
+  // the server rather than worked beside it.
+  const double us = 1e6 / kRows;
+  std::printf("%d rows, per row: SQLToDbx %.1f us (%.1f us CPU of its own, %.1f us waiting), libpq FETCH %.1f us +"
+              " SQLite inserts %.1f us\n",
+              kRows, t["BM_SQLToDbx"] * us, g_to_dbx_cpu * us, (t["BM_SQLToDbx"] - g_to_dbx_cpu) * us,
+              t["BM_LibpqFetch"] * us, t["BM_SqliteInserts"] * us);
   if (side) {
     std::printf("side by side, %d rounds of each (medians): DbxToSQL %.2f s / psql \\copy %.2f s = %.2f"
                 " (goal <= 1.3: %s)\n",

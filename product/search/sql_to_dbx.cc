@@ -1,6 +1,7 @@
 // SQLToDbx: a database table into a new keyed record file.
 #include <cstdio>
 
+#include "common/dbms/walk_receive.h"
 #include "product/search/conversion_screen.h"
 #include "product/search/conversion_steps.h"
 #include "product/search/keyed_file_beside.h"
@@ -21,6 +22,10 @@ constexpr unsigned kLastCursorFile = 11;
 // first): a pass over the message queue costs as much as converting a
 // record, and 64 records take about a millisecond.
 constexpr uint32_t kRecordsPerPump = 64;
+// The next batch, asked for ahead, is taken in from the connection this
+// often: the server stops computing it when the socket is full (a few
+// hundred rows), and would otherwise finish it only when the walk awaits it.
+constexpr uint32_t kRecordsPerReceive = 64;
 
 // The new file's own transaction: ended on every way out (a failed run
 // removes the file anyway).
@@ -87,6 +92,7 @@ BOOL sql_to_dbx(PCC& pcc, HWND owner, unsigned file) {
   const unsigned cursor_slot = file > kLastCursorFile ? 0 : file;
   for (uint32_t records = 0;; ++records) {
     if (records % kRecordsPerPump == 0) screen.pump();
+    if (records % kRecordsPerReceive == 0) DBMS_WALK_RECEIVE(&pcc.Dbms1);
     std::snprintf(pcc.Dbms1.SqlBuffer, sizeof pcc.Dbms1.SqlBuffer, "FETCH %d in mycursor ", kFetchBatch);
     if (conversion_dbms(pcc, owner, rec::DB_FETCH_CURSOR, file, 1, kFetchBatch) != 0) return FALSE;
     if (pcc.Dbms1.RowCount[cursor_slot] == 0) break;
