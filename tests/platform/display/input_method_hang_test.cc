@@ -242,16 +242,31 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
       typed.clear();
       std::string expected = row.step(*im);
       // More keys, typed while the program waits for the stopped server.
-      std::atomic<bool> held{false};
+      // A program still held past the bound is freed by the server's death,
+      // so that the row fails instead of waiting for good.
+      std::atomic<bool> held{false}, answered{false}, rescued{false};
       std::thread typist([&] {
         held = testsupport::wait_until([] { return display::input_method_calling(); }, testsupport::kDisplayLimitMs);
         xdotool("key e b");
+        if (!testsupport::wait_until([&] { return answered.load(); }, kLimitMs + kMarginMs - (monotonic_ms() - stopped_at))) {
+          rescued = true;
+          im->kill();
+          // Held even by a dead server: nothing frees the program now.
+          if (!testsupport::wait_until([&] { return answered.load(); }, testsupport::kDisplayLimitMs)) {
+            std::fprintf(stderr, "%s: the program is held for good by a dead input method server\n", row.name);
+            // The display's loss ends the program (its thread is in Xlib).
+            served.abandon();
+            testsupport::wait_until([] { return false; }, testsupport::kDisplayLimitMs);
+            std::_Exit(1);
+          }
+        }
       });
       expected += "eb";
-      const bool answered = pump_for([&] { return typed.size() >= expected.size(); }, kLimitMs + kMarginMs);
+      answered = pump_for([&] { return typed.size() >= expected.size(); }, kLimitMs + kMarginMs);
       const long took = monotonic_ms() - stopped_at;
       typist.join();
       ASSERT_TRUE(held) << "the program never waited for the stopped server";
+      ASSERT_FALSE(rescued) << "the program was held until the server died, " << took << " ms: " << typed;
       ASSERT_TRUE(answered) << "keys answered after " << took << " ms: " << typed;
       ASSERT_EQ(typed, expected) << "in order, each once";
       slowest[row.name] = std::max(slowest[row.name], took);
