@@ -65,6 +65,7 @@ struct ImState {
   int taken_up = 0;          // servers taken up so far
   std::chrono::steady_clock::time_point call_began;  // of the outermost call running
   int watch_fd = -1;         // the serving watcher's wake-up (a call began, the generation moved on)
+  bool watcher_idle = false;  // it waits for no call's limit: the next call wakes it
   Window hung = None;        // the selection owner dropped for not answering
   Window open_mark = None;   // the last window id the program had before the opening
   XID id_step = 1;           // and how far apart its ids are
@@ -147,7 +148,10 @@ bool call_input_method(F fn, bool opening = false) {
     std::lock_guard lock(s.mutex);
     if (s.calls++ == 0) {
       s.call_began = std::chrono::steady_clock::now();
-      wake_watcher(s);
+      if (s.watcher_idle) {
+        s.watcher_idle = false;
+        wake_watcher(s);
+      }
     }
     was_opening = s.opening;
     s.opening = s.opening || opening;
@@ -263,16 +267,22 @@ void mark_ready(unsigned generation, bool server_seen) {
   s.changed.notify_all();
 }
 
-// True once a call into the server of `generation` has run longer than
-// the answer limit; else how long until it would have (none while no
-// call runs: `wait` is then -1 ms).
+// True once the call into the server of `generation` that runs has run
+// longer than the answer limit. Else `wait` is how long until the call
+// that runs, or the last one begun, reaches the limit: the watcher looks
+// again then (a later call's limit is later), and is not woken by every
+// call of a burst of keys; -1 ms once the last call's limit has passed
+// too: the watcher is idle, and the next call wakes it.
 bool call_over_limit(unsigned generation, std::chrono::milliseconds* wait) {
   ImState& s = im_state();
   std::lock_guard lock(s.mutex);
   *wait = std::chrono::milliseconds(-1);
-  if (s.generation != generation || s.calls == 0) return false;
+  if (s.generation != generation) return false;
   auto left = s.call_began + answer_limit() - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return true;
+  if (left <= std::chrono::steady_clock::duration::zero()) {
+    s.watcher_idle = s.calls == 0;
+    return s.calls > 0;
+  }
   // (Rounded up: a wait that ends just short would only go round again.)
   *wait = std::chrono::duration_cast<std::chrono::milliseconds>(left) + std::chrono::milliseconds(1);
   return false;
@@ -292,7 +302,10 @@ void unregister_watch_fd(int fd) {
   ImState& s = im_state();
   {
     std::lock_guard lock(s.mutex);
-    if (s.watch_fd == fd) s.watch_fd = -1;
+    if (s.watch_fd == fd) {
+      s.watch_fd = -1;
+      s.watcher_idle = false;
+    }
   }
   ::close(fd);
 }
@@ -497,8 +510,8 @@ void take_up_server() {
   }
   XIM im = nullptr;
   bool ended = false;
-  if (server_seen) mark_window_ids();
-  if (server_seen)
+  if (server_seen) {
+    mark_window_ids();
     ended = call_input_method(
         [&] {
           im = in_input_locale([&] { return XOpenIM(s.dpy, nullptr, nullptr, nullptr); });
@@ -507,6 +520,7 @@ void take_up_server() {
           XSetIMValues(im, XNDestroyCallback, &on_end, nullptr);
         },
         true);
+  }
   if (ended || !im) {
     // None there, or gone meanwhile: the next one is awaited. One there
     // that could not be opened is tried again when the servers change.
