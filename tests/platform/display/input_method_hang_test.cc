@@ -88,6 +88,8 @@ struct HangRow {
   // pumping (the program meets the stopped server when it next reads);
   // the text those keys give.
   std::function<std::string(XClient& server)> step;
+  // The readying stops the server itself (a new one, before it is opened).
+  bool stops_server = false;
 };
 
 TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLimit) {
@@ -223,7 +225,8 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
        [&](XClient&) {
          xdotool("key d");
          return std::string("d");
-       }},
+       },
+       true},
   };
 
   std::map<std::string, long> slowest;
@@ -236,8 +239,7 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
       ASSERT_TRUE(pump_for([] { return display::input_method_open(); })) << "the server was not taken up";
       ASSERT_TRUE(focus_on(xid));
       ASSERT_TRUE(row.prepare()) << "the row's own readying: " << platform::codepage::to_utf8(typed);
-      const bool stopped_already = std::string(row.name) == "while it is taken up";
-      if (!stopped_already) im->signal(SIGSTOP);
+      if (!row.stops_server) im->signal(SIGSTOP);
       const long stopped_at = monotonic_ms();
       typed.clear();
       std::string expected = row.step(*im);
