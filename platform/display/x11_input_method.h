@@ -1,8 +1,10 @@
 // The X input method (XIM) and its input contexts, one per X window. The
 // input method server is another program and may end or hang at any
-// time: every call into it goes through one guard, so that its end frees
-// a call waiting for it; its end drops the contexts and keys are read
-// directly, and a server that comes (back) later is taken up again.
+// time: every call into it goes through one guard, so that its end, or a
+// wait for it longer than the answer limit (YORB_IM_ANSWER_LIMIT_MS,
+// 5 s), frees a call waiting for it; the contexts are then dropped and
+// keys are read directly, and a server that comes (back) later, or a
+// hung one that answers again, is taken up again.
 #pragma once
 #include <X11/Xlib.h>
 

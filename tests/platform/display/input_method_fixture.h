@@ -76,6 +76,13 @@ class UimDisplay {
   std::unique_ptr<XClient>& im() { return m_im; }
   // Another server, on the same display and home.
   std::unique_ptr<XClient> start_server() { return start_uim_server(display(), *m_screen, m_home); }
+  // Removes the home and ends the display at once, for a test whose thread
+  // is held for good and cannot end them in order.
+  void abandon() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_home.path(), ec);
+    m_server.kill();
+  }
 
  private:
   // Declared in the order they come up: they go in reverse, the
