@@ -36,6 +36,8 @@ LANGUAGE plpgsql AS $p771$
 DECLARE
   v_request record;
   v_hit record;
+  v_first record;
+  v_rows integer;
   v_pattern text;
   v_map text;
   v_at integer;
@@ -70,8 +72,6 @@ BEGIN
   END LOOP;
   v_pattern := replace(replace(replace(v_pattern, E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_') || '%';
 
-  DELETE FROM f080 WHERE f08001 = p_request AND f08002 <> 0;
-
   FOR v_hit IN EXECUTE
     'WITH hits AS ('
     ' SELECT 1 AS pass, f05002 AS ord, f05000 AS serial, f05004 AS kind, f05005 AS code,'
@@ -96,26 +96,48 @@ BEGIN
       EXIT;
     END IF;
     IF v_listed = 0 THEN
-      UPDATE f080
-         SET f08008 = v_hit.kind, f08009 = v_hit.code, f08010 = v_hit.num, a08010 = v_hit.anum,
-             f08011 = v_hit.n11, f08012 = v_hit.t12, a08012 = v_hit.a12, f08013 = v_hit.t13,
-             a08013 = v_hit.a13, f08014 = v_hit.t14, a08014 = v_hit.a14, f08015 = v_hit.t15,
-             a08015 = v_hit.a15
-       WHERE f08001 = p_request AND f08002 = 0;
+      v_first := v_hit;
     ELSE
-      INSERT INTO f080 (f08001, f08002, f08003, f08004, f08005, a08005, f08006, f08007,
-                        f08008, f08009, f08010, a08010, f08011, f08012, a08012, f08013, a08013,
-                        f08014, a08014, f08015, a08015, tempry, exflag)
-      VALUES (p_request, v_listed, v_request.f08003, v_request.f08004, v_request.f08005,
-              v_request.a08005, 0, 0, v_hit.kind, v_hit.code, v_hit.num, v_hit.anum, v_hit.n11,
-              v_hit.t12, v_hit.a12, v_hit.t13, v_hit.a13, v_hit.t14, v_hit.a14, v_hit.t15,
-              v_hit.a15, 0, 0);
+      -- An answer row of an earlier answer takes the new row in place.
+      UPDATE f080
+         SET f08003 = v_request.f08003, f08004 = v_request.f08004, f08005 = v_request.f08005,
+             a08005 = v_request.a08005, f08006 = 0, f08007 = 0, f08008 = v_hit.kind,
+             f08009 = v_hit.code, f08010 = v_hit.num, a08010 = v_hit.anum, f08011 = v_hit.n11,
+             f08012 = v_hit.t12, a08012 = v_hit.a12, f08013 = v_hit.t13, a08013 = v_hit.a13,
+             f08014 = v_hit.t14, a08014 = v_hit.a14, f08015 = v_hit.t15, a08015 = v_hit.a15,
+             tempry = 0, exflag = 0
+       WHERE f08001 = p_request AND f08002 = v_listed;
+      GET DIAGNOSTICS v_rows = ROW_COUNT;
+      IF v_rows = 0 THEN
+        INSERT INTO f080 (f08001, f08002, f08003, f08004, f08005, a08005, f08006, f08007,
+                          f08008, f08009, f08010, a08010, f08011, f08012, a08012, f08013, a08013,
+                          f08014, a08014, f08015, a08015, tempry, exflag)
+        VALUES (p_request, v_listed, v_request.f08003, v_request.f08004, v_request.f08005,
+                v_request.a08005, 0, 0, v_hit.kind, v_hit.code, v_hit.num, v_hit.anum, v_hit.n11,
+                v_hit.t12, v_hit.a12, v_hit.t13, v_hit.a13, v_hit.t14, v_hit.a14, v_hit.t15,
+                v_hit.a15, 0, 0);
+      ELSIF v_rows > 1 THEN
+        -- Rows of one number, now alike: one stays.
+        DELETE FROM f080 WHERE ctid IN (SELECT ctid FROM f080
+                                         WHERE f08001 = p_request AND f08002 = v_listed OFFSET 1);
+      END IF;
     END IF;
     v_listed := v_listed + 1;
   END LOOP;
 
-  UPDATE f080 SET f08006 = v_more, f08007 = v_listed
-   WHERE f08001 = p_request AND f08002 = 0;
+  -- Rows of an earlier answer that this one does not reach go.
+  DELETE FROM f080 WHERE f08001 = p_request AND f08002 <> 0 AND f08002 NOT BETWEEN 1 AND v_listed - 1;
+  IF v_listed = 0 THEN
+    UPDATE f080 SET f08006 = v_more, f08007 = v_listed
+     WHERE f08001 = p_request AND f08002 = 0;
+  ELSE
+    UPDATE f080
+       SET f08008 = v_first.kind, f08009 = v_first.code, f08010 = v_first.num, a08010 = v_first.anum,
+           f08011 = v_first.n11, f08012 = v_first.t12, a08012 = v_first.a12, f08013 = v_first.t13,
+           a08013 = v_first.a13, f08014 = v_first.t14, a08014 = v_first.a14, f08015 = v_first.t15,
+           a08015 = v_first.a15, f08006 = v_more, f08007 = v_listed
+     WHERE f08001 = p_request AND f08002 = 0;
+  END IF;
   RETURN v_listed;
 END;
 $p771$;)SQL";
