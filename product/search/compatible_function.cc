@@ -18,7 +18,13 @@ namespace {
 // again (same kind, code, and a stored text and width map that read back
 // alike) keeps its first finding: a map reads back by where it holds "1",
 // so "AB" (map "11", padded by the column) and "AB　" ("1100") are one
-// number, as the compatible search lists them. Texts move in their stored
+// number, as the compatible search lists them. The findings come in their
+// order and the function passes over a number it has listed (its key: the
+// map as it reads back, which holds only "1" and blanks, then kind, code
+// and the text, the stored text's trailing blanks aside as the column's
+// comparison has them, between separators neither map nor digits hold):
+// planning one sort in a fresh session costs less than planning two and a
+// DISTINCT ON. Texts move in their stored
 // form with their a-columns: f050 and f080 give them the same widths. The
 // number searched is taken as the compatible search takes it: its trailing
 // blanks dropped first, then ended at its first byte without a full-width
@@ -38,6 +44,7 @@ DECLARE
   v_hit record;
   v_first record;
   v_rows integer;
+  v_seen text[] := '{}';
   v_pattern text;
   v_map text;
   v_at integer;
@@ -82,15 +89,14 @@ BEGIN
     ' SELECT 2, f05006, f05000, f05014, f05001, f05002, a05002, f05008, f05009, a05009,'
     '        f05010, a05010, f05011, a05011, f05013, a05013'
     '   FROM f050 WHERE tempry = 0 AND f05006 LIKE $1 AND f05004 = $2 AND f05005 = $3'
-    '), shaped AS ('
-    ' SELECT *, rtrim(regexp_replace(anum::text, ''[^@ONE@]'', '' '', ''g'')) AS shape FROM hits'
-    '), firsts AS ('
-    ' SELECT DISTINCT ON (kind, code, num, shape) * FROM shaped'
-    '  ORDER BY kind, code, num, shape, pass, ord, serial'
     ')'
-    ' SELECT * FROM firsts ORDER BY pass, ord, serial LIMIT 501'
+    ' SELECT *, rtrim(regexp_replace(anum::text, ''[^@ONE@]'', '' '', ''g'')) || ''@SEP@'' || kind::text'
+    '        || ''@SEP@'' || code::text || ''@SEP@'' || num::text AS number_key'
+    '   FROM hits ORDER BY pass, ord, serial'
     USING v_pattern, v_request.f08003::integer, v_request.f08004::integer
   LOOP
+    CONTINUE WHEN v_hit.number_key = ANY (v_seen);
+    v_seen := v_seen || v_hit.number_key;
     IF v_listed >= 500 THEN
       v_more := 1;
       EXIT;
@@ -170,7 +176,12 @@ std::string compatible_function_text() {
   std::string text = kFunctionText;
   replace_marker(text, "@BLANK@", scrambled("\x81\x40"));
   // The width map's "1", which a bracket expression takes as it is.
-  for (int i = 0; i < 2; ++i) replace_marker(text, "@ONE@", scrambled("1"));
+  const std::string one = scrambled("1");
+  for (int i = 0; i < 2; ++i) replace_marker(text, "@ONE@", one);
+  // The number key's separator: any byte but the map's "1", a blank, a
+  // digit or a minus sign.
+  const std::string separator = one == "/" ? "|" : "/";
+  for (int i = 0; i < 3; ++i) replace_marker(text, "@SEP@", separator);
   replace_marker(text, "@CELLS@", stored_cells());
   return text;
 }
