@@ -56,28 +56,39 @@ BEGIN
   IF p_mode IS DISTINCT FROM 1 THEN
     RAISE EXCEPTION 'p771_pg_compatiblesearchtovx: unknown mode %', p_mode;
   END IF;
-  SELECT f08003, f08004, f08005, a08005 INTO v_request FROM f080
+  -- The stored number without the (scrambled) blanks that end it, the
+  -- padding among them, as a pattern of itself.
+  SELECT f08003, f08004, f08005, a08005, rtrim(f08005::text, '@BLANK@') AS number,
+         replace(replace(replace(rtrim(f08005::text, '@BLANK@'), E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_')
+           || '%' AS pattern,
+         rtrim(f08005::text, '@BLANK@') ~ '[@CELLS@]' AS has_cell
+    INTO v_request FROM f080
    WHERE f08001 = p_request AND f08002 = 0 AND tempry = 0 LIMIT 1;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'p771_pg_compatiblesearchtovx: request % has no request row', p_request;
   END IF;
 
-  -- The stored number without the (scrambled) blanks that end it, the
-  -- padding among them; then up to its first cell that stands for a byte.
-  -- Each character is one entry of the map ("1" a byte, "00" a double-byte
-  -- character); without a map every cell is taken for a byte.
-  v_pattern := rtrim(v_request.f08005::text, '@BLANK@');
-  v_map := coalesce(rtrim(v_request.a08005::text), '');
-  v_at := 1;
-  FOR v_char IN 1 .. length(v_pattern) LOOP
-    v_byte := v_map = '' OR substr(v_map, v_at, 1) = '@ONE@';
-    IF v_byte AND substr(v_pattern, v_char, 1) ~ '^[@CELLS@]$' THEN
-      v_pattern := left(v_pattern, v_char - 1);
-      EXIT;
-    END IF;
-    v_at := v_at + CASE WHEN v_byte THEN 1 ELSE 2 END;
-  END LOOP;
-  v_pattern := replace(replace(replace(v_pattern, E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_') || '%';
+  -- A number with a cell of row 0x85 ends at its first cell that stands
+  -- for a byte. Each character is one entry of the map ("1" a byte, "00" a
+  -- double-byte character); without a map every cell is taken for a byte.
+  -- Most numbers have no cell: the walk, and what a fresh session pays to
+  -- prepare its steps, is for those that do.
+  IF v_request.has_cell THEN
+    v_pattern := v_request.number;
+    v_map := coalesce(rtrim(v_request.a08005::text), '');
+    v_at := 1;
+    FOR v_char IN 1 .. length(v_pattern) LOOP
+      v_byte := v_map = '' OR substr(v_map, v_at, 1) = '@ONE@';
+      IF v_byte AND substr(v_pattern, v_char, 1) ~ '^[@CELLS@]$' THEN
+        v_pattern := left(v_pattern, v_char - 1);
+        EXIT;
+      END IF;
+      v_at := v_at + CASE WHEN v_byte THEN 1 ELSE 2 END;
+    END LOOP;
+    v_pattern := replace(replace(replace(v_pattern, E'\\', E'\\\\'), '%', E'\\%'), '_', E'\\_') || '%';
+  ELSE
+    v_pattern := v_request.pattern;
+  END IF;
 
   FOR v_hit IN EXECUTE
     'WITH hits AS ('
@@ -174,7 +185,7 @@ void replace_marker(std::string& text, const std::string& marker, const std::str
 
 std::string compatible_function_text() {
   std::string text = kFunctionText;
-  replace_marker(text, "@BLANK@", scrambled("\x81\x40"));
+  for (int i = 0; i < 3; ++i) replace_marker(text, "@BLANK@", scrambled("\x81\x40"));
   // The width map's "1", which a bracket expression takes as it is.
   const std::string one = scrambled("1");
   for (int i = 0; i < 2; ++i) replace_marker(text, "@ONE@", one);
@@ -182,7 +193,7 @@ std::string compatible_function_text() {
   // digit or a minus sign.
   const std::string separator = one == "/" ? "|" : "/";
   for (int i = 0; i < 3; ++i) replace_marker(text, "@SEP@", separator);
-  replace_marker(text, "@CELLS@", stored_cells());
+  for (int i = 0; i < 2; ++i) replace_marker(text, "@CELLS@", stored_cells());
   return text;
 }
 
