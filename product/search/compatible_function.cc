@@ -19,21 +19,22 @@ namespace {
 // alike) keeps its first finding: a map reads back by where it holds "1",
 // so "AB" (map "11", padded by the column) and "AB　" ("1100") are one
 // number, as the compatible search lists them. The findings come in their
-// order and the function passes over a number it has listed (its key: the
-// map as it reads back, which holds only "1" and blanks, then kind, code
-// and the text, the stored text's trailing blanks aside as the column's
-// comparison has them, between separators neither map nor digits hold):
-// planning one sort in a fresh session costs less than planning two and a
-// DISTINCT ON. Texts move in their stored
-// form with their a-columns: f050 and f080 give them the same widths. The
-// number searched is taken as the compatible search takes it: its trailing
-// blanks dropped first, then ended at its first byte without a full-width
-// form, so "04465 " + a control byte searches "04465 ", not "04465". The
-// stored text keeps such a byte in a cell of row 0x85; the width map tells
-// the cell (one byte, "1") from a character of that row typed as one
-// ("00"), which widening keeps. The pattern is a parameter, so no request
-// text is ever read as SQL, and its wildcards are escaped, so every
-// character of the number stands for itself.
+// order and the function passes over a number it has listed; its key is
+// the map as it reads back (only "1" and blanks), kind, code and the text
+// (its trailing blanks aside, as the column's comparison has them),
+// between separators that neither a map nor digits hold. Each pass is one
+// plain query with one sort: a fresh session, which every answer has,
+// plans that for less than one query of both passes with a DISTINCT ON.
+// Texts move in their stored form with their a-columns: f050 and f080 give
+// them the same widths. The number searched is taken as the compatible
+// search takes it: its trailing blanks dropped first, then ended at its
+// first byte without a full-width form, so "04465 " + a control byte
+// searches "04465 ", not "04465". The stored text keeps such a byte in a
+// cell of row 0x85; the width map tells the cell (one byte, "1") from a
+// character of that row typed as one ("00"), which widening keeps. The
+// pattern is a parameter, so no request text is ever read as SQL, and its
+// wildcards are escaped, so every character of the number stands for
+// itself.
 constexpr const char* kFunctionText = R"SQL(CREATE OR REPLACE FUNCTION p771_pg_compatiblesearchtovx(
     p_mode integer, p_request integer, p_word3 integer, p_word4 integer,
     p_word5 integer, p_word6 integer, p_word7 integer)
@@ -44,6 +45,7 @@ DECLARE
   v_hit record;
   v_first record;
   v_rows integer;
+  v_pass integer;
   v_seen text[] := '{}';
   v_pattern text;
   v_map text;
@@ -90,20 +92,26 @@ BEGIN
     v_pattern := v_request.pattern;
   END IF;
 
-  FOR v_hit IN EXECUTE
-    'WITH hits AS ('
-    ' SELECT 1 AS pass, f05002 AS ord, f05000 AS serial, f05004 AS kind, f05005 AS code,'
-    '        f05006 AS num, a05006 AS anum, f05008 AS n11, f05009 AS t12, a05009 AS a12,'
-    '        f05010 AS t13, a05010 AS a13, f05011 AS t14, a05011 AS a14, f05012 AS t15, a05012 AS a15'
-    '   FROM f050 WHERE tempry = 0 AND f05002 LIKE $1 AND f05014 = $2 AND f05001 = $3'
-    ' UNION ALL'
-    ' SELECT 2, f05006, f05000, f05014, f05001, f05002, a05002, f05008, f05009, a05009,'
-    '        f05010, a05010, f05011, a05011, f05013, a05013'
-    '   FROM f050 WHERE tempry = 0 AND f05006 LIKE $1 AND f05004 = $2 AND f05005 = $3'
-    ')'
-    ' SELECT *, rtrim(regexp_replace(anum::text, ''[^@ONE@]'', '' '', ''g'')) || ''@SEP@'' || kind::text'
-    '        || ''@SEP@'' || code::text || ''@SEP@'' || num::text AS number_key'
-    '   FROM hits ORDER BY pass, ord, serial'
+  -- Side A searched, then side B, each in the order of its number; the
+  -- second is never planned when the first fills the list.
+  FOR v_pass IN 1 .. 2 LOOP
+  FOR v_hit IN EXECUTE CASE v_pass WHEN 1 THEN
+    'SELECT f05004 AS kind, f05005 AS code, f05006 AS num, a05006 AS anum, f05008 AS n11,'
+    '       f05009 AS t12, a05009 AS a12, f05010 AS t13, a05010 AS a13, f05011 AS t14, a05011 AS a14,'
+    '       f05012 AS t15, a05012 AS a15,'
+    '       rtrim(regexp_replace(a05006::text, ''[^@ONE@]'', '' '', ''g'')) || ''@SEP@'' || f05004::text'
+    '       || ''@SEP@'' || f05005::text || ''@SEP@'' || f05006::text AS number_key'
+    '  FROM f050 WHERE tempry = 0 AND f05002 LIKE $1 AND f05014 = $2 AND f05001 = $3'
+    ' ORDER BY f05002, f05000'
+  ELSE
+    'SELECT f05014 AS kind, f05001 AS code, f05002 AS num, a05002 AS anum, f05008 AS n11,'
+    '       f05009 AS t12, a05009 AS a12, f05010 AS t13, a05010 AS a13, f05011 AS t14, a05011 AS a14,'
+    '       f05013 AS t15, a05013 AS a15,'
+    '       rtrim(regexp_replace(a05002::text, ''[^@ONE@]'', '' '', ''g'')) || ''@SEP@'' || f05014::text'
+    '       || ''@SEP@'' || f05001::text || ''@SEP@'' || f05002::text AS number_key'
+    '  FROM f050 WHERE tempry = 0 AND f05006 LIKE $1 AND f05004 = $2 AND f05005 = $3'
+    ' ORDER BY f05006, f05000'
+  END
     USING v_pattern, v_request.f08003::integer, v_request.f08004::integer
   LOOP
     CONTINUE WHEN v_hit.number_key = ANY (v_seen);
@@ -140,6 +148,8 @@ BEGIN
       END IF;
     END IF;
     v_listed := v_listed + 1;
+  END LOOP;
+  EXIT WHEN v_more = 1;
   END LOOP;
 
   -- Rows of an earlier answer that this one does not reach go.
@@ -188,11 +198,11 @@ std::string compatible_function_text() {
   for (int i = 0; i < 3; ++i) replace_marker(text, "@BLANK@", scrambled("\x81\x40"));
   // The width map's "1", which a bracket expression takes as it is.
   const std::string one = scrambled("1");
-  for (int i = 0; i < 2; ++i) replace_marker(text, "@ONE@", one);
+  for (int i = 0; i < 3; ++i) replace_marker(text, "@ONE@", one);
   // The number key's separator: any byte but the map's "1", a blank, a
   // digit or a minus sign.
   const std::string separator = one == "/" ? "|" : "/";
-  for (int i = 0; i < 3; ++i) replace_marker(text, "@SEP@", separator);
+  for (int i = 0; i < 6; ++i) replace_marker(text, "@SEP@", separator);
   for (int i = 0; i < 2; ++i) replace_marker(text, "@CELLS@", stored_cells());
   return text;
 }

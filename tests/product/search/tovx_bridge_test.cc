@@ -605,4 +605,27 @@ TEST_F(TovxBridgeOnServer, NumbersFoundAgainTakeNoPlaceInAFullList) {
   }
 }
 
+// Findings under one searched number come in the order they were stored,
+// and a number found again keeps its first finding.
+TEST_F(TovxBridgeOnServer, FindingsUnderOneNumberComeInTheOrderTheyWereStored) {
+  auto row = [](const char* a, const char* b, uint32_t reference) {
+    Compatible c = compatible(1);
+    c.number_a = a;
+    c.number_b = b;
+    c.f05008 = reference;
+    return c;
+  };
+  load(*pcc, {row("TV-1", "Y2", 1), row("TV-1", "Y1", 2), row("TV-1", "Y2", 3), row("TV-0", "Y3", 4)});
+  write_bytes(native(), request_image(900));
+  ASSERT_EQ(answer(), 0);
+  auto record = answer_record();
+  ASSERT_EQ(record->HeaderF08007, 3);
+  EXPECT_EQ(record->Row[0].RowF08011, 4u);
+  EXPECT_EQ(record->Row[1].RowF08011, 1u);
+  EXPECT_EQ(record->Row[2].RowF08011, 2u);
+  const CompatibleList& list = compatible_search();
+  ASSERT_EQ(list.HitCount, 3);
+  expect_rows_as_listed(*record, list, 3);
+}
+
 }  // namespace
