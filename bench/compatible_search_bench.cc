@@ -5,7 +5,8 @@
 //   directions read through PQexec (goal: at most 1.3 times its time on
 //   a quiet machine, 3 times on a busy one: load above the core count);
 //   one answer of the parts-data bridge (TovxCompatible1, own connection)
-//   for the same number.
+//   for the same number, versus opening one connection (goal: at most 1.3
+//   times its time), each alone and an answer and an open side by side.
 //
 // The rows go in through the product's COPY path (record images rendered
 // as COPY lines) into a schema owned by a role of the bench's own, once:
@@ -211,29 +212,59 @@ void interleaved(int rounds, double* search_us, double* query_us) {
   *query_us = median(q);
 }
 
-void BM_ExchangeFileAnswer(benchmark::State& state) {
-  const std::string path = "C:\\TOVX.DAT";
+constexpr const char* kExchangePath = "C:\\TOVX.DAT";
+
+// The request file of the bridge's answer, written anew before each answer.
+void write_request() {
   auto request = std::make_unique<TovxRecord>();
   request->RequestId = 1;
   request->RequestKind = 1;
   request->RequestCode = 1;
   put(request->RequestNumber, kTarget);
+  ComMemToComRec(0, kExchangePath, request.get());
+}
+
+bool one_answer() { return TovxCompatible1(kExchangePath) == 0; }
+
+bool one_open() {
+  std::unique_ptr<PCC, FreeWorkArea> pcc{allocate_work_area()};
+  search::prepare_connection(*pcc);
+  dbms1(*pcc, rec::A_INITIATE);
+  const bool opened = dbms1(*pcc, rec::B_OPEN) == 0;
+  dbms1(*pcc, rec::A_TERMINATE);
+  return opened;
+}
+
+void BM_ExchangeFileAnswer(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    ComMemToComRec(0, path.c_str(), request.get());
+    write_request();
     state.ResumeTiming();
-    if (TovxCompatible1(path.c_str()) != 0) state.SkipWithError("answer failed");
+    if (!one_answer()) state.SkipWithError("answer failed");
   }
 }
 
 void BM_OpenConnection(benchmark::State& state) {
-  for (auto _ : state) {
-    std::unique_ptr<PCC, FreeWorkArea> pcc{allocate_work_area()};
-    search::prepare_connection(*pcc);
-    dbms1(*pcc, rec::A_INITIATE);
-    if (dbms1(*pcc, rec::B_OPEN) != 0) state.SkipWithError("open failed");
-    dbms1(*pcc, rec::A_TERMINATE);
+  for (auto _ : state)
+    if (!one_open()) state.SkipWithError("open failed");
+}
+
+// An answer then an open in each round, as the search and the query are
+// set side by side: the medians of each.
+void answers_beside_opens(int rounds, double* answer_us, double* open_us) {
+  std::vector<double> a, o;
+  for (int i = 0; i < rounds; ++i) {
+    write_request();
+    double t0 = now_us();
+    one_answer();
+    double t1 = now_us();
+    one_open();
+    double t2 = now_us();
+    a.push_back(t1 - t0);
+    o.push_back(t2 - t1);
   }
+  *answer_us = median(a);
+  *open_us = median(o);
 }
 
 // Both mostly wait for the server: two seconds of the clock on the wall,
@@ -276,6 +307,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double side_search = 0, side_query = 0;
   interleaved(2000, &side_search, &side_query);
+  double side_answer = 0, side_open = 0;
+  answers_beside_opens(300, &side_answer, &side_open);
   PQfinish(g.direct);
   dbms1(*g.pcc, rec::A_TERMINATE);
   g.drives.reset();
@@ -300,8 +333,16 @@ int main(int argc, char** argv) {
                 side_search, side_query, side, goal, busy ? "busy" : "quiet", side <= goal ? "met" : "missed");
   }
   double answer = reporter.seconds["BM_ExchangeFileAnswer"], open = reporter.seconds["BM_OpenConnection"];
-  if (answer > 0 && open > 0)
-    std::printf("exchange-file answer %.2f ms (own connection, 50 rows) beside opening one connection %.2f ms\n",
-                answer * 1e3, open * 1e3);
+  if (answer > 0 && open > 0) {
+    constexpr double kAnswerGoal = 1.3;
+    const double ratio = answer / open, side = side_answer / side_open;
+    std::printf("exchange-file answer %.2f ms (own connection, 50 rows) / opening one connection %.2f ms = %.2f"
+                "  (goal <= %.1f: %s); %s\n",
+                answer * 1e3, open * 1e3, ratio, kAnswerGoal, ratio <= kAnswerGoal ? "met" : "missed",
+                bench::machine_load().c_str());
+    std::printf("side by side, 300 rounds of one each (medians): answer %.2f ms / open %.2f ms = %.2f"
+                "  (goal <= %.1f: %s)\n",
+                side_answer / 1e3, side_open / 1e3, side, kAnswerGoal, side <= kAnswerGoal ? "met" : "missed");
+  }
   return 0;
 }

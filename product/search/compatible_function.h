@@ -4,9 +4,12 @@
 // search does, and leaves the answer in f080 for the bridge to read.
 //
 // Called with (1, request id, five further words that it does not read).
-// It removes the request's earlier answer rows; the first result goes into
-// the request row's result fields (f08008 to f08015), result r (r >= 1)
-// into a new row f08002 = r, at most 500 results in all. The request row
+// The answer replaces the request's earlier answer rows: the first result
+// goes into the request row's result fields (f08008 to f08015), result r
+// (r >= 1) into row f08002 = r, at most 500 results in all. A row r that an
+// earlier answer left is rewritten in place rather than deleted and added
+// again, so that a request asked again and again does not fill f080 with
+// dead rows that every later answer would have to step over. The request row
 // then holds f08006 = 1 when more results were found than listed (else 0)
 // and f08007 = the results listed, which is also the function's value.
 // Raises an error when the request has no request row or the first word

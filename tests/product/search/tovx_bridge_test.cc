@@ -474,4 +474,158 @@ TEST_F(TovxBridgeOnServer, ALostConnectionInTheCursorIsResultThreeAndChangesNoth
   EXPECT_EQ(answer(), 0);
 }
 
+// Every row of request `id` in f080 but its id, one per line in row order.
+std::string answer_rows(const SearchRole& role, unsigned long id) {
+  return role.value(
+      "SELECT coalesce(string_agg(concat_ws('|', f08002, f08003, f08004, f08005, a08005, f08006, f08007, f08008, "
+      "f08009, f08010, a08010, f08011, f08012, a08012, f08013, a08013, f08014, a08014, f08015, a08015, tempry, "
+      "exflag), E'\\n' ORDER BY f08002, f08011), '') FROM f080 WHERE f08001 = " +
+      std::to_string(id));
+}
+
+// Rows an earlier answer (or anything else) left under the request id are
+// gone or rewritten: f080 holds for the request what it holds for the same
+// request asked for the first time, and the file is the same answer.
+TEST_F(TovxBridgeOnServer, RowsLeftUnderTheRequestIdLeaveNoTraceInTheAnswer) {
+  // Copies of the first answer's rows under id 600, row numbers moved by
+  // `shift`, with another reference value.
+  auto copies = [](const char* where, int shift) {
+    return "INSERT INTO f080 SELECT 600, f08002 + " + std::to_string(shift) +
+           ", f08003, f08004, f08005, a08005, f08006, f08007, f08008, f08009, f08010, a08010, f08011 + 7, "
+           "f08012, a08012, f08013, a08013, f08014, a08014, f08015, a08015, tempry, exflag FROM f080 "
+           "WHERE f08001 = 500 AND " +
+           where + ";";
+  };
+  struct Case {
+    const char* name;
+    int listed;
+    std::string left;
+  } cases[] = {
+      {"nothing", 5, ""},
+      {"a shorter answer", 5, copies("f08002 BETWEEN 1 AND 2", 0)},
+      {"a longer answer", 5, copies("f08002 <> 0", 0) + copies("f08002 <> 0", 4)},
+      {"a longer answer, none found now", 0, copies("f08002 <> 0", 0) + copies("f08002 <> 0", 3)},
+      {"row numbers twice and three times", 5,
+       copies("f08002 BETWEEN 1 AND 2", 0) + copies("f08002 BETWEEN 1 AND 2", 0) + copies("f08002 = 1", 0)},
+      {"numbers no answer gives", 5, copies("f08002 = 1", -2) + copies("f08002 = 1", 599) + copies("f08002 = 1", 32766)},
+      {"rows not in use", 5,
+       copies("f08002 BETWEEN 1 AND 3", 0) + "UPDATE f080 SET tempry = 1, exflag = 9, f08006 = 3, f08007 = 4, "
+                                             "f08005 = 'old', f08003 = 2 WHERE f08001 = 600;"},
+      {"a request row of another answer", 5, copies("true", 0) + "UPDATE f080 SET f08006 = 1, f08007 = 9 "
+                                                                  "WHERE f08001 = 600 AND f08002 = 0;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    role->value("TRUNCATE f050, f080;");
+    load_rows(c.listed);
+    write_bytes(native(), request_image(500));
+    ASSERT_EQ(answer(), 0);
+    const std::string first = answer_rows(*role, 500);
+    ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), std::max(c.listed, 1) - 1);
+
+    if (!c.left.empty()) role->value(c.left);
+    write_bytes(native(), request_image(600));
+    ASSERT_EQ(answer(), 0);
+    EXPECT_EQ(answer_rows(*role, 600), first);
+    EXPECT_EQ(read_bytes(native()), answer_image(600, c.listed, false));
+  }
+}
+
+// A number found again (same kind, code and number as it reads back: a
+// full-width blank at its end reads back as the padding) is listed once,
+// where it was first found; a number that differs in kind, code or text,
+// a one-byte blank at its end included, is listed as found; wildcards and
+// separators in a number stand for themselves. The bridge lists what CompatibleSearch
+// lists, row for row.
+TEST_F(TovxBridgeOnServer, NumbersFoundAgainAndNumbersAlmostAlikeAreListedAsTheCompatibleSearchListsThem) {
+  auto row = [](const char* a, uint8_t kind_b, uint16_t code_b, const char* b) {
+    static int serial = 0;
+    Compatible c = compatible(++serial);
+    c.number_a = a;
+    c.kind_b = kind_b;
+    c.code_b = code_b;
+    c.number_b = b;
+    return c;
+  };
+  Compatible back{4, 7, "Q/1", kKind, kCode, "TV%B"};  // found from side B
+  load(*pcc, {row("TV%1", 4, 7, "Q/1"),     row("TV%2", 4, 7, "Q/1"),       row("TV%3", 5, 7, "Q/1"),
+              row("TV%4", 4, 8, "Q/1"),     row("TV%5", 4, 7, "Q/1 "),      row("TV%6", 4, 7, "Q/1\x81\x40"),
+              row("TV%7", 4, 7, "Q/1\x1a"), row("TV%8", 4, 7, "Q|1"),       row("TV_9", 4, 7, "Q/1"),
+              row("TVX1", 4, 7, "4/7"),     row("TV\\1", 4, 7, "Q\\1"),    row("TV%A", 4, 7, "q/1"),
+              row("TV%B", 7, 4, "Q/1"),     row("TV%C", 4, 7, "Q/\x85\x41"), back});
+  struct Case {
+    std::string number;
+    int listed;
+  } cases[] = {
+      {"TV%", 9}, {"TV_", 1}, {"TV\\", 1}, {"TV", 11}, {"TVX", 1}, {"TV%1", 1}, {"Q/", 0},
+  };
+  unsigned long id = 700;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.number));
+    write_bytes(native(), request_image(++id, c.number));
+    ASSERT_EQ(answer(), 0);
+    auto record = answer_record();
+    const CompatibleList& list = compatible_search(c.number);
+    EXPECT_EQ(list.HitCount, c.listed);
+    ASSERT_EQ(record->HeaderF08007, list.HitCount);
+    expect_rows_as_listed(*record, list, list.HitCount);
+  }
+}
+
+// Findings that come again among the first 500 do not take a place in the
+// list: 510 findings with 10 found again list all 500 numbers with nothing
+// more; one finding further lists the first 500 and says there is more.
+TEST_F(TovxBridgeOnServer, NumbersFoundAgainTakeNoPlaceInAFullList) {
+  struct Case {
+    int findings;
+    int more;
+  } cases[] = {{510, 0}, {511, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.findings);
+    role->value("TRUNCATE f050, f080;");
+    std::vector<Compatible> rows;
+    for (int i = 0; i < c.findings; ++i) {
+      Compatible r = compatible(i);
+      // Every 50th finding from the 25th on is the finding before it again.
+      if (i % 50 == 25) r.number_b = compatible(i - 1).number_b;
+      rows.push_back(r);
+    }
+    load(*pcc, rows);
+    write_bytes(native(), request_image(800));
+    ASSERT_EQ(answer(), 0);
+    auto record = answer_record();
+    EXPECT_EQ(record->HeaderF08007, 500);
+    EXPECT_EQ(record->HeaderF08006, c.more);
+    EXPECT_EQ(role->value("SELECT count(*) FROM f080 WHERE f08001 = 800"), "500");
+    // Row 499 of the list is the 510th finding: findings 25, 75, ..., 475
+    // took no place.
+    EXPECT_EQ(role->value("SELECT f08011 FROM f080 WHERE f08001 = 800 AND f08002 = 499"),
+              std::to_string(compatible(509).f05008));
+    EXPECT_EQ(std::string(record->Row[255].RowNumber), read_back(compatible(260).number_b, 26));
+  }
+}
+
+// Findings under one searched number come in the order they were stored,
+// and a number found again keeps its first finding.
+TEST_F(TovxBridgeOnServer, FindingsUnderOneNumberComeInTheOrderTheyWereStored) {
+  auto row = [](const char* a, const char* b, uint32_t reference) {
+    Compatible c = compatible(1);
+    c.number_a = a;
+    c.number_b = b;
+    c.f05008 = reference;
+    return c;
+  };
+  load(*pcc, {row("TV-1", "Y2", 1), row("TV-1", "Y1", 2), row("TV-1", "Y2", 3), row("TV-0", "Y3", 4)});
+  write_bytes(native(), request_image(900));
+  ASSERT_EQ(answer(), 0);
+  auto record = answer_record();
+  ASSERT_EQ(record->HeaderF08007, 3);
+  EXPECT_EQ(record->Row[0].RowF08011, 4u);
+  EXPECT_EQ(record->Row[1].RowF08011, 1u);
+  EXPECT_EQ(record->Row[2].RowF08011, 2u);
+  const CompatibleList& list = compatible_search();
+  ASSERT_EQ(list.HitCount, 3);
+  expect_rows_as_listed(*record, list, 3);
+}
+
 }  // namespace
