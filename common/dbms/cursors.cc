@@ -118,6 +118,9 @@ int32_t declare_select(const Call& c, Walk walk) {
     expect_declare(b, sql, c.function_no);
     return finish_with(c, 0);
   }
+  // Behind a walk's END that lost the server nothing runs.
+  if (walk == Walk::Yes)
+    if (int16_t lost = answer_walk_end(b)) return finish_with(c, lost);
   Outcome o = run_sql(b, sql, {State::CommandOk});
   if (o.ok) return finish_with(c, 0);
   return finish_with(c, declare_failure(c, o, sql));

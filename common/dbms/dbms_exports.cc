@@ -3,6 +3,7 @@
 #include "common/dbms/dbms_exports.h"
 
 #include "common/dbms/layer.h"
+#include "common/dbms/statement.h"
 #include "common/dbms/unawaited_insert.h"
 #include "common/dbms/walk_fetch.h"
 #include "shared/record_codes.h"
@@ -69,7 +70,9 @@ YORB_DBMS_EXPORT(DBMS_DROP_INDEX, schema_change)
 YORB_DBMS_EXPORT(DBMS_DROP_TABLE, schema_change)
 YORB_DBMS_EXPORT(DBMS_QUERY_VACUUM_ANALYZE, vacuum_analyze)
 YORB_DBMS_EXPORT(DBMS_BEGIN_TRANSACTION, begin_transaction)
-YORB_DBMS_EXPORT(DBMS_END_TRANSACTION, end_transaction)
+YORB_EXPORT int32_t DBMS_END_TRANSACTION(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::end_transaction(c); });
+}
 YORB_DBMS_EXPORT(DBMS_CLOSE_CURSOR, close_cursor)
 YORB_DBMS_EXPORT(DBMS_STAT, stat)
 YORB_DBMS_EXPORT(DBMS_CURRENT_DATE, current_date)
@@ -85,6 +88,14 @@ YORB_EXPORT int32_t DBMS_QUERY_DECLARE_SELECT(YORB_DBMS_ARGS) {
 
 YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS) {
   return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::declare_select(c, dbms::Walk::Yes); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_END(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::end_transaction(c, dbms::Walk::Yes); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_ENDED(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return int32_t{dbms::walk_end_status(c.block)}; });
 }
 
 YORB_DBMS_EXPORT(DBMS_COPY_IN, copy_in)

@@ -40,9 +40,6 @@ int32_t current_date(const Call& c);
 int32_t function(const Call& c);
 int32_t any_query_command(const Call& c);
 
-// --- transactions (transactions.cc)
-int32_t begin_transaction(const Call& c);
-int32_t end_transaction(const Call& c);
 
 // --- kept results and cursors (cursors.cc)
 // A fetch the ordinary way (its row as RowText), or of a walk of the
@@ -51,6 +48,11 @@ int32_t end_transaction(const Call& c);
 // A walk that uses every row (Ahead) asks for its next batch as soon as a
 // full one arrives, so the server computes it while the walk works.
 enum class Walk { None, Yes, Ahead };
+
+// --- transactions (transactions.cc)
+int32_t begin_transaction(const Call& c);
+// A walk's END (DBMS_WALK_END) is sent without waiting.
+int32_t end_transaction(const Call& c, Walk walk = Walk::None);
 
 int32_t any_query_tuples(const Call& c);
 int32_t query_select(const Call& c);

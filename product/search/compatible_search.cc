@@ -3,6 +3,7 @@
 #include "product/search/compatible_search.h"
 
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "product/search/connection_one.h"
 #include "product/search/part_number_pattern.h"
 #include "product/tables/dispatch/cursor_walk.h"
+#include "product/tables/dispatch/travelling_end.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
 
@@ -82,12 +84,19 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
 
 // One pass; kSearchDone, or the failure that ended it. A failed cursor
 // statement rolls the pass's transaction back without a report of its
-// own: the layer has shown the failure once.
-uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
+// own: the layer has shown the failure once. When `next_walks` and
+// another pass will walk its cursor, the END is not waited for: it
+// travels with that pass's statements (`travelled` says so), and its
+// status is asked for after that pass.
+uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, bool next_walks, bool& travelled) {
+  travelled = false;
   if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
   uint8_t result = walk_pass(pcc, spec, pattern);
   if (!connected(pcc.Dbms1)) return result;
   if (result != kSearchDone) pcc.Dbms1.TranError = 1;
+  std::optional<dispatch::TravellingEnd> travel;
+  if (next_walks && !list_full(pcc.RecordArea1.Compatible)) travel.emplace(pcc.Dbms1);
+  travelled = travel.has_value();
   if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
 }
@@ -96,10 +105,21 @@ uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
 uint8_t compatible_search(PCC& pcc) {
   CompatibleList& list = pcc.RecordArea1.Compatible;
   uint8_t result = kSearchDone;
+  bool end_travelled = false;
   for (const PassSpec& spec : kPasses) {
     // Each pass reads the number afresh, as its own normalising step.
     std::string pattern = prefix_pattern(list.SearchNumber, sizeof list.SearchNumber);
-    uint8_t pass_result = run_pass(pcc, spec, pattern);
+    const bool last = &spec == &kPasses[std::size(kPasses) - 1];
+    bool travelled = false;
+    uint8_t pass_result = run_pass(pcc, spec, pattern, !last, travelled);
+    // The END of the pass before came back with this pass's statements.
+    if (end_travelled && dispatch::ended_status(pcc, pcc.Dbms1) != 0) {
+      if (result == kSearchDone) result = kSearchStatementFailed;
+      // It lost the server: nothing of this pass ran, and it answers for
+      // the search.
+      if (!connected(pcc.Dbms1)) return result;
+    }
+    end_travelled = travelled;
     if (pass_result == kSearchNoTransaction) return kSearchNoTransaction;
     if (pass_result != kSearchDone) result = pass_result;
     // After a lost server the failed statement answers for the search.
