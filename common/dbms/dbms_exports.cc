@@ -3,6 +3,7 @@
 #include "common/dbms/dbms_exports.h"
 
 #include "common/dbms/layer.h"
+#include "common/dbms/pq.h"
 #include "common/dbms/statement.h"
 #include "common/dbms/unawaited_insert.h"
 #include "common/dbms/walk_fetch.h"
@@ -133,6 +134,13 @@ YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileN
   if (!block || !Row) return nullptr;
   return dbms::walk_row(block, FileNo, Row);
 }
+
+YORB_EXPORT pg_result* DBMS_WALK_TAKE_BATCH(DbmsBlock* block, int16_t FileNo, int32_t* NextRow) {
+  if (!block || !NextRow) return nullptr;
+  return dbms::take_last_batch(block, FileNo, NextRow);
+}
+
+YORB_EXPORT void DBMS_WALK_FREE_BATCH(pg_result* batch) { dbms::pq::clear(batch); }
 
 YORB_EXPORT void DBMS_ERROR(YORB_DBMS_ARGS) {
   run(YORB_DBMS_PASS, [](const dbms::Call& c) {

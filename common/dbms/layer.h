@@ -64,6 +64,10 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk = Walk::None);
 // The result and row index a walk's last fetch handed out on slot `f`, or
 // null when it handed out none.
 const pg_result* walk_row(const DbmsBlock* b, int f, int* row);
+// The last batch of a walk's cursor on slot `f`, handed over whole with
+// the index of the first row not yet handed out; the slot keeps none.
+// Null unless the slot holds the cursor's last (short) batch.
+pg_result* take_last_batch(DbmsBlock* b, int f, int* next_row);
 
 // --- COPY ... FROM STDIN (copy.cc)
 int32_t copy_in(const Call& c);

@@ -352,6 +352,10 @@ void settle(pg_conn* c) {
   if (c && has_pending(c)) collect(c, nullptr);
 }
 
+void flush(pg_conn* c) {
+  if (c && PQpipelineStatus(c) != PQ_PIPELINE_OFF) PQflush(c);
+}
+
 std::size_t unawaited_count(const pg_conn* c) {
   std::lock_guard lock(g_pipeline_mutex);
   auto it = pipelines().find(c);

@@ -124,6 +124,8 @@ struct Answer {
 std::vector<Answer> take_answers(pg_conn* c);
 // Collects every answer still outstanding and leaves pipeline mode.
 void settle(pg_conn* c);
+// Sends what the statements sent unawaited left in libpq's buffer.
+void flush(pg_conn* c);
 // How many statements sent unawaited still wait for their answers.
 std::size_t unawaited_count(const pg_conn* c);
 

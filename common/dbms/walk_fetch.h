@@ -27,6 +27,15 @@ YORB_EXPORT int32_t DBMS_WALK_FETCH(YORB_DBMS_ARGS, uint32_t BatchSize);
 // answer (a failure then, as that FETCH would have failed then). Any
 // other statement on the connection first reads the answer and drops it.
 YORB_EXPORT int32_t DBMS_WALK_FETCH_AHEAD(YORB_DBMS_ARGS, uint32_t BatchSize);
+// The cursor's last batch (one shorter than asked for) that the last walk
+// fetch on FileNo handed a row of, handed to the caller whole: NextRow gets
+// the index of its first row not yet handed out, and the slot holds no row
+// any more (its next fetch answers none). The rows stay readable whatever
+// goes on the connection next, so the walk may close its cursor, and the
+// call open its next walk, before it works through them. Null when the
+// slot holds no such batch. Freed with DBMS_WALK_FREE_BATCH.
+YORB_EXPORT pg_result* DBMS_WALK_TAKE_BATCH(DbmsBlock* block, int16_t FileNo, int32_t* NextRow);
+YORB_EXPORT void DBMS_WALK_FREE_BATCH(pg_result* batch);
 // DBMS_END_TRANSACTION for a walk followed at once by another walk of the
 // same call: END (or ABORT) is sent without waiting, with a sync point
 // behind it, and travels with the next walk's statements. Its answer is

@@ -11,6 +11,7 @@
 #include "product/search/connection_one.h"
 #include "product/search/part_number_pattern.h"
 #include "product/tables/dispatch/cursor_walk.h"
+#include "product/tables/dispatch/held_batch.h"
 #include "product/tables/dispatch/travelling_end.h"
 #include "product/tables/sql_buffer.h"
 #include "shared/record_codes.h"
@@ -47,12 +48,26 @@ std::string declare_text(const PCC& pcc, const PassSpec& spec, const std::string
          " WHERE Tempry = '0' AND " + spec.number_column + " LIKE '" + pattern + tail;
 }
 
+// The rest of a pass's last batch, merged after the next pass's DECLARE
+// went out: the server plans that cursor meanwhile.
+struct LaterRows {
+  dispatch::HeldBatch batch;
+  Pass pass = Pass::SideA;
+};
+
+void merge_later_rows(PCC& pcc, LaterRows& later) {
+  while (later.batch.next()) merge_row(pcc.RecordArea1.Compatible, later.pass, pcc.RecordArea1.File05.Record);
+}
+
 // The pass's own cursor, walked forward until the list is full and
 // closed; kSearchDone, or kSearchStatementFailed. Each FETCH asks for as
 // many rows as the list still has room for, so no row behind a full list
 // is ever computed. The server computes a FETCH's rows whole: a failing
-// row fails its batch, and the list keeps the batches before it.
-uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
+// row fails its batch, and the list keeps the batches before it. The rows
+// the pass before left for later are merged before the first FETCH. When
+// `hold` and a batch comes short (the cursor's last; a short batch never
+// fills the list, so the next pass walks), its rest is left in `later`.
+uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, LaterRows& later, bool hold) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
   // A list already full fetches nothing: its DECLARE is answered at once.
@@ -61,6 +76,7 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
   uint8_t result = kSearchDone;
   bool declared = tables::sql_assign(block, declare_text(pcc, spec, pattern)) &&
                   dbms1(pcc, rec::DB_DECLARE_CURSOR, kCompatibleFile, spec.key_no, 1) == 0;
+  merge_later_rows(pcc, later);
   if (!declared) result = kSearchStatementFailed;
   while (declared && !list_full(list)) {
     const auto room = static_cast<int32_t>(kCompatibleListRows - rows_in_use(list));
@@ -73,6 +89,10 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
     }
     if (block.RowCount[kCompatibleFile] == 0) break;
     merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
+    if (hold && later.batch.take(pcc, block, kCompatibleFile)) {
+      later.pass = spec.pass;
+      break;
+    }
   }
   dbms1(pcc, rec::DB_RELEASE_RESULT, kCompatibleFile);
   // A lost server has nothing left to close: the layer reported the loss.
@@ -88,10 +108,11 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern) {
 // another pass will walk its cursor, the END is not waited for: it
 // travels with that pass's statements (`travelled` says so), and its
 // status is asked for after that pass.
-uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, bool next_walks, bool& travelled) {
+uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, bool next_walks, bool& travelled,
+                 LaterRows& later) {
   travelled = false;
   if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
-  uint8_t result = walk_pass(pcc, spec, pattern);
+  uint8_t result = walk_pass(pcc, spec, pattern, later, next_walks);
   if (!connected(pcc.Dbms1)) return result;
   if (result != kSearchDone) pcc.Dbms1.TranError = 1;
   std::optional<dispatch::TravellingEnd> travel;
@@ -100,9 +121,8 @@ uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, boo
   if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
 }
-}  // namespace
 
-uint8_t compatible_search(PCC& pcc) {
+uint8_t search_passes(PCC& pcc, LaterRows& later) {
   CompatibleList& list = pcc.RecordArea1.Compatible;
   uint8_t result = kSearchDone;
   bool end_travelled = false;
@@ -111,7 +131,7 @@ uint8_t compatible_search(PCC& pcc) {
     std::string pattern = prefix_pattern(list.SearchNumber, sizeof list.SearchNumber);
     const bool last = &spec == &kPasses[std::size(kPasses) - 1];
     bool travelled = false;
-    uint8_t pass_result = run_pass(pcc, spec, pattern, !last, travelled);
+    uint8_t pass_result = run_pass(pcc, spec, pattern, !last, travelled, later);
     // The END of the pass before came back with this pass's statements.
     if (end_travelled && dispatch::ended_status(pcc, pcc.Dbms1) != 0) {
       if (result == kSearchDone) result = kSearchStatementFailed;
@@ -125,6 +145,15 @@ uint8_t compatible_search(PCC& pcc) {
     // After a lost server the failed statement answers for the search.
     if (result != kSearchDone && !connected(pcc.Dbms1)) return result;
   }
+  return result;
+}
+}  // namespace
+
+uint8_t compatible_search(PCC& pcc) {
+  LaterRows later;
+  const uint8_t result = search_passes(pcc, later);
+  // Rows a pass left for later are in the list whatever ended the search.
+  merge_later_rows(pcc, later);
   return result;
 }
 
