@@ -65,9 +65,9 @@ void merge_later_rows(PCC& pcc, LaterRows& later) {
 // is ever computed. The server computes a FETCH's rows whole: a failing
 // row fails its batch, and the list keeps the batches before it. The rows
 // the pass before left for later are merged before the first FETCH. When
-// `hold` and a batch comes short (the cursor's last; a short batch never
-// fills the list, so the next pass walks), its rest is left in `later`.
-uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, LaterRows& later, bool hold) {
+// a batch comes short (the cursor's last; a short batch never fills the
+// list, so a next pass walks), its rest is left in `later`.
+uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, LaterRows& later) {
   DbmsBlock& block = pcc.Dbms1;
   CompatibleList& list = pcc.RecordArea1.Compatible;
   // A list already full fetches nothing: its DECLARE is answered at once.
@@ -89,7 +89,7 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, La
     }
     if (block.RowCount[kCompatibleFile] == 0) break;
     merge_row(list, spec.pass, pcc.RecordArea1.File05.Record);
-    if (hold && later.batch.take(pcc, block, kCompatibleFile)) {
+    if (later.batch.take(pcc, block, kCompatibleFile)) {
       later.pass = spec.pass;
       break;
     }
@@ -104,19 +104,24 @@ uint8_t walk_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, La
 
 // One pass; kSearchDone, or the failure that ended it. A failed cursor
 // statement rolls the pass's transaction back without a report of its
-// own: the layer has shown the failure once. When `next_walks` and
-// another pass will walk its cursor, the END is not waited for: it
-// travels with that pass's statements (`travelled` says so), and its
-// status is asked for after that pass.
-uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, bool next_walks, bool& travelled,
-                 LaterRows& later) {
+// own: the layer has shown the failure once. The END is not waited for
+// when another pass will walk its cursor (it travels with that pass's
+// statements) or rows of the pass's last batch are still to be merged
+// (they are merged meanwhile): `travelled` says so. `end_before` gets the
+// status of the END of the pass before when that one travelled.
+uint8_t run_pass(PCC& pcc, const PassSpec& spec, const std::string& pattern, bool last, LaterRows& later,
+                 bool end_before_travelled, int32_t& end_before, bool& travelled) {
+  DbmsBlock& block = pcc.Dbms1;
   travelled = false;
-  if (dbms1(pcc, rec::B_BEGIN_TRANSACTION) != 0) return kSearchNoTransaction;
-  uint8_t result = walk_pass(pcc, spec, pattern, later, next_walks);
-  if (!connected(pcc.Dbms1)) return result;
-  if (result != kSearchDone) pcc.Dbms1.TranError = 1;
+  const bool begun = dbms1(pcc, rec::B_BEGIN_TRANSACTION) == 0;
+  uint8_t result = kSearchNoTransaction;
+  if (begun) result = walk_pass(pcc, spec, pattern, later);
+  // Its answer came with this pass's statements.
+  end_before = end_before_travelled ? dispatch::ended_status(pcc, block) : 0;
+  if (!begun || !connected(block)) return result;
+  if (result != kSearchDone) block.TranError = 1;
   std::optional<dispatch::TravellingEnd> travel;
-  if (next_walks && !list_full(pcc.RecordArea1.Compatible)) travel.emplace(pcc.Dbms1);
+  if ((!last && !list_full(pcc.RecordArea1.Compatible)) || later.batch.held()) travel.emplace(block);
   travelled = travel.has_value();
   if (dbms1(pcc, rec::B_END_TRANSACTION) != 0 && result == kSearchDone) result = kSearchStatementFailed;
   return result;
@@ -130,21 +135,25 @@ uint8_t search_passes(PCC& pcc, LaterRows& later) {
     // Each pass reads the number afresh, as its own normalising step.
     std::string pattern = prefix_pattern(list.SearchNumber, sizeof list.SearchNumber);
     const bool last = &spec == &kPasses[std::size(kPasses) - 1];
+    int32_t end_before = 0;
     bool travelled = false;
-    uint8_t pass_result = run_pass(pcc, spec, pattern, !last, travelled, later);
-    // The END of the pass before came back with this pass's statements.
-    if (end_travelled && dispatch::ended_status(pcc, pcc.Dbms1) != 0) {
+    uint8_t pass_result = run_pass(pcc, spec, pattern, last, later, end_travelled, end_before, travelled);
+    end_travelled = travelled;
+    if (end_before != 0) {
       if (result == kSearchDone) result = kSearchStatementFailed;
       // It lost the server: nothing of this pass ran, and it answers for
       // the search.
       if (!connected(pcc.Dbms1)) return result;
     }
-    end_travelled = travelled;
     if (pass_result == kSearchNoTransaction) return kSearchNoTransaction;
     if (pass_result != kSearchDone) result = pass_result;
     // After a lost server the failed statement answers for the search.
     if (result != kSearchDone && !connected(pcc.Dbms1)) return result;
   }
+  // The last pass's END travelled: its rows were merged first.
+  merge_later_rows(pcc, later);
+  if (end_travelled && dispatch::ended_status(pcc, pcc.Dbms1) != 0 && result == kSearchDone)
+    result = kSearchStatementFailed;
   return result;
 }
 }  // namespace

@@ -31,7 +31,13 @@ bool HeldBatch::take(PCC& pcc, DbmsBlock& block, unsigned file) {
 }
 
 bool HeldBatch::next() {
-  if (!m_batch || m_row >= PQntuples(m_batch)) return false;
+  if (!m_batch) return false;
+  if (m_row >= PQntuples(m_batch)) {
+    // Worked through: another batch may be taken.
+    DBMS_WALK_FREE_BATCH(m_batch);
+    m_batch = nullptr;
+    return false;
+  }
   if (std::optional<tables::Connection> connection = tables::connection_of(m_pcc, m_block))
     tables::row_to_record(*connection, m_file, m_batch, m_row);
   ++m_row;

@@ -16,10 +16,11 @@ class HeldBatch {
   HeldBatch& operator=(const HeldBatch&) = delete;
 
   // Takes the block's last batch on `file` after the row handed out last;
-  // false (nothing held) when the cursor may have more batches.
+  // false (nothing taken) when the cursor may have more batches or rows of
+  // a batch taken before are still held.
   bool take(PCC& pcc, DbmsBlock& block, unsigned file);
   // The next row into the record image of the file; false when none is
-  // left.
+  // left (the batch is then let go).
   bool next();
   bool held() const { return m_batch != nullptr; }
 
