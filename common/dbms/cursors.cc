@@ -116,8 +116,9 @@ int32_t declare_select(const Call& c, Walk walk) {
   // failure's report, come with that FETCH's.
   if (walk == Walk::Yes && pq::send_unawaited(b->PgConn, sql)) {
     expect_declare(b, sql, c.function_no);
-    // The server plans it while the caller works on until its FETCH.
-    pq::flush(b->PgConn);
+    // Behind a walk's travelling END the caller still has the rows of that
+    // walk to work through: the server plans this cursor meanwhile.
+    if (walk_end_travelling(b)) pq::flush(b->PgConn);
     return finish_with(c, 0);
   }
   // Behind a walk's END that lost the server nothing runs.

@@ -154,8 +154,12 @@ Result collect(pg_conn* c, const char* sql, bool rerun_aborted = true) {
     // Whatever runs after the pipeline may replace the unnamed statement.
     pipelines()[c].prepared.clear();
   }
+  // A sync point sent behind the last statement ends the pipeline: no
+  // other is asked for (its answer would cost a round trip of its own).
+  const bool ends_synced = !sql && !syncs.empty() && syncs.back() == sent.size();
+  if (ends_synced) syncs.pop_back();
   bool mine = sql && send_extended(c, sql);
-  bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
+  bool synced = !ends_synced && PQpipelineSync(c) != 1;  // no sync point is coming then
   std::vector<Answer> answers;
   auto next_sync = syncs.begin();
   for (std::size_t i = 0; i < sent.size(); ++i) {

@@ -122,6 +122,8 @@ void report_answers(DbmsBlock* b, int16_t* declare_status = nullptr) {
 
 }  // namespace
 
+bool walk_end_travelling(const DbmsBlock* b) { return end_expected(b); }
+
 int16_t answer_walk_end(DbmsBlock* b) {
   if (!end_expected(b)) return 0;
   pq::settle(b->PgConn);

@@ -42,6 +42,8 @@ Outcome run_sql_behind(DbmsBlock* b, const char* sql, std::initializer_list<pq::
 // with. When it lost the server, the statements sent behind it never ran:
 // they report nothing and answer with its status.
 void expect_end(DbmsBlock* b, const char* sql);
+// Whether a walk's END sent on the block still awaits its answer.
+bool walk_end_travelling(const DbmsBlock* b);
 // Reads the answer of a walk's END still awaited on the block, if any;
 // its status when it lost the server (nothing behind it ran), else 0.
 int16_t answer_walk_end(DbmsBlock* b);
