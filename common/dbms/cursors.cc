@@ -116,8 +116,14 @@ int32_t declare_select(const Call& c, Walk walk) {
   // failure's report, come with that FETCH's.
   if (walk == Walk::Yes && pq::send_unawaited(b->PgConn, sql)) {
     expect_declare(b, sql, c.function_no);
+    // Behind a walk's travelling END the caller still has the rows of that
+    // walk to work through: the server plans this cursor meanwhile.
+    if (walk_end_travelling(b)) pq::flush(b->PgConn);
     return finish_with(c, 0);
   }
+  // Behind a walk's END that lost the server nothing runs.
+  if (walk == Walk::Yes)
+    if (int16_t lost = answer_walk_end(b)) return finish_with(c, lost);
   Outcome o = run_sql(b, sql, {State::CommandOk});
   if (o.ok) return finish_with(c, 0);
   return finish_with(c, declare_failure(c, o, sql));
@@ -188,6 +194,19 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk) {
     if (walking ? !row_fits(batch, row) : !render_row(b, batch, row)) status = row_text_overflow(c);
   }
   return finish_with(c, status);
+}
+
+pg_result* take_last_batch(DbmsBlock* b, int f, int* next_row) {
+  if (f < 0 || static_cast<std::size_t>(f) >= kDbmsFileSlots || b->CursorState[f] != kCursorLastBatch) return nullptr;
+  int row = 0;
+  if (!walk_row(b, f, &row)) return nullptr;
+  pg_result* batch = b->CursorResult[f];
+  *next_row = row + 1;
+  // The cursor is at its end: the slot answers its next fetch with no row.
+  b->CursorResult[f] = nullptr;
+  b->RowCount[f] = 0;
+  b->BatchCount[f] = 0;
+  return batch;
 }
 
 const pg_result* walk_row(const DbmsBlock* b, int f, int* row) {

@@ -3,6 +3,8 @@
 #include "common/dbms/dbms_exports.h"
 
 #include "common/dbms/layer.h"
+#include "common/dbms/pq.h"
+#include "common/dbms/statement.h"
 #include "common/dbms/unawaited_insert.h"
 #include "common/dbms/walk_fetch.h"
 #include "shared/record_codes.h"
@@ -69,7 +71,9 @@ YORB_DBMS_EXPORT(DBMS_DROP_INDEX, schema_change)
 YORB_DBMS_EXPORT(DBMS_DROP_TABLE, schema_change)
 YORB_DBMS_EXPORT(DBMS_QUERY_VACUUM_ANALYZE, vacuum_analyze)
 YORB_DBMS_EXPORT(DBMS_BEGIN_TRANSACTION, begin_transaction)
-YORB_DBMS_EXPORT(DBMS_END_TRANSACTION, end_transaction)
+YORB_EXPORT int32_t DBMS_END_TRANSACTION(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::end_transaction(c); });
+}
 YORB_DBMS_EXPORT(DBMS_CLOSE_CURSOR, close_cursor)
 YORB_DBMS_EXPORT(DBMS_STAT, stat)
 YORB_DBMS_EXPORT(DBMS_CURRENT_DATE, current_date)
@@ -85,6 +89,14 @@ YORB_EXPORT int32_t DBMS_QUERY_DECLARE_SELECT(YORB_DBMS_ARGS) {
 
 YORB_EXPORT int32_t DBMS_WALK_DECLARE(YORB_DBMS_ARGS) {
   return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::declare_select(c, dbms::Walk::Yes); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_END(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return dbms::end_transaction(c, dbms::Walk::Yes); });
+}
+
+YORB_EXPORT int32_t DBMS_WALK_ENDED(YORB_DBMS_ARGS) {
+  return run(YORB_DBMS_PASS, [](const dbms::Call& c) { return int32_t{dbms::walk_end_status(c.block)}; });
 }
 
 YORB_DBMS_EXPORT(DBMS_COPY_IN, copy_in)
@@ -122,6 +134,13 @@ YORB_EXPORT const pg_result* DBMS_WALK_ROW(const DbmsBlock* block, int16_t FileN
   if (!block || !Row) return nullptr;
   return dbms::walk_row(block, FileNo, Row);
 }
+
+YORB_EXPORT pg_result* DBMS_WALK_TAKE_BATCH(DbmsBlock* block, int16_t FileNo, int32_t* NextRow) {
+  if (!block || !NextRow) return nullptr;
+  return dbms::take_last_batch(block, FileNo, NextRow);
+}
+
+YORB_EXPORT void DBMS_WALK_FREE_BATCH(pg_result* batch) { dbms::pq::clear(batch); }
 
 YORB_EXPORT void DBMS_ERROR(YORB_DBMS_ARGS) {
   run(YORB_DBMS_PASS, [](const dbms::Call& c) {

@@ -40,9 +40,6 @@ int32_t current_date(const Call& c);
 int32_t function(const Call& c);
 int32_t any_query_command(const Call& c);
 
-// --- transactions (transactions.cc)
-int32_t begin_transaction(const Call& c);
-int32_t end_transaction(const Call& c);
 
 // --- kept results and cursors (cursors.cc)
 // A fetch the ordinary way (its row as RowText), or of a walk of the
@@ -51,6 +48,11 @@ int32_t end_transaction(const Call& c);
 // A walk that uses every row (Ahead) asks for its next batch as soon as a
 // full one arrives, so the server computes it while the walk works.
 enum class Walk { None, Yes, Ahead };
+
+// --- transactions (transactions.cc)
+int32_t begin_transaction(const Call& c);
+// A walk's END (DBMS_WALK_END) is sent without waiting.
+int32_t end_transaction(const Call& c, Walk walk = Walk::None);
 
 int32_t any_query_tuples(const Call& c);
 int32_t query_select(const Call& c);
@@ -62,6 +64,10 @@ int32_t fetch(const Call& c, uint32_t batch_size, Walk walk = Walk::None);
 // The result and row index a walk's last fetch handed out on slot `f`, or
 // null when it handed out none.
 const pg_result* walk_row(const DbmsBlock* b, int f, int* row);
+// The last batch of a walk's cursor on slot `f`, handed over whole with
+// the index of the first row not yet handed out; the slot keeps none.
+// Null unless the slot holds the cursor's last (short) batch.
+pg_result* take_last_batch(DbmsBlock* b, int f, int* next_row);
 
 // --- COPY ... FROM STDIN (copy.cc)
 int32_t copy_in(const Call& c);

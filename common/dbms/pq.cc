@@ -38,6 +38,9 @@ bool should_fail(Call call) {
 // read in the order sent.
 struct Pipeline {
   std::vector<std::string> sent;
+  // How many of `sent` stood before each sync point sent among them: a
+  // failure aborts only the statements up to the next one.
+  std::vector<std::size_t> syncs;
   std::vector<Answer> arrived;
   std::string prepared;  // the text of the unnamed statement prepared in this pipeline
 };
@@ -121,23 +124,49 @@ Result read_answer(pg_conn* c, bool* synced) {
   return Result(r);
 }
 
+// Reads up to a sync point sent among the statements; false when the
+// connection was lost first.
+bool read_sync(pg_conn* c) {
+  for (int nulls = 0; nulls < 2 && PQstatus(c) != CONNECTION_BAD;) {
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      ++nulls;
+      continue;
+    }
+    nulls = 0;
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) return true;
+  }
+  return false;
+}
+
 // Sends `sql` (when given) behind the outstanding statements, marks the
 // sync point, reads every answer and leaves pipeline mode. Returns the
 // answer to `sql`.
 Result collect(pg_conn* c, const char* sql, bool rerun_aborted = true) {
   std::vector<std::string> sent;
+  std::vector<std::size_t> syncs;
   {
     std::lock_guard lock(g_pipeline_mutex);
     sent.swap(pipelines()[c].sent);
+    syncs.swap(pipelines()[c].syncs);
     // Whatever runs after the pipeline may replace the unnamed statement.
     pipelines()[c].prepared.clear();
   }
+  // A sync point sent behind the last statement ends the pipeline: no
+  // other is asked for (its answer would cost a round trip of its own).
+  const bool ends_synced = !sql && !syncs.empty() && syncs.back() == sent.size();
+  if (ends_synced) syncs.pop_back();
   bool mine = sql && send_extended(c, sql);
-  bool synced = PQpipelineSync(c) != 1;  // no sync point is coming then
+  bool synced = !ends_synced && PQpipelineSync(c) != 1;  // no sync point is coming then
   std::vector<Answer> answers;
-  for (std::string& text : sent) {
+  auto next_sync = syncs.begin();
+  for (std::size_t i = 0; i < sent.size(); ++i) {
     Result r = synced || PQstatus(c) == CONNECTION_BAD ? Result() : read_answer(c, &synced);
-    answers.push_back({std::move(text), std::move(r)});
+    answers.push_back({std::move(sent[i]), std::move(r)});
+    for (; next_sync != syncs.end() && *next_sync == i + 1; ++next_sync)
+      if (!synced && !read_sync(c)) synced = true;
   }
   Result own = mine && !synced && PQstatus(c) != CONNECTION_BAD ? read_answer(c, &synced) : Result();
   // Up to the sync point; a null marks the end of a statement's answer, two
@@ -257,6 +286,25 @@ bool send_unawaited(pg_conn* c, const char* sql) {
   return true;
 }
 
+bool send_unawaited_alone(pg_conn* c, const char* sql) {
+  drop_ahead(c);
+  if (!c || PQstatus(c) != CONNECTION_OK || !pipelinable(sql)) return false;
+  // What was sent before it ends at a sync point of its own.
+  const std::size_t before = unawaited_count(c);
+  if (before != 0) {
+    if (PQpipelineSync(c) != 1) return false;
+    std::lock_guard lock(g_pipeline_mutex);
+    pipelines()[c].syncs.push_back(before);
+  }
+  if (!send_unawaited(c, sql)) return false;
+  std::lock_guard lock(g_pipeline_mutex);
+  Pipeline& p = pipelines()[c];
+  // A fault made in place of sending sent nothing to mark.
+  if (p.sent.size() == before) return true;
+  if (PQpipelineSync(c) == 1) p.syncs.push_back(p.sent.size());
+  return true;
+}
+
 bool send_unawaited_prepared(pg_conn* c, const std::string& sql, const std::vector<const char*>& values,
                              const char* report_text) {
   drop_ahead(c);
@@ -306,6 +354,10 @@ std::vector<Answer> take_answers(pg_conn* c) {
 void settle(pg_conn* c) {
   drop_ahead(c);
   if (c && has_pending(c)) collect(c, nullptr);
+}
+
+void flush(pg_conn* c) {
+  if (c && PQpipelineStatus(c) != PQ_PIPELINE_OFF) PQflush(c);
 }
 
 std::size_t unawaited_count(const pg_conn* c) {

@@ -106,6 +106,10 @@ void drop_ahead(pg_conn* c);
 // call on the connection collects the answers first. False when nothing
 // could be sent (run it with exec then).
 bool send_unawaited(pg_conn* c, const char* sql);
+// As send_unawaited, with sync points marked before and behind `sql`: a
+// failure of the statements before it aborts it no more than a failure of
+// its own aborts those sent after it.
+bool send_unawaited_alone(pg_conn* c, const char* sql);
 // As send_unawaited, for `sql` with $1.. parameters given as texts: the
 // statement is prepared (unnamed) once per pipeline and run with `values`;
 // its answer carries `report_text`. False when nothing could be sent.
@@ -120,6 +124,8 @@ struct Answer {
 std::vector<Answer> take_answers(pg_conn* c);
 // Collects every answer still outstanding and leaves pipeline mode.
 void settle(pg_conn* c);
+// Sends what the statements sent unawaited left in libpq's buffer.
+void flush(pg_conn* c);
 // How many statements sent unawaited still wait for their answers.
 std::size_t unawaited_count(const pg_conn* c);
 

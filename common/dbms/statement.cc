@@ -34,6 +34,30 @@ bool take_expected(const DbmsBlock* b, const std::string& sql, ExpectedDeclare& 
   return true;
 }
 
+// The walks' ENDs whose answers have not arrived, per block (their texts),
+// and the status the last one to arrive gave.
+std::map<const DbmsBlock*, std::string>& expected_ends() {
+  static std::map<const DbmsBlock*, std::string> e;
+  return e;
+}
+std::map<const DbmsBlock*, int16_t>& end_statuses() {
+  static std::map<const DbmsBlock*, int16_t> e;
+  return e;
+}
+
+bool take_expected_end(const DbmsBlock* b, const std::string& sql) {
+  std::lock_guard lock(g_declare_mutex);
+  auto it = expected_ends().find(b);
+  if (it == expected_ends().end() || it->second != sql) return false;
+  expected_ends().erase(it);
+  return true;
+}
+
+bool end_expected(const DbmsBlock* b) {
+  std::lock_guard lock(g_declare_mutex);
+  return expected_ends().count(b) != 0;
+}
+
 void judge_failure(DbmsBlock* b, Outcome& o) {
   o.error = o.result.get() ? pq::result_error(o.result.get()) : pq::error_text(b->PgConn);
   o.status = failure_status(b->PgConn, o.result.get());
@@ -46,16 +70,40 @@ void judge_failure(DbmsBlock* b, Outcome& o) {
 // The answers of statements sent unawaited that arrived meanwhile: a
 // failing BEGIN is reported (form C, with the current call's owner and
 // caption), a walk's failed DECLARE as its own call would have reported
-// it (its status into `declare_status`); the others' answers are not
-// looked at.
+// it (its status into `declare_status`), a walk's END as an awaited END
+// is judged (its status kept for walk_end_status); the others' answers
+// are not looked at. A walk's END that lost the server leaves the
+// statements behind it unrun: they report nothing, and its status goes
+// into `declare_status` for the statement this call runs.
 void report_answers(DbmsBlock* b, int16_t* declare_status = nullptr) {
+  bool lost_behind = false;
   for (pq::Answer& a : pq::take_answers(b->PgConn)) {
     pq::State st = pq::state(a.result.get());
     ExpectedDeclare declare;
     const bool walk_declare = take_expected(b, a.sql, declare);
-    if (st == pq::State::CommandOk) continue;
+    const bool walk_end = !walk_declare && take_expected_end(b, a.sql);
+    if (lost_behind) continue;
     const Call* now = current_call();
     Call c = now ? *now : Call{0, nullptr, nullptr, b};
+    if (walk_end) {
+      Outcome o;
+      o.result = std::move(a.result);
+      o.ok = st == pq::State::CommandOk;
+      o.state_number = st == pq::State::Missing ? 7 : static_cast<int>(st);
+      if (!o.ok) judge_failure(b, o);
+      c.function_no = rec::B_END_TRANSACTION;
+      const int16_t status = end_answer(c, a.sql.c_str(), o);
+      {
+        std::lock_guard lock(g_declare_mutex);
+        end_statuses()[b] = status;
+      }
+      if (status != 0 && !pq::connected(b->PgConn)) {
+        lost_behind = true;
+        if (declare_status && *declare_status == 0) *declare_status = status;
+      }
+      continue;
+    }
+    if (st == pq::State::CommandOk) continue;
     if (walk_declare) {
       Outcome o;
       o.result = std::move(a.result);
@@ -74,8 +122,40 @@ void report_answers(DbmsBlock* b, int16_t* declare_status = nullptr) {
 
 }  // namespace
 
+bool walk_end_travelling(const DbmsBlock* b) { return end_expected(b); }
+
+int16_t answer_walk_end(DbmsBlock* b) {
+  if (!end_expected(b)) return 0;
+  pq::settle(b->PgConn);
+  int16_t lost = 0;
+  report_answers(b, &lost);
+  // An answer that never came (a fault made in place of sending) leaves
+  // nothing to wait for.
+  std::lock_guard lock(g_declare_mutex);
+  expected_ends().erase(b);
+  return lost;
+}
+
+void expect_end(DbmsBlock* b, const char* sql) {
+  std::lock_guard lock(g_declare_mutex);
+  expected_ends()[b] = sql;
+  end_statuses().erase(b);
+}
+
+int16_t walk_end_status(DbmsBlock* b) {
+  answer_walk_end(b);
+  std::lock_guard lock(g_declare_mutex);
+  auto it = end_statuses().find(b);
+  if (it == end_statuses().end()) return 0;
+  const int16_t status = it->second;
+  end_statuses().erase(it);
+  return status;
+}
+
 int16_t run_sql_unawaited(DbmsBlock* b, const char* sql) {
   if (pq::send_unawaited(b->PgConn, sql)) return 0;
+  // Behind a walk's END that lost the server nothing runs.
+  if (int16_t lost = answer_walk_end(b)) return lost;
   Outcome o = run_sql(b, sql, {pq::State::CommandOk});
   if (!o.ok && std::strcmp(sql, kBeginText) == 0) {
     const Call* now = current_call();

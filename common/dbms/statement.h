@@ -36,6 +36,26 @@ int16_t declare_failure(const Call& c, Outcome& o, const char* sql);
 Outcome run_sql_behind(DbmsBlock* b, const char* sql, std::initializer_list<pq::State> accept,
                        int16_t* declare_status);
 
+// A walk's END sent without waiting (DBMS_WALK_END), a sync point behind
+// it: kept for the block until its answer arrives, then judged as an
+// awaited END is (end_answer), its box shown with the call it arrived
+// with. When it lost the server, the statements sent behind it never ran:
+// they report nothing and answer with its status.
+void expect_end(DbmsBlock* b, const char* sql);
+// Whether a walk's END sent on the block still awaits its answer.
+bool walk_end_travelling(const DbmsBlock* b);
+// Reads the answer of a walk's END still awaited on the block, if any;
+// its status when it lost the server (nothing behind it ran), else 0.
+int16_t answer_walk_end(DbmsBlock* b);
+// The status the answer of the block's last walk END gave (0 when it
+// succeeded, or none was sent), its answer read first if still awaited;
+// read once.
+int16_t walk_end_status(DbmsBlock* b);
+// The judgement of END's or ABORT's answer (transactions.cc): form C and
+// its status on a failure, on an END answered ROLLBACK too. Returns the
+// status.
+int16_t end_answer(const Call& c, const char* sql, Outcome& o);
+
 // Sends `sql` without waiting for its answer (it is read with the next
 // statement's, see pq::send_unawaited) and gives 0; runs it at once when it
 // cannot be sent so (no connection, a text pipeline mode does not take)

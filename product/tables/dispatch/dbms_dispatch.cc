@@ -12,6 +12,7 @@
 #include "product/tables/dispatch/cursor_walk.h"
 #include "product/tables/dispatch/record_locks.h"
 #include "product/tables/dispatch/request.h"
+#include "product/tables/dispatch/travelling_end.h"
 #include "product/tables/key_clauses.h"
 #include "product/tables/keyed_statements.h"
 #include "product/tables/rec_to_row.h"
@@ -176,7 +177,7 @@ int16_t run_base(const Request& r) {
     case rec::B_BEGIN_TRANSACTION:
       return run_layer(r, DBMS_BEGIN_TRANSACTION);
     case rec::B_END_TRANSACTION:
-      return run_layer(r, DBMS_END_TRANSACTION);
+      return run_layer(r, end_travels(&block) ? DBMS_WALK_END : DBMS_END_TRANSACTION);
     case rec::B_GET_POSITION:
       return run_layer(r, DBMS_GET_POSITION);
     case rec::DB_ROWS_AS_TEXT:

@@ -3,8 +3,8 @@
 // the search's DECLARE, FETCH of as many rows as the list has room for
 // until a batch comes short, the list is full or a FETCH fails, CLOSE,
 // END): the batches before a failing one are kept, a failing row behind a
-// full list is never reached. A failed FETCH answers 2 with one box, and
-// the next search on the same connection works.
+// full list is never reached. A failed FETCH or END answers 2 with one
+// box, and the next search on the same connection works.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -37,7 +37,9 @@ std::string shown(const Outcome& o) {
   return out;
 }
 
-enum class Fault { None, DivideByZero, BackendEnds, Slow };
+// EndFails and BackendEndsAtEnd strike at the END of the transaction that
+// read a failing row: reading it leaves a deferred check behind.
+enum class Fault { None, DivideByZero, BackendEnds, Slow, EndFails, BackendEndsAtEnd };
 
 struct Case {
   const char* what;
@@ -62,6 +64,13 @@ const std::vector<Case>& cases() {
       {"a failing second pass behind a list filled by the first", 520, 20, Fault::DivideByZero, {1000}},
       {"a slow row under a statement timeout", 30, 20, Fault::Slow, {12}},
       {"the backend ends at a row", 30, 20, Fault::BackendEnds, {12}},
+      {"the first pass's END fails", 30, 20, Fault::EndFails, {5}},
+      {"the first pass's END fails, no row in the second", 30, 0, Fault::EndFails, {5}},
+      {"the first pass's END fails and a row of the second", 30, 20, Fault::EndFails, {5, 1003}},
+      {"the second pass's END fails", 30, 20, Fault::EndFails, {1004}},
+      {"the END of a first pass that filled the list fails", 520, 20, Fault::EndFails, {5}},
+      {"the backend ends at the first pass's END", 30, 20, Fault::BackendEndsAtEnd, {5}},
+      {"the backend ends at the second pass's END", 30, 20, Fault::BackendEndsAtEnd, {1004}},
   };
   return all;
 }
@@ -107,6 +116,20 @@ class SearchFailures : public OnServer {
       case Fault::Slow:
         strike = "f05008 + (SELECT 0 FROM pg_sleep(2))";
         break;
+      case Fault::EndFails:
+      case Fault::BackendEndsAtEnd:
+        strike = "f05008 + f050_strike_at_end()";
+        role->value(std::string("CREATE TABLE f050_end_strikes (n int); "
+                                "CREATE FUNCTION f050_end_strike() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN ") +
+                    (c.fault == Fault::EndFails ? "RAISE EXCEPTION 'struck at the end'; "
+                                                : "PERFORM pg_terminate_backend(pg_backend_pid()); ") +
+                    "RETURN NULL; END $$; "
+                    "CREATE CONSTRAINT TRIGGER f050_end_strike AFTER INSERT ON f050_end_strikes "
+                    "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f050_end_strike(); "
+                    "CREATE FUNCTION f050_strike_at_end() RETURNS int LANGUAGE sql VOLATILE AS "
+                    "$$ INSERT INTO f050_end_strikes VALUES (1) RETURNING 0 $$; "
+                    "DO $$ BEGIN EXECUTE 'ALTER TABLE f050_end_strikes OWNER TO ' || current_schema(); END $$;");
+        break;
       case Fault::None:
         break;
     }
@@ -122,7 +145,10 @@ class SearchFailures : public OnServer {
     planted = true;
   }
   void remove_fault() {
-    if (planted) role->value("DROP VIEW f050; ALTER TABLE f050_rows RENAME TO f050;");
+    if (planted)
+      role->value(
+          "DROP VIEW f050; ALTER TABLE f050_rows RENAME TO f050; DROP FUNCTION IF EXISTS f050_strike_at_end(); "
+          "DROP TABLE IF EXISTS f050_end_strikes; DROP FUNCTION IF EXISTS f050_end_strike();");
     planted = false;
   }
   bool planted = false;
@@ -194,7 +220,11 @@ class SearchFailures : public OnServer {
         if (rows < room) break;
       }
       run("CLOSE mycursorF050");
-      run("END");
+      // After a lost server the search sends no END.
+      if (PQstatus(conn) == CONNECTION_OK && !run("END")) {
+        o.result = 2;
+        ++o.failures;
+      }
     }
     PQfinish(conn);
     return o;
@@ -246,8 +276,11 @@ TEST_F(SearchFailures, EveryCaseAnswersAsTheSameStatementsThroughLibpq) {
     remove_fault();
     // The next search on the same connection works, unless the server was
     // lost: then the connection is opened again first.
-    if (c.fault == Fault::BackendEnds) {
-      EXPECT_EQ(pcc->Dbms1.PgConn, nullptr);
+    if (c.fault == Fault::BackendEnds || c.fault == Fault::BackendEndsAtEnd) {
+      // A FETCH that lost the server finishes the connection; an END
+      // marks it unconnected.
+      if (c.fault == Fault::BackendEnds) EXPECT_EQ(pcc->Dbms1.PgConn, nullptr);
+      EXPECT_NE(pcc->Dbms1.ConnStatus, 0);
       dbms1(*pcc, rec::A_TERMINATE);
       dbms1(*pcc, rec::A_INITIATE);
       ASSERT_EQ(dbms1(*pcc, rec::B_OPEN), 0) << pcc->MsgBuf;

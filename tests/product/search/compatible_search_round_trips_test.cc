@@ -1,9 +1,11 @@
-// How often one CompatibleSearch sends the server a batch of statements
-// to answer, read from libpq's own trace of the messages the connection
-// sends: every simple Query and every Sync ends one. Each pass sends BEGIN,
-// DECLARE and one FETCH for as many rows as the list has room for (again
-// only while a full batch leaves room) together, then CLOSE and END
-// together. A pass that finds the list full fetches nothing.
+// How often one CompatibleSearch waits for the server, read from libpq's
+// own trace of the connection's messages: each time messages the program
+// sent are followed by messages it read. Each pass sends BEGIN, DECLARE and
+// one FETCH for as many rows as the list has room for (again only while a
+// full batch leaves room) together. The first pass's CLOSE and END travel
+// with the second pass's BEGIN, DECLARE and FETCH when that pass walks its
+// cursor; the last pass's CLOSE and END go together. A pass that finds the
+// list full fetches nothing, and the END before it is waited for.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -58,25 +60,29 @@ class SearchRoundTrips : public OnServer {
     std::fclose(trace);
     hits = list.HitCount;
     int waits = 0;
+    bool sending = false;
     std::istringstream lines(std::string(text, size));
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("F\t", 0) == 0 && (line.find("\tQuery\t") != std::string::npos ||
-                                        line.find("\tSync") != std::string::npos))
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("F\t", 0) == 0) sending = true;
+      if (line.rfind("B\t", 0) == 0 && sending) {
         ++waits;
+        sending = false;
+      }
+    }
     std::free(text);
     return waits;
   }
 };
 
-TEST_F(SearchRoundTrips, EachPassWaitsForItsOpeningItsBatchesAndItsClose) {
+TEST_F(SearchRoundTrips, TheFirstPassEndsWithTheSecondPassesOpening) {
   struct Case {
     int side_a, side_b, waits;
   } cases[] = {
-      {0, 0, 4},    // each pass: BEGIN+DECLARE+FETCH, CLOSE+END
-      {5, 0, 4},    // A's short batch is its last
-      {20, 0, 4},   // so is one of 20
-      {30, 20, 4},  // and the 30 and the 20 of the two passes
-      {600, 0, 4},  // A's 500 fill the list: B's BEGIN+DECLARE, CLOSE+END
+      {0, 0, 3},    // BEGIN+DECLARE+FETCH, CLOSE+END+BEGIN+DECLARE+FETCH, CLOSE+END
+      {5, 0, 3},    // A's short batch is its last
+      {20, 0, 3},   // so is one of 20
+      {30, 20, 3},  // and the 30 and the 20 of the two passes
+      {600, 0, 4},  // A's 500 fill the list: its CLOSE+END, B's BEGIN+DECLARE, CLOSE+END
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.side_a) + " + " + std::to_string(c.side_b) + " rows");
