@@ -279,7 +279,9 @@ TEST_F(SearchFailures, EveryCaseAnswersAsTheSameStatementsThroughLibpq) {
     if (c.fault == Fault::BackendEnds || c.fault == Fault::BackendEndsAtEnd) {
       // A FETCH that lost the server finishes the connection; an END
       // marks it unconnected.
-      if (c.fault == Fault::BackendEnds) EXPECT_EQ(pcc->Dbms1.PgConn, nullptr);
+      if (c.fault == Fault::BackendEnds) {
+        EXPECT_EQ(pcc->Dbms1.PgConn, nullptr);
+      }
       EXPECT_NE(pcc->Dbms1.ConnStatus, 0);
       dbms1(*pcc, rec::A_TERMINATE);
       dbms1(*pcc, rec::A_INITIATE);
