@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +26,53 @@
 namespace conversiontest {
 
 inline constexpr const char* kDataFolder = "C:\\R77140\\DATA\\";
+
+inline constexpr uint16_t kBinaryKey = 0x0004;
+inline constexpr uint16_t kSegmented = 0x0010;
+
+struct Segment {
+  uint16_t position;
+  uint16_t length;
+  uint16_t flags;
+};
+
+// Every key segment of the file's specification.
+inline std::vector<Segment> key_segments(const IocsBlock& b, unsigned file) {
+  const uint8_t* spec = b.FileSpec[iocs_slot(static_cast<int>(file))];
+  auto word = [&](size_t at) { return static_cast<uint16_t>(spec[at] | spec[at + 1] << 8); };
+  std::vector<Segment> out;
+  size_t at = 16;
+  for (uint16_t key = 0; key < word(4); ++key) {
+    for (;;) {
+      Segment s{word(at), word(at + 2), word(at + 4)};
+      out.push_back(s);
+      at += 16;
+      if (!(s.flags & kSegmented)) break;
+    }
+  }
+  return out;
+}
+
+// `n` written into every key segment of the image: binary segments as a
+// little-endian number, the others as its digits, left-aligned. Members
+// also carry the server's unique f02010 outside their keys, cleared first
+// so that no digit of an earlier number is left behind.
+inline void put_key(uint8_t* image, const std::vector<Segment>& segments, uint32_t n, unsigned file) {
+  const std::string digits = std::to_string(n);
+  if (file == 2) {
+    std::memset(image + offsetof(F020Record, f02010), 0, sizeof F020Record{}.f02010);
+    std::memcpy(image + offsetof(F020Record, f02010), digits.data(), digits.size());
+  }
+  for (const Segment& s : segments) {
+    uint8_t* at = image + s.position - 1;
+    std::memset(at, 0, s.length);
+    if (s.flags & kBinaryKey) {
+      std::memcpy(at, &n, std::min<size_t>(4, s.length));
+    } else {
+      std::memcpy(at, digits.data(), std::min(digits.size(), size_t{s.length}));
+    }
+  }
+}
 
 // One work area: database connection 1 open, the keyed files started.
 class ConversionWork {

@@ -29,50 +29,6 @@ using tables::Field;
 using tables::Role;
 using tables::SqlType;
 
-constexpr uint16_t kBinaryKey = 0x0004;
-constexpr uint16_t kSegmented = 0x0010;
-
-struct Segment {
-  uint16_t position;
-  uint16_t length;
-  uint16_t flags;
-};
-
-std::vector<Segment> key_segments(const IocsBlock& b, unsigned file) {
-  const uint8_t* spec = b.FileSpec[iocs_slot(static_cast<int>(file))];
-  auto word = [&](size_t at) { return static_cast<uint16_t>(spec[at] | spec[at + 1] << 8); };
-  std::vector<Segment> out;
-  size_t at = 16;
-  for (uint16_t key = 0; key < word(4); ++key) {
-    for (;;) {
-      Segment s{word(at), word(at + 2), word(at + 4)};
-      out.push_back(s);
-      at += 16;
-      if (!(s.flags & kSegmented)) break;
-    }
-  }
-  return out;
-}
-
-// `n` in every key segment (binary ones as a number, others as digits);
-// members also carry the server's unique f02010 outside their keys.
-void put_key(uint8_t* image, const std::vector<Segment>& segments, uint32_t n, unsigned file) {
-  const std::string digits = std::to_string(n);
-  if (file == 2) {
-    std::memset(image + offsetof(F020Record, f02010), 0, sizeof F020Record{}.f02010);
-    std::memcpy(image + offsetof(F020Record, f02010), digits.data(), digits.size());
-  }
-  for (const Segment& s : segments) {
-    uint8_t* at = image + s.position - 1;
-    std::memset(at, 0, s.length);
-    if (s.flags & kBinaryKey) {
-      std::memcpy(at, &n, std::min<size_t>(4, s.length));
-    } else {
-      std::memcpy(at, digits.data(), std::min(digits.size(), size_t{s.length}));
-    }
-  }
-}
-
 // Texts a record may hold: empty, second bytes 0x5C (ソ表能) and ones that
 // are 0x5C once scrambled (コ繋), blanks, control
 // bytes, ASCII quote, backslash and array marks, half-width kana, a lead

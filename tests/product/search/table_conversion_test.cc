@@ -33,52 +33,6 @@ namespace {
 using namespace conversiontest;
 namespace fs = std::filesystem;
 
-constexpr uint16_t kBinaryKey = 0x0004;
-constexpr uint16_t kSegmented = 0x0010;
-
-struct Segment {
-  uint16_t position;
-  uint16_t length;
-  uint16_t flags;
-};
-
-// Every key segment of the file's specification.
-std::vector<Segment> key_segments(const IocsBlock& b, unsigned file) {
-  const uint8_t* spec = b.FileSpec[iocs_slot(static_cast<int>(file))];
-  auto word = [&](size_t at) { return static_cast<uint16_t>(spec[at] | spec[at + 1] << 8); };
-  std::vector<Segment> out;
-  size_t at = 16;
-  for (uint16_t key = 0; key < word(4); ++key) {
-    for (;;) {
-      Segment s{word(at), word(at + 2), word(at + 4)};
-      out.push_back(s);
-      at += 16;
-      if (!(s.flags & kSegmented)) break;
-    }
-  }
-  return out;
-}
-
-// `n` written into every key segment of the image: binary segments as a
-// little-endian number, the others as its digits, left-aligned. Members
-// also carry a unique index of the server outside their keys.
-void put_key(uint8_t* image, const std::vector<Segment>& segments, uint32_t n, unsigned file) {
-  if (file == 2) {
-    std::string digits = std::to_string(n);
-    std::memcpy(image + offsetof(F020Record, f02010), digits.data(), digits.size());
-  }
-  for (const Segment& s : segments) {
-    uint8_t* at = image + s.position - 1;
-    std::memset(at, 0, s.length);
-    if (s.flags & kBinaryKey) {
-      std::memcpy(at, &n, std::min<size_t>(4, s.length));
-    } else {
-      std::string digits = std::to_string(n);
-      std::memcpy(at, digits.data(), std::min(digits.size(), size_t{s.length}));
-    }
-  }
-}
-
 // Answers every box with OK and keeps what was shown.
 class OkToEveryBox : public platform::win::AnswerSource {
  public:

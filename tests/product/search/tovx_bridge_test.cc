@@ -171,6 +171,18 @@ class TovxBridgeOnServer : public OnServer {
     return list;
   }
 
+  // Request `id` for `number` answers 0 and lists exactly the `listed`
+  // rows CompatibleSearch lists for the same number, in its order.
+  void expect_listed_as_compatible_search(unsigned long id, const std::string& number, int listed) {
+    write_bytes(native(), request_image(id, number));
+    ASSERT_EQ(answer(), 0);
+    auto record = answer_record();
+    const CompatibleList& list = compatible_search(number);
+    EXPECT_EQ(list.HitCount, listed);
+    ASSERT_EQ(record->HeaderF08007, list.HitCount);
+    expect_rows_as_listed(*record, list, list.HitCount);
+  }
+
   // A request that the server fails: result 3, the failure reported, and
   // neither the request file nor f080 changed.
   void expect_failure_changes_nothing(unsigned long id) {
@@ -413,13 +425,7 @@ TEST_F(TovxBridgeOnServer, TheBridgeAndTheCompatibleSearchAgreeOnControlByteRequ
   unsigned long id = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.number));
-    write_bytes(native(), request_image(++id, c.number));
-    ASSERT_EQ(answer(), 0);
-    auto record = answer_record();
-    const CompatibleList& list = compatible_search(c.number);
-    EXPECT_EQ(list.HitCount, c.listed);
-    ASSERT_EQ(record->HeaderF08007, list.HitCount);
-    expect_rows_as_listed(*record, list, list.HitCount);
+    ASSERT_NO_FATAL_FAILURE(expect_listed_as_compatible_search(++id, c.number, c.listed));
   }
 }
 
@@ -562,13 +568,7 @@ TEST_F(TovxBridgeOnServer, NumbersFoundAgainAndNumbersAlmostAlikeAreListedAsTheC
   unsigned long id = 700;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.number));
-    write_bytes(native(), request_image(++id, c.number));
-    ASSERT_EQ(answer(), 0);
-    auto record = answer_record();
-    const CompatibleList& list = compatible_search(c.number);
-    EXPECT_EQ(list.HitCount, c.listed);
-    ASSERT_EQ(record->HeaderF08007, list.HitCount);
-    expect_rows_as_listed(*record, list, list.HitCount);
+    ASSERT_NO_FATAL_FAILURE(expect_listed_as_compatible_search(++id, c.number, c.listed));
   }
 }
 
