@@ -1,7 +1,7 @@
 // The scene the input method table tests type into: a served display
-// (UimDisplay) and two windows of the program on it, "im" holding the keyboard and "other" shown
-// beside it, their procedure keeping the characters typed and counting
-// clicks, and keys and clicks sent by xdotool.
+// (UimDisplay) and two windows of the program on it, "im" holding the
+// keyboard and "other" shown beside it, their procedure keeping the
+// characters typed and counting clicks; keys and clicks sent by xdotool.
 #pragma once
 #include <gtest/gtest.h>
 
