@@ -195,21 +195,28 @@ double median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-// The two side by side, a search then a query in each round, so that what
-// else the machine does falls on both alike: the medians of each.
-void interleaved(int rounds, double* search_us, double* query_us) {
-  std::vector<double> s, q;
+// Two works side by side, one then the other in each round (after an
+// untimed `ready`), so that what else the machine does falls on both
+// alike: the medians of each.
+template <typename Ready, typename First, typename Second>
+void side_by_side(int rounds, Ready ready, First first, Second second, double* first_us, double* second_us) {
+  std::vector<double> f, s;
   for (int i = 0; i < rounds; ++i) {
+    ready();
     double t0 = now_us();
-    one_search();
+    first();
     double t1 = now_us();
-    one_query();
+    second();
     double t2 = now_us();
-    s.push_back(t1 - t0);
-    q.push_back(t2 - t1);
+    f.push_back(t1 - t0);
+    s.push_back(t2 - t1);
   }
-  *search_us = median(s);
-  *query_us = median(q);
+  *first_us = median(f);
+  *second_us = median(s);
+}
+
+void interleaved(int rounds, double* search_us, double* query_us) {
+  side_by_side(rounds, [] {}, one_search, one_query, search_us, query_us);
 }
 
 constexpr const char* kExchangePath = "C:\\TOVX.DAT";
@@ -249,22 +256,10 @@ void BM_OpenConnection(benchmark::State& state) {
     if (!one_open()) state.SkipWithError("open failed");
 }
 
-// An answer then an open in each round, as the search and the query are
-// set side by side: the medians of each.
+// An answer then an open in each round, each answer on a request written
+// afresh.
 void answers_beside_opens(int rounds, double* answer_us, double* open_us) {
-  std::vector<double> a, o;
-  for (int i = 0; i < rounds; ++i) {
-    write_request();
-    double t0 = now_us();
-    one_answer();
-    double t1 = now_us();
-    one_open();
-    double t2 = now_us();
-    a.push_back(t1 - t0);
-    o.push_back(t2 - t1);
-  }
-  *answer_us = median(a);
-  *open_us = median(o);
+  side_by_side(rounds, write_request, one_answer, one_open, answer_us, open_us);
 }
 
 // Both mostly wait for the server: two seconds of the clock on the wall,
