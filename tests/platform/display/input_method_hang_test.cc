@@ -19,15 +19,18 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage/utf8.h"
 #include "platform/display/x11_display.h"
 #include "platform/display/x11_input_method.h"
+#include "platform/win/messages.h"
+#include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/platform/display/input_method_fixture.h"
-#include "tests/platform/display/input_method_scene.h"
 #include "tests/support/display_pump.h"
 #include "tests/support/saved_env.h"
 #include "tests/support/x_windows.h"
@@ -47,6 +50,12 @@ constexpr long kLimitMs = 1500;
 // What a busy machine may add to it before the keys are answered (a
 // bound, not a measure).
 constexpr long kMarginMs = 4000;
+
+int loops() {
+  const char* v = std::getenv("YORB_IM_HANG_LOOPS");
+  int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 2;
+}
 
 // Sees, on a thread of its own, whether the program's thread is inside a
 // call into the input method at any moment while it runs.
@@ -86,13 +95,50 @@ struct HangRow {
 TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLimit) {
   testsupport::SavedEnv limit_env;
   limit_env.set("YORB_IM_ANSWER_LIMIT_MS", std::to_string(kLimitMs));
-  testsupport::ImScene scene("ImHangTest");
-  ASSERT_NO_FATAL_FAILURE(scene.start());
-  testsupport::XWindows& screen = scene.screen();
-  auto& im = scene.im();
-  std::string& typed = scene.typed;
-  const uint32_t xid = scene.xid;
+  testsupport::UimDisplay served;
+  ASSERT_NO_FATAL_FAILURE(served.start());
+  const std::string& d = served.display();
+  testsupport::XWindows& screen = served.screen();
+  auto& im = served.im();
 
+  std::string typed;
+  int clicks = 0;  // left button releases seen
+  auto proc = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == win::WM_CHAR) typed += static_cast<char>(wp);
+    if (msg == win::WM_LBUTTONUP) ++clicks;
+    return win::def_window_proc(h, msg, wp, lp);
+  };
+  auto make_window = [&](const char* title, int x) {
+    return win::create_window({.class_name = "ImHangTest", .text = title,
+                               .style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, .proc = proc, .x = x, .y = 10,
+                               .cx = 200, .cy = 100});
+  };
+  HWND top = make_window("im", 10);
+  ASSERT_TRUE(top);
+  const uint32_t xid = testsupport::focused_window(top, screen);
+  ASSERT_NE(xid, 0u) << "the window did not get the keyboard";
+  HWND other = make_window("other", 300);
+  ASSERT_TRUE(other);
+  uint32_t other_xid = 0;
+  ASSERT_TRUE(pump_for([&] {
+    other_xid = static_cast<uint32_t>(display::x_window_of(other));
+    return other_xid && screen.viewable(other_xid);
+  }));
+
+  const std::string xdo = "DISPLAY=" + d + " xdotool ";
+  auto xdotool = [&](const std::string& args) { testsupport::shell_output(xdo + args); };
+  auto key_arrives = [&](const std::string& key) {
+    typed.clear();
+    xdotool("key " + key);
+    return pump_for([&] { return typed == key; });
+  };
+  // A click queued behind the keys sent so far (clicks do not go to the
+  // server): once the window has it, the server has answered all the keys.
+  auto keys_answered = [&] {
+    clicks = 0;
+    xdotool("mousemove --window " + std::to_string(xid) + " 30 30 click 1");
+    return pump_for([&] { return clicks > 0; });
+  };
   auto focus_on = [&](uint32_t window) {
     screen.give_focus(window);
     return pump_for([&] { return screen.focus() == window; });
@@ -107,12 +153,12 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
   const HangRow rows[] = {
       {"before its first key", [] { return true; },
        [&](XClient&) {
-         scene.xdotool("key d");
+         xdotool("key d");
          return std::string("d");
        }},
-      {"while a character waits", [&] { return scene.key_arrives("a"); },
+      {"while a character waits", [&] { return key_arrives("a"); },
        [&](XClient&) {
-         scene.xdotool("key d");
+         xdotool("key d");
          return std::string("d");
        }},
       {"during conversion",
@@ -120,42 +166,42 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
          typed.clear();
          // The engine on, a word read in kana and converted: the text is
          // the server's until it is committed.
-         scene.xdotool("key shift+space");
-         scene.xdotool("type kanji");
-         return scene.keys_answered() && typed.empty();
+         xdotool("key shift+space");
+         xdotool("type kanji");
+         return keys_answered() && typed.empty();
        },
        [&](XClient&) {
          // The next candidate asked for, then a key: the first goes to
          // the stopped server, the second reads plainly once it is dropped.
-         scene.xdotool("key space d");
+         xdotool("key space d");
          return std::string(" d");
        }},
-      {"while the focus moves", [&] { return scene.key_arrives("a"); },
+      {"while the focus moves", [&] { return key_arrives("a"); },
        [&](XClient&) {
          // The window that loses the focus and the one that gets it tell
          // their contexts; the key goes to the one that has it.
-         screen.give_focus(scene.other_xid);
-         scene.xdotool("key d");
+         screen.give_focus(other_xid);
+         xdotool("key d");
          return std::string("d");
        }},
-      {"while a window is made", [&] { return scene.key_arrives("a"); },
+      {"while a window is made", [&] { return key_arrives("a"); },
        [&](XClient&) {
          // Its context is made at the next pumping, asking the server.
-         made = scene.make_window("made", 100);
-         scene.xdotool("key d");
+         made = make_window("made", 100);
+         xdotool("key d");
          return std::string("d");
        }},
       {"while a window is closed",
        [&] {
-         made = scene.make_window("closed", 100);
+         made = make_window("closed", 100);
          if (!pump_for([&] { return display::x_window_of(made) != 0; })) return false;
-         return scene.key_arrives("a");
+         return key_arrives("a");
        },
        [&](XClient&) {
          // Its context is destroyed at the next pumping, telling the server.
          win::destroy_window(made);
          made = 0;
-         scene.xdotool("key d");
+         xdotool("key d");
          return std::string("d");
        }},
       {"while it is taken up",
@@ -165,17 +211,19 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
          // reads) opens it.
          im->kill();
          if (!pump_for([] { return !display::input_method_open(); }) || !selection_free()) return false;
-         im = scene.served().start_server();
+         im = served.start_server();
          if (!im) return false;
          im->signal(SIGSTOP);
          // Listed among the servers too: the opening looks there first.
-         const std::string xprop = "DISPLAY=" + scene.served().display() + " xprop -root XIM_SERVERS";
          return testsupport::wait_until(
-             [&] { return testsupport::shell_output(xprop).find("@server=uim") != std::string::npos; },
+             [&] {
+               return testsupport::shell_output("DISPLAY=" + d + " xprop -root XIM_SERVERS").find("@server=uim") !=
+                      std::string::npos;
+             },
              testsupport::kDisplayLimitMs);
        },
        [&](XClient&) {
-         scene.xdotool("key d");
+         xdotool("key d");
          return std::string("d");
        },
        true},
@@ -183,7 +231,7 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
 
   std::map<std::string, long> slowest;
   std::map<std::string, std::string> each;
-  const int n = testsupport::loops_wanted("YORB_IM_HANG_LOOPS", 2);
+  const int n = loops();
   for (int loop = 0; loop < n; ++loop) {
     for (const HangRow& row : rows) {
       SCOPED_TRACE(std::string(row.name) + ", loop " + std::to_string(loop + 1));
@@ -201,7 +249,7 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
       std::atomic<bool> held{false}, answered{false}, rescued{false};
       std::thread typist([&] {
         held = testsupport::wait_until([] { return display::input_method_calling(); }, testsupport::kDisplayLimitMs);
-        scene.xdotool("key e b");
+        xdotool("key e b");
         if (!testsupport::wait_until([&] { return answered.load(); }, kLimitMs + kMarginMs - (monotonic_ms() - stopped_at))) {
           rescued = true;
           im->kill();
@@ -209,7 +257,7 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
           if (!testsupport::wait_until([&] { return answered.load(); }, testsupport::kDisplayLimitMs)) {
             std::fprintf(stderr, "%s: the program is held for good by a dead input method server\n", row.name);
             // The display's loss ends the program (its thread is in Xlib).
-            scene.served().abandon();
+            served.abandon();
             testsupport::wait_until([] { return false; }, testsupport::kDisplayLimitMs);
             std::_Exit(1);
           }
@@ -231,8 +279,8 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
       {
         CallSpy spy;
         ASSERT_TRUE(focus_on(xid));
-        ASSERT_TRUE(scene.key_arrives("c")) << typed;
-        ASSERT_TRUE(scene.key_arrives("f")) << typed;
+        ASSERT_TRUE(key_arrives("c")) << typed;
+        ASSERT_TRUE(key_arrives("f")) << typed;
         EXPECT_FALSE(spy.stop()) << "the program called into the stopped server again";
       }
       if (made) {
@@ -251,17 +299,17 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
       } else {
         im->kill();
         ASSERT_TRUE(selection_free()) << "the ended server still holds its selection";
-        im = scene.served().start_server();
+        im = served.start_server();
         ASSERT_TRUE(im) << "uim-xim did not start";
       }
       ASSERT_TRUE(pump_for([&] { return display::input_method_servers_taken_up() > before; }))
           << "the server was not taken up again";
       ASSERT_TRUE(pump_for([] { return display::input_method_open(); })) << "the new server was not kept";
       ASSERT_TRUE(focus_on(xid));
-      scene.xdotool("key shift+space");
-      scene.xdotool("type kana");
-      scene.xdotool("key Return shift+space");
-      scene.xdotool("type !");
+      xdotool("key shift+space");
+      xdotool("type kana");
+      xdotool("key Return shift+space");
+      xdotool("type !");
       ASSERT_TRUE(pump_for([&] { return !typed.empty() && typed.back() == '!'; })) << "the closing key never came";
       // Nothing the server answered late (keys it was given while stopped)
       // typed again.
@@ -271,8 +319,8 @@ TEST(X11InputMethodHangs, AServerStoppedForGoodHoldsTheProgramOnlyForTheAnswerLi
   for (const HangRow& row : rows)
     std::printf("[ hang table ] %-26s %d loops, keys answered at most %ld ms after the stop (limit %ld):%s\n",
                 row.name, n, slowest[row.name], kLimitMs, each[row.name].c_str());
-  win::destroy_window(scene.other);
-  win::destroy_window(scene.top);
+  win::destroy_window(other);
+  win::destroy_window(top);
 }
 
 }  // namespace
