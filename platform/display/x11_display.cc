@@ -12,9 +12,11 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +173,10 @@ bool connect(State& s) {
   if (s.tried) return s.dpy != nullptr;
   s.tried = true;
   prepare_xlib();
+  // A connection the server has dropped (ours, or an input method's) must
+  // reach Xlib's I/O error handling as EPIPE, not end the process unseen.
+  struct sigaction old_pipe{};
+  if (sigaction(SIGPIPE, nullptr, &old_pipe) == 0 && old_pipe.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
   s.dpy = XOpenDisplay(nullptr);
   bool on_terminal = dynamic_cast<win::TerminalAnswers*>(win::answer_source().get()) != nullptr;
   if (!s.dpy) end_without_display();
